@@ -1,0 +1,16 @@
+// Forward declarations of the drawing types that the component model passes
+// through without using them itself (they belong to the drawing layer).
+#pragma once
+
+namespace Gdiplus {
+class Graphics;
+class GraphicsPath;
+class Pen;
+class Font;
+class StringFormat;
+class Bitmap;
+class Region;
+}  // namespace Gdiplus
+
+class CDC;
+class CWnd;

@@ -1,0 +1,76 @@
+// CInst: the base of every component. It owns the component's connectors,
+// knows its module, type descriptor, label and grid position, and supplies
+// the default body of each virtual operation of the component interface
+// (core/inst_ops.h).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+#include "core/inst_ops.h"
+#include "platform/collections.h"
+#include "platform/cstring.h"
+
+class CSymbol;
+
+// Event-id counter of components that have no engine.
+extern std::atomic<int> g_nNextEventId;
+
+class CInst : public CObject {
+ public:
+  CInst(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
+  ~CInst() override;
+  CInst(const CInst&) = delete;
+  CInst& operator=(const CInst&) = delete;
+
+  // Components live in the low arena, so that their own address and the
+  // addresses of their fields fit the 32-bit cells of generated code.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
+
+#define KN_INST_BODY_NOTHING {}
+#define KN_INST_BODY_RETURN(value) { return value; }
+#define KN_INST_BODY_OWN ;
+#define KN_INST_DECLARE(DIR, RET, NAME, PARAMS, ARGS, BASE) virtual RET NAME PARAMS KN_INST_BODY_##BASE
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+  KN_INST_OPS(KN_INST_DECLARE)
+#pragma GCC diagnostic pop
+#undef KN_INST_DECLARE
+#undef KN_INST_BODY_NOTHING
+#undef KN_INST_BODY_RETURN
+#undef KN_INST_BODY_OWN
+
+  // Adds the component to (removes it from) the parent module's list of
+  // components told about deactivation and activation; nothing in an
+  // exported build, without an engine or without a parent.
+  void RegisterWithParent();
+  void UnregisterFromParent();
+
+  // A fresh id from the engine's counter, else from g_nNextEventId.
+  int NewEventId();
+  // True without an engine or while a trigger is spread over an output with
+  // several links.
+  bool InMultiLinkSend();
+  bool IsSynthClosing();
+
+  void DrawShadow(Gdiplus::Graphics* g, float zoom);
+  CInstOutput* HitTestOutputs(int x, int y, float zoom);
+  CInstInput* HitTestInputs(int x, int y, float zoom);
+
+  int GetInputCount() const { return m_inputs.GetSize(); }
+  int GetOutputCount() const { return m_outputs.GetSize(); }
+  // Connector k (the low 16 bits, signed), or null outside the connectors.
+  CInstInput* InputAt(int k) const;
+  CInstOutput* OutputAt(int k) const;
+
+  CObArray m_inputs;   // CInstInput*, owned; input k at index k
+  CObArray m_outputs;  // CInstOutput*, owned; output k at index k
+  CInstCustom* m_pParent;
+  CSymbol* m_pSymbol;
+  CString m_sLabel;
+  int m_pLastEventId = -1;
+  short m_nIndexInParent = -1;
+  BYTE m_x;
+  BYTE m_y;
+};
