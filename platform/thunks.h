@@ -1,0 +1,86 @@
+// Calling glue between C++ and generated code.
+//
+// Generated code is 32-bit x86 that runs natively in the 64-bit process
+// (docs/architecture.md, "Process and generated code"). Two pieces of glue
+// join it to C++:
+//
+// - The entry thunk, RunCode, calls code at a 32-bit address the way the
+//   engine's audio loop does: edi = data block, ecx = sample counter, the x87
+//   control word at 0x027F (53-bit precision, round to nearest) for the call
+//   and the caller's afterwards, MXCSR untouched. It saves every callee-saved
+//   register of the SysV ABI, so generated code may change any register.
+//
+// - Out-call trampolines let generated code call C++ with the member-call
+//   convention it was written for: `this` in ecx, 32-bit arguments pushed
+//   last to first, the callee removes them, the result in eax; the
+//   trampoline keeps ebx, esi, edi and ebp for the caller (eax, ecx, edx,
+//   the flags, the SSE registers and the x87 status may change). Each push
+//   of generated code is one 8-byte slot in 64-bit mode; the argument is
+//   its low 32 bits. See OutCallAddress.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+extern "C" std::uint32_t kn_run_code(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter);
+
+namespace kn {
+
+// The x87 control word generated code runs with.
+constexpr std::uint16_t kGeneratedCodeX87ControlWord = 0x027F;
+
+// Runs the routine at `code` with edi = `dataBlock` and ecx = `counter`;
+// answers eax as the routine left it.
+inline std::uint32_t RunCode(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter) {
+  return kn_run_code(code, dataBlock, counter);
+}
+
+// Most 32-bit stack arguments an out-call passes (they travel in rsi, rdx,
+// rcx, r8 and r9).
+constexpr int kMaxOutCallArgs = 5;
+
+// The 32-bit address of a trampoline through which generated code calls
+// `fn` as  fn(self, a1, ..., an)  with self = ecx (zero-extended to a
+// pointer) and a1..an the 32-bit stack arguments, a1 pushed last. `fn` must
+// take a pointer and then `stackArgs` 32-bit integers and answer void or a
+// 32-bit integer (it lands in eax). The trampoline returns with `ret 8*n`,
+// removing the arguments like the member-call convention's callee.
+// Trampolines are made once per (fn, stackArgs) and live as long as the
+// process; thread-safe. No exception may leave `fn`: generated code has no
+// unwind tables.
+std::uint32_t OutCallAddress(void* fn, int stackArgs);
+
+namespace detail {
+template <class R>
+consteval bool IsOutCallResult() {
+  if constexpr (std::is_void_v<R>)
+    return true;
+  else
+    return std::is_integral_v<R> && sizeof(R) <= 4;
+}
+
+template <auto Member>
+struct MemberOutCall;
+template <class C, class R, class... A, R (C::*Member)(A...)>
+struct MemberOutCall<Member> {
+  static_assert(sizeof...(A) <= kMaxOutCallArgs, "too many stack arguments for an out-call");
+  static_assert(((std::is_integral_v<A> && sizeof(A) == 4) && ...),
+                "out-call arguments are 32-bit integers (addresses as std::uint32_t)");
+  static_assert(IsOutCallResult<R>(), "an out-call answers nothing or a 32-bit integer");
+  static constexpr int kArgs = sizeof...(A);
+  static R Call(C* self, A... args) noexcept { return (self->*Member)(args...); }
+};
+}  // namespace detail
+
+// The trampoline address for a member function of C (virtual ones dispatch
+// as usual): generated code loads the address of the C object into ecx
+// (Addr32 of a C*, which matters only with multiple bases), pushes the
+// arguments and calls this address.
+template <auto Member>
+std::uint32_t OutCallToMember() {
+  using Glue = detail::MemberOutCall<Member>;
+  static const std::uint32_t address = OutCallAddress(reinterpret_cast<void*>(&Glue::Call), Glue::kArgs);
+  return address;
+}
+
+}  // namespace kn
