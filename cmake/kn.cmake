@@ -24,7 +24,8 @@ endfunction()
 # kn_test(<name> [DEPS <targets>...])
 # One GoogleTest binary per folder, test_<name>, from the .cpp files of the
 # calling folder. Every test runs with the off-screen Qt platform, so no
-# display is needed.
+# display is needed, and with the settings folders inside the build folder,
+# so no test reads or writes the real configuration.
 function(kn_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -35,7 +36,7 @@ function(kn_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+      "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
 endfunction()
 
 # kn_bench(<name> SOURCES <files>... [DEPS <targets>...])
