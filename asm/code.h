@@ -1,0 +1,130 @@
+// CCode: the compiled form of one four-stage assembly text. Four buffers of
+// machine code (stage 0 runs once when a section is initialised, stages 1 to
+// 3 every sample frame), the variables the code reads and writes in a stream
+// section's data block, the inputs and outputs the text declared, and the
+// places in the code that are patched when a variable gets its data offset
+// (relocations, kept on the variables) or when the code is loaded into
+// another process (wave-table references).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "asm/code_var.h"
+#include "platform/archive.h"
+#include "platform/collections.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class CInst;
+
+class CCode {
+ public:
+  enum Stage { stageInit = 0, stage1 = 1, stage2 = 2, stage3 = 3 };
+  static constexpr int kStageCount = 4;
+
+  // The default form: no owner, no buffers (used by Instantiate).
+  CCode() = default;
+  // Each stage buffer gets room for its size plus one byte.
+  CCode(CInst* owner, int initSize, int size1, int size2, int size3);
+  ~CCode();
+  CCode(const CCode&) = delete;
+  CCode& operator=(const CCode&) = delete;
+
+  // ---- variables ----
+  // The first variable of that name, or null.
+  CVar* FindVar(std::string_view name) const;
+  // Appends a variable (the code object owns it).
+  void AddVar(CVar* var) { m_vars.Add(var); }
+  // Gives the named variable the data offset and writes offset + 4 x element
+  // into the code at each of its relocations. Relocations outside stages 0
+  // to 3, or whose word lies outside the stage's code, are skipped.
+  void SetVarAddress(std::string_view name, std::int32_t offset);
+
+  // ---- wave tables ----
+  // Records that the 32-bit word at `offset` of `stage` holds the address of
+  // the named table. Answers false (and records nothing) when the offset
+  // does not fit the stored format's 16 bits.
+  bool AddTableRef(std::string_view tableName, DWORD offset, int stage);
+  // Writes the current address of every referenced table into the code.
+  void RepointTables();
+
+  // ---- shared code ----
+  // A new code object for `owner` with copies of the inputs, outputs,
+  // variables, stage code and table references.
+  CCode* Instantiate(CInst* owner) const;
+
+  // ---- storage ----
+  // Writes the newest layout.
+  void SaveBin(CArchive& ar) const;
+  // Reads a record of the module stream's `version`. A record whose counts,
+  // lengths, offsets or type codes cannot be right throws
+  // CArchiveException(badSchema) and leaves the code object unchanged.
+  void LoadBin(CArchive& ar, int version);
+
+  // ---- text forms ----
+  CString DumpText() const;
+  // The statements that rebuild this code object under the name
+  // m_pStaticCode.
+  CString ExportCpp(const CString& title) const;
+  // Appends a float variable from an export line's text ("g,2.5,1:3:0,").
+  void AddSVar(const CString& line);
+  // Replace the code of stage 1, 2 or 3 from two hexadecimal digits a byte.
+  void AddSCode1(const CString& text) { AddSCode(stage1, text); }
+  void AddSCode2(const CString& text) { AddSCode(stage2, text); }
+  void AddSCode3(const CString& text) { AddSCode(stage3, text); }
+
+  // ---- stage buffers ----
+  BYTE* GetStage(int stage) { return m_pStage[stage].data(); }
+  const BYTE* GetStage(int stage) const { return m_pStage[stage].data(); }
+  int GetStageLength(int stage) const { return m_nStageLen[stage]; }
+  int GetStageCapacity(int stage) const { return static_cast<int>(m_pStage[stage].size()); }
+
+  // ---- assembly result ----
+  // Set by the emit pass when the text did not assemble; such code must not
+  // be installed.
+  bool HasFailed() const { return m_bFailed; }
+  const CString& GetFailure() const { return m_sFailure; }
+  void SetFailure(const CString& message) {
+    m_bFailed = true;
+    m_sFailure = message;
+  }
+
+  // Table references of stages 1 to 3, in the order they were made. The
+  // stored format has one list for them; a reference of stage 2 or 3 is
+  // stored there with 16 x its stage added to its kind byte (a reader that
+  // knows only kinds 1 to 3 then leaves it alone).
+  CWordArray m_tableKinds1;
+  CDWordArray m_tableOffsets1;
+  CWordArray m_tableStages1;
+  // Table references of stage 0.
+  CWordArray m_tableKindsInit;
+  CDWordArray m_tableOffsetsInit;
+  CArrayOf<CVar*> m_vars;  // owned, in the order of creation
+  CStringArray m_inNames;
+  CWordArray m_inTypes;
+  CStringArray m_outNames;
+  CWordArray m_outTypes;
+  std::vector<BYTE> m_pStage[kStageCount];
+  std::int32_t m_nStageLen[kStageCount] = {0, 0, 0, 0};
+  // The event-language part (handlers, global text, source text, event
+  // variables, the bytes of the MIDI message being handled) joins here with
+  // the event language.
+  CInst* m_pOwner = nullptr;
+
+ private:
+  void AddSCode(int stage, const CString& text);
+  void DeleteVars();
+  // Moves the compiled part (everything the stored record holds) from
+  // `other` into this object.
+  void TakeCompiled(CCode& other);
+  // Throws badSchema unless every relocation and table reference lies
+  // inside its stage's code.
+  void Validate() const;
+  CString StageDumpText(int stage) const;
+  CString StageExportText(int stage) const;
+
+  bool m_bFailed = false;
+  CString m_sFailure;
+};

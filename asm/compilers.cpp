@@ -1,0 +1,10 @@
+#include "asm/compilers.h"
+
+namespace kn {
+
+CMutex& GrammarMutex() {
+  static CMutex mutex;
+  return mutex;
+}
+
+}  // namespace kn
