@@ -11,7 +11,7 @@ packages=(
   # dependencies the system names
   zlib1g-dev libminizip-dev libboost-dev
   # windows and drawing
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
 )
