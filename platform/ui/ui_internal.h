@@ -1,0 +1,64 @@
+// Toolkit-side pieces shared by the window layer's sources.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+
+#include "platform/codepage.h"
+#include "platform/ui/wnd.h"
+
+namespace kn::ui {
+
+// The part of every widget a window stands on that leads back to the window.
+class HostBase {
+ public:
+  virtual ~HostBase() = default;
+  CWnd* wnd = nullptr;
+  // The widget class's own handling of an event.
+  virtual bool CallBase(QEvent* event) = 0;
+};
+
+// A widget of class Base whose events become the window's messages.
+template <class Base>
+class Host : public Base, public HostBase {
+ public:
+  template <class... Args>
+  explicit Host(CWnd* window, Args&&... args) : Base(std::forward<Args>(args)...) {
+    wnd = window;
+  }
+  ~Host() override {
+    if (CWnd* w = std::exchange(wnd, nullptr)) w->OnWidgetGone();
+  }
+  bool CallBase(QEvent* event) override { return Base::event(event); }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (wnd && wnd->HandleQtEvent(event)) return true;
+    return Base::event(event);
+  }
+};
+
+// The window a widget stands for, or null.
+inline CWnd* WindowOf(QWidget* widget) {
+  auto* host = dynamic_cast<HostBase*>(widget);
+  return host ? host->wnd : nullptr;
+}
+
+inline QString ToQt(const char* text) {
+  return QString::fromStdU16String(Cp1252ToUtf16(text ? text : ""));
+}
+inline CString FromQt(const QString& text) { return CString(Utf16ToCp1252(text.toStdU16String())); }
+
+void InstallMessageBoxPresenter();
+// Around the application's message loop: false when a quit came before it started.
+bool EnterMainLoop();
+void LeaveMainLoop();
+// Windows of a thread that ends fall back to the application.
+void ForgetThread(CWinThread* thread);
+// Fills a toolkit menu from a menu; updater runs the update handlers before
+// a submenu opens; chosen receives the command id picked.
+void FillQMenu(class QMenu* qmenu, CMenu* menu, CCmdTarget* updater, const std::function<void(UINT)>& chosen);
+
+}  // namespace kn::ui
