@@ -1,0 +1,72 @@
+// The component factory: a type number becomes a new component object of the
+// class that implements the type, constructed with the type's descriptor.
+//
+// The classes are found in the registry of modules/inst_custom.h
+// (kn::RegisterComponentClass). Each subsystem fills it with its own classes,
+// one line per type where the class is defined, in an explicit registration
+// function that RegisterComponentClasses calls (component_classes.cpp):
+// static self-registering objects in a static library would be dropped by
+// the linker whenever nothing else refers to their object file. A type whose
+// class is not registered is not creatable.
+//
+// What a registered creator does for its type:
+// - module input and output types (2-5, 23, 24, 60, 61, 73-76, 80-83, 91, 92,
+//   112-115, 122, 123, 135, 136, 138, 139): asks the module passed as parent
+//   to make the component, which also gives the module its outer connector;
+// - type 16: constructs CInstModStart with its register flag set;
+// - types 6, 9 and 10 are registered with RegisterSingleInstanceClass, so
+//   that the factory refuses them while the engine holds one already;
+// - every other type: the class's (engine, parent, descriptor, x, y).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "modules/inst_custom.h"
+
+class CSynth;
+
+namespace kn {
+
+// Whether the engine already holds a component of a single-instance role
+// (the PC-keyboard MIDI input, the left and the right channel output).
+using EngineRoleHeld = bool (*)(CSynth* synth);
+
+// Registers a class of which an engine holds one: the factory yields null
+// while held(engine) answers true. Without an engine it always creates.
+void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held);
+
+// The factory, called on the module that will hold the new component:
+//  1. 444 becomes 137 (it is then in every respect a type-137 component);
+//  2. below 1, or 3. at or above g_symbolTypeCount (0 before the catalogue
+//     is built), or 4. with an empty slot of g_symbolsByType: null;
+//  6. a single-instance type whose role the engine holds already: null;
+//  8. a registered class: its creator with (engine, parent, descriptor, x, y);
+//  9. anything else: null.
+// Null means that nothing was created and no state changed. The caller owns
+// the result and adds it to the module's children.
+CInst* CreateComponent(CInstCustom* module, CSynth* synth, CInstCustom* parent, short type, int x,
+                       int y);
+
+// A module input or output type with the connector kind it carries: the
+// module's creation operations take that kind.
+struct ModuleElementType {
+  int kind;
+  bool input;  // a module input element (the module gains an outer input)
+};
+std::optional<ModuleElementType> ModuleElementOfType(short type);
+
+// Fills the class registry with every component class of the program.
+// Idempotent; called once at start-up after BuildCatalogue.
+void RegisterComponentClasses();
+
+// The type numbers from 1 to 644 with an entry and a registered class.
+std::vector<int> CreatableTypes();
+
+// The instance-side retyping of the double-stream types (520 to 525): every
+// connector of the component whose kind is StreamDouble becomes a Stream
+// connector. Only the component's own connectors change; the shared type
+// descriptor keeps its kinds.
+void TurnStreamDoubleIntoStream(CInst* inst);
+
+}  // namespace kn
