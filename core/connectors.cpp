@@ -1,11 +1,24 @@
 #include "core/connectors.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "core/bus.h"
 #include "core/conn_kinds.h"
 #include "core/inst.h"
 #include "core/link.h"
+#include "core/link_combine.h"
+#include "core/mouse_msg.h"
 #include "core/symbol.h"
+#include "core/synth.h"
+
+kn::ValueRecordHooks kn::g_valueRecordHooks;
+
+CMultiLinkData::~CMultiLinkData() {
+  delete m_pFloatArray;
+  delete m_pIntArray;
+  delete m_pStringArray;
+}
 
 namespace {
 
@@ -56,12 +69,19 @@ void ReinsertLinkInto(CObArray& links, CLink* link, KeyOf key) {
 BYTE& OutKey(CLink* l) { return l->m_nOutPos; }
 BYTE& InKey(CLink* l) { return l->m_nInPos; }
 
-// Every link in list order, on a copy: the visit may change the list.
+// Every link in list order, on a copy: detaching and re-attaching change
+// the list being walked.
 template <typename Fn>
 void ForEachLink(const CObArray& links, Fn fn) {
   const std::vector<CObject*> copy = links.vec();
   for (CObject* l : copy) fn(static_cast<CLink*>(l));
 }
+
+bool IsValueKind(int kind) {
+  return kind == kKindFloat || kind == kKindInt || kind == kKindBoolean;
+}
+
+bool IsConcreteKind(int kind) { return kind != kKindNone && kind != kKindTemplate; }
 
 }  // namespace
 
@@ -78,6 +98,8 @@ CInstOutput::~CInstOutput() {
     link->m_pStart = nullptr;
     link->RemoveFromEndAndModule();
   }
+  if (m_pValueRecord && kn::g_valueRecordHooks.destroy) kn::g_valueRecordHooks.destroy(m_pValueRecord);
+  m_pValueRecord = nullptr;
 }
 
 int CInstOutput::SetType(int code) {
@@ -150,26 +172,93 @@ void CInstOutput::ActivateLinks() {
 void CInstOutput::OnLinksChanged() {
   if (!m_pOwner) return;
   m_pOwner->OutLinksChanged(m_outIndex);
-  L2R_ResolveStreamType(m_pOwner->NewEventId());
-  L2R_RelinkInLinksChanged(m_pOwner->NewEventId());
+  L2R_ResolveStreamType(m_pOwner->NewEventId(), 0);
+  L2R_RelinkInLinksChanged(m_pOwner->NewEventId(), 0);
 }
 
-void CInstOutput::R2L_SetInOutType(int id, int kind) {
+void CInstOutput::R2L_SetInOutType(int id, int kind, int /*k*/) {
   if (m_pOwner && !m_links.IsEmpty()) m_pOwner->R2L_SetInOutType(id, kind, m_outIndex);
 }
 
-void CInstOutput::L2R_ResolveStreamType(int id) {
-  ForEachLink(m_links, [id](CLink* l) { l->L2R_ResolveStreamType(id); });
+void CInstOutput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
+  if (!m_pOwner || !IsStreamKind(GetType())) return;
+  m_pOwner->R2L_GetCompileInsts(id, list, m_outIndex);
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_GetCompileInsts(id, list, k); });
 }
 
-void CInstOutput::L2R_RelinkInLinksChanged(int id) {
+void CInstOutput::L2R_TriggerId(int id, int k) {
+  CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
+  const bool fanOut = synth && m_links.GetSize() >= 2;
+  if (fanOut) ++synth->m_nFanOutCount;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_TriggerId(id, k); });
+  if (fanOut) {
+    // Lowered only while above zero.
+    int count = synth->m_nFanOutCount.load();
+    while (count > 0 && !synth->m_nFanOutCount.compare_exchange_weak(count, count - 1)) {
+    }
+  }
+  if (synth && m_pValueRecord) MirrorValue(id);
+}
+
+void CInstOutput::MirrorValue(int id) {
+  if (!IsValueKind(GetType()) || !kn::g_valueRecordHooks.store) return;
+  kn::g_valueRecordHooks.store(m_pValueRecord, R2L_GetFloat(id, 0));
+}
+
+void CInstOutput::L2R_GetCompileInsts(int id, CObArray* list, int k) {
+  if (!IsStreamKind(GetType())) return;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_GetCompileInsts(id, list, k); });
+}
+
+void CInstOutput::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+  for (int i = m_links.GetSize() - 1; i >= 0; --i) {
+    if (i >= m_links.GetSize()) continue;  // a receiver removed links
+    LinkAt(m_links, i)->L2R_MouseEvent(id, msg, k);
+    if (msg && msg->m_bStop) return;
+  }
+}
+
+bool CInstOutput::L2R_MouseQuery(int query, int id, float x, float y, int k) {
+  for (int i = 0; i < m_links.GetSize(); ++i) {
+    if (LinkAt(m_links, i)->L2R_MouseQuery(query, id, x, y, k)) return true;
+  }
+  return false;
+}
+
+int CInstOutput::L2R_GetInOutType(int id, int k) {
+  for (int i = 0; i < m_links.GetSize(); ++i) {
+    const int kind = LinkAt(m_links, i)->L2R_GetInOutType(id, k);
+    if (IsConcreteKind(kind)) return kind;
+  }
+  return 0;
+}
+
+int CInstOutput::L2R_GetMouseCursor(int id, int k, float x, float y) {
+  for (int i = 0; i < m_links.GetSize(); ++i) {
+    const int cursor = LinkAt(m_links, i)->L2R_GetMouseCursor(id, k, x, y);
+    if (cursor != -1) return cursor;
+  }
+  return -1;
+}
+
+void* CInstOutput::L2R_GetRule(int id, int k) {
+  return m_links.IsEmpty() ? nullptr : LinkAt(m_links, 0)->L2R_GetRule(id, k);
+}
+
+bool CInstOutput::L2R_AmIRunning(int id, int k) {
+  bool running = false;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { running = l->L2R_AmIRunning(id, k) || running; });
+  return running;
+}
+
+void CInstOutput::L2R_RelinkInLinksChanged(int id, int k) {
   switch (GetType()) {
     case kKindStream:
     case kKindPoly:
     case kKindMono:
     case kKindMono4:
     case kKindPolyInt:
-      ForEachLink(m_links, [id](CLink* l) { l->L2R_RelinkInLinksChanged(id); });
+      kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_RelinkInLinksChanged(id, k); });
       break;
     default:
       break;
@@ -189,6 +278,8 @@ CInstInput::~CInstInput() {
     link->m_pEnd = nullptr;
     link->RemoveEverywhere();
   }
+  delete m_pBusData;
+  delete m_pMultiLinkData;
 }
 
 int CInstInput::SetType(int code) {
@@ -258,6 +349,22 @@ void CInstInput::ActivateLinks() {
   ForEachLink(m_links, [](CLink* l) { l->ReattachToStart(); });
 }
 
+bool CInstInput::MoveLink(int from, int to) {
+  const int count = m_links.GetSize();
+  if (count == 0 || from < -1 || from >= count || to < -1 || to > count) return false;
+  if (from == -1) from = count - 1;
+  if (from == to) return true;
+  CObject* link = m_links[from];
+  m_links.RemoveAt(from);
+  if (to == -1 || to >= m_links.GetSize()) {
+    m_links.Add(link);
+  } else {
+    m_links.InsertAt(to, link);
+  }
+  RenumberKeys();
+  return true;
+}
+
 void CInstInput::OnLinksChanged() {
   if (!m_pOwner || !m_pOwner->GetSynth()) return;
   if (m_pOwner->TriggerOnConnect(m_inIndex) && !m_links.IsEmpty()) {
@@ -268,18 +375,170 @@ void CInstInput::OnLinksChanged() {
   m_pOwner->L2R_RelinkInLinksChanged(m_pOwner->NewEventId(), m_inIndex);
 }
 
-void CInstInput::R2L_SetInOutType(int id, int kind) {
-  ForEachLink(m_links, [id, kind](CLink* l) { l->R2L_SetInOutType(id, kind); });
+int CInstInput::GetLinkedOutputType() const {
+  const CLink* first = GetLink(0);
+  return first && first->m_pStart ? first->m_pStart->GetType() : 0;
 }
 
-void CInstInput::L2R_TriggerId(int id) {
-  if (m_pOwner) m_pOwner->L2R_TriggerId(id, m_inIndex);
+CMultiLinkData& CInstInput::MultiLinkData() {
+  if (!m_pMultiLinkData) m_pMultiLinkData = new CMultiLinkData;
+  return *m_pMultiLinkData;
 }
 
-void CInstInput::L2R_ResolveStreamType(int id) {
-  if (m_pOwner) m_pOwner->L2R_ResolveStreamType(id, m_inIndex);
+// ---------------------------------------------------------------------------
+// CInstInput: combining the links' answers
+
+float CInstInput::R2L_GetFloat(int id, int k) {
+  float sum = 0.0f;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { sum = sum + l->R2L_GetFloat(id, k); });
+  return sum;
 }
 
-void CInstInput::L2R_RelinkInLinksChanged(int id) {
-  if (m_pOwner) m_pOwner->L2R_RelinkInLinksChanged(id, m_inIndex);
+int CInstInput::R2L_GetInt(int id, int k) {
+  std::uint32_t sum = 0;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) {
+    sum += static_cast<std::uint32_t>(l->R2L_GetInt(id, k));
+  });
+  return static_cast<int>(sum);
+}
+
+bool CInstInput::R2L_GetBoolean(int id, int k) {
+  for (int i = 0; i < m_links.GetSize(); ++i) {
+    if (LinkAt(m_links, i)->R2L_GetBoolean(id, k)) return true;
+  }
+  return false;
+}
+
+CString CInstInput::R2L_GetString(int id, int k, int extra) {
+  CString joined;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { joined += l->R2L_GetString(id, k, extra); });
+  return joined;
+}
+
+kn::FloatVector* CInstInput::R2L_GetFloatArray(int id, int k) {
+  if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetFloatArray(id, k);
+  return kn::CombineArrays(m_links, MultiLinkData().m_pFloatArray,
+                           [&](CLink* l) { return l->R2L_GetFloatArray(id, k); });
+}
+
+kn::IntVector* CInstInput::R2L_GetIntArray(int id, int k) {
+  if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetIntArray(id, k);
+  return kn::CombineArrays(m_links, MultiLinkData().m_pIntArray,
+                           [&](CLink* l) { return l->R2L_GetIntArray(id, k); });
+}
+
+kn::StringVector* CInstInput::R2L_GetStringArray(int id, int k) {
+  if (m_links.GetSize() <= 1) {
+    return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetStringArray(id, k);
+  }
+  return kn::CombineArrays(m_links, MultiLinkData().m_pStringArray,
+                           [&](CLink* l) { return l->R2L_GetStringArray(id, k); });
+}
+
+int CInstInput::R2L_GetCodeSize(int id, int stage, int k) {
+  std::uint32_t sum = 0;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) {
+    sum += static_cast<std::uint32_t>(l->R2L_GetCodeSize(id, stage, k));
+  });
+  return static_cast<int>(sum);
+}
+
+bool CInstInput::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {
+  float* const out[4] = {x, y, w, h};
+  float entry[4] = {};
+  for (int j = 0; j < 4; ++j) entry[j] = out[j] ? *out[j] : 0.0f;
+  auto restore = [&] {
+    for (int j = 0; j < 4; ++j) {
+      if (out[j]) *out[j] = entry[j];
+    }
+  };
+  for (int i = 0; i < m_links.GetSize(); ++i) {
+    restore();
+    if (LinkAt(m_links, i)->R2L_GetWndArea(id, x, y, w, h, k)) return true;
+  }
+  restore();
+  return false;
+}
+
+void CInstInput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
+  if (!IsStreamKind(GetType())) return;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_GetCompileInsts(id, list, k); });
+}
+
+// ---------------------------------------------------------------------------
+// CInstInput: stream passes
+
+bool CInstInput::TakesStreamPasses() const {
+  const int kind = GetType();
+  return kind == kKindNone || kind == kKindTemplate || IsStreamKind(kind);
+}
+
+void CInstInput::R2L_AllocateOffsets(int id, int* offset, int k) {
+  if (!TakesStreamPasses() || m_links.IsEmpty()) return;
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_AllocateOffsets(id, offset, k);
+  CMultiLinkData& data = MultiLinkData();
+  if (id == data.m_nAllocPassId) return;
+  data.m_nAllocPassId = id;
+  data.m_nSumOffset = *offset;
+  *offset += 16;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_AllocateOffsets(id, offset, k); });
+}
+
+int CInstInput::R2L_GetOffset(int k) {
+  if (!TakesStreamPasses() || m_links.IsEmpty()) return 0;
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_GetOffset(k);
+  return m_pMultiLinkData ? m_pMultiLinkData->m_nSumOffset : 0;
+}
+
+void CInstInput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position,
+                             int k) {
+  if (!TakesStreamPasses() || m_links.IsEmpty()) return;
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_Compile(id, code, stage, buffer, position, k);
+  CMultiLinkData& data = MultiLinkData();
+  if (stage < 0 || stage > 3 || id == data.m_nCompilePassId[stage]) return;
+  data.m_nCompilePassId[stage] = id;
+  kn::ForEachLinkInPlace(
+      m_links, [&](CLink* l) { l->R2L_Compile(id, code, stage, buffer, position, k); });
+  if (stage == 1) {
+    kn::EmitSumCode(m_links, buffer, position, data.m_nSumOffset,
+                    [&](CLink* l) { return l->R2L_GetOffset(k); });
+  }
+}
+
+void CInstInput::R2L_InitSound(int id, CPolySection* section, int k) {
+  if (!TakesStreamPasses() || m_links.IsEmpty()) return;
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_InitSound(id, section, k);
+  CMultiLinkData& data = MultiLinkData();
+  if (id == data.m_nInitPassId) return;
+  data.m_nInitPassId = id;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_InitSound(id, section, k); });
+}
+
+void CInstInput::R2L_InitData(int id, CSoundProcess* process, int voice, int k) {
+  if (!TakesStreamPasses() || m_links.IsEmpty()) return;
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_InitData(id, process, voice, k);
+  CMultiLinkData& data = MultiLinkData();
+  if (id == data.m_nInitPassId && voice == data.m_nInitVoice) return;
+  data.m_nInitPassId = id;
+  data.m_nInitVoice = voice;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_InitData(id, process, voice, k); });
+}
+
+// ---------------------------------------------------------------------------
+// CInstInput: events handled by the input
+
+int CInstInput::L2R_GetInOutType(int id, int /*k*/) {
+  const int kind = GetType();
+  if (IsConcreteKind(kind)) return kind;
+  return m_pOwner ? m_pOwner->L2R_GetInOutType(id, m_inIndex) : 0;
+}
+
+void CInstInput::L2R_GetCompileInsts(int id, CObArray* list, int k) {
+  if (!m_pOwner || !IsStreamKind(GetType())) return;
+  m_pOwner->L2R_GetCompileInsts(id, list, m_inIndex);
+  R2L_GetCompileInsts(id, list, k);
+}
+
+int CInstInput::L2R_GetMouseCursor(int id, int /*k*/, float x, float y) {
+  return m_pOwner ? m_pOwner->L2R_GetMouseCursor(id, m_inIndex, x, y) : -1;
 }

@@ -222,7 +222,8 @@ void CInst::MoveBy(int dx, int dy, float /*zoom*/) {
 }
 
 void CInst::MoveByZoomed(int dx, int dy, float zoom) {
-  MoveBy(dx, dy, zoom);
+  // The base move, not an override: only SetPos reaches derived classes.
+  CInst::MoveBy(dx, dy, zoom);
   SetPos(m_x, m_y, zoom);
 }
 
@@ -251,7 +252,7 @@ void CInst::Draw(Gdiplus::Graphics* g, float zoom, int /*offsetX*/, int /*offset
   if (m_pSymbol == nullptr) return;
   DrawShadow(g, zoom);
   m_pSymbol->Draw(g, zoom, m_x, m_y, m_sLabel);
-  DrawConnectors(g, zoom);
+  CInst::DrawConnectors(g, zoom);
   DrawCompBody(g, kCaptionColour, m_sLabel, zoom * m_x, zoom * (m_y - 1.5f), 1.1f * zoom,
                Trunc(zoom * m_pSymbol->m_width));
 }
@@ -327,7 +328,10 @@ CPtrArray* CInst::GetData() {
 // ---------------------------------------------------------------------------
 // Connectors by index
 
-CInstInput* CInst::GetInput(int k) { return InputAt(k); }
+// The whole int is the index here; only the growing forms read 16 bits.
+CInstInput* CInst::GetInput(int k) {
+  return k >= 0 && k < m_inputs.GetSize() ? static_cast<CInstInput*>(m_inputs[k]) : nullptr;
+}
 CInstInput* CInst::GetOrAddInput(int k) { return InputAt(k); }
 CInstOutput* CInst::GetOrAddOutput(int k) { return OutputAt(k); }
 
@@ -383,7 +387,7 @@ void CInst::R2L_SetInOutType(int id, int kind, int /*k*/) {
     auto* in = static_cast<CInstInput*>(m_inputs[i]);
     const int newKind = InputKindFor(d, kind);
     in->SetType(newKind);
-    in->R2L_SetInOutType(id, newKind);
+    in->R2L_SetInOutType(id, newKind, 0);
   }
   for (int i = 0; i < m_pSymbol->OutputCount() && i < m_outputs.GetSize(); ++i) {
     const int d = m_pSymbol->GetOutput(i)->m_nKind;
@@ -414,7 +418,7 @@ void CInst::OutLinksChanged(int k) {
     for (int candidate : {first, second}) {
       if (di == candidate && in->GetType() != candidate) {
         in->SetType(candidate);
-        in->R2L_SetInOutType(id, candidate);
+        in->R2L_SetInOutType(id, candidate, 0);
         break;
       }
     }
@@ -424,17 +428,17 @@ void CInst::OutLinksChanged(int k) {
     auto* o = static_cast<CInstOutput*>(m_outputs[i]);
     if (IsPolymorphicKind(dOut) && o->GetType() != dOut) o->SetType(dOut);
   }
-  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->L2R_ResolveStreamType(id);
+  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->L2R_ResolveStreamType(id, 0);
 }
 
 void CInst::L2R_ResolveStreamType(int id, int /*k*/) {
   if (id == m_pLastEventId) return;
   m_pLastEventId = id;
-  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->L2R_ResolveStreamType(id);
+  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->L2R_ResolveStreamType(id, 0);
 }
 
 void CInst::L2R_RelinkInLinksChanged(int id, int /*k*/) {
   if (id == m_pLastEventId) return;
   m_pLastEventId = id;
-  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->L2R_RelinkInLinksChanged(id);
+  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->L2R_RelinkInLinksChanged(id, 0);
 }

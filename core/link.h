@@ -3,21 +3,88 @@
 // link lists of its start output and its end input.
 #pragma once
 
+#include "core/draw_fwd.h"
+#include "core/inst_ops.h"
+#include "platform/archive.h"
 #include "platform/collections.h"
 #include "platform/types.h"
+
+#include <vector>
 
 class CInstCustom;
 class CInstInput;
 class CInstOutput;
 struct CLinkPoints;
 
-class CLink : public CObject {
+namespace kn {
+
+// The neutral answer of an operation whose far end is missing: 0, 0.0,
+// false, null or an empty string (and nothing for void).
+template <typename T>
+T Neutral() {
+  return T();
+}
+
+// Every R2L operation of the component interface, passed unchanged to the
+// start output, and every L2R operation, passed unchanged to the end input;
+// generated from the operation table. CLink declares its own form of the few
+// operations that it guards or filters, which hides the plain one here.
+template <typename Link>
+class LinkForwards : public CObject {
+ public:
+#define KN_LINK_FWD(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_LINK_FWD_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_LINK_FWD_LOCAL(...)
+#define KN_LINK_FWD_R2L(RET, NAME, PARAMS, ARGS)                     \
+  RET NAME PARAMS {                                                  \
+    auto* start = static_cast<Link*>(this)->m_pStart;                \
+    return start ? start->NAME ARGS : kn::Neutral<RET>();             \
+  }
+#define KN_LINK_FWD_L2R(RET, NAME, PARAMS, ARGS)                     \
+  RET NAME PARAMS {                                                  \
+    auto* end = static_cast<Link*>(this)->m_pEnd;                    \
+    return end ? end->NAME ARGS : kn::Neutral<RET>();                 \
+  }
+  KN_INST_OPS(KN_LINK_FWD)
+#undef KN_LINK_FWD
+#undef KN_LINK_FWD_LOCAL
+#undef KN_LINK_FWD_R2L
+#undef KN_LINK_FWD_L2R
+};
+
+// Where the parts of a drawn link go, in pixels (link_draw.cpp).
+struct LinkGeometry {
+  struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+  };
+  struct Segment {
+    Point from;
+    Point to;
+  };
+  bool visible = false;    // both ends set and apart
+  Point start, end;        // S and E
+  Point afterStart;        // A: the next point of the line after S
+  Point beforeEnd;         // B: the point of the line before E
+  std::vector<Point> bends;  // z times each bend point
+  bool hasArrow = false;
+  Segment arrow;
+  std::vector<Segment> startMarks, endMarks;
+};
+
+}  // namespace kn
+
+class CLink : public kn::LinkForwards<CLink> {
  public:
   // Marks of m_flags.
   static constexpr BYTE kDetachedFromEnd = 1;
   static constexpr BYTE kDetachedFromStart = 2;
   static constexpr BYTE kLoop = 4;
   static constexpr BYTE kCapture = 8;
+
+  // A trigger or guarded request with one id passes the first arrival and
+  // this many repeats; the loop mark is set from repeat kLoopMarkRepeats + 1.
+  static constexpr short kLoopMarkRepeats = 1000;
+  static constexpr short kMaxRepeats = 1100;
 
   explicit CLink(CInstCustom* parent);
   // Frees the bend points; connectors and module are left to the removal
@@ -35,15 +102,46 @@ class CLink : public CObject {
   // Used by the destructor of the start output: the same on the end side.
   void RemoveFromEndAndModule();
 
+  // Takes the link out of both connectors' lists and the module's list.
+  void Detach(bool notify);
+  // Puts it back at the positions of its order keys.
+  void Reattach();
   void DetachFromStart();
   void DetachFromEnd();
   void ReattachToStart();
   void ReattachToEnd();
 
-  // Forwarding to the start output (R2L) or end input (L2R).
-  void R2L_SetInOutType(int id, int kind);
-  void L2R_ResolveStreamType(int id);
-  void L2R_RelinkInLinksChanged(int id);
+  void SetLoopFlag(bool on);
+  bool IsLoop() const { return (m_flags & kLoop) != 0; }
+  // True when the owner of the end input, or else of the start output, is a
+  // module left out of exported designs.
+  bool TouchesFlaggedModule();
+
+  // Paints the link: the line (a cardinal spline through the bend points),
+  // the arrow before the end and the order marks. With dragging and both
+  // drag values above 0 the end is the pixel position (dragX, dragY).
+  void Draw(Gdiplus::Graphics* g, float zoom, bool dragging, float dragX, float dragY);
+  // The pixel geometry Draw paints; tension is the spline tension.
+  kn::LinkGeometry ComputeGeometry(float zoom, bool dragging, float dragX, float dragY,
+                                   float tension) const;
+
+  // The link record of the module stream. LoadBin connects the link when
+  // both ends exist and shows a message for a record that names missing
+  // components; SaveBin needs both ends.
+  void LoadBin(CArchive& ar, short version);
+  void SaveBin(CArchive& ar);
+
+  // The operations the link handles itself; all others are the plain
+  // forwards of kn::LinkForwards.
+  int R2L_GetInt(int id, int k);                       // guarded
+  bool R2L_GetBoolean(int id, int k);                  // guarded
+  CString R2L_GetString(int id, int k, int extra);     // guarded
+  void R2L_SetCapture(int id, CLink* path, int k);     // sets the capture mark
+  void R2L_ReleaseCapture(int id, int k);              // clears it
+  void R2L_GetCompileInsts(int id, CObArray* list, int k);  // once per id
+  void L2R_TriggerId(int id, int k);                   // guarded
+  void L2R_GetCompileInsts(int id, CObArray* list, int k);  // once per id
+  void L2R_MouseEvent(int id, CMouseMsg* msg, int k);  // capture filter
 
   CInstCustom* m_pParent;
   CInstInput* m_pEnd = nullptr;
@@ -59,12 +157,35 @@ class CLink : public CObject {
 
  private:
   void NotifyBothEnds();
+  // One step of the loop guard for an arrival of id: true when it passes.
+  bool PassesGuard(int id, int& lastId, short& repeats);
 };
 
 // Bend points of a link: (x, y) grid-byte pairs.
 struct CLinkPoints {
   BYTE* data = nullptr;
-  short length = 0;  // bytes, two per point
+  short length = 0;  // bytes, two per point; at most kMaxLength
 
+  static constexpr short kMaxLength = 32766;
+
+  CLinkPoints() = default;
   ~CLinkPoints() { delete[] data; }
+  CLinkPoints(const CLinkPoints&) = delete;
+  CLinkPoints& operator=(const CLinkPoints&) = delete;
+
+  int GetCount() const { return length / 2; }
+  BYTE GetX(int i) const;
+  BYTE GetY(int i) const;
+  void Add(BYTE x, BYTE y);
+  void SetAt(int i, BYTE x, BYTE y);
+  void InsertAt(int i, BYTE x, BYTE y);
+  void RemoveAt(int i);
+  void RemoveAll();
+  // Adds dx to every x byte and dy to every y byte, modulo 256.
+  void Offset(int dx, int dy);
+
+ private:
+  // Replaces the array by one of newLength bytes: the first keep bytes of
+  // the old array, a gap of gap bytes at position at, then the rest.
+  void Resize(short newLength, int at, int gap);
 };

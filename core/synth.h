@@ -1,39 +1,238 @@
-// CSynth: the engine object, one per document. This holds the part of the
-// engine that the component base relies on: the pass and event id counter,
-// the fan-out counter of triggers, the busy and closing marks and the
-// progress reporter of a save.
+// CSynth: the engine object, one per document. It owns the top container
+// module (and through it the loaded design), the engine's two code buffers
+// and its own sound process, the bitmap store of the design, and the
+// registries in which special components enter themselves. It holds the
+// sample rate, the pass and event id counter, the repaint path to the panel
+// window, the flags that hold off recompilation and repaints, and the CPU
+// meter. Audio switching and the block handlers are in core/synth_audio.cpp.
 #pragma once
 
 #include <atomic>
+#include <list>
+#include <memory>
+#include <vector>
 
+#include "core/audio_devices.h"
+#include "core/bitmap_store.h"
+#include "core/ui_services.h"
 #include "platform/collections.h"
+#include "platform/cstring.h"
 #include "platform/types.h"
 
+class CCode;
+class CInst;
+class CInstCustom;
 class CProgressCounter;
+class CSoundProcess;
+
+namespace kn {
+class CodeBuffer;
+}  // namespace kn
+
+using CInstList = std::list<CInst*>;
+using CInstVector = std::vector<CInst*>;
 
 class CSynth : public CObject {
  public:
-  CSynth() = default;
+  // Builds the engine: tables, its own sound process, the code buffers and
+  // the top container module; joins g_synths.
+  CSynth();
+  ~CSynth() override;
   CSynth(const CSynth&) = delete;
   CSynth& operator=(const CSynth&) = delete;
 
+  static constexpr int kCodeBufferSize = 100000;
+  static constexpr int kMidiDevices = 100;
+
   // The version of the module stream that this program writes.
   static short GetSchematicVersion() { return 100; }
+  // Frees the wavetable banks and the sine and cosine tables (program exit).
+  static void FreeTables();
 
+  // --- Design and view ------------------------------------------------------
+  void CreateTopContainer();
+  void SetModifiedFlag(BYTE value);
+  // Repaint requests; see the source for when they are dropped.
+  void InvalidateInst(CInst* inst, bool hasRect, int left, int top, int right, int bottom,
+                      bool navigator);
+  CString GetBaseFolder();
+  // A new module sync id, 1 to 65534; 0 when every id is in use.
+  short NewModuleId();
+  // Every "After Load" component sends a trigger with a new id on output 0.
+  void TriggerAfterLoad();
+
+  // --- Sample rate ----------------------------------------------------------
+  double GetSampleRate() const { return m_nSampleRate; }
+  bool UpdateSampleRate(bool force);
+  // The driver reports a new rate: shown and applied on the user-interface
+  // thread.
+  void AllSampleRateChanged(double rate);
+
+  // --- Registries -----------------------------------------------------------
+  void AddVoiceSource(CInst* inst);
+  void RemoveVoiceSource(CInst* inst);
+  void AddPolyToMono(CInst* inst);
+  void RemovePolyToMono(CInst* inst);
+  void AddKeyDownInst(CInst* inst);
+  void RemoveKeyDownInst(CInst* inst);
+  void AddKeyUpInst(CInst* inst);
+  void RemoveKeyUpInst(CInst* inst);
+  void AddMonoToFloat(CInst* inst);
+  void RemoveMonoToFloat(CInst* inst);
+  void AddMonoToGraph(CInst* inst);
+  void RemoveMonoToGraph(CInst* inst);
+  void AddDebugInst(CInst* inst);
+  void RemoveDebugInst(CInst* inst);
+  void AddVst(CInst* inst);
+  void RemoveVst(CInst* inst);
+  void RemovePolyDisplay(CInst* inst);
+  void AddActiveProcess(CSoundProcess* process);
+  void RemoveActiveProcess(CSoundProcess* process);
+  void AddVstIn(CInst* inst);
+  bool RemoveVstIn(CInst* inst);
+  void AddMonoExtOut(CInst* inst);
+  bool RemoveMonoExtOut(CInst* inst);
+  bool AddSamplePosInst(CInst* inst);
+  bool RemoveSamplePosInst(CInst* inst);
+  bool AddSampleRateInst(CInst* inst);
+  bool RemoveSampleRateInst(CInst* inst);
+  bool AddPresetManager(CInst* inst);
+  bool RemovePresetManager(CInst* inst);
+
+  // --- Passes over registries -------------------------------------------------
+  void UpdateSamplePosInsts();
+  void CompileMonoToFloats(int id, CCode* code, int stage, CString* buffer, int* length);
+  void CompileMonoToGraphs(int id, CCode* code, int stage, CString* buffer, int* length);
+  void AllocateMonoToFloatOffsets(int id, int* offsets);
+  void InitMonoToFloatData(int id, CSoundProcess* process, int lane);
+  void AllocateMonoToGraphOffsets(int id, int* offsets);
+  void InitMonoToGraphData(int id, CSoundProcess* process, int lane);
+  // Host notifications: no embedding host in a standalone program.
+  void HostProgramChanged(int) {}
+  void HostSendMidi(int) {}
+  void HostParameterChanged(int, float) {}
+
+  // --- Audio (core/synth_audio.cpp) -------------------------------------------
+  bool HasAsioDevice();
+  bool HasDirectSoundDevice();
+  int GetAsioDevice();
+  int GetDirectSoundDevice();
+  int GetAsioBufferSize();
+  int GetAsioMinBufferSize();
+  int GetAsioMaxBufferSize();
+  int GetAsioBufferGranularity();
+  CSoundProcess* GetActiveSoundProcess();
+  void StartAsio(bool preferInput);
+  int StartDirectSound();
+  void StopAsio(bool clearSelection);
+  void StopDirectSound(bool clearSelection);
+  void KillAllVoices();
+  // Block handlers, called on the drivers' threads. ProcessAsioBlock serves
+  // the current "ASIO Out"; the caller holds the ASIO gate and the audio lock
+  // (AsioBufferSwitch takes them).
+  static int ProcessAsioBlock(float** inputs, float** outputs, int inputCount, int outputCount,
+                              int frames, int samplePosition);
+  static void AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int outputCount,
+                               int frames, int samplePosition);
+  void ProcessDirectSoundBlock(int count, short* samples);
+  void CheckVoiceEnds(int frames);
+  void UpdateCpuMeter(float load, float seconds);
+
+  // --- Design and view fields -------------------------------------------------
+  CInstCustom* m_pRootModule = nullptr;  // owned
+  CInstCustom* m_pCurrentModule = nullptr;
+  CInst* m_pShownFrom = nullptr;
+  int m_nShownIndex = -1;
+  kn::SchematicView* m_pSchematicWnd = nullptr;
+  kn::CustomDialogView* m_pCustomDlg = nullptr;
+  // The document, told of modifications.
+  class Document {
+   public:
+    virtual ~Document() = default;
+    virtual void SetModifiedFlag(bool modified) = 0;
+  };
+  Document* m_pDoc = nullptr;
+  BYTE m_bModified = 0;
+  CInstCustom* m_pMousePressModule = nullptr;
+  CProgressCounter* m_pProgress = nullptr;
+  CString m_sFilePath;
+
+  // --- Counters and flags -----------------------------------------------------
   // Pass and event ids: handed out by CInst::NewEventId; ids are only
   // compared for equality. Atomic because the MIDI thread starts passes too.
   std::atomic<int> m_nNextId{0};
   // Trigger sends over outputs with two or more links now in progress.
   std::atomic<int> m_nFanOutCount{0};
+  BYTE m_bLinkLoopChanged = 0;
+  // While set, the block handlers render silence; read by the audio threads.
+  std::atomic<BYTE> m_bSuspended{0};
+  BYTE m_bNoRecompile = 0;
+  BYTE m_bNoUpdate = 0;
   // While non-zero, repaint requests are dropped.
   int m_nBusy = 0;
   // Set first thing by the destructor.
   BYTE m_bClosing = 0;
-  // Set while a design loads: recompilation is held off.
-  BYTE m_bNoRecompile = 0;
-  // Progress reporter of a save or an export, or null.
-  CProgressCounter* m_pProgress = nullptr;
+  BYTE m_bDebug = 0;
+  WORD m_nNextModuleId = 1;  // sync ids 1 to 65534
+  BYTE m_bModuleIdsWrapped = 0;
+  int m_nLastRelinkPass = -1;
+
+  // --- Audio fields -----------------------------------------------------------
+  int m_nSampleRate = 44100;
+  kn::AsioInComponent* m_pInstAsioIn = nullptr;
+  kn::AsioOutComponent* m_pInstAsioOut = nullptr;
+  kn::DirectSoundOutComponent* m_pInstDirectSoundOut = nullptr;
+  CSoundProcess* m_pSoundProcess = nullptr;  // owned
+  int m_nHostSamplePos = 0;
+  std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer;
+  std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer2;
+  CObArray m_activeProcesses;  // CSoundProcess*
+  float m_fCpuAverage = 0.0f;
+  float m_fCpuTime = 0.0f;
+  int m_nCpuBlocks = 0;
+  std::atomic<float> m_fCpuLoad{-1.0f};
+
+  // --- MIDI and keyboard ------------------------------------------------------
+  CInst* m_midiInInsts[kMidiDevices] = {};
+  CInst* m_midiOutInsts[kMidiDevices] = {};
+  CInst* m_pInstPcKeyboard = nullptr;
+  CInst* m_pPcKeyboardSelector = nullptr;
+  BYTE m_keyDown[256] = {};
+
+  // --- Registries -------------------------------------------------------------
+  CInstList m_voiceAllocators;
+  CInstList m_presetManagers;
+  CInstList m_wirelessOuts;
+  CObArray m_debugInsts;
+  CObArray m_afterLoadInsts;
+  CObArray m_monoToFloats;
+  CObArray m_monoToGraphs;
+  CObArray m_keyUpInsts;
+  CObArray m_keyDownInsts;
+  CObArray m_polyDisplays;
+  CObArray m_vstInsts;
+  CObArray m_voiceSources;
+  CObArray m_polyToMonos;
+  CInstList m_samplePosInsts;
+  CInstList m_sampleRateInsts;
+  CInstVector m_vstInInsts;
+  CInstVector m_monoExtOuts;
+  std::vector<float*> m_monoExtOutAddrs;
+
+  // --- Other members ----------------------------------------------------------
+  CBitmapStore m_bitmapStore;
+  CInst* m_pExportInst = nullptr;
+  CString m_sExportPath;
+  BYTE m_bExporting = 0;
+  BYTE m_nExportOption = 0;
+  BYTE m_bBitmapsByStore = 1;
+
+ private:
+  void InvalidateOnUiThread(CInst* inst, bool hasRect, const CRect& rect, bool navigator);
+  bool ModuleTreeHasSyncId(short id);
 };
 
 // Every engine of the process.
 extern CObArray g_synths;
+// 1 when the processor has SSE2; written by every engine constructor.
+extern BYTE g_bHasSSE2;

@@ -47,6 +47,12 @@ bool IsUiThread() {
   return s.uiThreadSet && s.uiThread == std::this_thread::get_id();
 }
 
+bool IsUiThreadKnown() {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  return s.uiThreadSet;
+}
+
 int DefaultMessageBoxAnswer(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return IDCANCEL;

@@ -45,6 +45,8 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // Marks the calling thread as the user-interface thread.
 void SetUiThread();
 bool IsUiThread();
+// Whether some thread has been marked as the user-interface thread.
+bool IsUiThreadKnown();
 
 // The answer given when no box can be shown: OK, or Cancel/No when the
 // box offers them.

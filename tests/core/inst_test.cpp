@@ -259,7 +259,9 @@ TEST_F(InstTest, ConnectorIndexIsTheLowSixteenBitsSigned) {
   EXPECT_FALSE(inst->IsInStream(2));
   EXPECT_FALSE(inst->IsInStream(0xFFFF));  // -1 once read as 16 bits
   EXPECT_TRUE(inst->IsOutTemplate(0x30000));
-  EXPECT_EQ(inst->GetInput(65537), inst->InputAt(1));
+  EXPECT_EQ(inst->GetInput(1), inst->InputAt(1));
+  EXPECT_EQ(inst->GetInput(65537), nullptr);  // the whole int is the index here
+  EXPECT_EQ(inst->GetOrAddInput(65537), inst->InputAt(1));
   EXPECT_EQ(inst->GetOrAddInput(2), nullptr);
   EXPECT_EQ(inst->GetOrAddOutput(-1), nullptr);
   inst->SetInType(65537, kKindInt);

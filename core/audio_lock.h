@@ -1,0 +1,62 @@
+// The process-wide audio lock and the ASIO gate, and the process-wide audio
+// state (which driver runs).
+//
+// The audio lock (g_audioMutex) is re-entrant per thread. It is held by the
+// ASIO buffer thread for each whole block, by the DirectSound runner around
+// its compiled code, by the voice-end check, and by every change that the
+// audio thread must not see half done. The ASIO gate is always taken before
+// the audio lock.
+#pragma once
+
+#include <atomic>
+
+#include "core/statics.h"
+
+class CSynth;
+
+void LockAudio();
+void UnlockAudio();
+void LockAsioGate();
+void UnlockAsioGate();
+
+namespace kn {
+
+// The audio lock for a scope.
+class AudioLock {
+ public:
+  AudioLock() { LockAudio(); }
+  ~AudioLock() { UnlockAudio(); }
+  AudioLock(const AudioLock&) = delete;
+  AudioLock& operator=(const AudioLock&) = delete;
+};
+
+// The ASIO gate for a scope.
+class AsioGate {
+ public:
+  AsioGate() { LockAsioGate(); }
+  ~AsioGate() { UnlockAsioGate(); }
+  AsioGate(const AsioGate&) = delete;
+  AsioGate& operator=(const AsioGate&) = delete;
+};
+
+enum AudioState : int { kAudioNone = 0, kAudioDirectSound = 1, kAudioAsio = 2 };
+
+// Which driver runs. Changed only under the audio lock.
+AudioState GetAudioState();
+void SetAudioState(AudioState state);
+
+// Raised while a driver is being stopped: buffers asked for meanwhile are
+// filled with silence without taking the audio lock, so a driver stop that
+// waits for its running callback cannot wait on a thread that waits on us.
+bool AudioStopping();
+
+// The hidden internal mode of hosted plug-ins (the settings' "Internal"
+// value equal to its key), set by the application at start: every audio
+// block then runs each plug-in's ProcessAudio and IdleTick.
+void SetVstInternalMode(bool on);
+bool VstInternalMode();
+
+// The engine whose output a running driver serves, or null.
+CSynth* GetAudioOwner();
+
+}  // namespace kn

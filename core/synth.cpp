@@ -1,0 +1,316 @@
+#include "core/synth.h"
+
+#include <algorithm>
+#include <bitset>
+
+#include "core/audio_lock.h"
+#include "core/connectors.h"
+#include "core/sound_process.h"
+#include "core/tables.h"
+#include "modules/inst_custom.h"
+#include "platform/code_buffer.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+
+BYTE g_bHasSSE2 = 0;
+
+namespace {
+
+template <class Container>
+bool Contains(const Container& c, const CObject* item) {
+  return std::find(c.begin(), c.end(), item) != c.end();
+}
+
+void AddOnce(CObArray& array, CInst* inst) {
+  if (!Contains(array, inst)) array.Add(inst);
+}
+
+void RemoveEvery(CObArray& array, const CObject* item) {
+  auto& v = array.vec();
+  v.erase(std::remove(v.begin(), v.end(), item), v.end());
+}
+
+bool RemoveFirst(CInstVector& v, CInst* inst) {
+  auto it = std::find(v.begin(), v.end(), inst);
+  if (it == v.end()) return false;
+  v.erase(it);
+  return true;
+}
+
+bool AddToList(CInstList& list, CInst* inst) {
+  if (inst == nullptr) return false;
+  list.push_back(inst);
+  return true;
+}
+
+bool RemoveFromList(CInstList& list, CInst* inst) {
+  if (inst == nullptr) return false;
+  list.remove(inst);
+  return true;
+}
+
+template <class Fn>
+void ForEachInst(const CObArray& array, Fn fn) {
+  for (CObject* o : array) fn(static_cast<CInst*>(o));
+}
+
+// Calls fn on every module below (not including) the module.
+template <class Fn>
+void ForEachModuleBelow(CInstCustom* module, Fn& fn) {
+  if (module == nullptr || module->m_pContents == nullptr) return;
+  for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
+    CInst* child = module->m_pContents->GetChild(i);
+    if (child == nullptr || !child->IsModule()) continue;
+    auto* sub = static_cast<CInstCustom*>(child);
+    fn(sub);
+    ForEachModuleBelow(sub, fn);
+  }
+}
+
+bool TreeContains(CInstCustom* module, const CInst* inst) {
+  if (module == nullptr) return false;
+  if (module == inst) return true;
+  if (module->m_pContents == nullptr) return false;
+  for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
+    CInst* child = module->m_pContents->GetChild(i);
+    if (child == inst) return true;
+    if (child && child->IsModule() && TreeContains(static_cast<CInstCustom*>(child), inst)) return true;
+  }
+  return false;
+}
+
+bool IsLiveSynth(const CSynth* synth) { return Contains(g_synths, synth); }
+
+}  // namespace
+
+// --- Construction and destruction ----------------------------------------------
+
+CSynth::CSynth() {
+  g_bHasSSE2 = __builtin_cpu_supports("sse2") ? 1 : 0;
+  InitTables();
+  m_pSoundProcess = new CSoundProcess(this);
+  m_pCodeBuffer = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
+  m_pCodeBuffer2 = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
+  CreateTopContainer();
+  g_synths.Add(this);
+}
+
+CSynth::~CSynth() {
+  m_bClosing = 1;
+  m_bSuspended = 1;
+  KillAllVoices();
+  RemoveEvery(g_synths, this);
+  // A driver serving this engine is stopped before the lock is taken: its
+  // stop waits for the callback in progress, which needs the lock.
+  if (kn::GetAudioOwner() == this) {
+    StopAsio(false);
+    StopDirectSound(false);
+  }
+  {
+    kn::AudioLock lock;
+    if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);
+    m_pSoundProcess = nullptr;
+    m_pCodeBuffer.reset();
+    m_pCodeBuffer2.reset();
+    delete m_pRootModule;
+    m_pRootModule = nullptr;
+    m_pCurrentModule = nullptr;
+  }
+}
+
+void CSynth::CreateTopContainer() {
+  m_pRootModule = new CInstCustom(this, nullptr, nullptr, 10, 10);
+  m_pCurrentModule = m_pRootModule;
+}
+
+// --- Design and view -------------------------------------------------------------
+
+void CSynth::SetModifiedFlag(BYTE value) {
+  if (m_pDoc) m_pDoc->SetModifiedFlag(value == 1);
+  m_bModified = value;
+}
+
+void CSynth::InvalidateInst(CInst* inst, bool hasRect, int left, int top, int right, int bottom,
+                            bool navigator) {
+  const CRect rect(left, top, right, bottom);
+  if (kn::OnUiThreadOrNone()) {
+    InvalidateOnUiThread(inst, hasRect, rect, navigator);
+    return;
+  }
+  // Raised on another thread: the request runs on the user-interface thread,
+  // and only when the engine and the component still exist there.
+  kn::RunOnUiThread([this, inst, hasRect, rect, navigator] {
+    if (!IsLiveSynth(this) || (inst && !TreeContains(m_pRootModule, inst))) return;
+    InvalidateOnUiThread(inst, hasRect, rect, navigator);
+  });
+}
+
+void CSynth::InvalidateOnUiThread(CInst* inst, bool hasRect, const CRect& rect, bool navigator) {
+  if (m_pCustomDlg) m_pCustomDlg->InvalidateAll();
+  if (m_pSchematicWnd == nullptr || m_nBusy != 0 || !m_pSchematicWnd->IsVisible()) return;
+  if (hasRect) {
+    m_pSchematicWnd->RedrawComponentRect(inst, rect);
+  } else if (inst) {
+    m_pSchematicWnd->RedrawComponent(inst);
+  } else {
+    m_pSchematicWnd->Refresh();
+  }
+  if (navigator) {
+    const int mode = m_pSchematicWnd->NavigatorMode();
+    if (mode < 2) m_pSchematicWnd->UpdateNavigator(mode == 0);
+  }
+}
+
+CString CSynth::GetBaseFolder() { return kn::GetProgramFolder(); }
+
+short CSynth::NewModuleId() {
+  if (m_nNextModuleId != 65535 && !m_bModuleIdsWrapped) {
+    return static_cast<short>(m_nNextModuleId++);
+  }
+  if (m_nNextModuleId == 65535) m_nNextModuleId = 1;
+  m_bModuleIdsWrapped = 1;
+  // The ids in use, gathered once for the search.
+  std::bitset<65536> used;
+  auto mark = [&used](CInstCustom* module) { used.set(static_cast<WORD>(module->m_nSyncId)); };
+  ForEachModuleBelow(m_pRootModule, mark);
+  WORD found = 0;
+  for (WORD id = m_nNextModuleId; id <= 65534 && !found; ++id) {
+    if (!used[id]) found = id;
+  }
+  for (WORD id = 1; id < m_nNextModuleId && !found; ++id) {
+    if (!used[id]) found = id;
+  }
+  m_nNextModuleId = static_cast<WORD>(found + 1);
+  return static_cast<short>(found);
+}
+
+void CSynth::TriggerAfterLoad() {
+  ForEachInst(m_afterLoadInsts, [](CInst* inst) {
+    if (CInstOutput* out = inst->OutputAt(0)) out->L2R_TriggerId(inst->NewEventId(), 0);
+  });
+}
+
+// --- Sample rate -----------------------------------------------------------------
+
+bool CSynth::UpdateSampleRate(bool force) {
+  int rate = 44100;
+  kn::AudioDrivers* drivers = kn::GetAudioDrivers();
+  if (kn::GetAudioState() == kn::kAudioAsio && drivers) {
+    rate = static_cast<int>(drivers->AsioGetSampleRate());
+  }
+  if (!force && rate == m_nSampleRate) return false;
+  m_nSampleRate = rate;
+  for (CInst* inst : m_sampleRateInsts) inst->SampleRateChanged();
+  return true;
+}
+
+void CSynth::AllSampleRateChanged(double rate) {
+  // Reported on the driver's thread: shown and applied on the
+  // user-interface thread, where the rate and its components live.
+  kn::RunOnUiThread([this, rate] {
+    if (!IsLiveSynth(this)) return;
+    AfxMessageBox(FormatString("CSynth::AllSampleRateChanged> sampleRate=%f", rate));
+    UpdateSampleRate(true);
+  });
+}
+
+// --- Registries ------------------------------------------------------------------
+
+void CSynth::AddVoiceSource(CInst* inst) { AddOnce(m_voiceSources, inst); }
+void CSynth::RemoveVoiceSource(CInst* inst) { RemoveEvery(m_voiceSources, inst); }
+void CSynth::AddPolyToMono(CInst* inst) { AddOnce(m_polyToMonos, inst); }
+void CSynth::RemovePolyToMono(CInst* inst) { RemoveEvery(m_polyToMonos, inst); }
+void CSynth::AddKeyDownInst(CInst* inst) { AddOnce(m_keyDownInsts, inst); }
+void CSynth::RemoveKeyDownInst(CInst* inst) { RemoveEvery(m_keyDownInsts, inst); }
+void CSynth::AddKeyUpInst(CInst* inst) { AddOnce(m_keyUpInsts, inst); }
+void CSynth::RemoveKeyUpInst(CInst* inst) { RemoveEvery(m_keyUpInsts, inst); }
+void CSynth::AddMonoToFloat(CInst* inst) { AddOnce(m_monoToFloats, inst); }
+void CSynth::RemoveMonoToFloat(CInst* inst) { RemoveEvery(m_monoToFloats, inst); }
+void CSynth::AddMonoToGraph(CInst* inst) { AddOnce(m_monoToGraphs, inst); }
+void CSynth::RemoveMonoToGraph(CInst* inst) { RemoveEvery(m_monoToGraphs, inst); }
+
+void CSynth::AddDebugInst(CInst* inst) {
+  AddOnce(m_debugInsts, inst);
+  m_bDebug = 1;
+}
+
+void CSynth::RemoveDebugInst(CInst* inst) {
+  RemoveEvery(m_debugInsts, inst);
+  if (m_debugInsts.IsEmpty()) m_bDebug = 0;
+}
+
+void CSynth::AddVst(CInst* inst) {
+  kn::AudioLock lock;
+  m_vstInsts.Add(inst);
+}
+
+void CSynth::RemoveVst(CInst* inst) {
+  kn::AudioLock lock;
+  RemoveEvery(m_vstInsts, inst);
+}
+
+void CSynth::RemovePolyDisplay(CInst* inst) {
+  kn::AudioLock lock;
+  RemoveEvery(m_polyDisplays, inst);
+}
+
+void CSynth::AddActiveProcess(CSoundProcess* process) {
+  kn::AudioLock lock;
+  m_activeProcesses.Add(process);
+}
+
+void CSynth::RemoveActiveProcess(CSoundProcess* process) {
+  kn::AudioLock lock;
+  RemoveEvery(m_activeProcesses, process);
+}
+
+void CSynth::AddVstIn(CInst* inst) { m_vstInInsts.push_back(inst); }
+
+bool CSynth::RemoveVstIn(CInst* inst) {
+  kn::AudioLock lock;
+  return RemoveFirst(m_vstInInsts, inst);
+}
+
+void CSynth::AddMonoExtOut(CInst* inst) { m_monoExtOuts.push_back(inst); }
+
+bool CSynth::RemoveMonoExtOut(CInst* inst) {
+  kn::AudioLock lock;
+  return RemoveFirst(m_monoExtOuts, inst);
+}
+
+bool CSynth::AddSamplePosInst(CInst* inst) { return AddToList(m_samplePosInsts, inst); }
+bool CSynth::RemoveSamplePosInst(CInst* inst) { return RemoveFromList(m_samplePosInsts, inst); }
+bool CSynth::AddSampleRateInst(CInst* inst) { return AddToList(m_sampleRateInsts, inst); }
+bool CSynth::RemoveSampleRateInst(CInst* inst) { return RemoveFromList(m_sampleRateInsts, inst); }
+bool CSynth::AddPresetManager(CInst* inst) { return AddToList(m_presetManagers, inst); }
+bool CSynth::RemovePresetManager(CInst* inst) { return RemoveFromList(m_presetManagers, inst); }
+
+// --- Passes over registries ------------------------------------------------------
+
+void CSynth::UpdateSamplePosInsts() {
+  for (CInst* inst : m_samplePosInsts) inst->StreamCompiled();
+}
+
+void CSynth::CompileMonoToFloats(int id, CCode* code, int stage, CString* buffer, int* length) {
+  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_Compile(id, code, stage, buffer, length, 0); });
+}
+
+void CSynth::CompileMonoToGraphs(int id, CCode* code, int stage, CString* buffer, int* length) {
+  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_Compile(id, code, stage, buffer, length, 0); });
+}
+
+void CSynth::AllocateMonoToFloatOffsets(int id, int* offsets) {
+  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_AllocateOffsets(id, offsets, 0); });
+}
+
+void CSynth::InitMonoToFloatData(int id, CSoundProcess* process, int lane) {
+  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_InitData(id, process, lane, 0); });
+}
+
+void CSynth::AllocateMonoToGraphOffsets(int id, int* offsets) {
+  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_AllocateOffsets(id, offsets, 0); });
+}
+
+void CSynth::InitMonoToGraphData(int id, CSoundProcess* process, int lane) {
+  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_InitData(id, process, lane, 0); });
+}

@@ -1,0 +1,53 @@
+// What the engine asks of the user-interface layer: running work on the
+// user-interface thread, and the windows that repaint requests reach.
+#pragma once
+
+#include <functional>
+
+#include "platform/geometry.h"
+
+class CInst;
+
+namespace kn {
+
+using UiTask = std::function<void()>;
+// Queues a task for the user-interface thread's loop; callable from any
+// thread. Installed by the window layer.
+using UiPoster = std::function<void(UiTask)>;
+void SetUiPoster(UiPoster poster);
+
+// Whether the calling thread may touch the windows: the user-interface
+// thread, or any thread while no user-interface thread is known.
+bool OnUiThreadOrNone();
+
+// Runs the task now when OnUiThreadOrNone, else queues it through the
+// poster. Answers false when it could do neither (no poster installed).
+bool RunOnUiThread(UiTask task);
+
+// The window that shows the panel, as repaint requests reach it.
+class SchematicView {
+ public:
+  virtual ~SchematicView() = default;
+  virtual bool IsVisible() = 0;
+  // Repaints the component's area.
+  virtual void RedrawComponent(CInst* inst) = 0;
+  // Repaints a rectangle in window pixels.
+  virtual void RedrawComponentRect(CInst* inst, const CRect& rect) = 0;
+  // Repaints the whole window.
+  virtual void Refresh() = 0;
+  // The settings' navigator mode and the navigator bar's refresh.
+  virtual int NavigatorMode() = 0;
+  virtual void UpdateNavigator(bool full) = 0;
+  // True while the window draws on a light background (links change their
+  // white and yellow colours then).
+  virtual bool IsLightBackground() { return false; }
+};
+
+// The open window of a Custom Dialog component.
+class CustomDialogView {
+ public:
+  virtual ~CustomDialogView() = default;
+  virtual void InvalidateAll() = 0;
+};
+
+}  // namespace kn

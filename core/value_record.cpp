@@ -1,0 +1,206 @@
+#include "core/value_record.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "core/audio_lock.h"
+#include "core/conn_kinds.h"
+#include "core/connectors.h"
+#include "core/inst.h"
+#include "core/mem_float.h"
+#include "core/sound_process.h"
+
+namespace {
+
+float* LaneAddress(CSoundProcess* process, int offset, int lane) {
+  if (process == nullptr || process->m_pData == nullptr) return nullptr;
+  return reinterpret_cast<float*>(process->m_pData + offset + lane * 4);
+}
+
+// One aligned 32-bit store, which the audio thread sees whole.
+void StoreCell(float* address, float value) {
+  if (address) std::atomic_ref<float>(*address).store(value, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+CValueRecord::~CValueRecord() {
+  // Under the audio lock, so that no voice end disposes of a process while
+  // the output leaves its list, and no store lands in a cell given back.
+  kn::AudioLock audio;
+  std::lock_guard lock(m_cellsMutex);
+  for (CObject* o : m_cells) {
+    auto* cell = static_cast<CMemFloat*>(o);
+    if (cell->m_pProcess) cell->m_pProcess->RemoveValueOutput(m_pOutput);
+    CMemFloatPool::Get().Give(cell);
+  }
+  m_cells.RemoveAll();
+}
+
+void CValueRecord::AllocateOffsets(int id, int* offset) {
+  if (id == m_nAllocPassId) return;
+  m_nAllocPassId = id;
+  m_nDataOffset = *offset;
+  *offset += 16;
+}
+
+bool CValueRecord::InitSound(int id, int sectionResetId) {
+  if (id == m_nInitSoundPassId || id == sectionResetId) return false;
+  m_nInitSoundPassId = id;
+  return true;
+}
+
+bool CValueRecord::HasCellOf(const CSoundProcess* process) const {
+  return std::any_of(m_cells.begin(), m_cells.end(), [process](CObject* o) {
+    return static_cast<CMemFloat*>(o)->m_pProcess == process;
+  });
+}
+
+void CValueRecord::Bind(float* address, CSoundProcess* process, int lane, int refill) {
+  CMemFloat* cell = CMemFloatPool::Get().Take(address, process, lane, refill);
+  std::lock_guard lock(m_cellsMutex);
+  m_cells.Add(cell);
+}
+
+void CValueRecord::InitData(int id, CSoundProcess* process, int voice, float value) {
+  if (process == nullptr || (id == m_nInitDataPassId && voice == m_nInitVoice)) return;
+  m_nInitDataPassId = id;
+  m_nInitVoice = voice;
+  process->AddValueOutput(m_pOutput);
+  float* address = LaneAddress(process, m_nDataOffset, voice);
+  Bind(address, process, voice, 4);
+  m_fLastValue = value;
+  StoreCell(address, value);
+}
+
+void CValueRecord::AddMemFloatAt(CSoundProcess* process, int lane, int refill) {
+  if (process == nullptr) return;
+  bool hadCell;
+  {
+    std::lock_guard lock(m_cellsMutex);
+    hadCell = HasCellOf(process);
+  }
+  float* address = LaneAddress(process, m_nDataOffset, lane);
+  Bind(address, process, lane, refill);
+  StoreCell(address, m_fLastValue);
+  if (!hadCell) process->AddValueOutput(m_pOutput);
+}
+
+void CValueRecord::AddMemFloat(CMemFloat* cell) {
+  std::lock_guard lock(m_cellsMutex);
+  m_cells.Add(cell);
+}
+
+void CValueRecord::Store(float value) {
+  std::lock_guard lock(m_cellsMutex);
+  m_fLastValue = value;
+  for (CObject* o : m_cells) StoreCell(static_cast<CMemFloat*>(o)->m_pAddress, value);
+}
+
+void CValueRecord::ReleaseMemFloats(CSoundProcess* process) {
+  std::lock_guard lock(m_cellsMutex);
+  auto& cells = m_cells.vec();
+  auto kept = std::stable_partition(cells.begin(), cells.end(), [process](CObject* o) {
+    return static_cast<CMemFloat*>(o)->m_pProcess != process;
+  });
+  for (auto it = kept; it != cells.end(); ++it) CMemFloatPool::Get().Give(static_cast<CMemFloat*>(*it));
+  cells.erase(kept, cells.end());
+}
+
+int CValueRecord::CellCount() const {
+  std::lock_guard lock(m_cellsMutex);
+  return m_cells.GetSize();
+}
+
+CString CValueRecord::DumpMemFloats() const {
+  std::lock_guard lock(m_cellsMutex);
+  CString text = FormatString("**** Output ****\r\nn=%d\r\n", m_cells.GetSize());
+  for (CObject* o : m_cells) {
+    const float* address = static_cast<CMemFloat*>(o)->m_pAddress;
+    text.AppendFormat("*(%d)=%f\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(address)),
+                      address ? static_cast<double>(*address) : 0.0);
+  }
+  return text;
+}
+
+namespace {
+
+// The hooks through which outputs reach their records.
+[[maybe_unused]] const bool g_hooksInstalled = [] {
+  kn::g_valueRecordHooks.store = [](CValueRecord* record, float value) { record->Store(value); };
+  kn::g_valueRecordHooks.destroy = [](CValueRecord* record) { delete record; };
+  return true;
+}();
+
+}  // namespace
+
+// --- The output's stream requests ------------------------------------------------
+
+namespace {
+
+bool MirrorsValue(const CInstOutput* output) {
+  const int kind = output->GetType();
+  return kind == kKindFloat || kind == kKindInt || kind == kKindBoolean;
+}
+
+}  // namespace
+
+void CInstOutput::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
+  if (!m_pOwner) return;
+  if (MirrorsValue(this)) return kn::OutputAllocateOffsets(this, id, offset);
+  m_pOwner->R2L_AllocateOffsets(id, offset, m_outIndex);
+}
+
+int CInstOutput::R2L_GetOffset(int /*k*/) {
+  if (!m_pOwner) return 0;
+  if (MirrorsValue(this)) return kn::OutputGetOffset(this);
+  return m_pOwner->R2L_GetOffset(m_outIndex);
+}
+
+void CInstOutput::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
+  if (!m_pOwner) return;
+  if (MirrorsValue(this)) return kn::OutputInitData(this, id, process, voice);
+  m_pOwner->R2L_InitData(id, process, voice, m_outIndex);
+}
+
+namespace kn {
+
+CValueRecord* EnsureValueRecord(CInstOutput* output) {
+  if (output->m_pValueRecord == nullptr) {
+    const int id = output->m_pOwner ? output->m_pOwner->NewEventId() : g_nNextEventId.fetch_add(1);
+    output->m_pValueRecord = new CValueRecord(output, output->R2L_GetFloat(id, 0));
+  }
+  return output->m_pValueRecord;
+}
+
+void OutputAllocateOffsets(CInstOutput* output, int id, int* offset) {
+  EnsureValueRecord(output)->AllocateOffsets(id, offset);
+}
+
+int OutputGetOffset(CInstOutput* output) { return EnsureValueRecord(output)->GetDataOffset(); }
+
+void OutputInitData(CInstOutput* output, int id, CSoundProcess* process, int voice) {
+  CValueRecord* record = EnsureValueRecord(output);
+  if (id == record->m_nInitDataPassId && voice == record->m_nInitVoice) return;
+  record->InitData(id, process, voice, output->R2L_GetFloat(id, 0));
+}
+
+void OutputAddMemFloatAt(CInstOutput* output, CSoundProcess* process, int lane, int refill) {
+  EnsureValueRecord(output)->AddMemFloatAt(process, lane, refill);
+}
+
+int GetValueData(const CInstOutput* output) {
+  return output->m_pValueRecord ? output->m_pValueRecord->GetDataOffset() : 0;
+}
+
+void ReleaseOutputCells(CInstOutput* output, CSoundProcess* process) {
+  CValueRecord* record = output ? output->m_pValueRecord : nullptr;
+  if (record == nullptr) return;
+  CSynth* synth = output->m_pOwner ? output->m_pOwner->GetSynth() : nullptr;
+  if (synth) LockAudio();
+  record->ReleaseMemFloats(process);
+  if (synth) UnlockAudio();
+}
+
+}  // namespace kn

@@ -1,0 +1,94 @@
+// CValueRecord: how an event-rate output (Float, Int, Boolean) mirrors its
+// value into the stream sections it feeds. The output reserves one 16-byte
+// slot (a float per voice lane) in a section's data block and keeps a pooled
+// CMemFloat cell for every lane it writes; every trigger stores the new
+// value through each cell as one aligned 32-bit store, which the running
+// code picks up at its next frame.
+//
+// The cell list is guarded by its own small lock so that a trigger on one
+// thread never stores through a cell that a voice end on another thread has
+// just given back; cells are bound and dropped under the audio lock.
+#pragma once
+
+#include <mutex>
+
+#include "platform/collections.h"
+#include "platform/cstring.h"
+
+class CInstOutput;
+class CMemFloat;
+class CSoundProcess;
+class CSynth;
+
+class CValueRecord {
+ public:
+  CValueRecord(CInstOutput* output, float lastValue) : m_pOutput(output), m_fLastValue(lastValue) {}
+  // The output goes away: it leaves the value-output list of every process
+  // it has cells in, and the cells go back to the pool.
+  ~CValueRecord();
+  CValueRecord(const CValueRecord&) = delete;
+  CValueRecord& operator=(const CValueRecord&) = delete;
+
+  // The allocation pass: reserves the slot once per pass id, advancing the
+  // caller's running byte counter by 16.
+  void AllocateOffsets(int id, int* offset);
+  // The poly-section init pass: true when the output is to be appended to
+  // the section's value outputs (once per pass, and not in the pass with
+  // which the section last emptied its lists).
+  bool InitSound(int id, int sectionResetId);
+  // The data init pass of one lane: binds a cell (once per pass and lane)
+  // and stores value there. The output is registered with the process.
+  void InitData(int id, CSoundProcess* process, int voice, float value);
+  // A voice start in a lane: binds a cell with the given refill count and
+  // stores the last value written (not a fresh read).
+  void AddMemFloatAt(CSoundProcess* process, int lane, int refill);
+  // Appends a cell that the caller made and fills.
+  void AddMemFloat(CMemFloat* cell);
+  // A trigger: remembers the value and stores it through every cell.
+  void Store(float value);
+  // Gives back every cell of the process.
+  void ReleaseMemFloats(CSoundProcess* process);
+  CString DumpMemFloats() const;
+
+  int CellCount() const;
+  int GetDataOffset() const { return m_nDataOffset; }
+  float GetLastValue() const { return m_fLastValue; }
+
+  CInstOutput* m_pOutput;
+  CObArray m_cells;  // CMemFloat*
+  int m_nAllocPassId = -1;
+  // The sound-init and data-init passes keep their own ids: with one shared
+  // field an output feeding a poly and a mono section in one compilation
+  // missed its lane-0 cell.
+  int m_nInitSoundPassId = -1;
+  int m_nInitDataPassId = -1;
+  int m_nInitVoice = -1;
+  int m_nDataOffset = 0;
+  float m_fLastValue;
+
+ private:
+  bool HasCellOf(const CSoundProcess* process) const;
+  void Bind(float* address, CSoundProcess* process, int lane, int refill);
+
+  mutable std::mutex m_cellsMutex;
+};
+
+namespace kn {
+
+// The output's side of value mirroring, for the kinds Float, Int and
+// Boolean: the record is made on the first request that needs it, with the
+// output's current value (read with a new event id of the owner).
+CValueRecord* EnsureValueRecord(CInstOutput* output);
+void OutputAllocateOffsets(CInstOutput* output, int id, int* offset);
+int OutputGetOffset(CInstOutput* output);
+void OutputInitData(CInstOutput* output, int id, CSoundProcess* process, int voice);
+void OutputAddMemFloatAt(CInstOutput* output, CSoundProcess* process, int lane, int refill);
+// The offset of the value's slot; 0 without a record.
+int GetValueData(const CInstOutput* output);
+
+// CSoundProcess::Clear's call on each mirroring output: the output drops
+// its cells of the process, under the audio lock when its owner has an
+// engine.
+void ReleaseOutputCells(CInstOutput* output, CSoundProcess* process);
+
+}  // namespace kn

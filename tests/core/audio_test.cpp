@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/audio_lock.h"
+#include "core/inst.h"
+#include "core/sound_process.h"
+#include "core/synth.h"
+
+namespace {
+
+// A device component with a selectable device that renders ones.
+template <class Base>
+class FakeDevice : public Base {
+ public:
+  explicit FakeDevice(CSynth* synth, int selected = 0) : m_synth(synth), m_selected(selected) {}
+  CSynth* DeviceSynth() override { return m_synth; }
+  int GetSelected() override { return m_selected; }
+  void ClearSelection() override { m_selected = -1; }
+  void SetDriver(int device) override { m_selected = device; }
+  CSoundProcess* GetSoundProcess() override { return nullptr; }
+
+  CSynth* m_synth;
+  int m_selected;
+  std::atomic<int> m_blocks{0};
+};
+
+class FakeAsioIn : public FakeDevice<kn::AsioInComponent> {
+ public:
+  using FakeDevice::FakeDevice;
+  void ReadInputs(float**, float**, int, int, int, int) override {}
+};
+
+class FakeAsioOut : public FakeDevice<kn::AsioOutComponent> {
+ public:
+  using FakeDevice::FakeDevice;
+  void ProcessBuffer(float**, float** outputs, int, int outputCount, int frames, int) override {
+    for (int c = 0; c < outputCount; ++c) std::fill_n(outputs[c], frames, m_synth->m_bSuspended ? 0.0f : 1.0f);
+    ++m_blocks;
+    m_synth->CheckVoiceEnds(frames);
+  }
+};
+
+class FakeDsOut : public FakeDevice<kn::DirectSoundOutComponent> {
+ public:
+  using FakeDevice::FakeDevice;
+  void ProcessBuffer(int count, short* samples) override {
+    {
+      kn::AudioLock lock;  // the runner holds the lock around the compiled code
+      std::fill_n(samples, count, short{1});
+    }
+    ++m_blocks;
+    m_synth->CheckVoiceEnds(count / 2);
+  }
+};
+
+// Drivers whose stop waits for the callback thread to finish, as real ones do.
+class ThreadDrivers : public kn::AudioDrivers {
+ public:
+  explicit ThreadDrivers(CSynth* synth) : m_synth(synth) {}
+  ~ThreadDrivers() override { Join(); }
+
+  bool AsioStart(int device, int inputs, int outputs, int) override {
+    m_device = device;
+    m_asked = inputs + outputs;
+    Run([] {
+      float left[64];
+      float right[64];
+      float* outs[2] = {left, right};
+      CSynth::AsioBufferSwitch(nullptr, outs, 0, 2, 64, 0);
+    });
+    return true;
+  }
+  void AsioStop() override { Join(); }
+  double AsioGetSampleRate() override { return 48000.7; }
+  int AsioGetBufferSize() override { return 256; }
+  int AsioGetMinBufferSize() override { return 64; }
+  int AsioGetMaxBufferSize() override { return 2048; }
+  int AsioGetBufferGranularity() override { return -1; }
+  bool InitDirectSound(int device) override {
+    m_device = device;
+    Run([this] {
+      short samples[128];
+      m_synth->ProcessDirectSoundBlock(128, samples);
+    });
+    return true;
+  }
+  void StopDirectSound() override { Join(); }
+
+  int m_device = -1;
+  int m_asked = 0;
+  std::atomic<int> m_callbacks{0};
+
+ private:
+  template <class Fn>
+  void Run(Fn block) {
+    m_run = true;
+    m_thread = std::thread([this, block] {
+      while (m_run) {
+        block();
+        ++m_callbacks;
+        std::this_thread::yield();
+      }
+    });
+  }
+  void Join() {
+    m_run = false;
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  CSynth* m_synth;
+  std::atomic<bool> m_run{false};
+  std::thread m_thread;
+};
+
+void WaitForBlocks(const std::atomic<int>& counter, int n) {
+  while (counter.load() < n) std::this_thread::yield();
+}
+
+}  // namespace
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kn::SetAudioDrivers(&m_drivers); }
+  void TearDown() override {
+    m_synth.StopAsio(false);
+    m_synth.StopDirectSound(false);
+    kn::SetAudioDrivers(nullptr);
+  }
+
+  CSynth m_synth;
+  ThreadDrivers m_drivers{&m_synth};
+  FakeAsioIn m_asioIn{&m_synth, 3};
+  FakeAsioOut m_asioOut{&m_synth, 5};
+  FakeDsOut m_dsOut{&m_synth, 1};
+};
+
+TEST_F(AudioTest, AsioRunsAndStopsWhileBlocksHoldTheLock) {
+  m_synth.m_pInstAsioIn = &m_asioIn;
+  m_synth.m_pInstAsioOut = &m_asioOut;
+  m_synth.StartAsio(false);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_EQ(m_drivers.m_device, 5);
+  EXPECT_EQ(m_drivers.m_asked, 64);
+  EXPECT_EQ(m_asioIn.m_selected, 5);  // the other component follows
+  EXPECT_EQ(m_synth.GetAsioBufferSize(), 256);
+  EXPECT_TRUE(m_synth.UpdateSampleRate(false));
+  EXPECT_EQ(m_synth.m_nSampleRate, 48000);
+  WaitForBlocks(m_asioOut.m_blocks, 20);
+
+  // A voice block whose lanes end in the voice-end check after a block.
+  auto* p = new CSoundProcess(&m_synth, 5000);
+  {
+    kn::AudioLock lock;
+    p->StartLane(0, true);
+    p->VoiceRelease(0);
+  }
+  const int before = m_asioOut.m_blocks;
+  WaitForBlocks(m_asioOut.m_blocks, before + 3);
+  {
+    kn::AudioLock lock;
+    EXPECT_TRUE(m_synth.m_activeProcesses.IsEmpty());
+  }
+
+  // Suspension: the component renders silence.
+  m_synth.m_bSuspended = 1;
+  WaitForBlocks(m_asioOut.m_blocks, m_asioOut.m_blocks + 3);
+  m_synth.m_bSuspended = 0;
+
+  // StartDirectSound while ASIO runs stops ASIO and clears its selections.
+  m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  EXPECT_EQ(m_synth.StartDirectSound(), 1);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioDirectSound);
+  EXPECT_EQ(m_asioOut.m_selected, -1);
+  EXPECT_EQ(m_asioIn.m_selected, -1);
+  EXPECT_EQ(m_synth.GetAsioBufferSize(), 0);
+  EXPECT_EQ(m_synth.GetDirectSoundDevice(), 1);
+  WaitForBlocks(m_dsOut.m_blocks, 20);
+
+  m_synth.StopDirectSound(true);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+  EXPECT_EQ(m_dsOut.m_selected, -1);
+  EXPECT_EQ(kn::GetAudioOwner(), nullptr);
+}
+
+TEST_F(AudioTest, StartAsioPreferringInputUsesAsioOutWhenAlone) {
+  m_synth.m_pInstAsioOut = &m_asioOut;
+  m_synth.StartAsio(true);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_EQ(m_drivers.m_device, 5);
+  m_synth.StopAsio(true);
+  EXPECT_EQ(m_asioOut.m_selected, -1);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+}
+
+TEST_F(AudioTest, AsioBufferWithoutCurrentOutputIsSilentAndUnmetered) {
+  float a[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  float* outs[1] = {a};
+  CSynth::AsioBufferSwitch(nullptr, outs, 0, 1, 8, 0);
+  EXPECT_EQ(a[7], 0.0f);
+  EXPECT_EQ(m_synth.m_nCpuBlocks, 0);
+}
+
+TEST_F(AudioTest, SuspendedDirectSoundBlockIsSilentAndUnmetered) {
+  m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  m_synth.m_bSuspended = 1;
+  short samples[16];
+  std::fill_n(samples, 16, short{9});
+  m_synth.ProcessDirectSoundBlock(16, samples);
+  EXPECT_EQ(samples[15], 0);
+  EXPECT_EQ(m_dsOut.m_blocks, 0);
+  EXPECT_EQ(m_synth.m_nCpuBlocks, 0);
+  m_synth.m_bSuspended = 0;
+  m_synth.ProcessDirectSoundBlock(16, samples);  // no driver runs: zeros
+  EXPECT_EQ(samples[0], 0);
+  EXPECT_EQ(m_synth.m_nCpuBlocks, 1);
+}
+
+TEST_F(AudioTest, DestroyingTheOwningEngineStopsItsDriver) {
+  auto* synth = new CSynth;
+  FakeAsioOut out(synth, 2);
+  synth->m_pInstAsioOut = &out;
+  synth->StartAsio(false);
+  WaitForBlocks(out.m_blocks, 5);
+  delete synth;
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+  EXPECT_EQ(kn::GetAudioOwner(), nullptr);
+}
+
+TEST(CpuMeterTest, WindowOfHalfASecond) {
+  CSynth synth;
+  const float seconds = 256.0f / 44100.0f;
+  synth.UpdateCpuMeter(30.0f, seconds);  // the first block counts with its load
+  for (int i = 1; i < 86; ++i) synth.UpdateCpuMeter(10.0f, seconds);
+  EXPECT_EQ(synth.m_fCpuLoad.load(), -1.0f);
+  synth.UpdateCpuMeter(10.0f, seconds);  // the 87th block closes the window
+  EXPECT_NEAR(synth.m_fCpuLoad.load(), (30.0f + 86 * 10.0f) / 87.0f, 1e-3f);
+  EXPECT_EQ(synth.m_nCpuBlocks, 0);
+  synth.UpdateCpuMeter(50.0f, 0.5f);
+  EXPECT_EQ(synth.m_fCpuLoad.load(), 50.0f);
+  synth.UpdateCpuMeter(0.0f, 0.0f);
+  EXPECT_EQ(synth.m_fCpuLoad.load(), -1.0f);
+}
+
+namespace {
+
+class VstProbe : public CInst {
+ public:
+  VstProbe() : CInst(nullptr, nullptr, nullptr, 0, 0) {}
+  void ProcessAudio(int frames) override { framesSeen.push_back(frames); }
+  void IdleTick() override { ++ticks; }
+  std::vector<int> framesSeen;
+  int ticks = 0;
+};
+
+}  // namespace
+
+TEST_F(AudioTest, PluginHooksRunOnlyInTheInternalMode) {
+  VstProbe vst;
+  m_synth.AddVst(&vst);
+  short samples[32];
+  m_synth.ProcessDirectSoundBlock(32, samples);
+  EXPECT_TRUE(vst.framesSeen.empty());
+  kn::SetVstInternalMode(true);
+  m_synth.ProcessDirectSoundBlock(32, samples);
+  kn::SetVstInternalMode(false);
+  EXPECT_EQ(vst.framesSeen, std::vector<int>{16});
+  EXPECT_EQ(vst.ticks, 1);
+  m_synth.RemoveVst(&vst);
+}

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/audio_lock.h"
+#include "core/sound_process.h"
+#include "core/synth.h"
+#include "core/tables.h"
+#include "modules/inst_custom.h"
+#include "platform/code_buffer.h"
+#include "platform/msgbox.h"
+#include "tests/core/core_fixture.h"
+
+namespace {
+
+// A component that counts the engine's calls.
+class CountingInst : public CInst {
+ public:
+  CountingInst() : CInst(nullptr, nullptr, nullptr, 0, 0) {}
+  void SampleRateChanged() override { ++rateChanges; }
+  void ResetVoices() override { ++resets; }
+  int rateChanges = 0;
+  int resets = 0;
+};
+
+int Count(const CObArray& a, const CObject* o) { return static_cast<int>(std::count(a.begin(), a.end(), o)); }
+
+}  // namespace
+
+TEST(SynthTest, ConstructionBuildsTheEngineAndDestructionLeavesTheList) {
+  auto* synth = new CSynth;
+  ASSERT_NE(synth->m_pRootModule, nullptr);
+  EXPECT_EQ(synth->m_pCurrentModule, synth->m_pRootModule);
+  EXPECT_EQ(synth->m_pRootModule->m_x, 10);
+  EXPECT_EQ(synth->m_pRootModule->m_y, 10);
+  EXPECT_EQ(synth->m_pRootModule->GetSynth(), synth);
+  ASSERT_NE(synth->m_pSoundProcess, nullptr);
+  EXPECT_EQ(synth->m_pSoundProcess->m_nDataSize, 120000);
+  EXPECT_GE(synth->m_pCodeBuffer->Size(), 100000u);
+  EXPECT_GE(synth->m_pCodeBuffer2->Size(), 100000u);
+  EXPECT_EQ(synth->m_nShownIndex, -1);
+  EXPECT_EQ(synth->m_fCpuLoad.load(), -1.0f);
+  EXPECT_EQ(synth->m_nSampleRate, 44100);
+  EXPECT_EQ(synth->m_bBitmapsByStore, 1);
+  EXPECT_EQ(g_bHasSSE2, 1);
+  EXPECT_EQ(g_bTablesReady, 1);
+  EXPECT_EQ(Count(g_synths, synth), 1);
+
+  CountingInst voices;
+  synth->AddVoiceSource(&voices);
+  delete synth;
+  EXPECT_EQ(voices.resets, 1);  // the destructor ends every voice
+  EXPECT_EQ(Count(g_synths, synth), 0);
+}
+
+class SynthRegistryTest : public ::testing::Test {
+ protected:
+  CSynth m_synth;
+  CountingInst m_a;
+  CountingInst m_b;
+};
+
+TEST_F(SynthRegistryTest, AddOnceArrays) {
+  struct Case {
+    void (CSynth::*add)(CInst*);
+    void (CSynth::*remove)(CInst*);
+    CObArray CSynth::*array;
+  };
+  const Case cases[] = {
+      {&CSynth::AddVoiceSource, &CSynth::RemoveVoiceSource, &CSynth::m_voiceSources},
+      {&CSynth::AddPolyToMono, &CSynth::RemovePolyToMono, &CSynth::m_polyToMonos},
+      {&CSynth::AddKeyDownInst, &CSynth::RemoveKeyDownInst, &CSynth::m_keyDownInsts},
+      {&CSynth::AddKeyUpInst, &CSynth::RemoveKeyUpInst, &CSynth::m_keyUpInsts},
+      {&CSynth::AddMonoToFloat, &CSynth::RemoveMonoToFloat, &CSynth::m_monoToFloats},
+      {&CSynth::AddMonoToGraph, &CSynth::RemoveMonoToGraph, &CSynth::m_monoToGraphs},
+      {&CSynth::AddDebugInst, &CSynth::RemoveDebugInst, &CSynth::m_debugInsts},
+  };
+  for (const Case& c : cases) {
+    CObArray& array = m_synth.*c.array;
+    (m_synth.*c.add)(&m_a);
+    (m_synth.*c.add)(&m_a);
+    (m_synth.*c.add)(&m_b);
+    EXPECT_EQ(array.GetSize(), 2);
+    array.Add(&m_a);  // a duplicate made behind the registry's back
+    (m_synth.*c.remove)(&m_a);
+    EXPECT_EQ(Count(array, &m_a), 0);
+    EXPECT_EQ(array.GetSize(), 1);
+    (m_synth.*c.remove)(&m_b);
+  }
+}
+
+TEST_F(SynthRegistryTest, DebugFlagFollowsTheArray) {
+  m_synth.AddDebugInst(&m_a);
+  m_synth.AddDebugInst(&m_b);
+  EXPECT_EQ(m_synth.m_bDebug, 1);
+  m_synth.RemoveDebugInst(&m_a);
+  EXPECT_EQ(m_synth.m_bDebug, 1);
+  m_synth.RemoveDebugInst(&m_b);
+  EXPECT_EQ(m_synth.m_bDebug, 0);
+}
+
+TEST_F(SynthRegistryTest, AppendingRegistries) {
+  m_synth.AddVst(&m_a);
+  m_synth.AddVst(&m_a);
+  EXPECT_EQ(m_synth.m_vstInsts.GetSize(), 2);
+  m_synth.RemoveVst(&m_a);
+  EXPECT_TRUE(m_synth.m_vstInsts.IsEmpty());
+
+  auto* p = new CSoundProcess(&m_synth, 5000);
+  m_synth.AddActiveProcess(p);
+  m_synth.AddActiveProcess(p);
+  EXPECT_EQ(Count(m_synth.m_activeProcesses, p), 2);
+  m_synth.RemoveActiveProcess(p);
+  EXPECT_EQ(Count(m_synth.m_activeProcesses, p), 0);
+  p->Delete(nullptr);
+
+  for (auto [add, remove, vec] :
+       {std::tuple{&CSynth::AddVstIn, &CSynth::RemoveVstIn, &CSynth::m_vstInInsts},
+        std::tuple{&CSynth::AddMonoExtOut, &CSynth::RemoveMonoExtOut, &CSynth::m_monoExtOuts}}) {
+    (m_synth.*add)(&m_a);
+    (m_synth.*add)(&m_a);
+    EXPECT_FALSE((m_synth.*remove)(&m_b));
+    EXPECT_EQ((m_synth.*vec).size(), 2u);
+    EXPECT_TRUE((m_synth.*remove)(&m_a));  // the first occurrence only
+    EXPECT_EQ((m_synth.*vec).size(), 1u);
+  }
+}
+
+TEST_F(SynthRegistryTest, ListsRefuseNull) {
+  for (auto [add, remove, list] :
+       {std::tuple{&CSynth::AddSamplePosInst, &CSynth::RemoveSamplePosInst, &CSynth::m_samplePosInsts},
+        std::tuple{&CSynth::AddSampleRateInst, &CSynth::RemoveSampleRateInst, &CSynth::m_sampleRateInsts},
+        std::tuple{&CSynth::AddPresetManager, &CSynth::RemovePresetManager, &CSynth::m_presetManagers}}) {
+    EXPECT_FALSE((m_synth.*add)(nullptr));
+    EXPECT_TRUE((m_synth.*add)(&m_a));
+    EXPECT_TRUE((m_synth.*add)(&m_a));
+    EXPECT_EQ((m_synth.*list).size(), 2u);
+    EXPECT_FALSE((m_synth.*remove)(nullptr));
+    EXPECT_TRUE((m_synth.*remove)(&m_a));
+    EXPECT_TRUE((m_synth.*list).empty());
+  }
+}
+
+TEST_F(SynthRegistryTest, SampleRateNotifiesOnlyOnChangeOrForce) {
+  m_synth.AddSampleRateInst(&m_a);
+  m_synth.AddSampleRateInst(&m_b);
+  EXPECT_FALSE(m_synth.UpdateSampleRate(false));
+  EXPECT_EQ(m_a.rateChanges, 0);
+  EXPECT_TRUE(m_synth.UpdateSampleRate(true));
+  EXPECT_EQ(m_a.rateChanges, 1);
+  EXPECT_EQ(m_b.rateChanges, 1);
+  m_synth.m_nSampleRate = 22050;
+  EXPECT_TRUE(m_synth.UpdateSampleRate(false));
+  EXPECT_EQ(m_synth.GetSampleRate(), 44100.0);
+}
+
+// --- Module sync ids -------------------------------------------------------------
+
+class SyncIdTest : public ::testing::Test {
+ protected:
+  void AddModule(short syncId) {
+    auto* m = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 0, 0);
+    m->m_nSyncId = syncId;
+    m_synth.m_pRootModule->m_pContents->AddChild(m);
+  }
+  CSynth m_synth;
+};
+
+TEST_F(SyncIdTest, CountsUpThenSearchesFromTheCounterAfterTheWrap) {
+  EXPECT_EQ(m_synth.NewModuleId(), 1);
+  EXPECT_EQ(m_synth.NewModuleId(), 2);
+  m_synth.m_nNextModuleId = 65534;
+  EXPECT_EQ(static_cast<WORD>(m_synth.NewModuleId()), 65534);
+  // Wrapped: the smallest unused id from 1 on.
+  AddModule(1);
+  AddModule(2);
+  AddModule(4);
+  EXPECT_EQ(m_synth.NewModuleId(), 3);
+  EXPECT_EQ(m_synth.m_bModuleIdsWrapped, 1);
+  // From the counter upward first, then from 1.
+  EXPECT_EQ(m_synth.NewModuleId(), 5);
+  m_synth.m_nNextModuleId = 65534;
+  AddModule(static_cast<short>(65534));
+  EXPECT_EQ(m_synth.NewModuleId(), 3);
+}
+
+TEST_F(SyncIdTest, EveryIdInUseGivesZero) {
+  for (int id = 1; id <= 65534; ++id) AddModule(static_cast<short>(id));
+  m_synth.m_nNextModuleId = 65535;
+  EXPECT_EQ(m_synth.NewModuleId(), 0);
+}
+
+// --- Repaint requests --------------------------------------------------------------
+
+namespace {
+
+class FakeView : public kn::SchematicView {
+ public:
+  bool IsVisible() override { return visible; }
+  void RedrawComponent(CInst* inst) override { log.push_back(inst ? "component" : "null"); }
+  void RedrawComponentRect(CInst*, const CRect& r) override { log.push_back("rect " + std::to_string(r.right)); }
+  void Refresh() override { log.push_back("refresh"); }
+  int NavigatorMode() override { return navigatorMode; }
+  void UpdateNavigator(bool full) override { log.push_back(full ? "nav full" : "nav"); }
+  bool visible = true;
+  int navigatorMode = 0;
+  std::vector<std::string> log;
+};
+
+class FakeDialog : public kn::CustomDialogView {
+ public:
+  void InvalidateAll() override { ++count; }
+  int count = 0;
+};
+
+}  // namespace
+
+class RepaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_synth.m_pSchematicWnd = &m_view;
+    m_synth.m_pCustomDlg = &m_dialog;
+    m_inst = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 1, 1);
+    m_synth.m_pRootModule->m_pContents->AddChild(m_inst);
+  }
+  CSynth m_synth;
+  FakeView m_view;
+  FakeDialog m_dialog;
+  CInst* m_inst = nullptr;
+};
+
+TEST_F(RepaintTest, RequestsReachTheWindowByShape) {
+  m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, false);
+  m_synth.InvalidateInst(m_inst, true, 0, 0, 5, 0, false);
+  m_synth.InvalidateInst(nullptr, true, 0, 0, 6, 0, false);
+  m_synth.InvalidateInst(nullptr, false, 0, 0, 0, 0, true);
+  m_view.navigatorMode = 1;
+  m_synth.InvalidateInst(nullptr, false, 0, 0, 0, 0, true);
+  m_view.navigatorMode = 2;
+  m_synth.InvalidateInst(nullptr, false, 0, 0, 0, 0, true);
+  EXPECT_EQ(m_view.log, (std::vector<std::string>{"component", "rect 5", "rect 6", "refresh", "nav full",
+                                                  "refresh", "nav", "refresh"}));
+  EXPECT_EQ(m_dialog.count, 6);
+}
+
+TEST_F(RepaintTest, DroppedWhileBusyHiddenOrWithoutWindow) {
+  m_synth.m_nBusy = 1;
+  m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, true);
+  m_synth.m_nBusy = 0;
+  m_view.visible = false;
+  m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, true);
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, true);
+  EXPECT_TRUE(m_view.log.empty());
+  EXPECT_EQ(m_dialog.count, 3);  // the dialog is invalidated all the same
+}
+
+TEST_F(RepaintTest, OtherThreadsGoThroughTheUserInterfaceThread) {
+  kn::SetUiThread();
+  std::mutex mutex;
+  std::deque<kn::UiTask> queue;
+  kn::SetUiPoster([&](kn::UiTask task) {
+    std::lock_guard lock(mutex);
+    queue.push_back(std::move(task));
+  });
+  CInst* doomed = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 2, 2);
+  m_synth.m_pRootModule->m_pContents->AddChild(doomed);
+  std::thread([&] {
+    m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, false);
+    m_synth.InvalidateInst(doomed, false, 0, 0, 0, 0, false);
+    m_synth.m_nSampleRate = 1;
+    m_synth.AllSampleRateChanged(48000.0);
+  }).join();
+  EXPECT_TRUE(m_view.log.empty());
+  EXPECT_EQ(m_synth.m_nSampleRate, 1);
+
+  // The second component goes away before the loop runs its request.
+  m_synth.m_pRootModule->m_pContents->m_children.SetAt(1, nullptr);
+  delete doomed;
+  kn::ScriptedMessageBoxes boxes;
+  for (auto& task : queue) task();
+  kn::SetUiPoster(nullptr);
+  EXPECT_EQ(m_view.log, std::vector<std::string>{"component"});
+  EXPECT_EQ(m_synth.m_nSampleRate, 44100);  // applied on the user-interface thread
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, CString("CSynth::AllSampleRateChanged> sampleRate=48000.000000"));
+}
+
+// --- After Load ----------------------------------------------------------------------
+
+namespace {
+
+class TriggerSink : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_TriggerId(int id, int) override { ids.push_back(id); }
+  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
+    return new TriggerSink(s, p, sym, x, y);
+  }
+  std::vector<int> ids;
+};
+
+}  // namespace
+
+class AfterLoadTest : public CoreFixture {};
+
+TEST_F(AfterLoadTest, EveryAfterLoadComponentTriggersItsFirstOutputWithANewId) {
+  CSynth synth;
+  CInstCustom* root = synth.m_pRootModule;
+  MakeTestType(91, {}, {kKindFloat});
+  MakeSymbol(92, {kKindFloat}, {});
+  kn::RegisterComponentClass(92, &TriggerSink::Create);
+  CInst* a = root->CreateInst(&synth, root, 91, 0, 0);
+  CInst* b = root->CreateInst(&synth, root, 91, 0, 4);
+  auto* sink = static_cast<TriggerSink*>(root->CreateInst(&synth, root, 92, 8, 0));
+  for (CInst* i : {a, b, static_cast<CInst*>(sink)}) root->m_pContents->AddChild(i);
+  ASSERT_NE(root->CreateLink(a, sink, 0, 0), nullptr);
+  ASSERT_NE(root->CreateLink(b, sink, 0, 0), nullptr);
+  synth.m_afterLoadInsts.Add(a);
+  synth.m_afterLoadInsts.Add(b);
+  synth.m_nNextId = 500;
+  synth.TriggerAfterLoad();
+  EXPECT_EQ(sink->ids, (std::vector<int>{500, 501}));
+}
