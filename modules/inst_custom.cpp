@@ -1,24 +1,28 @@
 #include "modules/inst_custom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "platform/msgbox.h"
 
 // ---------------------------------------------------------------------------
 // Contents
 
 CInstCustomContents::~CInstCustomContents() {
-  // Children first: deleting a child's connectors removes their links from
-  // this list as it goes.
-  while (!m_children.IsEmpty()) {
-    CObject* child = m_children[m_children.GetUpperBound()];
-    m_children.RemoveAt(m_children.GetUpperBound());
+  // Children first, in child order: deleting a child's connectors removes
+  // their links from this list as it goes. An entry is emptied before its
+  // child goes, so the array never holds a deleted child.
+  for (int i = 0; i < m_children.GetSize(); ++i) {
+    CObject* child = m_children[i];
+    m_children[i] = nullptr;
     delete child;
   }
+  m_children.RemoveAll();
   while (!m_links.IsEmpty()) {
     CObject* link = m_links[m_links.GetUpperBound()];
     m_links.RemoveAt(m_links.GetUpperBound());
@@ -45,6 +49,79 @@ void CInstCustomContents::RemoveLink(CLink* link) {
   auto& v = m_links.vec();
   auto it = std::find(v.begin(), v.end(), link);
   if (it != v.end()) v.erase(it);
+}
+
+void CInstCustomContents::RenumberChildren() {
+  for (int i = 0; i < m_children.GetSize(); ++i) {
+    if (CInst* child = GetChild(i)) child->m_nIndexInParent = static_cast<short>(i);
+  }
+}
+
+void CInstCustomContents::RemoveEmptySlots() {
+  auto& v = m_children.vec();
+  v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+  RenumberChildren();
+}
+
+void CInstCustomContents::InsertChild(CInst* child) {
+  const int at = std::clamp<int>(child->m_nIndexInParent, 0, m_children.GetSize());
+  m_children.InsertAt(at, child);
+  child->Activate();
+  RenumberChildren();
+}
+
+bool CInstCustomContents::RemoveChild(CInst* child) {
+  auto& v = m_children.vec();
+  auto it = std::find(v.begin(), v.end(), child);
+  if (it == v.end()) return false;
+  v.erase(it);
+  child->Deactivate();
+  RenumberChildren();
+  return true;
+}
+
+void CInstCustomContents::GetExtent(int* right, int* bottom) {
+  *right = 0;
+  *bottom = 0;
+  for (CObject* o : m_children) {
+    if (o == nullptr) continue;
+    int x = 0, y = 0, w = 0, h = 0;
+    static_cast<CInst*>(o)->GetRect(&x, &y, &w, &h, 1.0f);
+    *right = std::max(*right, x + w);
+    *bottom = std::max(*bottom, y + h);
+  }
+}
+
+namespace {
+template <typename Fn>
+void ForEachChild(const CObArray& children, Fn fn) {
+  for (int i = 0; i < children.GetSize(); ++i) {
+    if (children[i]) fn(static_cast<CInst*>(children[i]));
+  }
+}
+}  // namespace
+
+void CInstCustomContents::NotifyChildrenLeave() {
+  ForEachChild(m_children, [](CInst* c) { c->LeaveView(); });
+}
+
+void CInstCustomContents::NotifyChildrenEnter() {
+  ForEachChild(m_children, [](CInst* c) { c->EnterView(); });
+}
+
+void CInstCustomContents::OpenChildWindows(CWnd* wnd, float zoom, int x, int y) {
+  ForEachChild(m_children, [&](CInst* c) { c->CreateWnd(wnd, zoom, x, y); });
+}
+
+void CInstCustomContents::CloseChildWindows() {
+  ForEachChild(m_children, [](CInst* c) { c->DestroyWnd(); });
+}
+
+CInst* CInstCustomContents::FindChildAccepting(int ctrlId) {
+  for (CObject* o : m_children) {
+    if (o && static_cast<CInst*>(o)->HasCtrlId(ctrlId)) return static_cast<CInst*>(o);
+  }
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -75,14 +152,21 @@ CInstCustom::CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BY
     : CInst(synth, parent, symbol, x, y),
       m_pSynth(synth),
       m_pContents(new CInstCustomContents(this)),
-      m_nVersion(CSynth::GetSchematicVersion()) {
+      m_nVersion(CSynth::GetSchematicVersion()),
+      m_fZoom(kn::GetDefaultModuleZoom()) {
   RegisterWithParent();
 }
 
 CInstCustom::~CInstCustom() {
-  UnregisterFromParent();
+  if (m_pSynth && m_pSynth->m_pExportInst == this) m_pSynth->m_pExportInst = nullptr;
   delete m_pContents;
   m_pContents = nullptr;
+  m_inComps.clear();
+  m_outComps.clear();
+  if (!IsSynthClosing()) {
+    UnregisterFromSynth();
+    UnregisterFromParent();
+  }
 }
 
 CInst* CInstCustom::CreateInst(CSynth* synth, CInstCustom* parent, short type, int x, int y) {
@@ -99,6 +183,11 @@ CLink* CInstCustom::CreateLink(CInst* from, CInst* to, int outIndex, int inIndex
       inIndex >= to->GetInputCount()) {
     return nullptr;
   }
+  if (m_pContents->GetLinkCount() >= CInstCustomContents::kMaxLinks) {
+    AfxMessageBox(FormatString("A module holds at most %d links; module %s is full.",
+                               CInstCustomContents::kMaxLinks, m_sLabel.GetString()));
+    return nullptr;
+  }
   auto* link = new CLink(this);
   link->SetStart(from->OutputAt(outIndex));
   link->SetEnd(to->InputAt(inIndex));
@@ -111,4 +200,234 @@ void CInstCustom::AddToNotifyList(CInst* inst) { m_notifyList.push_back(inst); }
 void CInstCustom::RemoveFromNotifyList(CInst* inst) {
   auto it = std::find(m_notifyList.begin(), m_notifyList.end(), inst);
   if (it != m_notifyList.end()) m_notifyList.erase(it);
+}
+
+// ---------------------------------------------------------------------------
+// Operations of the component interface
+
+namespace kn {
+namespace {
+float g_defaultModuleZoom = 8.0f;
+}  // namespace
+
+void SetDefaultModuleZoom(float zoom) { g_defaultModuleZoom = zoom; }
+float GetDefaultModuleZoom() { return g_defaultModuleZoom; }
+}  // namespace kn
+
+int CInstCustom::MapKindCode(int code) {
+  switch (code) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2:
+    case 3: return 3;
+    case 4: return 6;
+    default: return 0;
+  }
+}
+
+CString CInstCustom::GetHelpText() {
+  return "Empty module component. Use this to section off parts of your schematic into reusable "
+         "blocks or to create a VST/VSTi";
+}
+
+namespace {
+CInst* ComponentAt(const std::vector<CInst*>& comps, int k) {
+  const int i = kn::ConnIndex(k);
+  return i >= 0 && i < static_cast<int>(comps.size()) ? comps[static_cast<size_t>(i)] : nullptr;
+}
+}  // namespace
+
+CString CInstCustom::R2L_GetString(int id, int k, int extra) {
+  CInst* comp = ComponentAt(m_outComps, k);
+  CInstInput* in = comp ? comp->InputAt(0) : nullptr;
+  return in ? in->R2L_GetString(id, 0, extra) : CString();
+}
+
+CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
+  CInst* comp = ComponentAt(m_outComps, k);
+  CInstInput* in = comp ? comp->InputAt(0) : nullptr;
+  return in ? in->R2L_BusGetString(bus, id, 0) : CString();
+}
+
+void CInstCustom::L2R_SetAdderType(int /*a*/, int /*b*/, int kind, int k) {
+  if (CInst* comp = ComponentAt(m_inComps, k)) comp->SetOutType(0, kind);
+}
+
+void CInstCustom::Activate() {
+  CInst::Activate();
+  RegisterWithSynth();
+  RegisterWithParent();
+}
+
+void CInstCustom::InitAfterLoad() {
+  for (int i = 0; i < m_pContents->GetChildCount(); ++i) {
+    if (CInst* child = m_pContents->GetChild(i)) child->InitAfterLoad();
+  }
+}
+
+int CInstCustom::CountOpenEdits() {
+  int total = 0;
+  for (int i = 0; i < m_pContents->GetChildCount(); ++i) {
+    CInst* child = m_pContents->GetChild(i);
+    if (child == nullptr) continue;
+    child->SetEditMode(total);
+    total += child->CountOpenEdits();
+  }
+  m_nEditCount = total;
+  return total;
+}
+
+void CInstCustom::CloseEdits(int arg) {
+  for (int i = 0; i < m_pContents->GetChildCount(); ++i) {
+    if (CInst* child = m_pContents->GetChild(i)) child->CloseEdits(arg);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Connectors of the module
+
+namespace {
+constexpr int kOutputOffsetX = 5;
+
+int ConnectorY(int index) { return 2 * index + 2; }
+
+constexpr double kSizeBound = CInstCustom::kMaxBodySize;
+
+// Float to int, truncated, within the bound (no undefined conversion).
+int SafeTrunc(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(v), -kSizeBound, kSizeBound));
+}
+}  // namespace
+
+void CInstCustom::AddModuleInputComponent(CInst* component, int kind) {
+  const int n = static_cast<int>(m_inComps.size());
+  auto* in = new CInstInput(this, static_cast<short>(m_nBodyOffsetX),
+                            static_cast<short>(ConnectorY(n)));
+  in->SetType(kind);
+  in->m_inIndex = static_cast<BYTE>(n);
+  m_inputs.Add(in);
+  m_inComps.push_back(component);
+  component->SetInIndex(n);
+}
+
+void CInstCustom::AddModuleOutputComponent(CInst* component, int kind) {
+  const int n = static_cast<int>(m_outComps.size());
+  auto* out = new CInstOutput(this, static_cast<BYTE>(kOutputOffsetX),
+                              static_cast<BYTE>(ConnectorY(n)));
+  out->SetType(kind);
+  out->m_outIndex = static_cast<BYTE>(n);
+  m_outputs.Add(out);
+  m_outComps.push_back(component);
+  component->SetOutIndex(n);
+}
+
+CInstInput* CInstCustom::FindOuterInput(CInst* component) const {
+  for (size_t i = 0; i < m_inComps.size(); ++i) {
+    if (m_inComps[i] == component) return InputAt(static_cast<int>(i));
+  }
+  return nullptr;
+}
+
+CInstOutput* CInstCustom::FindOuterOutput(CInst* component) const {
+  for (size_t i = 0; i < m_outComps.size(); ++i) {
+    if (m_outComps[i] == component) return OutputAt(static_cast<int>(i));
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Orders the connectors with their components by the components' top-left
+// corners, top first, then left; equal corners keep their order. Null
+// entries are dropped first; a connector without a component (or the other
+// way round) goes to the end.
+template <typename Connector>
+void OrderByPosition(CObArray& connectors, std::vector<CInst*>& comps) {
+  auto& conns = connectors.vec();
+  conns.erase(std::remove(conns.begin(), conns.end(), nullptr), conns.end());
+  comps.erase(std::remove(comps.begin(), comps.end(), nullptr), comps.end());
+
+  struct Entry {
+    CObject* connector;
+    CInst* comp;
+    int top;
+    int left;
+  };
+  const size_t paired = std::min(conns.size(), comps.size());
+  std::vector<Entry> entries;
+  entries.reserve(paired);
+  for (size_t i = 0; i < paired; ++i) {
+    int x = 0, y = 0, w = 0, h = 0;
+    comps[i]->GetRect(&x, &y, &w, &h, 1.0f);
+    entries.push_back({conns[i], comps[i], y, x});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.top < b.top || (a.top == b.top && a.left < b.left);
+  });
+  for (size_t i = 0; i < paired; ++i) {
+    conns[i] = entries[i].connector;
+    comps[i] = entries[i].comp;
+  }
+}
+
+}  // namespace
+
+void CInstCustom::ArrangeConnectors() {
+  OrderByPosition<CInstInput>(m_inputs, m_inComps);
+  for (int i = 0; i < m_inputs.GetSize(); ++i) {
+    auto* in = static_cast<CInstInput*>(m_inputs[i]);
+    in->m_inIndex = static_cast<BYTE>(i);
+    in->m_yOffset = static_cast<short>(ConnectorY(i));
+    in->m_xOffset = static_cast<short>(m_nBodyOffsetX);
+    if (i < static_cast<int>(m_inComps.size())) m_inComps[static_cast<size_t>(i)]->SetInIndex(i);
+  }
+  OrderByPosition<CInstOutput>(m_outputs, m_outComps);
+  for (int i = 0; i < m_outputs.GetSize(); ++i) {
+    auto* out = static_cast<CInstOutput*>(m_outputs[i]);
+    out->m_outIndex = static_cast<BYTE>(i);
+    out->m_yOffset = static_cast<BYTE>(ConnectorY(i));
+    out->m_xOffset = static_cast<BYTE>(GetBodyWidth() + m_nBodyOffsetX);
+    if (i < static_cast<int>(m_outComps.size())) m_outComps[static_cast<size_t>(i)]->SetOutIndex(i);
+  }
+  const int needed = 2 * std::max(GetInputCount(), GetOutputCount()) + 2;
+  m_nHeight = std::max(m_nHeight, needed);
+}
+
+void CInstCustom::Resize(float w, float h) {
+  // Without a panel the height follows the connectors alone.
+  h = 3.0f;
+  m_nWidth = std::max(SafeTrunc(static_cast<double>(w) - 2.0), 2);
+  m_nHeight = std::max(SafeTrunc(h), 2 * std::max(GetInputCount(), GetOutputCount()) + 2);
+  ArrangeConnectors();
+}
+
+void CInstCustom::SetZoom(float zoom) { m_fZoom = zoom > 1.0f ? zoom : 1.0f; }
+
+void CInstCustom::GetViewOffset(float* x, float* y) const {
+  *x = m_fViewX;
+  *y = m_fViewY;
+}
+
+void CInstCustom::SetViewOffset(float x, float y) {
+  m_fViewX = x;
+  m_fViewY = y;
+}
+
+// ---------------------------------------------------------------------------
+// Children made from the schematic
+
+bool CInstCustom::CanAddChild() {
+  if (m_pContents->GetChildCount() < CInstCustomContents::kMaxChildren) return true;
+  AfxMessageBox(FormatString("A module holds at most %d components; module %s is full.",
+                             CInstCustomContents::kMaxChildren, m_sLabel.GetString()));
+  return false;
+}
+
+CInst* CInstCustom::CreateInstAt(int px, int py, short type, float zoom) {
+  if (px < 0 || py < 0 || !(zoom > 0.0f) || !CanAddChild()) return nullptr;
+  CInst* inst = CreateInst(GetSynth(), this, type, SafeTrunc(px / zoom + 0.5),
+                           SafeTrunc(py / zoom + 0.5));
+  if (inst) m_pContents->AddChild(inst);
+  return inst;
 }

@@ -22,6 +22,10 @@ class CInstCustomContents {
   CInstCustomContents(const CInstCustomContents&) = delete;
   CInstCustomContents& operator=(const CInstCustomContents&) = delete;
 
+  // What the widths of the contents record allow.
+  static constexpr int kMaxChildren = 255;
+  static constexpr int kMaxLinks = 32767;
+
   int GetChildCount() const { return m_children.GetSize(); }
   // The child at the index; null for an empty slot or outside the array.
   CInst* GetChild(int i) const;
@@ -35,6 +39,30 @@ class CInstCustomContents {
   // Removes the first occurrence of the link (nothing when absent); the link
   // is not destroyed.
   void RemoveLink(CLink* link);
+
+  // Puts the child back at its stored index, activates it and renumbers all
+  // children (undo of a removal).
+  void InsertChild(CInst* child);
+  // Takes the first entry equal to the child out, deactivates it (only when
+  // it was found) and renumbers; the child is not destroyed. False when the
+  // child is not in this module.
+  bool RemoveChild(CInst* child);
+  // index := position for every child.
+  void RenumberChildren();
+  // Removes the empty entries and renumbers.
+  void RemoveEmptySlots();
+  // The largest right and bottom edges of the children, grid units.
+  void GetExtent(int* right, int* bottom);
+  void NotifyChildrenLeave();
+  void NotifyChildrenEnter();
+  void OpenChildWindows(CWnd* wnd, float zoom, int x, int y);
+  void CloseChildWindows();
+  // The first child whose HasCtrlId accepts the id, else null.
+  CInst* FindChildAccepting(int ctrlId);
+
+  // The contents record of the module stream (modules/module_stream.cpp).
+  void SaveBin(CArchive& ar);
+  void LoadBin(CArchive& ar, short version);
 
   CInstCustom* m_pOwner;
   CObArray m_links;     // CLink*
@@ -60,8 +88,36 @@ class CInstCustom : public CInst {
   CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
   ~CInstCustom() override;
 
+  // Body size of a new module, grid units.
+  static constexpr int kDefaultWidth = 6;
+  static constexpr int kDefaultHeight = 3;
+  // Body sizes are kept within this bound, where float holds every integer
+  // exactly (a stored size survives Resize's float arithmetic).
+  static constexpr int kMaxBodySize = 1 << 20;
+
+  // --- Overridden operations of the component interface ----------------------
   CSynth* GetSynth() override { return m_pSynth; }
   bool IsModule() override { return true; }
+  int GetKindCode() override { return 3; }
+  int MapKindCode(int code) override;
+  void LoadBin(CArchive& ar, short version) override;  // modules/module_stream.cpp
+  void SaveBin(CArchive& ar) override;                 // modules/module_stream.cpp
+  void Resize(float w, float h) override;
+  bool IsResizable() override { return true; }
+  void InitAfterLoad() override;
+  CString R2L_GetString(int id, int k, int extra) override;
+  CString R2L_BusGetString(CString bus, int id, int k) override;
+  void L2R_SetAdderType(int a, int b, int kind, int k) override;
+  void Activate() override;
+  CString GetName() override { return "Module"; }
+  CString GetHelpText() override;
+  int CountOpenEdits() override;
+  void CloseEdits(int arg) override;
+  void SetEditMode(int mode) override { m_nEditBase = mode; }
+  // A copy of the module loaded from its own record, added to the target's
+  // children when there is a target (modules/module_clone.cpp).
+  CInst* Clone(CInstCustom* target) override;
+  bool OwnsSoundProcess(int id) override { return id == m_lastResolveId; }
 
   // The factory: a new component of the type at (x, y), or null when the type
   // has no descriptor or no class. The caller owns the result and adds it to
@@ -69,13 +125,43 @@ class CInstCustom : public CInst {
   CInst* CreateInst(CSynth* synth, CInstCustom* parent, short type, int x, int y);
 
   // A link owned by this module from output outIndex of from to input inIndex
-  // of to; null (and nothing made) when an index is outside the connectors.
+  // of to; null (and nothing made) when an index is outside the connectors,
+  // or with a message when the module holds the most links it can save.
   CLink* CreateLink(CInst* from, CInst* to, int outIndex, int inIndex);
 
   // The components told when the module is deactivated and activated.
   void AddToNotifyList(CInst* inst);
   void RemoveFromNotifyList(CInst* inst);
   const std::vector<CInst*>& GetNotifyList() const { return m_notifyList; }
+
+  // --- Connectors from the inner module input and output components ---------
+  // Gives the module a connector for a module input (output) component made
+  // inside it: a connector of the kind at (-1, 2n + 2) (output: (5, 2n + 2)),
+  // n the current count; tells the component its index. The caller adds the
+  // component to the contents.
+  void AddModuleInputComponent(CInst* component, int kind);
+  void AddModuleOutputComponent(CInst* component, int kind);
+  // The module connector that stands for the component, else null.
+  CInstInput* FindOuterInput(CInst* component) const;
+  CInstOutput* FindOuterOutput(CInst* component) const;
+  // Orders the connectors by their components' positions, top first, then
+  // left, and grows the body to hold them.
+  void ArrangeConnectors();
+
+  // --- Body, zoom and view ----------------------------------------------------
+  int GetBodyWidth() const { return m_nWidth; }
+  int GetBodyHeight() const { return m_nHeight; }
+  float GetZoom() const { return m_fZoom; }
+  void SetZoom(float zoom);
+  void GetViewOffset(float* x, float* y) const;
+  void SetViewOffset(float x, float y);
+
+  // --- Children made at a pixel position of the module's view ---------------
+  // Null for a negative position, an unknown type or a full module.
+  CInst* CreateInstAt(int px, int py, short type, float zoom);
+  // True while another child fits the contents record; shows a message when
+  // it does not.
+  bool CanAddChild();
 
   CSynth* m_pSynth;
   CInstCustomContents* m_pContents;
@@ -85,4 +171,28 @@ class CInstCustom : public CInst {
   // Bit 1 (value 2): left out of an exported design with its links.
   BYTE m_flags = 0;
   short m_nSyncId = 0;
+
+  int m_nWidth = kDefaultWidth;
+  int m_nHeight = kDefaultHeight;
+  int m_lastResolveId = -1;
+  std::vector<CInst*> m_outComps;  // module output components; entry k: output k
+  std::vector<CInst*> m_inComps;   // module input components; entry k: input k
+  float m_fViewX = 0.0f;
+  float m_fViewY = 0.0f;
+  float m_fZoom;
+  int m_nEditBase = -1;
+  int m_nEditCount = 0;
+  int m_nBodyOffsetX = -1;
+  int m_nBodyOffsetY = 0;
+  BYTE m_nPanelShiftX = 0;
+  BYTE m_nPanelShiftY = 0;
 };
+
+namespace kn {
+
+// The zoom of a new module's schematic view (the "Default Zoom" setting);
+// the application sets it from its settings at start.
+void SetDefaultModuleZoom(float zoom);
+float GetDefaultModuleZoom();
+
+}  // namespace kn

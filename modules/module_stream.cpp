@@ -1,0 +1,325 @@
+// The module record (CInstCustom::SaveBin / LoadBin) and the contents record
+// (CInstCustomContents::SaveBin / LoadBin) of the module stream.
+#include "modules/module_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/connectors.h"
+#include "core/link.h"
+#include "core/progress.h"
+#include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "platform/archive.h"
+#include "platform/msgbox.h"
+
+WORD g_nHostMode = 0;
+
+namespace kn {
+namespace {
+
+OptionToggle g_optionToggle = nullptr;
+
+constexpr WORD kEmptySlot = 0xFFFF;
+constexpr WORD kModuleType = 1;
+constexpr short kMidiInType = 144;
+constexpr BYTE kMidiInX = 2;
+constexpr BYTE kMidiInY = 6;
+// The smallest records: a child entry is at least its type, a link at least
+// its point count and two (child, connector) pairs.
+constexpr ULONGLONG kMinChildBytes = 2;
+constexpr ULONGLONG kMinLinkBytes = 7;
+
+// Panel modes of the module record.
+constexpr BYTE kPanelNone = 0;
+
+constexpr TypeReplacement kStandaloneReplacements[] = {
+    {487, 169, true, false},   // "Audio Output" -> "DS Out"
+    {486, 365, false, true},   // "Voices" -> "Midi to Voices"
+    {500, 158, false, false},  // "Audio Input" -> "ASIO In"
+};
+constexpr TypeReplacement kPluginReplacements[] = {
+    {169, 487, false, false},
+    {160, 487, false, false},
+    {365, 486, false, false},
+    {158, 500, false, false},
+};
+
+void ToggleFirstOption(CInst* selector) {
+  if (g_optionToggle && selector) g_optionToggle(selector, 0);
+}
+
+// A progress step of a module save or load: a cancelled counter stops the
+// whole write or read, as it does for every component.
+void StepModuleProgress(CSynth* synth) {
+  if (synth == nullptr || synth->m_pProgress == nullptr) return;
+  if (synth->m_pProgress->IsCancelled()) throw CProgressCancelledException();
+  synth->m_pProgress->Step(true);
+}
+
+void StopIfCancelled(CSynth* synth) {
+  if (synth && synth->m_pProgress && synth->m_pProgress->IsCancelled()) {
+    throw CProgressCancelledException();
+  }
+}
+
+// A count read from the stream that claims more records than the bytes
+// left can hold.
+void CheckCount(CArchive& ar, ULONGLONG count, ULONGLONG minBytes, const CString& label) {
+  if (count * minBytes > ar.GetRemaining()) {
+    AbandonSchematicLoad(FormatString(
+        "Schematic Load: The contents of module %s are damaged and cannot be read.",
+        label.GetString()));
+  }
+}
+
+bool IsLeftOutOfExport(const CInst* inst) {
+  return inst && const_cast<CInst*>(inst)->IsModule() &&
+         (static_cast<const CInstCustom*>(inst)->m_flags & 2) != 0;
+}
+
+bool LinkTouchesLeftOut(const CLink* link) {
+  return (link->m_pStart && IsLeftOutOfExport(link->m_pStart->m_pOwner)) ||
+         (link->m_pEnd && IsLeftOutOfExport(link->m_pEnd->m_pOwner));
+}
+
+}  // namespace
+
+void AbandonSchematicLoad(const CString& message) {
+  AfxMessageBox(message.GetString());
+  throw CSchematicLoadException(message);
+}
+
+void SetOptionToggle(OptionToggle toggle) { g_optionToggle = toggle; }
+
+const TypeReplacement* FindTypeReplacement(WORD hostMode, short stored) {
+  if (hostMode == 0) {
+    for (const TypeReplacement& r : kStandaloneReplacements) {
+      if (r.stored == stored) return &r;
+    }
+  } else {
+    for (const TypeReplacement& r : kPluginReplacements) {
+      if (r.stored == stored) return &r;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace kn
+
+// ---------------------------------------------------------------------------
+// Contents record
+
+void CInstCustomContents::SaveBin(CArchive& ar) {
+  const int children = GetChildCount();
+  const int links = GetLinkCount();
+  if (children > kMaxChildren || links > kMaxLinks) {
+    const CString message = FormatString(
+        "Module %s holds %d components and %d links; a module can be saved with at most %d "
+        "components and %d links.",
+        m_pOwner->m_sLabel.GetString(), children, links, kMaxChildren, kMaxLinks);
+    AfxMessageBox(message.GetString());
+    throw CArchiveException(CArchiveException::badIndex);
+  }
+
+  CSynth* synth = m_pOwner->GetSynth();
+  const bool exporting = synth && synth->m_bExporting;
+  bool leftOut = false;
+  ar << static_cast<BYTE>(children);
+  for (int i = 0; i < children; ++i) {
+    CInst* child = GetChild(i);
+    if (child == nullptr || (exporting && kn::IsLeftOutOfExport(child))) {
+      ar << kn::kEmptySlot;
+      leftOut = leftOut || child != nullptr;
+    } else {
+      child->SaveBin(ar);
+    }
+  }
+
+  std::vector<CLink*> written;
+  written.reserve(static_cast<size_t>(links));
+  for (int i = 0; i < links; ++i) {
+    CLink* link = GetLink(i);
+    if (!leftOut || !kn::LinkTouchesLeftOut(link)) written.push_back(link);
+  }
+  ar << static_cast<WORD>(written.size());
+  for (CLink* link : written) link->SaveBin(ar);
+}
+
+void CInstCustomContents::LoadBin(CArchive& ar, short version) {
+  CSynth* synth = m_pOwner->GetSynth();
+  BYTE count = 0;
+  ar >> count;
+  kn::CheckCount(ar, count, kn::kMinChildBytes, m_pOwner->m_sLabel);
+
+  m_children.RemoveAll();
+  m_children.SetSize(count);
+  CInst* fedByMidiIn = nullptr;
+  try {
+    for (int i = 0; i < count; ++i) {
+      WORD type = 0;
+      ar >> type;
+      if (type == kn::kEmptySlot) continue;
+
+      CInst* child = m_pOwner->CreateInst(synth, m_pOwner, static_cast<short>(type), 0, 0);
+      if (child == nullptr) {
+        // The component's record has no length, so nothing after it can be
+        // found: the design stops here.
+        kn::AbandonSchematicLoad("Schematic Load: Type not found");
+      }
+      try {
+        child->LoadBin(ar, version);
+      } catch (...) {
+        delete child;
+        throw;
+      }
+
+      if (const kn::TypeReplacement* r =
+              kn::FindTypeReplacement(g_nHostMode, static_cast<short>(type))) {
+        CInst* fresh = m_pOwner->CreateInst(synth, m_pOwner, r->replacement, child->m_x, child->m_y);
+        if (fresh) {
+          delete child;
+          child = fresh;
+          if (r->selectFirstDevice) kn::ToggleFirstOption(child);
+          if (r->feedFromMidiIn) fedByMidiIn = child;
+        }
+      }
+      child->m_nIndexInParent = static_cast<short>(i);
+      m_children[i] = child;
+      kn::StopIfCancelled(synth);
+    }
+
+    short links = 0;
+    if (version >= kn::kWideLinkCountVersion) {
+      ar >> links;
+    } else {
+      BYTE narrow = 0;
+      ar >> narrow;
+      links = narrow;
+    }
+    if (links < 0) {
+      kn::AbandonSchematicLoad(FormatString(
+          "Schematic Load: The contents of module %s are damaged and cannot be read.",
+          m_pOwner->m_sLabel.GetString()));
+    }
+    kn::CheckCount(ar, static_cast<ULONGLONG>(links), kn::kMinLinkBytes, m_pOwner->m_sLabel);
+    m_links.RemoveAll();
+    for (int i = 0; i < links; ++i) {
+      auto* link = new CLink(m_pOwner);
+      try {
+        link->LoadBin(ar, version);
+      } catch (...) {
+        delete link;
+        throw;
+      }
+      if (link->m_pStart && link->m_pEnd) {
+        m_links.Add(link);
+      } else {
+        delete link;  // not entered in any connector's list
+      }
+    }
+  } catch (...) {
+    // What was read so far stays consistent: no empty entries, indices equal
+    // to positions.
+    RemoveEmptySlots();
+    throw;
+  }
+  RemoveEmptySlots();
+
+  if (fedByMidiIn) {
+    CInst* midiIn = m_pOwner->CreateInst(synth, m_pOwner, kn::kMidiInType, kn::kMidiInX, kn::kMidiInY);
+    if (midiIn) {
+      AddChild(midiIn);
+      m_pOwner->CreateLink(midiIn, fedByMidiIn, 0, 0);
+      kn::ToggleFirstOption(midiIn);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Module record
+
+void CInstCustom::SaveBin(CArchive& ar) {
+  kn::StepModuleProgress(GetSynth());
+  ar << kn::kModuleType << m_fZoom << m_fViewX << m_fViewY << m_sLabel << m_x << m_y;
+  m_pContents->SaveBin(ar);
+  ar << static_cast<LONG>(m_nWidth) << static_cast<LONG>(m_nHeight);
+  if (m_nSyncId != 0) {
+    ar << static_cast<BYTE>(1) << static_cast<WORD>(m_nSyncId);
+  } else {
+    ar << static_cast<BYTE>(0);
+  }
+  // Panel mode, automatic panel, automatic properties panel: none shown and
+  // no bundle.
+  ar << kn::kPanelNone << static_cast<BYTE>(0) << static_cast<BYTE>(0) << m_flags;
+}
+
+void CInstCustom::LoadBin(CArchive& ar, short version) {
+  CSynth* synth = GetSynth();
+  kn::StepModuleProgress(synth);
+
+  if (version == 1) {
+    WORD stamp = 0;
+    ar >> stamp;
+    m_nVersion = static_cast<short>(stamp);
+  } else {
+    float zoom = 0.0f;
+    ar >> zoom >> m_fViewX >> m_fViewY;
+    if (std::isfinite(zoom)) SetZoom(zoom);
+    if (!std::isfinite(m_fViewX)) m_fViewX = 0.0f;
+    if (!std::isfinite(m_fViewY)) m_fViewY = 0.0f;
+  }
+  ar >> m_sLabel >> m_x >> m_y;
+
+  m_pContents->LoadBin(ar, version);
+  kn::StopIfCancelled(synth);
+
+  LONG width = 0;
+  LONG height = 0;
+  ar >> width >> height;
+  m_nWidth = std::clamp<LONG>(width, -kMaxBodySize, kMaxBodySize);
+  m_nHeight = std::clamp<LONG>(height, -kMaxBodySize, kMaxBodySize);
+
+  if (version >= 3) {
+    BYTE sync = 0;
+    ar >> sync;
+    if (sync & 1) {
+      WORD id = 0;
+      ar >> id;
+      m_nSyncId = static_cast<short>(id);
+    }
+  }
+  if (version >= 12 && version <= 54) {
+    // The front panel's view area of older records; it has no panel to go
+    // to here.
+    BYTE areaFlags = 0;
+    ar >> areaFlags;
+    if ((areaFlags & 0x0F) != 0x0F) {
+      float area[4];
+      ar >> area[0] >> area[1] >> area[2] >> area[3];
+    }
+  }
+  if (version >= 54) {
+    BYTE panelMode = 0;
+    ar >> panelMode;
+  }
+  const auto readBundleFlag = [&](const char* what) {
+    BYTE on = 0;
+    ar >> on;
+    if (on) {
+      kn::AbandonSchematicLoad(FormatString(
+          "Schematic Load: The %s of module %s cannot be read.", what, m_sLabel.GetString()));
+    }
+  };
+  if (version >= 57) readBundleFlag("automatic panel");
+  if (version >= 67) {
+    readBundleFlag("automatic properties panel");
+    ar >> m_flags;
+  }
+  // The panel shift (version 69 on) is stored only while a properties panel
+  // is shown, and no panel is shown here.
+
+  ArrangeConnectors();
+  Resize(static_cast<float>(GetBodyWidth()) + 2.0f, static_cast<float>(GetBodyHeight()));
+}
