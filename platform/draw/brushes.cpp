@@ -411,7 +411,10 @@ bool ToQPen(const Pen& pen, QPen* out) {
     if (pattern.size() % 2) pattern.append(pattern);  // Qt needs on/off pairs
     q.setDashPattern(pattern);
     q.setDashOffset(pen.GetDashOffset());
-    if (pen.GetDashCap() == DashCapRound) q.setCapStyle(Qt::RoundCap);
+    // Qt caps every dash with the line cap; the dash cap is the one to use
+    // there (a round or square line cap would close the gaps), so the line's
+    // own end caps are not drawn on dashed lines.
+    q.setCapStyle(pen.GetDashCap() == DashCapRound ? Qt::RoundCap : Qt::FlatCap);
   }
   *out = q;
   return true;

@@ -632,7 +632,6 @@ class ImageAttributes {
   Status SetColorMatrix(const ColorMatrix* m, ColorMatrixFlags flags = ColorMatrixFlagsDefault,
                         ColorAdjustType type = ColorAdjustTypeDefault);
   Status ClearColorMatrix(ColorAdjustType type = ColorAdjustTypeDefault);
-  Status SetWrapMode(WrapMode wrap, const Color& color = Color(), BOOL clamp = FALSE);
   Status GetLastStatus() const { return Ok; }
 
   const ColorMatrix* colorMatrix() const { return hasMatrix_ ? &matrix_ : nullptr; }

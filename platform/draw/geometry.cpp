@@ -323,6 +323,29 @@ Status GraphicsPath::Transform(const Matrix* matrix) {
   return Ok;
 }
 
+namespace {
+
+// Halves a Bézier until its second differences, which bound how far it
+// strays from its chord, are within flatness; then appends the end point.
+void FlattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3,
+                   double flatness, int depth, std::vector<PointF>* out) {
+  const double bend = std::max(std::hypot(p0.X - 2 * p1.X + p2.X, p0.Y - 2 * p1.Y + p2.Y),
+                               std::hypot(p1.X - 2 * p2.X + p3.X, p1.Y - 2 * p2.Y + p3.Y));
+  if (depth >= 16 || !(bend > flatness)) {  // a non-finite curve is not split
+    out->push_back(p3);
+    return;
+  }
+  auto mid = [](const PointF& a, const PointF& b) {
+    return PointF((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+  };
+  const PointF a = mid(p0, p1), b = mid(p1, p2), c = mid(p2, p3);
+  const PointF ab = mid(a, b), bc = mid(b, c), m = mid(ab, bc);
+  FlattenBezier(p0, a, ab, m, flatness, depth + 1, out);
+  FlattenBezier(m, bc, c, p3, flatness, depth + 1, out);
+}
+
+}  // namespace
+
 Status GraphicsPath::Flatten(const Matrix* matrix, REAL flatness) {
   if (matrix) Transform(matrix);
   if (flatness <= 0) flatness = 0.25f;
@@ -330,23 +353,17 @@ Status GraphicsPath::Flatten(const Matrix* matrix, REAL flatness) {
   std::vector<BYTE> types;
   for (std::size_t i = 0; i < points_.size(); ++i) {
     const BYTE kind = types_[i] & PathPointTypePathTypeMask;
-    if (kind != PathPointTypeBezier || i + 2 >= points_.size()) {
+    // A Bézier needs the point before it and two after it; a path given
+    // point types that break that keeps such points as line ends.
+    if (kind != PathPointTypeBezier || i == 0 || i + 2 >= points_.size()) {
       pts.push_back(points_[i]);
       types.push_back(kind == PathPointTypeBezier ? BYTE(PathPointTypeLine | (types_[i] & 0x80))
                                                   : types_[i]);
       continue;
     }
-    const PointF p0 = points_[i - 1], p1 = points_[i], p2 = points_[i + 1], p3 = points_[i + 2];
-    // Subdivision count from the second differences bound the deviation.
-    const double d1 = std::hypot(p0.X - 2 * p1.X + p2.X, p0.Y - 2 * p1.Y + p2.Y);
-    const double d2 = std::hypot(p1.X - 2 * p2.X + p3.X, p1.Y - 2 * p2.Y + p3.Y);
-    const int n = std::clamp(int(std::ceil(std::sqrt(0.75 * std::max(d1, d2) / flatness))), 1, 1000);
-    for (int s = 1; s <= n; ++s) {
-      const double t = double(s) / n, u = 1 - t;
-      pts.push_back(PointF(REAL(u * u * u * p0.X + 3 * u * u * t * p1.X + 3 * u * t * t * p2.X + t * t * t * p3.X),
-                           REAL(u * u * u * p0.Y + 3 * u * u * t * p1.Y + 3 * u * t * t * p2.Y + t * t * t * p3.Y)));
-      types.push_back(PathPointTypeLine);
-    }
+    const std::size_t before = pts.size();
+    FlattenBezier(points_[i - 1], points_[i], points_[i + 1], points_[i + 2], flatness, 0, &pts);
+    types.insert(types.end(), pts.size() - before, BYTE(PathPointTypeLine));
     types.back() |= types_[i + 2] & PathPointTypeCloseSubpath;
     i += 2;
   }

@@ -648,7 +648,14 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
   if (!painter_) return status_;
   QPainter* p = preparedPainter(true);
   const QRectF src(srcx, srcy, srcw, srch);
-  const QRectF dst(dest.X, dest.Y, dest.Width, dest.Height);
+  QRectF dst(dest.X, dest.Y, dest.Width, dest.Height);
+  // A negative width or height mirrors the image: its first column (row) stays
+  // at dest.X (dest.Y) and the rest runs leftwards (upwards).
+  if (dst.width() < 0 || dst.height() < 0) {
+    const qreal sx = dst.width() < 0 ? -1 : 1, sy = dst.height() < 0 ? -1 : 1;
+    p->setTransform(QTransform::fromScale(sx, sy), true);
+    dst = QRectF(sx * dst.x(), sy * dst.y(), std::fabs(dst.width()), std::fabs(dst.height()));
+  }
   if (attributes && attributes->colorMatrix()) {
     const QRect part = src.toAlignedRect() & image->qimage().rect();
     const QImage recoloured = ApplyColorMatrix(image->qimage().copy(part), *attributes->colorMatrix());

@@ -353,7 +353,10 @@ Bitmap::Bitmap(const QImage& image, PixelFormat format) : Image(image, format) {
 Bitmap::~Bitmap() = default;
 
 Bitmap* Bitmap::FromMemory(const void* data, std::size_t size) {
+  // Starts without pixels, which is what stays when the bytes do not decode.
   auto* bmp = new Bitmap(1, 1);
+  *bmp->image_ = QImage();
+  bmp->format_ = PixelFormatUndefined;
   if (!data || size == 0) { bmp->status_ = InvalidParameter; return bmp; }
   QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
   QBuffer buffer(&bytes);
