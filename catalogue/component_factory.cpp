@@ -1,17 +1,11 @@
 #include "catalogue/component_factory.h"
 
-#include <map>
 
 #include "core/connectors.h"
 #include "core/symbol.h"
 
 namespace kn {
 namespace {
-
-std::map<short, EngineRoleHeld>& SingleInstanceRoles() {
-  static std::map<short, EngineRoleHeld> roles;
-  return roles;
-}
 
 // Module input and output types by connector kind.
 struct ModuleElementTypes {
@@ -27,30 +21,7 @@ constexpr ModuleElementTypes kModuleElementTypes[] = {
     {kKindTemplate, 138, 139}, {kKindBus, 135, 136},
 };
 
-// The type whose descriptor and class serve this number.
-short CanonicalType(short type) { return type == 444 ? 137 : type; }
-
 }  // namespace
-
-void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held) {
-  RegisterComponentClass(type, creator);
-  SingleInstanceRoles()[type] = held;
-}
-
-CInst* CreateComponent(CInstCustom* /*module*/, CSynth* synth, CInstCustom* parent, short type,
-                       int x, int y) {
-  type = CanonicalType(type);
-  if (type < 1 || type >= g_symbolTypeCount) return nullptr;
-  CSymbol* symbol = GetSymbolByType(type);
-  if (symbol == nullptr) return nullptr;
-  const auto role = SingleInstanceRoles().find(type);
-  if (synth != nullptr && role != SingleInstanceRoles().end() && role->second(synth)) {
-    return nullptr;
-  }
-  const ComponentCreator create = FindComponentClass(type);
-  if (create == nullptr) return nullptr;
-  return create(synth, parent, symbol, static_cast<BYTE>(x), static_cast<BYTE>(y));
-}
 
 std::optional<ModuleElementType> ModuleElementOfType(short type) {
   for (const ModuleElementTypes& e : kModuleElementTypes) {

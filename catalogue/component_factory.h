@@ -1,10 +1,10 @@
-// The component factory: a type number becomes a new component object of the
-// class that implements the type, constructed with the type's descriptor.
-//
-// The classes are found in the registry of modules/inst_custom.h
-// (kn::RegisterComponentClass). Each subsystem fills it with its own classes,
-// one line per type where the class is defined, in an explicit registration
-// function that RegisterComponentClasses calls (component_classes.cpp):
+// The component classes of the factory. CInstCustom::CreateInst turns a type
+// number into a new component object of the class that implements the type,
+// constructed with the type's descriptor; the classes are found in the
+// registry of modules/inst_custom.h (kn::RegisterComponentClass). Each
+// subsystem fills it with its own classes, one line per type where the class
+// is defined, in an explicit registration function that
+// RegisterComponentClasses calls (component_classes.cpp):
 // static self-registering objects in a static library would be dropped by
 // the linker whenever nothing else refers to their object file. A type whose
 // class is not registered is not creatable.
@@ -27,26 +27,6 @@
 class CSynth;
 
 namespace kn {
-
-// Whether the engine already holds a component of a single-instance role
-// (the PC-keyboard MIDI input, the left and the right channel output).
-using EngineRoleHeld = bool (*)(CSynth* synth);
-
-// Registers a class of which an engine holds one: the factory yields null
-// while held(engine) answers true. Without an engine it always creates.
-void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held);
-
-// The factory, called on the module that will hold the new component:
-//  1. 444 becomes 137 (it is then in every respect a type-137 component);
-//  2. below 1, or 3. at or above g_symbolTypeCount (0 before the catalogue
-//     is built), or 4. with an empty slot of g_symbolsByType: null;
-//  6. a single-instance type whose role the engine holds already: null;
-//  8. a registered class: its creator with (engine, parent, descriptor, x, y);
-//  9. anything else: null.
-// Null means that nothing was created and no state changed. The caller owns
-// the result and adds it to the module's children.
-CInst* CreateComponent(CInstCustom* module, CSynth* synth, CInstCustom* parent, short type, int x,
-                       int y);
 
 // A module input or output type with the connector kind it carries: the
 // module's creation operations take that kind.

@@ -135,8 +135,21 @@ std::map<short, ComponentCreator>& Registry() {
 }
 }  // namespace
 
+std::map<short, EngineRoleHeld>& SingleInstanceRoles() {
+  static std::map<short, EngineRoleHeld> roles;
+  return roles;
+}
+
 void RegisterComponentClass(short type, ComponentCreator creator) { Registry()[type] = creator; }
-void UnregisterComponentClass(short type) { Registry().erase(type); }
+void UnregisterComponentClass(short type) {
+  Registry().erase(type);
+  SingleInstanceRoles().erase(type);
+}
+
+void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held) {
+  RegisterComponentClass(type, creator);
+  SingleInstanceRoles()[type] = held;
+}
 
 ComponentCreator FindComponentClass(short type) {
   auto it = Registry().find(type);
@@ -170,9 +183,15 @@ CInstCustom::~CInstCustom() {
 }
 
 CInst* CInstCustom::CreateInst(CSynth* synth, CInstCustom* parent, short type, int x, int y) {
-  if (type < 1) return nullptr;
+  // 444 is in every respect a type-137 component.
+  if (type == 444) type = 137;
+  if (type < 1 || type >= g_symbolTypeCount) return nullptr;
   CSymbol* symbol = GetSymbolByType(type);
   if (symbol == nullptr) return nullptr;
+  const auto role = kn::SingleInstanceRoles().find(type);
+  if (synth != nullptr && role != kn::SingleInstanceRoles().end() && role->second(synth)) {
+    return nullptr;
+  }
   kn::ComponentCreator create = kn::FindComponentClass(type);
   if (create == nullptr) return nullptr;
   return create(synth, parent, symbol, static_cast<BYTE>(x), static_cast<BYTE>(y));

@@ -81,6 +81,14 @@ void RegisterComponentClass(short type, ComponentCreator creator);
 void UnregisterComponentClass(short type);
 ComponentCreator FindComponentClass(short type);
 
+// Whether the engine already holds a component of a single-instance role
+// (the PC-keyboard MIDI input, the left and the right channel output).
+using EngineRoleHeld = bool (*)(CSynth* synth);
+
+// Registers a class of which an engine holds one: the factory yields null
+// while held(engine) answers true. Without an engine it always creates.
+void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held);
+
 }  // namespace kn
 
 class CInstCustom : public CInst {
@@ -119,9 +127,15 @@ class CInstCustom : public CInst {
   CInst* Clone(CInstCustom* target) override;
   bool OwnsSoundProcess(int id) override { return id == m_lastResolveId; }
 
-  // The factory: a new component of the type at (x, y), or null when the type
-  // has no descriptor or no class. The caller owns the result and adds it to
-  // the children.
+  // The factory: a new component of the type at (x, y), or null when nothing
+  // was created and no state changed:
+  //  - 444 becomes 137 (it is then in every respect a type-137 component);
+  //  - below 1, at or above the catalogue's type count (0 before the
+  //    catalogue is built) or with an empty slot: null;
+  //  - a single-instance type whose role the engine holds already: null;
+  //  - a registered class: its creator with (engine, parent, descriptor, x, y);
+  //  - anything else: null.
+  // The caller owns the result and adds it to the children.
   CInst* CreateInst(CSynth* synth, CInstCustom* parent, short type, int x, int y);
 
   // A link owned by this module from output outIndex of from to input inIndex

@@ -49,7 +49,7 @@ class Factory : public BuiltCatalogue {
   }
 
   std::unique_ptr<CInst> Create(short type, CSynth* synth = nullptr) {
-    return std::unique_ptr<CInst>(CreateComponent(&module_, synth, &module_, type, 3, 4));
+    return std::unique_ptr<CInst>(module_.CreateInst(synth, &module_, type, 3, 4));
   }
 
   CInstCustom module_{nullptr, nullptr, GetSymbolByType(1), 0, 0};

@@ -54,6 +54,11 @@ class CoreFixture : public ::testing::Test {
     if (g_inputTemplates[1] == nullptr) BuildConnectorSymbols();
   }
 
+  // The factory creates only below the catalogue's type count, which the
+  // catalogue sets last; the fixtures' own types stand in for a built one.
+  CoreFixture() : m_savedTypeCount(g_symbolTypeCount) { g_symbolTypeCount = kSymbolSlots; }
+  ~CoreFixture() override { g_symbolTypeCount = m_savedTypeCount; }
+
   void TearDown() override {
     for (short t : m_types) {
       delete g_symbolsByType[t];
@@ -88,4 +93,5 @@ class CoreFixture : public ::testing::Test {
   }
 
   std::vector<short> m_types;
+  int m_savedTypeCount;
 };
