@@ -41,6 +41,10 @@ class AsioOutComponent : public AudioDeviceComponent {
   // suspended) and then calls CSynth::CheckVoiceEnds.
   virtual void ProcessBuffer(float** inputs, float** outputs, int inputCount, int outputCount,
                              int frames, int samplePosition) = 0;
+  // Compiles the component's section with the engine's current pass id
+  // (CSynth::m_nNextId): return at once in both code buffers, the offset
+  // pass, a new sound process, both routines, the init routine run once.
+  virtual void Compile() = 0;
 };
 
 class DirectSoundOutComponent : public AudioDeviceComponent {
@@ -48,6 +52,8 @@ class DirectSoundOutComponent : public AudioDeviceComponent {
   // Renders count interleaved stereo 16-bit samples and then calls
   // CSynth::CheckVoiceEnds (count / 2).
   virtual void ProcessBuffer(int count, short* samples) = 0;
+  // As AsioOutComponent::Compile.
+  virtual void Compile() = 0;
 };
 
 // The drivers. Start and stop run on the user-interface thread; a stop may

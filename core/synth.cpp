@@ -5,6 +5,7 @@
 
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "core/engine_components.h"
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "modules/inst_custom.h"
@@ -97,6 +98,9 @@ CSynth::CSynth() {
 
 CSynth::~CSynth() {
   m_bClosing = 1;
+  for (CInst* inst : m_wirelessOuts) {
+    if (auto* out = dynamic_cast<kn::WirelessOutput*>(inst)) out->UnlinkAll();
+  }
   m_bSuspended = 1;
   KillAllVoices();
   RemoveEvery(g_synths, this);
@@ -121,6 +125,7 @@ CSynth::~CSynth() {
 void CSynth::CreateTopContainer() {
   m_pRootModule = new CInstCustom(this, nullptr, nullptr, 10, 10);
   m_pCurrentModule = m_pRootModule;
+  Recompile(true);
 }
 
 // --- Design and view -------------------------------------------------------------

@@ -112,6 +112,27 @@ class CSynth : public CObject {
   void HostSendMidi(int) {}
   void HostParameterChanged(int, float) {}
 
+  // --- Recompilation (core/recompile.cpp) --------------------------------------
+  // Rebuilds the stream code: the running audio output's sections, else the
+  // engine's own section. Nothing (0) while m_bNoRecompile is set.
+  int Recompile(bool releaseVoices);
+  void RecompileOutputs(bool releaseVoices);
+  void CompileExtraOutputs(bool releaseVoices);
+  // Rebuilds the engine's own routines after a relink, once per pass id.
+  void RelinkExtraOutputs(int passId);
+  void ClearAudio();
+  void UpdateAfterChange(bool clearAudio, bool relinkWireless, bool resetShown);
+  void RelinkWireless();
+  void RefreshPresetManagers();
+
+  // --- MIDI and the PC keyboard (core/midi_routing.cpp, core/pc_keyboard.cpp) --
+  void RouteMidiIn(short device, short status, short channel, short data1, short data2);
+  void RouteMidiInLong(short device, const BYTE* data, int length, int ignored);
+  void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+  void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
+  void TogglePcKeyboard();
+  bool HasPcKeyboard() const { return m_pPcKeyboardSelector != nullptr; }
+
   // --- Audio (core/synth_audio.cpp) -------------------------------------------
   bool HasAsioDevice();
   bool HasDirectSoundDevice();

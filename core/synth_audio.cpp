@@ -149,8 +149,7 @@ CSoundProcess* CSynth::GetActiveSoundProcess() {
 
 void CSynth::StartAsio(bool preferInput) {
   if (m_pInstAsioIn == nullptr && m_pInstAsioOut == nullptr) return;
-  // Recompilation of the design before the first start belongs to the
-  // recompilation driver.
+  if (kn::GetAudioState() == kn::kAudioNone) Recompile(true);
   if (kn::GetAudioState() == kn::kAudioDirectSound) {
     StopDriver(kn::kAudioDirectSound);
     if (m_pInstDirectSoundOut) m_pInstDirectSoundOut->ClearSelection();
@@ -181,6 +180,7 @@ int CSynth::StartDirectSound() {
   if (m_pInstDirectSoundOut == nullptr) return 0;
   const int device = m_pInstDirectSoundOut->GetSelected();
   if (device < 0) return device;
+  if (kn::GetAudioState() == kn::kAudioNone) Recompile(true);
   if (kn::GetAudioState() == kn::kAudioAsio) StopAsio(true);
   if (kn::GetAudioState() == kn::kAudioDirectSound) StopDriver(kn::kAudioDirectSound);
 

@@ -41,6 +41,7 @@ class FakeAsioOut : public FakeDevice<kn::AsioOutComponent> {
     ++m_blocks;
     m_synth->CheckVoiceEnds(frames);
   }
+  void Compile() override {}
 };
 
 class FakeDsOut : public FakeDevice<kn::DirectSoundOutComponent> {
@@ -54,6 +55,7 @@ class FakeDsOut : public FakeDevice<kn::DirectSoundOutComponent> {
     ++m_blocks;
     m_synth->CheckVoiceEnds(count / 2);
   }
+  void Compile() override {}
 };
 
 // Drivers whose stop waits for the callback thread to finish, as real ones do.

@@ -41,7 +41,8 @@ TEST(SynthTest, ConstructionBuildsTheEngineAndDestructionLeavesTheList) {
   EXPECT_EQ(synth->m_pRootModule->m_y, 10);
   EXPECT_EQ(synth->m_pRootModule->GetSynth(), synth);
   ASSERT_NE(synth->m_pSoundProcess, nullptr);
-  EXPECT_EQ(synth->m_pSoundProcess->m_nDataSize, 120000);
+  // The top container's creation compiled the engine's own section, empty.
+  EXPECT_EQ(synth->m_pSoundProcess->m_nDataSize, CSoundProcess::kFirstComponentData);
   EXPECT_GE(synth->m_pCodeBuffer->Size(), 100000u);
   EXPECT_GE(synth->m_pCodeBuffer2->Size(), 100000u);
   EXPECT_EQ(synth->m_nShownIndex, -1);

@@ -1,0 +1,53 @@
+// What the engine asks of the components it drives outside the component
+// interface: voice allocators, wireless outputs, preset managers, Key Down
+// and Key Up components and the MIDI In selectors. The component classes
+// implement these next to CInst; the engine finds them in its registries.
+#pragma once
+
+#include "platform/types.h"
+
+namespace kn {
+
+// "Midi to Voices" and "Midi to Multi Voice".
+class VoiceAllocator {
+ public:
+  virtual ~VoiceAllocator() = default;
+  // Empties the voice vectors and the per-note table.
+  virtual void ClearVoiceLists() = 0;
+};
+
+// A wireless output.
+class WirelessOutput {
+ public:
+  virtual ~WirelessOutput() = default;
+  // Detaches every matched wireless input.
+  virtual void UnlinkAll() = 0;
+  // Unlinks all, then matches and links the wireless inputs in its scope.
+  virtual void Relink() = 0;
+};
+
+// A Preset Manager.
+class PresetManager {
+ public:
+  virtual ~PresetManager() = default;
+  virtual void RefreshProgramList() = 0;
+};
+
+// A Key Down or Key Up component.
+class KeyEventComponent {
+ public:
+  virtual ~KeyEventComponent() = default;
+  // Stores the key event and sends it on its outputs.
+  virtual void OnKey(UINT key, UINT repeatCount, UINT flags) = 0;
+};
+
+// A MIDI In selector; option 0 is "PC Keyboard".
+class MidiInSelector {
+ public:
+  virtual ~MidiInSelector() = default;
+  virtual bool IsOptionSelected(int index) = 0;
+  // Deselects a selected option, else selects it when available.
+  virtual void ToggleOption(int index) = 0;
+};
+
+}  // namespace kn

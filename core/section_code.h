@@ -1,0 +1,102 @@
+// Building the routines of a stream section: the frame every routine is
+// assembled with, the machine code of the stage texts that components
+// append, the errors of those texts, and installing a finished routine into
+// an executable code buffer.
+//
+// A routine is built in a growable byte buffer (a CString used as bytes,
+// with a write position), as the components' R2L_Compile requests expect;
+// nothing reaches the executable buffer until the whole routine is known to
+// have assembled and to fit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/collections.h"
+#include "platform/cstring.h"
+#include "platform/types.h"
+
+class CCode;
+
+namespace kn {
+
+class CodeBuffer;
+
+// The frame of every routine: on entry edi holds the data block's base and
+// ecx the sample counter; the body addresses its variables relative to ebp.
+inline constexpr const char* kRoutinePrologue = "push ebp;\nmov ebp,edi;\n";
+inline constexpr const char* kRoutineEpilogue = "pop ebp;\nret;\n";
+
+// The compile requests carry the base of the section's data block in their
+// code-object argument; components take it back with SectionDataOf.
+inline CCode* SectionDataArg(BYTE* data) { return reinterpret_cast<CCode*>(data); }
+inline BYTE* SectionDataOf(CCode* arg) { return reinterpret_cast<BYTE*>(arg); }
+
+// While it lives, assembly errors of AppendSectionCode on this thread go to
+// `errors` (scopes nest; the previous one comes back at the end).
+class SectionErrorScope {
+ public:
+  explicit SectionErrorScope(CStringArray& errors);
+  ~SectionErrorScope();
+  SectionErrorScope(const SectionErrorScope&) = delete;
+  SectionErrorScope& operator=(const SectionErrorScope&) = delete;
+
+ private:
+  CStringArray* m_previous;
+};
+
+// Appends the machine code of an assembly text (section assembler, execution
+// encoding) at *position of a routine under construction, growing the buffer
+// as needed, and advances *position. `names` and `values` bind the text's
+// name operands to data-block offsets. A text that does not assemble appends
+// nothing; its error goes to the errors of the scope in force. Answers
+// whether the text assembled.
+bool AppendSectionCode(CString* buffer, int* position, const CString& text,
+                       const CStringArray* names = nullptr,
+                       const std::vector<std::int32_t>* values = nullptr);
+
+// One routine built in memory.
+struct SectionRoutine {
+  CString code;  // the bytes; only the first `length` count
+  int length = 0;
+  CStringArray errors;
+};
+
+// Builds a routine: the prologue, then body(buffer, position) appends the
+// stages' code, then the epilogue; the errors of every text are collected.
+template <class Body>
+SectionRoutine BuildRoutine(Body body) {
+  SectionRoutine routine;
+  SectionErrorScope scope(routine.errors);
+  AppendSectionCode(&routine.code, &routine.length, kRoutinePrologue);
+  body(&routine.code, &routine.length);
+  AppendSectionCode(&routine.code, &routine.length, kRoutineEpilogue);
+  return routine;
+}
+
+enum class RoutineCheck { Fits, Failed, TooLarge };
+
+// Whether a routine may be installed: no assembly error and at most `limit`
+// bytes (and never more than the buffer holds).
+RoutineCheck CheckRoutine(const SectionRoutine& routine, std::size_t limit, const CodeBuffer& buffer);
+
+// Makes a buffer return at once: the byte 0xC3 at its start.
+void MakeReturnAtOnce(CodeBuffer& buffer);
+
+// The messages of a section whose routines cannot be installed.
+struct SectionMessages {
+  const char* mainTooLarge;  // the main routine is beyond the limit
+  const char* initTooLarge;  // the init routine is beyond the limit
+  const char* failed;        // an assembly error; the errors follow, one a line
+};
+
+// Installs a section's main and init routines, each at the start of its
+// buffer, when both assembled and fit `limit` bytes. Otherwise neither is
+// installed (each buffer keeps the bare return at its start, which the
+// caller wrote first) and the messages of every fault are appended to
+// `messages`. Answers whether both were installed.
+bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const SectionRoutine& main,
+                    const SectionRoutine& init, std::size_t limit, const SectionMessages& texts,
+                    std::vector<CString>& messages);
+
+}  // namespace kn
