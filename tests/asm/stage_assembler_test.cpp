@@ -215,7 +215,11 @@ TEST_P(StageAssemblerForm, EmitsItsBytesAndCountsThemInBothTargets) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryForm, StageAssemblerForm, ::testing::ValuesIn(kForms));
+INSTANTIATE_TEST_SUITE_P(EveryForm, StageAssemblerForm, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<FormCase>& info) {
+                           // The bytes name the case: unique and readable.
+                           return std::to_string(info.index) + "_" + info.param.bytes;
+                         });
 
 // ---- variables, relocations, inputs and outputs ----
 
