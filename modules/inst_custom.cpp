@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "modules/module_io.h"
 #include "platform/msgbox.h"
 
 // ---------------------------------------------------------------------------
@@ -162,7 +163,7 @@ ComponentCreator FindComponentClass(short type) {
 // Module
 
 CInstCustom::CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInst(synth, parent, symbol, x, y),
+    : ModuleForwards(synth, parent, symbol, x, y),
       m_pSynth(synth),
       m_pContents(new CInstCustomContents(this)),
       m_nVersion(CSynth::GetSchematicVersion()),
@@ -176,6 +177,8 @@ CInstCustom::~CInstCustom() {
   m_pContents = nullptr;
   m_inComps.clear();
   m_outComps.clear();
+  // The children are gone: none is told anything any more.
+  m_notifyList.clear();
   if (!IsSynthClosing()) {
     UnregisterFromSynth();
     UnregisterFromParent();
@@ -249,27 +252,18 @@ CString CInstCustom::GetHelpText() {
          "blocks or to create a VST/VSTi";
 }
 
-namespace {
-CInst* ComponentAt(const std::vector<CInst*>& comps, int k) {
-  const int i = kn::ConnIndex(k);
-  return i >= 0 && i < static_cast<int>(comps.size()) ? comps[static_cast<size_t>(i)] : nullptr;
-}
-}  // namespace
-
 CString CInstCustom::R2L_GetString(int id, int k, int extra) {
-  CInst* comp = ComponentAt(m_outComps, k);
-  CInstInput* in = comp ? comp->InputAt(0) : nullptr;
+  CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
   return in ? in->R2L_GetString(id, 0, extra) : CString();
 }
 
 CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
-  CInst* comp = ComponentAt(m_outComps, k);
-  CInstInput* in = comp ? comp->InputAt(0) : nullptr;
+  CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
   return in ? in->R2L_BusGetString(bus, id, 0) : CString();
 }
 
 void CInstCustom::L2R_SetAdderType(int /*a*/, int /*b*/, int kind, int k) {
-  if (CInst* comp = ComponentAt(m_inComps, k)) comp->SetOutType(0, kind);
+  if (CInst* comp = kn::boundary::InnerComponent(m_inComps, k)) comp->SetOutType(0, kind);
 }
 
 void CInstCustom::Activate() {
@@ -281,6 +275,13 @@ void CInstCustom::Activate() {
 void CInstCustom::InitAfterLoad() {
   for (int i = 0; i < m_pContents->GetChildCount(); ++i) {
     if (CInst* child = m_pContents->GetChild(i)) child->InitAfterLoad();
+  }
+  // Fixed poly and mono inputs tell the stream sections outside their kind.
+  if (GetSynth() == nullptr) return;
+  for (int i = 0; i < static_cast<int>(m_inComps.size()); ++i) {
+    if (kn::IsFixedStreamInput(m_inComps[static_cast<size_t>(i)])) {
+      L2R_ResolveStreamType(NewEventId(), i);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/inst.h"
+#include "modules/boundary_ops.h"
 #include "platform/collections.h"
 
 class CInstCustom;
@@ -91,7 +92,9 @@ void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRol
 
 }  // namespace kn
 
-class CInstCustom : public CInst {
+// The requests and events that cross the module's boundary are the generated
+// forwards of kn::ModuleForwards (modules/boundary_ops.h).
+class CInstCustom : public kn::ModuleForwards<CInstCustom> {
  public:
   CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
   ~CInstCustom() override;
@@ -126,6 +129,29 @@ class CInstCustom : public CInst {
   // children when there is a target (modules/module_clone.cpp).
   CInst* Clone(CInstCustom* target) override;
   bool OwnsSoundProcess(int id) override { return id == m_lastResolveId; }
+
+  // Local operations answered from the contents (modules/module_local_ops.cpp).
+  void Deactivate() override;
+  bool HasConnectorType(int nameIndex) override;
+  void Reload() override;
+  void FreeSharedCode() override;
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
+
+  // Connector kinds across the boundary (modules/module_kinds.cpp).
+  void InLinksChanged(int k) override;
+  void OutLinksChanged(int k) override;
+  bool IsInTemplate(int k) override;
+  bool IsOutTemplate(int k) override;
+  bool IsInStream(int k) override;
+  bool IsOutStream(int k) override;
+  void R2L_SetInOutType(int id, int kind, int k) override;
+  void L2R_ResolveStreamType(int id, int k) override;
+  void ReInit() override;
+  // Brings each outer connector and the inner connector it stands for to
+  // one kind.
+  void ResolveInputKinds();
+  void ResolveOutputKinds();
 
   // The factory: a new component of the type at (x, y), or null when nothing
   // was created and no state changed:

@@ -74,14 +74,29 @@ void CheckCount(CArchive& ar, ULONGLONG count, ULONGLONG minBytes, const CString
   }
 }
 
+// Counts the module records being read on this thread, one level each.
+class NestingGuard {
+ public:
+  NestingGuard() {
+    if (++s_depth > kMaxModuleNesting) {
+      --s_depth;
+      AbandonSchematicLoad(FormatString(
+          "Schematic Load: Modules are nested more than %d deep; the design cannot be read.",
+          kMaxModuleNesting));
+    }
+  }
+  ~NestingGuard() { --s_depth; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  static thread_local int s_depth;
+};
+thread_local int NestingGuard::s_depth = 0;
+
 bool IsLeftOutOfExport(const CInst* inst) {
   return inst && const_cast<CInst*>(inst)->IsModule() &&
          (static_cast<const CInstCustom*>(inst)->m_flags & 2) != 0;
-}
-
-bool LinkTouchesLeftOut(const CLink* link) {
-  return (link->m_pStart && IsLeftOutOfExport(link->m_pStart->m_pOwner)) ||
-         (link->m_pEnd && IsLeftOutOfExport(link->m_pEnd->m_pOwner));
 }
 
 }  // namespace
@@ -141,7 +156,7 @@ void CInstCustomContents::SaveBin(CArchive& ar) {
   written.reserve(static_cast<size_t>(links));
   for (int i = 0; i < links; ++i) {
     CLink* link = GetLink(i);
-    if (!leftOut || !kn::LinkTouchesLeftOut(link)) written.push_back(link);
+    if (!leftOut || !link->TouchesFlaggedModule()) written.push_back(link);
   }
   ar << static_cast<WORD>(written.size());
   for (CLink* link : written) link->SaveBin(ar);
@@ -256,6 +271,7 @@ void CInstCustom::SaveBin(CArchive& ar) {
 }
 
 void CInstCustom::LoadBin(CArchive& ar, short version) {
+  const kn::NestingGuard nesting;
   CSynth* synth = GetSynth();
   kn::StepModuleProgress(synth);
 

@@ -28,6 +28,11 @@ namespace kn {
 // Stream version from which the link count of a contents record is 16 bits.
 constexpr short kWideLinkCountVersion = 78;
 
+// Levels of modules one module record may hold, its own included. Each level
+// of a record takes some twenty bytes but a kilobyte or more of the reader's
+// stack, so deeper records are refused rather than read.
+constexpr int kMaxModuleNesting = 1000;
+
 // Shows the message and raises CSchematicLoadException.
 [[noreturn]] void AbandonSchematicLoad(const CString& message);
 
