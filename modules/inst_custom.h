@@ -11,6 +11,7 @@
 
 class CInstCustom;
 class CLink;
+class CInstWirelessOut;
 
 // A module's contents: its children (a child's index is its position) and the
 // links between them. Owned by the module; owns the children and the links.
@@ -170,6 +171,13 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   CLink* CreateLink(CInst* from, CInst* to, int outIndex, int inIndex);
 
   // The components told when the module is deactivated and activated.
+  // Wireless links (modules/wireless_out.cpp): the search below this
+  // module for the inputs of one output, and the relinks after a change,
+  // each under the audio lock.
+  void FindWirelessInputs(CInstWirelessOut* output);
+  void RelinkAllWireless();
+  void RelinkWirelessOf(CInst* q, int previousKind, const CString& previousName);
+
   void AddToNotifyList(CInst* inst);
   void RemoveFromNotifyList(CInst* inst);
   const std::vector<CInst*>& GetNotifyList() const { return m_notifyList; }

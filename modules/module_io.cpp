@@ -7,6 +7,7 @@
 #include "core/symbol.h"
 #include "modules/boundary_ops.h"
 #include "modules/inst_custom.h"
+#include "modules/wireless_out.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -290,6 +291,7 @@ void RegisterModuleClasses() {
     RegisterComponentClass(t.inputType, &CreateModuleIo<CInstAllIn, true>);
     RegisterComponentClass(t.outputType, &CreateModuleIo<CInstAllOut, false>);
   }
+  RegisterWirelessClasses();
 }
 
 }  // namespace kn

@@ -172,7 +172,8 @@ BYTE* KindFlagsOf(CInst* component);
 
 // Registers the module (type 1) and the module input and output types with
 // the factory: each creates its component and gives the module passed as
-// parent the matching outer connector of the type's kind.
+// parent the matching outer connector of the type's kind. Registers the
+// wireless output and input types as well (modules/wireless_out.h).
 void RegisterModuleClasses();
 
 }  // namespace kn

@@ -1,0 +1,523 @@
+// Wireless outputs, the search for their inputs and the module's relinks.
+#include "modules/wireless_out.h"
+
+#include <algorithm>
+
+#include "core/audio_lock.h"
+#include "core/conn_kinds.h"
+#include "core/connectors.h"
+#include "core/symbol.h"
+#include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "modules/wireless_in.h"
+
+namespace {
+
+short TypeOf(const CInst* inst) { return inst->m_pSymbol ? inst->m_pSymbol->m_nType : 0; }
+
+CInstWirelessOut* AsOutput(CInst* inst, short type) {
+  if (inst == nullptr || !inst->IsWirelessOut() || TypeOf(inst) != type) return nullptr;
+  return dynamic_cast<CInstWirelessOut*>(inst);
+}
+
+// Calls f on each child of the module, in order.
+template <typename F>
+void ForEachChild(CInstCustom* module, F f) {
+  CInstCustomContents* contents = module->m_pContents;
+  if (contents == nullptr) return;
+  for (int i = 0; i < contents->GetChildCount(); ++i) {
+    if (CInst* child = contents->GetChild(i)) f(child);
+  }
+}
+
+// Whether the module holds a "Module Wireless Output" for which test holds.
+template <typename Test>
+bool HoldsTransmitter(CInst* inst, Test test) {
+  if (inst == nullptr || !inst->IsModule()) return false;
+  bool found = false;
+  ForEachChild(static_cast<CInstCustom*>(inst), [&](CInst* c) {
+    if (auto* out = AsOutput(c, CInstWirelessOut::kModuleTransmitterType)) found = found || test(out);
+  });
+  return found;
+}
+
+}  // namespace
+
+CInstWirelessOut::CInstWirelessOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
+                                   BYTE y)
+    : CInst(synth, parent, symbol, x, y), m_pSynth(synth) {
+  if (m_pSynth) m_pSynth->m_wirelessOuts.push_back(this);
+  RegisterWithParent();
+}
+
+CInstWirelessOut::~CInstWirelessOut() {
+  if (m_pSynth && m_pSynth->m_bClosing) return;
+  if (m_pSynth) m_pSynth->m_wirelessOuts.remove(this);
+  UnregisterFromParent();
+  UnlinkAll();
+}
+
+int CInstWirelessOut::InKind() const {
+  CInstInput* in = InputAt(0);
+  return in ? in->GetType() : kKindNone;
+}
+
+bool CInstWirelessOut::MatchesKindAndName(int kind, const CString& name) const {
+  return InKind() == kind && m_sLabel == name;
+}
+
+bool CInstWirelessOut::Matches(CInstWirelessIn* input) const {
+  return input && MatchesKindAndName(input->OutKind(), input->m_sLabel);
+}
+
+bool CInstWirelessOut::SameTransmitter(const CInstWirelessOut* other) const {
+  return other && MatchesKindAndName(other->InKind(), other->m_sLabel);
+}
+
+bool CInstWirelessOut::IsModuleTransmitter() const { return TypeOf(this) == kModuleTransmitterType; }
+
+CInstCustom* CInstWirelessOut::ScopeRoot() const {
+  if (!IsModuleTransmitter()) return m_pParent;
+  return m_pParent ? m_pParent->m_pParent : nullptr;
+}
+
+void CInstWirelessOut::UnlinkAll() {
+  for (CInstWirelessIn* input : m_matchedInputs) input->RemoveOutput(this);
+  m_matchedInputs.clear();
+}
+
+void CInstWirelessOut::Relink() {
+  UnlinkAll();
+  CInstCustom* root = ScopeRoot();
+  if (root == nullptr) return;
+  root->FindWirelessInputs(this);
+  for (CInstWirelessIn* input : m_matchedInputs) input->AddOutput(this);
+  if (InKind() != kKindView) return;
+  std::sort(m_matchedInputs.begin(), m_matchedInputs.end(),
+            [](const CInstWirelessIn* a, const CInstWirelessIn* b) { return a->m_nPosition < b->m_nPosition; });
+  RenumberPositions();
+}
+
+bool CInstWirelessOut::TryAdd(CInstWirelessIn* input) {
+  if (!Matches(input)) return false;
+  m_matchedInputs.push_back(input);
+  return true;
+}
+
+bool CInstWirelessOut::InsertAt(CInstWirelessIn* input, short position) {
+  if (!Matches(input)) return false;
+  std::size_t at = static_cast<std::size_t>(std::max<short>(position, 0));
+  m_matchedInputs.insert(m_matchedInputs.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_matchedInputs.size())),
+                         input);
+  return true;
+}
+
+void CInstWirelessOut::Remove(CInstWirelessIn* input) {
+  m_matchedInputs.erase(std::remove(m_matchedInputs.begin(), m_matchedInputs.end(), input),
+                        m_matchedInputs.end());
+}
+
+void CInstWirelessOut::MoveItem(CInstWirelessIn* input, short position) {
+  const int size = static_cast<int>(m_matchedInputs.size());
+  if (input == nullptr || size < 2 || position == input->m_nPosition) return;
+  if (position < 0 || position >= size || input->m_nPosition < 0 || input->m_nPosition >= size) return;
+  m_matchedInputs.erase(m_matchedInputs.begin() + input->m_nPosition);
+  m_matchedInputs.insert(m_matchedInputs.begin() + position, input);
+  RenumberPositions();
+}
+
+bool CInstWirelessOut::IsFirstItem(const CInstWirelessIn* input) const { return input->m_nPosition == 0; }
+
+bool CInstWirelessOut::IsLastItem(const CInstWirelessIn* input) const {
+  return input->m_nPosition == static_cast<int>(m_matchedInputs.size()) - 1;
+}
+
+void CInstWirelessOut::CollectMatchedInputs(CObArray& list) const {
+  for (CInstWirelessIn* input : m_matchedInputs) list.Add(input);
+}
+
+void CInstWirelessOut::RenumberPositions() {
+  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+    m_matchedInputs[i]->m_nPosition = static_cast<short>(i);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Events across the link. The walks index the list afresh at each step, so
+// that an event that relinks on the way cannot leave a dangling iterator.
+
+#define KN_WIRELESS_SPREAD(RET, NAME, PARAMS, ARGS)                  \
+  RET CInstWirelessOut::NAME PARAMS {                               \
+    for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {      \
+      if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->NAME ARGS; \
+    }                                                               \
+  }
+KN_WIRELESS_SPREAD_EVENTS(KN_WIRELESS_SPREAD)
+#undef KN_WIRELESS_SPREAD
+
+#define KN_WIRELESS_SPREAD_LOCKED(RET, NAME, PARAMS, ARGS)           \
+  RET CInstWirelessOut::NAME PARAMS {                               \
+    kn::AudioLock lock;                                             \
+    for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {      \
+      if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->NAME ARGS; \
+    }                                                               \
+  }
+KN_WIRELESS_LOCKED_EVENTS(KN_WIRELESS_SPREAD_LOCKED)
+#undef KN_WIRELESS_SPREAD_LOCKED
+
+void CInstWirelessOut::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+  // Last to first; each output connector tests the stop mark between its
+  // own links only.
+  for (std::size_t i = m_matchedInputs.size(); i-- > 0;) {
+    if (i >= m_matchedInputs.size()) continue;
+    if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->L2R_MouseEvent(id, msg, k);
+  }
+}
+
+int CInstWirelessOut::L2R_GetMouseCursor(int id, int k, float x, float y) {
+  for (std::size_t i = m_matchedInputs.size(); i-- > 0;) {
+    if (i >= m_matchedInputs.size()) continue;
+    CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
+    int cursor = out ? out->L2R_GetMouseCursor(id, k, x, y) : -1;
+    if (cursor != -1) return cursor;
+  }
+  return -1;
+}
+
+bool CInstWirelessOut::L2R_MouseQuery(int query, int id, float x, float y, int k) {
+  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+    CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
+    if (out && out->L2R_MouseQuery(query, id, x, y, k)) return true;
+  }
+  return false;
+}
+
+bool CInstWirelessOut::L2R_AmIRunning(int id, int k) {
+  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+    CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
+    if (out && out->L2R_AmIRunning(id, k)) return true;
+  }
+  return false;
+}
+
+void* CInstWirelessOut::L2R_GetRule(int id, int k) {
+  if (m_matchedInputs.empty()) return nullptr;
+  CInstOutput* out = m_matchedInputs.front()->OutputAt(0);
+  return out ? out->L2R_GetRule(id, k) : nullptr;
+}
+
+void CInstWirelessOut::L2R_GetWirelessOuts(int id, CObArray* list, int /*k*/) {
+  if (id == m_nLastPassId) return;
+  m_nLastPassId = id;
+  if (list) list->Add(this);
+}
+
+void CInstWirelessOut::ReInit() {
+  if (m_pSynth) ++m_pSynth->m_nBusy;
+  const int id = NewEventId();
+  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+    if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->L2R_TriggerId(id, 0);
+  }
+  if (m_pSynth) --m_pSynth->m_nBusy;
+}
+
+// ---------------------------------------------------------------------------
+// Connector kind
+
+const char* const kn::kPropertiesLabel = "Properties";
+
+BYTE kn::WirelessFlagsFor(int kind) {
+  switch (kind) {
+    case kKindTemplate:
+      return 0;
+    case kKindStream:
+      return kWirelessTyped | kWirelessStream;
+    case kKindStreamBoolean:
+      return kWirelessTyped | kWirelessStreamBool;
+    default:
+      return kWirelessTyped;
+  }
+}
+
+namespace {
+bool IsPolyMono(int kind) { return kind == kKindPoly || kind == kKindMono || kind == kKindMono4; }
+bool IsPolyMonoBool(int kind) { return kind == kKindPolyBoolean || kind == kKindMonoBoolean; }
+}  // namespace
+
+bool kn::IsGenericStream(BYTE flags, int kind) {
+  return (flags & kWirelessStream) || (!(flags & kWirelessTyped) && (IsPolyMono(kind) || kind == kKindStream));
+}
+
+bool kn::IsGenericStreamBool(BYTE flags, int kind) {
+  return (flags & kWirelessStreamBool) ||
+         (!(flags & kWirelessTyped) && (IsPolyMonoBool(kind) || kind == kKindStreamBoolean));
+}
+
+bool kn::IsConcreteStream(BYTE flags, int kind) {
+  return (flags & kWirelessTyped) && !(flags & kWirelessStream) && IsPolyMono(kind);
+}
+
+bool kn::IsConcreteStreamBool(BYTE flags, int kind) {
+  return (flags & kWirelessTyped) && !(flags & kWirelessStreamBool) && IsPolyMonoBool(kind);
+}
+
+bool kn::TakesPassedStreamKind(BYTE flags, int kind) {
+  return kind == kKindStream ||
+         (IsPolyMono(kind) && (!(flags & kWirelessTyped) || IsGenericStream(flags, kind)));
+}
+
+bool kn::TakesPassedStreamBoolKind(BYTE flags, int kind) {
+  return kind == kKindStreamBoolean ||
+         (IsPolyMonoBool(kind) && (!(flags & kWirelessTyped) || IsGenericStreamBool(flags, kind)));
+}
+
+void CInstWirelessOut::L2R_ResolveStreamType(int id, int k) {
+  CInstInput* in = InputAt(0);
+  if (in && (kn::IsConcreteStream(m_nTypeFlags, InKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, InKind()))) {
+    if (id == m_nLastPassId) return;
+    m_nLastPassId = id;
+    in->R2L_SetInOutType(NewEventId(), InKind(), 0);
+    return;
+  }
+  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+    if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->L2R_ResolveStreamType(id, k);
+  }
+}
+
+void CInstWirelessOut::R2L_SetInOutType(int id, int kind, int /*k*/) {
+  CInstInput* in = InputAt(0);
+  const int current = InKind();
+  if (in == nullptr || !(kn::TakesPassedStreamKind(m_nTypeFlags, current) ||
+                         kn::TakesPassedStreamBoolKind(m_nTypeFlags, current))) {
+    return;
+  }
+  in->SetType(kind);
+  in->R2L_SetInOutType(id, kind, 0);
+}
+
+void CInstWirelessOut::SetInType(int k, int kind) {
+  CInst::SetInType(k, kind);
+  m_nTypeFlags = kn::WirelessFlagsFor(kind);
+  if (kind != kKindStream && kind != kKindStreamBoolean) return;
+  const int id = NewEventId();
+  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+    if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->L2R_ResolveStreamType(id, 0);
+  }
+}
+
+void CInstWirelessOut::InitAfterLoad() {
+  if (m_pSynth && (kn::IsConcreteStream(m_nTypeFlags, InKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, InKind()))) {
+    L2R_ResolveStreamType(NewEventId(), 0);
+  }
+}
+
+CInst* CInstWirelessOut::Clone(CInstCustom* target) {
+  CInst* copy = CInst::Clone(target);
+  if (copy == nullptr) return nullptr;
+  if (!(m_nTypeFlags & kn::kWirelessTyped)) {
+    copy->SetInType(0, kKindTemplate);
+  } else if (kn::IsGenericStream(m_nTypeFlags, InKind())) {
+    copy->SetInType(0, kKindStream);
+  } else if (kn::IsGenericStreamBool(m_nTypeFlags, InKind())) {
+    copy->SetInType(0, kKindStreamBoolean);
+  }
+  return copy;
+}
+
+bool CInstWirelessOut::IsInTemplate(int k) {
+  return CInst::IsInTemplate(k) || (m_nTypeFlags & kn::kWirelessTyped) == 0;
+}
+
+void CInstWirelessOut::InLinksChanged(int /*k*/) {
+  CInstInput* in = InputAt(0);
+  if (in == nullptr) return;
+  if (in->GetType() == kKindTemplate) {
+    const int linked = in->GetLinkedOutputType();
+    if (linked != kKindNone && linked != kKindTemplate) in->SetType(linked);
+  } else if ((m_nTypeFlags & kn::kWirelessTyped) == 0 && in->GetLinkCount() == 0) {
+    in->SetType(kKindTemplate);
+  }
+  CLink* first = in->GetLinkCount() > 0 ? in->GetLink(0) : nullptr;
+  CInst* from = (first && first->m_pStart) ? first->m_pStart->m_pOwner : nullptr;
+  if (from && m_sLabel.IsEmpty() && TypeOf(from) == kn::kPropertiesRootType) m_sLabel = kn::kPropertiesLabel;
+}
+
+// ---------------------------------------------------------------------------
+// Record and lifecycle
+
+BYTE kn::ReadWirelessTypeFlags(CArchive& ar, short version) {
+  BYTE flags = 0;
+  ar >> flags;
+  return (version < 60 && flags != 0) ? 1 : flags;
+}
+
+void CInstWirelessOut::SaveData(CArchive& ar) {
+  ar << static_cast<LONG>(InKind()) << m_nTypeFlags;
+}
+
+void CInstWirelessOut::LoadData(CArchive& ar, short version) {
+  LONG kind = 0;
+  ar >> kind;
+  m_nTypeFlags = kn::ReadWirelessTypeFlags(ar, version);
+  if (CInstInput* in = InputAt(0)) in->SetType(kind);
+}
+
+void CInstWirelessOut::UnregisterFromSynth() {
+  if (m_pSynth == nullptr) return;
+  m_pSynth->m_wirelessOuts.remove(this);
+  UnlinkAll();
+}
+
+void CInstWirelessOut::RegisterWithSynth() {
+  if (m_pSynth == nullptr) return;
+  CInstList& outs = m_pSynth->m_wirelessOuts;
+  if (std::find(outs.begin(), outs.end(), this) == outs.end()) outs.push_back(this);
+}
+
+void CInstWirelessOut::Deactivate() {
+  CInst::Deactivate();
+  UnregisterFromSynth();
+  UnregisterFromParent();
+}
+
+void CInstWirelessOut::Activate() {
+  CInst::Activate();
+  RegisterWithSynth();
+  RegisterWithParent();
+}
+
+CString CInstWirelessOut::GetName() {
+  return IsModuleTransmitter() ? "Module Wireless Output" : "Wireless Output";
+}
+
+CString CInstWirelessOut::GetHelpText() {
+  if (IsModuleTransmitter()) {
+    return "Makes the parent module into a wireless transmitter. This automatically creates a "
+           "wireless link between the parent module and matching wirelss inputs below the parent "
+           "module it in the module hierarchy";
+  }
+  return "Wireless link output connector. This automatically creates a wireless link between "
+         "itself and matching wirelss inputs below it in the module hierarchy";
+}
+
+// ---------------------------------------------------------------------------
+// The module's side
+
+void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
+  if (w->IsModuleTransmitter() && w->m_pParent == this) return;
+  const bool isRoot = w->ScopeRoot() == this;
+  auto sameTransmitter = [w](CInstWirelessOut* other) { return w->SameTransmitter(other); };
+  bool shadows = false;
+  bool childTransmitter = false;
+  if (!isRoot) {
+    ForEachChild(this, [&](CInst* c) {
+      if (CInstWirelessOut* out = AsOutput(c, CInstWirelessOut::kType)) shadows = shadows || w->SameTransmitter(out);
+    });
+    if (!shadows) {
+      ForEachChild(this, [&](CInst* c) { childTransmitter = childTransmitter || HoldsTransmitter(c, sameTransmitter); });
+    }
+  }
+  ForEachChild(this, [&](CInst* c) {
+    if (!isRoot && c->IsWirelessIn()) {
+      w->TryAdd(static_cast<CInstWirelessIn*>(c));
+      return;
+    }
+    if (!c->IsModule() || shadows) return;
+    if (isRoot || !childTransmitter || HoldsTransmitter(c, sameTransmitter)) {
+      static_cast<CInstCustom*>(c)->FindWirelessInputs(w);
+    }
+  });
+}
+
+void CInstCustom::RelinkAllWireless() {
+  kn::AudioLock lock;
+  ForEachChild(this, [](CInst* c) {
+    if (c->IsWirelessOut()) {
+      if (auto* out = dynamic_cast<CInstWirelessOut*>(c)) out->Relink();
+    } else if (c->IsModule()) {
+      static_cast<CInstCustom*>(c)->RelinkAllWireless();
+    }
+  });
+}
+
+namespace {
+
+// The outputs above that compete with q, collected from module S upwards:
+// the first level that yields any, last child first, each put in front.
+template <typename Test>
+std::vector<CInstWirelessOut*> CollectOutputsAbove(CInstCustom* s, Test test, int previousKind,
+                                                   const CString& previousName) {
+  auto take = [&](CInstWirelessOut* out) {
+    return test(out) || (previousKind >= 0 && out->MatchesKindAndName(previousKind, previousName));
+  };
+  std::vector<CInstWirelessOut*> taken;
+  for (; s != nullptr && taken.empty(); s = s->m_pParent) {
+    CInstCustomContents* contents = s->m_pContents;
+    for (int i = contents ? contents->GetChildCount() : 0; i-- > 0;) {
+      CInst* c = contents->GetChild(i);
+      if (CInstWirelessOut* out = AsOutput(c, CInstWirelessOut::kType)) {
+        if (take(out)) taken.insert(taken.begin(), out);
+      } else if (c && c->IsModule()) {
+        ForEachChild(static_cast<CInstCustom*>(c), [&](CInst* inner) {
+          CInstWirelessOut* out = AsOutput(inner, CInstWirelessOut::kModuleTransmitterType);
+          if (out && take(out)) taken.insert(taken.begin(), out);
+        });
+      }
+    }
+  }
+  return taken;
+}
+
+void RelinkEach(const std::vector<CInstWirelessOut*>& outputs) {
+  for (CInstWirelessOut* out : outputs) out->Relink();
+}
+
+void CollectInputsWithoutOutput(CInstCustom* module, std::vector<CInstWirelessIn*>& found) {
+  ForEachChild(module, [&](CInst* c) {
+    if (c->IsWirelessIn()) {
+      auto* in = static_cast<CInstWirelessIn*>(c);
+      if (in->m_matchedOutputs.empty()) found.push_back(in);
+    } else if (c->IsModule()) {
+      CollectInputsWithoutOutput(static_cast<CInstCustom*>(c), found);
+    }
+  });
+}
+
+}  // namespace
+
+void CInstCustom::RelinkWirelessOf(CInst* q, int previousKind, const CString& previousName) {
+  if (q == nullptr) return;
+  // The MIDI thread walks the matched lists: no relink may change them while
+  // it does.
+  kn::AudioLock lock;
+  if (q->IsWirelessOut()) {
+    auto* w = dynamic_cast<CInstWirelessOut*>(q);
+    if (w == nullptr) return;
+    CInstCustom* scope = w->IsModuleTransmitter() ? (m_pParent ? m_pParent->m_pParent : nullptr) : m_pParent;
+    if (scope) {
+      auto same = [w](CInstWirelessOut* out) { return w->SameTransmitter(out); };
+      RelinkEach(CollectOutputsAbove(scope, same, previousKind, previousName));
+    }
+    w->Relink();
+  } else if (q->IsWirelessIn()) {
+    auto* in = static_cast<CInstWirelessIn*>(q);
+    in->ClearOutputs();
+    if (m_pParent) {
+      auto matches = [in](CInstWirelessOut* out) { return out->Matches(in); };
+      RelinkEach(CollectOutputsAbove(m_pParent, matches, previousKind, previousName));
+    }
+  } else if (q->IsModule()) {
+    auto* module = static_cast<CInstCustom*>(q);
+    std::vector<CInstWirelessIn*> orphans;
+    CollectInputsWithoutOutput(module, orphans);
+    for (CInstWirelessIn* in : orphans) {
+      auto matches = [in](CInstWirelessOut* out) { return out->Matches(in); };
+      RelinkEach(CollectOutputsAbove(this, matches, -1, CString()));
+    }
+    std::vector<CInst*> transmitters;
+    ForEachChild(module, [&](CInst* c) {
+      if (AsOutput(c, CInstWirelessOut::kModuleTransmitterType)) transmitters.push_back(c);
+    });
+    for (CInst* t : transmitters) RelinkWirelessOf(t, -1, CString());
+  }
+}
