@@ -409,9 +409,9 @@ bool CInstInput::R2L_GetBoolean(int id, int k) {
   return false;
 }
 
-CString CInstInput::R2L_GetString(int id, int k, int extra) {
+CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
   CString joined;
-  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { joined += l->R2L_GetString(id, k, extra); });
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { joined += l->R2L_GetString(id, k, ref); });
   return joined;
 }
 

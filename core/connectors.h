@@ -180,7 +180,7 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   float R2L_GetFloat(int id, int k);
   int R2L_GetInt(int id, int k);
   bool R2L_GetBoolean(int id, int k);
-  CString R2L_GetString(int id, int k, int extra);
+  CString R2L_GetString(int id, int k, CInstReference* ref);
   // Nothing when the output has no link.
   void R2L_SetInOutType(int id, int kind, int k);
   // Stream kinds only: the owner, then along every link.
@@ -267,7 +267,7 @@ class CInstInput : public kn::InputOps<CInstInput> {
   float R2L_GetFloat(int id, int k);               // sum, single precision
   int R2L_GetInt(int id, int k);                   // wrapping sum
   bool R2L_GetBoolean(int id, int k);              // OR, to the first true
-  CString R2L_GetString(int id, int k, int extra);  // joined
+  CString R2L_GetString(int id, int k, CInstReference* ref);  // joined
   // One link: the source's own array; several: element by element, in a
   // vector the input owns and overwrites on the next request.
   kn::FloatVector* R2L_GetFloatArray(int id, int k);

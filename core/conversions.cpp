@@ -104,7 +104,7 @@ float CInstOutput::R2L_GetFloat(int id, int /*k*/) {
     case kKindBoolean:
       return o.R2L_GetBoolean(id, k) ? 1.0f : 0.0f;
     case kKindString:
-      return static_cast<float>(kn::ParseFloatPrefix(o.R2L_GetString(id, k, 0).GetString()));
+      return static_cast<float>(kn::ParseFloatPrefix(o.R2L_GetString(id, k, nullptr).GetString()));
     case kKindTrigger:
       return 0.0f;
     case kKindFloatArray:
@@ -130,7 +130,7 @@ int CInstOutput::R2L_GetInt(int id, int /*k*/) {
     case kKindFloat:
       return kn::FloatToInt(o.R2L_GetFloat(id, k));
     case kKindString:
-      return kn::ParseIntPrefix(o.R2L_GetString(id, k, 0).GetString());
+      return kn::ParseIntPrefix(o.R2L_GetString(id, k, nullptr).GetString());
     case kKindTrigger:
       return 0;
     case kKindFloatArray:
@@ -154,7 +154,7 @@ bool CInstOutput::R2L_GetBoolean(int id, int /*k*/) {
     case kKindFloat:
       return o.R2L_GetFloat(id, k) != 0.0f;  // not a number counts as true
     case kKindString:
-      return kn::TextIsTrue(o.R2L_GetString(id, k, 0));
+      return kn::TextIsTrue(o.R2L_GetString(id, k, nullptr));
     case kKindTrigger:
       return false;
     default:  // Boolean and every other kind
@@ -162,7 +162,7 @@ bool CInstOutput::R2L_GetBoolean(int id, int /*k*/) {
   }
 }
 
-CString CInstOutput::R2L_GetString(int id, int /*k*/, int extra) {
+CString CInstOutput::R2L_GetString(int id, int /*k*/, CInstReference* ref) {
   if (!m_pOwner) return CString();
   CInst& o = *m_pOwner;
   const int k = m_outIndex;
@@ -193,6 +193,6 @@ CString CInstOutput::R2L_GetString(int id, int /*k*/, int extra) {
       return text;
     }
     default:  // String and every other kind
-      return o.R2L_GetString(id, k, extra);
+      return o.R2L_GetString(id, k, ref);
   }
 }

@@ -10,6 +10,7 @@ class Font;
 class StringFormat;
 class Bitmap;
 class Region;
+struct RectF;
 }  // namespace Gdiplus
 
 class CDC;

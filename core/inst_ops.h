@@ -13,7 +13,11 @@
 // The connector index k travels in the low 16 bits of its argument and is
 // read as a signed 16-bit value (kn::ConnIndex). It is the last argument
 // except in L2R_SetCurrentProg (second of three), L2R_GetMouseCursor (second
-// of four) and L2R_Draw (sixth of eight). In the bus forms the bus name comes
+// of four), R2L_GetString (second of three) and L2R_Draw (sixth of eight).
+// R2L_GetString and L2R_Draw carry after it the "Ref" component on whose
+// behalf the string is asked or the panel is drawn, null on ordinary
+// requests; L2R_Draw then carries the clip rectangle in the receiver's
+// pixels, or null for none. In the bus forms the bus name comes
 // first, except in R2L_GetVstCanDo and L2R_BusOffsetChange, where it is
 // second. Operations whose result is a string return a CString.
 //
@@ -47,6 +51,7 @@ class CInstCustom;
 class CInstInput;
 class CInstOutput;
 class CInstPresetBase;
+class CInstReference;
 class CKNBitmap;
 class CLink;
 class CMemBuffer;
@@ -139,7 +144,7 @@ constexpr int ConnIndex(int k) { return static_cast<std::int16_t>(static_cast<st
   X(R2L, void, R2L_ReleaseCapture, (int id, int k), (id, k), NOTHING) \
   X(R2L, float, R2L_GetFloat, (int id, int k), (id, k), RETURN(0.0f)) \
   X(R2L, int, R2L_GetInt, (int id, int k), (id, k), RETURN(0)) \
-  X(R2L, CString, R2L_GetString, (int id, int k, int extra), (id, k, extra), RETURN(CString())) \
+  X(R2L, CString, R2L_GetString, (int id, int k, CInstReference* ref), (id, k, ref), RETURN(CString())) \
   X(R2L, CArea*, R2L_GetArea, (int id, int k), (id, k), RETURN(nullptr)) \
   X(R2L, DWORD*, R2L_GetColor, (int id, int k), (id, k), RETURN(nullptr)) \
   X(R2L, Gdiplus::Pen*, R2L_GetPen, (int id, float zoom, int k), (id, zoom, k), RETURN(nullptr)) \
@@ -176,7 +181,7 @@ constexpr int ConnIndex(int k) { return static_cast<std::int16_t>(static_cast<st
   X(L2R, void, L2R_GetGuiInsts, (int id, CObArray* list, int k), (id, list, k), NOTHING) \
   X(L2R, void, L2R_GetPresetInsts, (CObArray* list, int k), (list, k), NOTHING) \
   X(L2R, void, L2R_MouseEvent, (int id, CMouseMsg* msg, int k), (id, msg, k), NOTHING) \
-  X(L2R, void, L2R_Draw, (int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k, Gdiplus::Region* region, int extra), (id, g, x, y, zoom, k, region, extra), NOTHING) \
+  X(L2R, void, L2R_Draw, (int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k, CInstReference* ref, const Gdiplus::RectF* clip), (id, g, x, y, zoom, k, ref, clip), NOTHING) \
   X(L2R, bool, L2R_MouseQuery, (int query, int id, float x, float y, int k), (query, id, x, y, k), RETURN(false)) \
   X(L2R, int, L2R_GetInOutType, (int id, int k), (id, k), RETURN(0)) \
   X(L2R, void, L2R_SetAdderType, (int a, int b, int kind, int k), (a, b, kind, k), NOTHING) \

@@ -139,9 +139,9 @@ bool CLink::R2L_GetBoolean(int id, int k) {
   return m_pStart->R2L_GetBoolean(id, k);
 }
 
-CString CLink::R2L_GetString(int id, int k, int extra) {
+CString CLink::R2L_GetString(int id, int k, CInstReference* ref) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return CString();
-  return m_pStart->R2L_GetString(id, k, extra);
+  return m_pStart->R2L_GetString(id, k, ref);
 }
 
 void CLink::R2L_SetCapture(int id, CLink* /*path*/, int k) {

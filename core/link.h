@@ -135,7 +135,7 @@ class CLink : public kn::LinkForwards<CLink> {
   // forwards of kn::LinkForwards.
   int R2L_GetInt(int id, int k);                       // guarded
   bool R2L_GetBoolean(int id, int k);                  // guarded
-  CString R2L_GetString(int id, int k, int extra);     // guarded
+  CString R2L_GetString(int id, int k, CInstReference* ref);     // guarded
   void R2L_SetCapture(int id, CLink* path, int k);     // sets the capture mark
   void R2L_ReleaseCapture(int id, int k);              // clears it
   void R2L_GetCompileInsts(int id, CObArray* list, int k);  // once per id

@@ -174,7 +174,9 @@ class CSynth : public CObject {
   };
   Document* m_pDoc = nullptr;
   BYTE m_bModified = 0;
-  CInstCustom* m_pMousePressModule = nullptr;
+  // The module whose panel is handling a press or double click on its body;
+  // null at every other time.
+  CInstCustom* m_pPressedModule = nullptr;
   CProgressCounter* m_pProgress = nullptr;
   CString m_sFilePath;
 
@@ -247,6 +249,12 @@ class CSynth : public CObject {
   BYTE m_bExporting = 0;
   BYTE m_nExportOption = 0;
   BYTE m_bBitmapsByStore = 1;
+  // The callback of a host that runs the program as a plug-in, with its
+  // context: called with (context, code, value), code 10 when a module is
+  // loaded, 2 after the presets are rebuilt. Null in this program.
+  using HostCallback = void (*)(void* context, int code, int value);
+  HostCallback m_pfnHostCallback2 = nullptr;
+  void* m_pHostContext2 = nullptr;
 
  private:
   void InvalidateOnUiThread(CInst* inst, bool hasRect, const CRect& rect, bool navigator);

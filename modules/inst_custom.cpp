@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/connectors.h"
+#include "core/inst_reference.h"
 #include "core/link.h"
 #include "core/symbol.h"
 #include "core/synth.h"
@@ -173,8 +174,12 @@ CInstCustom::CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BY
 
 CInstCustom::~CInstCustom() {
   if (m_pSynth && m_pSynth->m_pExportInst == this) m_pSynth->m_pExportInst = nullptr;
+  // The panel roots among the children unregister themselves as they go.
   delete m_pContents;
   m_pContents = nullptr;
+  m_panels.clear();
+  m_pPanel = nullptr;
+  m_pFrontPanel = nullptr;
   m_inComps.clear();
   m_outComps.clear();
   // The children are gone: none is told anything any more.
@@ -252,9 +257,38 @@ CString CInstCustom::GetHelpText() {
          "blocks or to create a VST/VSTi";
 }
 
-CString CInstCustom::R2L_GetString(int id, int k, int extra) {
+CString CInstCustom::R2L_GetString(int id, int k, CInstReference* ref) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
-  return in ? in->R2L_GetString(id, 0, extra) : CString();
+  return in ? in->R2L_GetString(id, 0, ref) : CString();
+}
+
+namespace {
+
+// Raises the reference's item base by the module's edit base for as long as
+// it lives, so that the edit components drawn inside the module find their
+// per-reference values; the caller sees the base unchanged afterwards.
+class ItemBaseRaise {
+ public:
+  ItemBaseRaise(CInstReference* ref, int editBase) : m_pRef(ref), m_nEditBase(editBase) {
+    if (m_pRef) m_pRef->m_nItemBase += m_nEditBase;
+  }
+  ~ItemBaseRaise() {
+    if (m_pRef) m_pRef->m_nItemBase -= m_nEditBase;
+  }
+  ItemBaseRaise(const ItemBaseRaise&) = delete;
+  ItemBaseRaise& operator=(const ItemBaseRaise&) = delete;
+
+ private:
+  CInstReference* m_pRef;
+  int m_nEditBase;
+};
+
+}  // namespace
+
+void CInstCustom::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+                           CInstReference* ref, const Gdiplus::RectF* clip) {
+  const ItemBaseRaise raise(ref, m_nEditBase);
+  kn::ModuleForwards<CInstCustom>::L2R_Draw(id, g, x, y, zoom, k, ref, clip);
 }
 
 CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
@@ -283,6 +317,8 @@ void CInstCustom::InitAfterLoad() {
       L2R_ResolveStreamType(NewEventId(), i);
     }
   }
+  // Not yet here: while the properties panel is shown, the children's window
+  // controls are refreshed (RefreshChildWinCtrls of the panel switching).
 }
 
 int CInstCustom::CountOpenEdits() {
@@ -410,15 +446,22 @@ void CInstCustom::ArrangeConnectors() {
     out->m_xOffset = static_cast<BYTE>(GetBodyWidth() + m_nBodyOffsetX);
     if (i < static_cast<int>(m_outComps.size())) m_outComps[static_cast<size_t>(i)]->SetOutIndex(i);
   }
+  // The body grows to hold the connectors; a shown panel re-fits its view
+  // to its grown area.
   const int needed = 2 * std::max(GetInputCount(), GetOutputCount()) + 2;
-  m_nHeight = std::max(m_nHeight, needed);
+  const int height = GetBodyHeight();
+  if (needed > height) {
+    SetBodyHeight(needed);
+    if (m_pPanel) m_pPanel->ApplyEdgeAnchors();
+  }
 }
 
 void CInstCustom::Resize(float w, float h) {
   // Without a panel the height follows the connectors alone.
-  h = 3.0f;
-  m_nWidth = std::max(SafeTrunc(static_cast<double>(w) - 2.0), 2);
-  m_nHeight = std::max(SafeTrunc(h), 2 * std::max(GetInputCount(), GetOutputCount()) + 2);
+  if (m_pPanel == nullptr) h = 3.0f;
+  SetBodyWidth(std::max(SafeTrunc(static_cast<double>(w) - 2.0), 2));
+  SetBodyHeight(std::max(SafeTrunc(h), 2 * std::max(GetInputCount(), GetOutputCount()) + 2));
+  if (m_pPanel) m_pPanel->ApplyEdgeAnchors();
   ArrangeConnectors();
 }
 

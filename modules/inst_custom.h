@@ -7,6 +7,7 @@
 
 #include "core/inst.h"
 #include "modules/boundary_ops.h"
+#include "modules/panel_root.h"
 #include "platform/collections.h"
 
 class CInstCustom;
@@ -117,7 +118,11 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void Resize(float w, float h) override;
   bool IsResizable() override { return true; }
   void InitAfterLoad() override;
-  CString R2L_GetString(int id, int k, int extra) override;
+  CString R2L_GetString(int id, int k, CInstReference* ref) override;
+  // The generated forward, with the reference's item base raised by the
+  // module's edit base while the draw passes inside.
+  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+                CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString R2L_BusGetString(CString bus, int id, int k) override;
   void L2R_SetAdderType(int a, int b, int kind, int k) override;
   void Activate() override;
@@ -138,6 +143,11 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void FreeSharedCode() override;
   void UnregisterFromSynth() override;
   void RegisterWithSynth() override;
+  // Mouse, cursor and window of the body, answered by the shown panel.
+  void OnBodyMouse(CMouseMsg* msg) override;
+  int GetBodyCursor(int x, int y) override;
+  void CreateWnd(CWnd* wnd, float zoom, int x, int y) override;
+  bool HasGuiWindow() override;
 
   // Connector kinds across the boundary (modules/module_kinds.cpp).
   void InLinksChanged(int k) override;
@@ -177,6 +187,8 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void FindWirelessInputs(CInstWirelessOut* output);
   void RelinkAllWireless();
   void RelinkWirelessOf(CInst* q, int previousKind, const CString& previousName);
+  // Relinks the child outputs labelled "Properties" (panel switching).
+  void RelinkPropertiesOutputs();
 
   void AddToNotifyList(CInst* inst);
   void RemoveFromNotifyList(CInst* inst);
@@ -196,9 +208,42 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // left, and grows the body to hold them.
   void ArrangeConnectors();
 
+  // --- Panels -------------------------------------------------------------------
+  // The roots of the module's front panels and properties panels register
+  // and unregister themselves here (modules/module_panels.cpp). A null panel
+  // takes every panel off the body.
+  void AddFrontPanel(kn::PanelRoot* panel);
+  void RemoveFrontPanel(kn::PanelRoot* panel);
+  // The first registered front panel (properties panel), else null.
+  kn::PanelRoot* FindFrontPanel() const;
+  kn::PanelRoot* FindPropertiesPanel() const;
+  int CountFrontPanels() const;
+  bool HasPropertiesPanel() const { return FindPropertiesPanel() != nullptr; }
+  bool IsShowingPropertiesPanel() const;
+  // The shown panel's client rectangle; 0 without a shown panel.
+  float GetPanelX() const;
+  float GetPanelY() const;
+  float GetPanelWidth() const;
+  float GetPanelHeight() const;
+  // Sets the shown panel's client rectangle and its anchored edges.
+  void SetPanelClientArea(float x, float y, float width, float height);
+  // Anchored edge n (0 to 3) of the shown panel's client rectangle.
+  bool GetPanelFlag(int n) const;
+  bool IsPanelBorderShown() const;
+  // Whether the front panel takes the passes of a containing view.
+  bool IsPanelInParent() const;
+  void TogglePanelInParent();
+  // The components of the shown panel, directly or through its one wireless
+  // output; false without a shown panel or when nothing was collected.
+  bool CollectPanelItems(CObArray& collector);
+  bool CollectWirelessPanelItems(CObArray& collector, CInstWirelessOut** output);
+  // Re-fits the shown panel to the body, then places the connectors.
+  void RefreshPanelAndConnectors();
+
   // --- Body, zoom and view ----------------------------------------------------
-  int GetBodyWidth() const { return m_nWidth; }
-  int GetBodyHeight() const { return m_nHeight; }
+  // The body size: the shown panel's area, else m_nWidth and m_nHeight.
+  int GetBodyWidth() const;
+  int GetBodyHeight() const;
   float GetZoom() const { return m_fZoom; }
   void SetZoom(float zoom);
   void GetViewOffset(float* x, float* y) const;
@@ -234,6 +279,20 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   int m_nBodyOffsetY = 0;
   BYTE m_nPanelShiftX = 0;
   BYTE m_nPanelShiftY = 0;
+
+  // Every registered panel root, in registration order; not owned.
+  std::vector<kn::PanelRoot*> m_panels;
+  // The panel shown as the body (a front panel or a properties panel), and
+  // the front panel the module returns to; both registered or null.
+  kn::PanelRoot* m_pPanel = nullptr;
+  kn::PanelRoot* m_pFrontPanel = nullptr;
+
+ private:
+  void SetBodyWidth(int width);
+  void SetBodyHeight(int height);
+  // The panel fields of the module record (modules/module_stream.cpp).
+  void LoadOldPanelArea(CArchive& ar, short version);
+  void ApplyPanelMode(BYTE mode);
 };
 
 namespace kn {

@@ -4,6 +4,7 @@
 
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
+#include "core/inst_reference.h"
 #include "core/symbol.h"
 #include "modules/boundary_ops.h"
 #include "modules/inst_custom.h"
@@ -66,6 +67,11 @@ KN_INST_OPS(KN_IN_FWD)
 #undef KN_IN_FWD_R2L
 #pragma GCC diagnostic pop
 
+CInstCustomIn::~CInstCustomIn() {
+  // The connector's links were detached with it; deleting it deletes them.
+  delete m_pSavedInput;
+}
+
 void CInstCustomIn::Deactivate() {
   CInst::Deactivate();
   if (m_inIndex == -1 || m_pParent == nullptr) return;
@@ -89,6 +95,17 @@ void CInstCustomIn::Activate() {
     m_pSavedInput = nullptr;
   }
   for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->ActivateLinks();
+}
+
+CString CInstAllIn::R2L_GetString(int id, int k, CInstReference* ref) {
+  // The reference's input 0 carries the module pointer; its inputs from 1 on
+  // stand for the module's inputs. With the index unset the plain path
+  // reports it.
+  if (ref != nullptr && m_pParent != nullptr && ref->m_pModule == m_pParent && m_inIndex != -1) {
+    CInstInput* mirror = ref->InputAt(m_inIndex + 1);
+    return mirror ? mirror->R2L_GetString(id, k, nullptr) : CString();
+  }
+  return CInstCustomIn::R2L_GetString(id, k, ref);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,6 +143,8 @@ KN_INST_OPS(KN_OUT_FWD)
 #undef KN_OUT_FWD_R2L
 #undef KN_OUT_FWD_L2R
 #pragma GCC diagnostic pop
+
+CInstCustomOut::~CInstCustomOut() { delete m_pSavedOutput; }
 
 void CInstCustomOut::Deactivate() {
   CInst::Deactivate();

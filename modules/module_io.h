@@ -16,6 +16,9 @@ class CInstOutput;
 class CInstCustomIn : public CInst {
  public:
   using CInst::CInst;
+  // A component destroyed while deactivated still holds the module's input
+  // connector that it took out: it goes with the component.
+  ~CInstCustomIn() override;
 
   void SetInIndex(int index) override { m_inIndex = index; }
   // Takes the module's input connector m_inIndex out of the module, with
@@ -52,6 +55,8 @@ class CInstCustomIn : public CInst {
 class CInstCustomOut : public CInst {
  public:
   using CInst::CInst;
+  // Deletes the module's output connector kept while deactivated.
+  ~CInstCustomOut() override;
 
   void SetOutIndex(int index) override { m_outIndex = index; }
   void Deactivate() override;
@@ -110,6 +115,11 @@ class CInstAllIn : public CInstCustomIn {
   CString GetName() override;
   CString GetHelpText() override;
   bool IsInBoundary(int k) override;
+  // Asked on behalf of a reference that shows this component's module, the
+  // string comes from the reference's own input standing for the module
+  // input; otherwise from the module's input connector, the reference passed
+  // on.
+  CString R2L_GetString(int id, int k, CInstReference* ref) override;
   virtual bool IsProp() { return false; }
 
   BYTE m_kindFlags = 0;

@@ -1,8 +1,11 @@
-// The module's local operations answered from its contents: deactivation,
-// registration with the engine, reload, shared code and the connector-kind
-// category test.
+// The module's local operations answered from its contents or its shown
+// panel: deactivation, registration with the engine, reload, shared code,
+// the connector-kind category test, and the mouse, cursor and window of the
+// body.
 #include "core/connectors.h"
+#include "core/mouse_msg.h"
 #include "core/statics.h"
+#include "core/synth.h"
 #include "modules/inst_custom.h"
 
 void CInstCustom::Deactivate() {
@@ -52,4 +55,62 @@ void CInstCustom::UnregisterFromSynth() {
 
 void CInstCustom::RegisterWithSynth() {
   TellNotifyList(this, [](CInst* inst) { inst->RegisterWithSynth(); });
+}
+
+// ---------------------------------------------------------------------------
+// The body and its panel
+
+namespace {
+
+bool IsPressOrDoubleClick(int kind) {
+  return kind == CMouseMsg::LButtonDown || kind == CMouseMsg::RButtonDown ||
+         kind == CMouseMsg::LButtonDblClk || kind == CMouseMsg::RButtonDblClk;
+}
+
+// Marks the module as the engine's pressed module for a press or double
+// click while the panel handles it; the mark is null again afterwards,
+// whatever the kind and even when the handling throws.
+class PressedModuleMark {
+ public:
+  PressedModuleMark(CSynth* synth, CInstCustom* module, int kind) : m_pSynth(synth) {
+    if (m_pSynth && IsPressOrDoubleClick(kind)) m_pSynth->m_pPressedModule = module;
+  }
+  ~PressedModuleMark() {
+    if (m_pSynth) m_pSynth->m_pPressedModule = nullptr;
+  }
+  PressedModuleMark(const PressedModuleMark&) = delete;
+  PressedModuleMark& operator=(const PressedModuleMark&) = delete;
+
+ private:
+  CSynth* m_pSynth;
+};
+
+}  // namespace
+
+void CInstCustom::OnBodyMouse(CMouseMsg* msg) {
+  if (m_pPanel == nullptr || msg == nullptr) return;
+  const PressedModuleMark mark(GetSynth(), this, msg->m_nKind);
+  m_pPanel->Inst()->OnBodyMouse(msg);
+}
+
+int CInstCustom::GetBodyCursor(int x, int y) {
+  // The point comes in pixels of the parent's schematic; without a parent
+  // there is no such schematic.
+  if (m_pPanel == nullptr || m_pParent == nullptr) return 0;
+  const float zoom = m_pParent->GetZoom();
+  const float gx = (static_cast<float>(x) - zoom * m_x) / zoom;
+  const float gy = (static_cast<float>(y) - zoom * m_y) / zoom;
+  const kn::PanelRect r = m_pPanel->GetViewRect();
+  // Both edges of the client rectangle belong to it.
+  if (gx < r.x || gx > r.x + r.width || gy < r.y || gy > r.y + r.height) return 0;
+  const int cursor = m_pPanel->GetMouseCursorAt(gx - r.x, gy - r.y);
+  return cursor == -1 ? 0 : cursor;
+}
+
+void CInstCustom::CreateWnd(CWnd* wnd, float zoom, int x, int y) {
+  if (m_pPanel) m_pPanel->Inst()->CreateWnd(wnd, zoom, x, y);
+}
+
+bool CInstCustom::HasGuiWindow() {
+  return m_pPanel != nullptr && m_pPanel->GetCaptureLink() != nullptr;
 }

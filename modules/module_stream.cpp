@@ -31,8 +31,29 @@ constexpr BYTE kMidiInY = 6;
 constexpr ULONGLONG kMinChildBytes = 2;
 constexpr ULONGLONG kMinLinkBytes = 7;
 
-// Panel modes of the module record.
+// Panel modes of the module record: which panel the body shows.
 constexpr BYTE kPanelNone = 0;
+constexpr BYTE kPanelProperties = 1;
+constexpr BYTE kPanelFront = 2;
+constexpr BYTE kPanelPropertiesOverFront = 3;  // with a front panel to return to
+
+// Stream versions of the panel fields.
+constexpr short kPanelAreaSizeVersion = 53;  // the panel stores its own area
+constexpr short kOldPanelAreaFirst = 12;     // the view area block, never written
+constexpr short kOldPanelAreaLast = 54;
+constexpr short kPanelModeVersion = 54;
+constexpr short kPanelShiftVersion = 69;
+
+// The writer stores the panel shift exactly with these modes.
+bool ModeShowsPropertiesPanel(BYTE mode) {
+  return mode == kPanelProperties || mode == kPanelPropertiesOverFront;
+}
+
+BYTE PanelModeOf(const CInstCustom& module) {
+  if (module.m_pPanel == nullptr) return kPanelNone;
+  if (!module.m_pPanel->IsPropertiesPanel()) return kPanelFront;
+  return module.m_pFrontPanel ? kPanelPropertiesOverFront : kPanelProperties;
+}
 
 constexpr TypeReplacement kStandaloneReplacements[] = {
     {487, 169, true, false},   // "Audio Output" -> "DS Out"
@@ -61,6 +82,15 @@ void StepModuleProgress(CSynth* synth) {
 void StopIfCancelled(CSynth* synth) {
   if (synth && synth->m_pProgress && synth->m_pProgress->IsCancelled()) {
     throw CProgressCancelledException();
+  }
+}
+
+// Inside a host, the host is told of every module that starts loading
+// (code 10, value 0) when it gave a callback with its context.
+void TellHostModuleLoading(CSynth* synth) {
+  if (g_nHostMode == 0 || synth == nullptr) return;
+  if (synth->m_pfnHostCallback2 && synth->m_pHostContext2) {
+    synth->m_pfnHostCallback2(synth->m_pHostContext2, 10, 0);
   }
 }
 
@@ -265,15 +295,63 @@ void CInstCustom::SaveBin(CArchive& ar) {
   } else {
     ar << static_cast<BYTE>(0);
   }
-  // Panel mode, automatic panel, automatic properties panel: none shown and
-  // no bundle.
-  ar << kn::kPanelNone << static_cast<BYTE>(0) << static_cast<BYTE>(0) << m_flags;
+  // Panel mode, then the automatic panel and automatic properties panel,
+  // which are never on.
+  const BYTE panelMode = kn::PanelModeOf(*this);
+  ar << panelMode << static_cast<BYTE>(0) << static_cast<BYTE>(0) << m_flags;
+  if (kn::ModeShowsPropertiesPanel(panelMode)) ar << m_nPanelShiftX << m_nPanelShiftY;
+}
+
+void CInstCustom::LoadOldPanelArea(CArchive& ar, short version) {
+  if (version < kn::kOldPanelAreaFirst || version > kn::kOldPanelAreaLast) return;
+  BYTE areaFlags = 0;
+  ar >> areaFlags;
+  if ((areaFlags & kn::PanelRoot::kAnchorAll) == kn::PanelRoot::kAnchorAll) {
+    // Anchored on every edge: only a hidden border moves the view out to the
+    // body frame; otherwise the panel keeps its view.
+    if ((areaFlags & kn::PanelRoot::kBorderHidden) && m_pPanel) {
+      m_pPanel->SetArea(-1.0f, 0.0f, static_cast<float>(m_pPanel->GetAreaWidth()),
+                        static_cast<float>(m_pPanel->GetAreaHeight()), true);
+    }
+    return;
+  }
+  float area[4];
+  ar >> area[0] >> area[1] >> area[2] >> area[3];
+  if (m_pPanel == nullptr) return;
+  // A view area that is not a number is ignored; the others are bounded
+  // like the body sizes.
+  for (float& v : area) {
+    if (!std::isfinite(v)) return;
+    v = std::clamp(v, -static_cast<float>(kMaxBodySize), static_cast<float>(kMaxBodySize));
+  }
+  m_pPanel->SetArea(area[0], area[1], area[2], area[3], true);
+}
+
+void CInstCustom::ApplyPanelMode(BYTE mode) {
+  m_pFrontPanel = nullptr;
+  switch (mode) {
+    case kn::kPanelNone:
+      m_pPanel = nullptr;
+      break;
+    case kn::kPanelProperties:
+    case kn::kPanelPropertiesOverFront:
+      m_pPanel = FindPropertiesPanel();
+      if (mode == kn::kPanelPropertiesOverFront) m_pFrontPanel = FindFrontPanel();
+      // Not yet here: the children's window controls of the properties
+      // panel are created (CreateChildWinCtrls of the panel switching).
+      break;
+    default:
+      m_pPanel = FindFrontPanel();
+      m_pFrontPanel = m_pPanel;
+      break;
+  }
 }
 
 void CInstCustom::LoadBin(CArchive& ar, short version) {
   const kn::NestingGuard nesting;
   CSynth* synth = GetSynth();
   kn::StepModuleProgress(synth);
+  kn::TellHostModuleLoading(synth);
 
   if (version == 1) {
     WORD stamp = 0;
@@ -296,6 +374,14 @@ void CInstCustom::LoadBin(CArchive& ar, short version) {
   ar >> width >> height;
   m_nWidth = std::clamp<LONG>(width, -kMaxBodySize, kMaxBodySize);
   m_nHeight = std::clamp<LONG>(height, -kMaxBodySize, kMaxBodySize);
+  if (version < kn::kPanelAreaSizeVersion && m_pPanel) {
+    // Before the panel stored its own area, the module's size was the size
+    // of its shown panel; the module's own size is then the default.
+    m_pPanel->SetAreaWidth(m_nWidth);
+    m_pPanel->SetAreaHeight(m_nHeight);
+    m_nWidth = kDefaultWidth;
+    m_nHeight = std::max(2 * std::max(GetInputCount(), GetOutputCount()) + 2, kDefaultHeight);
+  }
 
   if (version >= 3) {
     BYTE sync = 0;
@@ -306,20 +392,9 @@ void CInstCustom::LoadBin(CArchive& ar, short version) {
       m_nSyncId = static_cast<short>(id);
     }
   }
-  if (version >= 12 && version <= 54) {
-    // The front panel's view area of older records; it has no panel to go
-    // to here.
-    BYTE areaFlags = 0;
-    ar >> areaFlags;
-    if ((areaFlags & 0x0F) != 0x0F) {
-      float area[4];
-      ar >> area[0] >> area[1] >> area[2] >> area[3];
-    }
-  }
-  if (version >= 54) {
-    BYTE panelMode = 0;
-    ar >> panelMode;
-  }
+  LoadOldPanelArea(ar, version);
+  BYTE panelMode = kn::kPanelNone;
+  if (version >= kn::kPanelModeVersion) ar >> panelMode;
   const auto readBundleFlag = [&](const char* what) {
     BYTE on = 0;
     ar >> on;
@@ -329,13 +404,18 @@ void CInstCustom::LoadBin(CArchive& ar, short version) {
     }
   };
   if (version >= 57) readBundleFlag("automatic panel");
-  if (version >= 67) {
-    readBundleFlag("automatic properties panel");
-    ar >> m_flags;
+  if (version >= 67) readBundleFlag("automatic properties panel");
+  // Older records leave the panels as their registration left them.
+  if (version >= kn::kPanelModeVersion) ApplyPanelMode(panelMode);
+  if (version >= 67) ar >> m_flags;
+  // The panel shift follows the mode that the writer stored it with, also
+  // when the properties panel it belonged to is not there to be shown.
+  if (version >= kn::kPanelShiftVersion && kn::ModeShowsPropertiesPanel(panelMode)) {
+    ar >> m_nPanelShiftX >> m_nPanelShiftY;
   }
-  // The panel shift (version 69 on) is stored only while a properties panel
-  // is shown, and no panel is shown here.
 
   ArrangeConnectors();
+  ResolveInputKinds();
+  ResolveOutputKinds();
   Resize(static_cast<float>(GetBodyWidth()) + 2.0f, static_cast<float>(GetBodyHeight()));
 }

@@ -109,10 +109,10 @@ int CInstWirelessIn::R2L_BusGetInt(CString bus, int id, int k) {
   return static_cast<int>(sum);
 }
 
-CString CInstWirelessIn::R2L_GetString(int id, int k, int extra) {
+CString CInstWirelessIn::R2L_GetString(int id, int k, CInstReference* ref) {
   CString joined;
   for (CInstWirelessOut* out : m_matchedOutputs) {
-    if (CInstInput* in = Source(out)) joined += in->R2L_GetString(id, k, extra);
+    if (CInstInput* in = Source(out)) joined += in->R2L_GetString(id, k, ref);
   }
   return joined;
 }
@@ -387,11 +387,62 @@ void CInstWirelessIn::ReInit() {
 // ---------------------------------------------------------------------------
 // Connector kind
 
+namespace {
+bool IsConcretePolyMonoKind(int kind) {
+  switch (kind) {
+    case kKindPoly:
+    case kKindMono:
+    case kKindMono4:
+    case kKindPolyBoolean:
+    case kKindMonoBoolean:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+bool CInstWirelessIn::IsConcreteStreamEnd() const {
+  return kn::IsConcreteStream(m_nTypeFlags, OutKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, OutKind());
+}
+
+void CInstWirelessIn::PassKindUpstream(int kind) {
+  if (m_matchedOutputs.empty()) return;
+  if (CInstInput* in = Source(m_matchedOutputs.front())) in->R2L_SetInOutType(NewEventId(), kind, 0);
+}
+
 void CInstWirelessIn::SetOutType(int k, int kind) {
   m_nTypeFlags = kn::WirelessFlagsFor(kind);
+  CInstOutput* out = OutputAt(0);
+  if (kind == kKindTemplate && k == 0 && out) {
+    // Untyped: the kind that the links lead to, when they lead to one.
+    const int led = out->L2R_GetInOutType(NewEventId(), 0);
+    if (led != kKindNone && led != kKindTemplate) {
+      ApplyOutType(0, led);
+      return;
+    }
+  } else if (IsConcretePolyMonoKind(kind) && IsConcreteStreamEnd() && !m_matchedOutputs.empty()) {
+    // A concrete stream end already fed: poly or mono is asked of what
+    // feeds its outputs.
+    PassKindUpstream(kind);
+    return;
+  }
+  ApplyOutType(k, kind);
+}
+
+// The connector takes the kind; a generic stream kind is then resolved by
+// what the output feeds (after the kind is set, so that the answers are
+// kept), and a Stream left unresolved is passed to what feeds the outputs.
+void CInstWirelessIn::ApplyOutType(int k, int kind) {
   CInst::SetOutType(k, kind);
   CInstOutput* out = OutputAt(0);
-  if (out && (kind == kKindStream || kind == kKindStreamBoolean)) out->L2R_ResolveStreamType(NewEventId(), 0);
+  if (k != 0 || out == nullptr) return;
+  if (kind == kKindStreamBoolean) {
+    out->L2R_ResolveStreamType(NewEventId(), 0);
+  } else if (kind == kKindStream) {
+    out->L2R_ResolveStreamType(NewEventId(), 0);
+    if (OutKind() == kKindStream) PassKindUpstream(kKindStream);
+  }
 }
 
 void CInstWirelessIn::R2L_SetInOutType(int id, int kind, int k) {
@@ -429,6 +480,14 @@ bool CInstWirelessIn::IsOutTemplate(int k) {
   return CInst::IsOutTemplate(k) || (m_nTypeFlags & kn::kWirelessTyped) == 0;
 }
 
+bool CInstWirelessIn::IsOutStream(int k) {
+  return CInst::IsOutStream(k) || kn::IsGenericStream(m_nTypeFlags, OutKind());
+}
+
+bool CInstWirelessIn::IsOutStreamBool(int k) {
+  return CInst::IsOutStreamBool(k) || kn::IsGenericStreamBool(m_nTypeFlags, OutKind());
+}
+
 void CInstWirelessIn::OutLinksChanged(int /*k*/) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr) return;
@@ -437,12 +496,51 @@ void CInstWirelessIn::OutLinksChanged(int /*k*/) {
     if (led != kKindNone && led != kKindTemplate) out->SetType(led);
   } else if ((m_nTypeFlags & kn::kWirelessTyped) == 0 && out->GetLinkCount() == 0) {
     out->SetType(kKindTemplate);
+  } else if (kn::IsGenericStream(m_nTypeFlags, OutKind())) {
+    ResolveStreamAgain(out);
   }
   CLink* first = out->GetLinkCount() > 0 ? out->GetLink(0) : nullptr;
   CInst* to = (first && first->m_pEnd) ? first->m_pEnd->m_pOwner : nullptr;
   if (to && m_sLabel.IsEmpty() && to->m_pSymbol && to->m_pSymbol->m_nType == kn::kPropertiesRootType) {
     m_sLabel = kn::kPropertiesLabel;
   }
+}
+
+// A stream end whose links changed: poly or mono is decided afresh, from
+// Stream, by what the output now feeds.
+void CInstWirelessIn::ResolveStreamAgain(CInstOutput* out) {
+  out->L2R_ResolveStreamType(NewEventId(), 0);
+  if (IsConcreteStreamEnd() && !m_matchedOutputs.empty()) {
+    PassKindUpstream(kKindStream);
+    return;
+  }
+  CInst::SetOutType(0, kKindStream);
+  out->L2R_ResolveStreamType(NewEventId(), 0);
+  if (OutKind() == kKindStream) PassKindUpstream(kKindStream);
+}
+
+// ---------------------------------------------------------------------------
+// Symbol and linked panel items
+
+void CInstWirelessIn::Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) {
+  CInst::Draw(g, zoom, offsetX, offsetY);
+  kn::DrawWirelessWaves(g, zoom * m_x, zoom * m_y, zoom, !m_matchedOutputs.empty(), kn::kInputWaves);
+}
+
+void CInstWirelessIn::DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) {
+  CInst::DrawAt(g, x, y, scale);
+  kn::DrawWirelessWaves(g, x, y, scale, !m_matchedOutputs.empty(), kn::kInputWaves);
+}
+
+bool CInstWirelessIn::HasLinkedItem(CInst* item) {
+  CInstOutput* out = OutputAt(0);
+  if (out == nullptr || item == nullptr) return false;
+  CObArray items;
+  out->L2R_GetGuiInsts(NewEventId(), &items, 0);
+  for (int i = 0; i < items.GetSize(); ++i) {
+    if (items[i] == item) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -460,19 +558,25 @@ void CInstWirelessIn::LoadData(CArchive& ar, short version) {
   if (CInstOutput* out = OutputAt(0)) out->SetType(kind);
 }
 
+// An output destroyed or deactivated while this input was out of its list
+// left the engine's registry and could not tell this input: it is dropped
+// before the input touches its outputs again.
+void CInstWirelessIn::DropOutputsGone() {
+  CSynth* synth = GetSynth();
+  if (synth == nullptr) return;
+  const CInstList& live = synth->m_wirelessOuts;
+  std::erase_if(m_matchedOutputs, [&](CInstWirelessOut* out) {
+    return std::find(live.begin(), live.end(), static_cast<CInst*>(out)) == live.end();
+  });
+}
+
 void CInstWirelessIn::UnregisterFromSynth() {
+  DropOutputsGone();
   for (CInstWirelessOut* out : m_matchedOutputs) out->Remove(this);
 }
 
 void CInstWirelessIn::RegisterWithSynth() {
-  // An output destroyed or deactivated while this input was out of its list
-  // left the engine's registry and could not tell this input: drop it.
-  if (CSynth* synth = GetSynth()) {
-    const CInstList& live = synth->m_wirelessOuts;
-    std::erase_if(m_matchedOutputs, [&](CInstWirelessOut* out) {
-      return std::find(live.begin(), live.end(), static_cast<CInst*>(out)) == live.end();
-    });
-  }
+  DropOutputsGone();
   for (CInstWirelessOut* out : m_matchedOutputs) out->InsertAt(this, m_nPosition);
 }
 

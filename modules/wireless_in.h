@@ -73,7 +73,7 @@ class CInstWirelessIn : public CInst {
   float R2L_BusGetFloat(CString bus, int id, int k) override;
   int R2L_GetInt(int id, int k) override;
   int R2L_BusGetInt(CString bus, int id, int k) override;
-  CString R2L_GetString(int id, int k, int extra) override;
+  CString R2L_GetString(int id, int k, CInstReference* ref) override;
   CString R2L_BusGetString(CString bus, int id, int k) override;
   kn::FloatVector* R2L_GetFloatArray(int id, int k) override;
   kn::FloatVector* R2L_BusGetFloatArray(CString bus, int id, int k) override;
@@ -105,7 +105,16 @@ class CInstWirelessIn : public CInst {
   void SetOutType(int k, int kind) override;
   void R2L_SetInOutType(int id, int kind, int k) override;
   bool IsOutTemplate(int k) override;
+  bool IsOutStream(int k) override;
+  bool IsOutStreamBool(int k) override;
   CInst* Clone(CInstCustom* target) override;
+
+  // The symbol with its waves on the left, green while linked.
+  void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
+  void DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) override;
+  // Whether the item is among the panel components that output 0 reaches
+  // (reordering the items of a properties panel).
+  bool HasLinkedItem(CInst* item);
 
   void LoadData(CArchive& ar, short version) override;
   void SaveData(CArchive& ar) override;
@@ -135,7 +144,16 @@ class CInstWirelessIn : public CInst {
   BYTE m_nTypeFlags = 0;
 
  private:
+  // IsConcreteStream or IsConcreteStreamBool of the output connector.
+  bool IsConcreteStreamEnd() const;
+  // The first matched output's input passes the kind to what feeds it.
+  void PassKindUpstream(int kind);
+  // Sets the kind of output k and resolves a generic stream kind.
+  void ApplyOutType(int k, int kind);
+  void ResolveStreamAgain(CInstOutput* out);
   PassRecord& Pass();
+  // Forgets the outputs that are no longer in the engine's registry.
+  void DropOutputsGone();
   // Whether output 0's kind takes stream passes.
   bool TakesStreamPasses() const;
   // Asks input 0 of every matched output.

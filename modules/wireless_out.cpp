@@ -10,6 +10,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "modules/wireless_in.h"
+#include "platform/draw/gdiplus.h"
 
 namespace {
 
@@ -126,10 +127,12 @@ void CInstWirelessOut::MoveItem(CInstWirelessIn* input, short position) {
   RenumberPositions();
 }
 
-bool CInstWirelessOut::IsFirstItem(const CInstWirelessIn* input) const { return input->m_nPosition == 0; }
+bool CInstWirelessOut::IsFirstItem(const CInstWirelessIn* input) const {
+  return input != nullptr && input->m_nPosition == 0;
+}
 
 bool CInstWirelessOut::IsLastItem(const CInstWirelessIn* input) const {
-  return input->m_nPosition == static_cast<int>(m_matchedInputs.size()) - 1;
+  return input != nullptr && input->m_nPosition == static_cast<int>(m_matchedInputs.size()) - 1;
 }
 
 void CInstWirelessOut::CollectMatchedInputs(CObArray& list) const {
@@ -155,11 +158,19 @@ void CInstWirelessOut::RenumberPositions() {
 KN_WIRELESS_SPREAD_EVENTS(KN_WIRELESS_SPREAD)
 #undef KN_WIRELESS_SPREAD
 
+// The events of the MIDI thread read the matched list under the audio lock,
+// which every relink holds, but deliver outside it: what they reach may take
+// the ASIO gate (a program change), which the audio thread takes before the
+// audio lock.
+std::vector<CInstWirelessIn*> CInstWirelessOut::MatchedInputsNow() const {
+  kn::AudioLock lock;
+  return m_matchedInputs;
+}
+
 #define KN_WIRELESS_SPREAD_LOCKED(RET, NAME, PARAMS, ARGS)           \
   RET CInstWirelessOut::NAME PARAMS {                               \
-    kn::AudioLock lock;                                             \
-    for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {      \
-      if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->NAME ARGS; \
+    for (CInstWirelessIn* input : MatchedInputsNow()) {             \
+      if (CInstOutput* out = input->OutputAt(0)) out->NAME ARGS;    \
     }                                                               \
   }
 KN_WIRELESS_LOCKED_EVENTS(KN_WIRELESS_SPREAD_LOCKED)
@@ -273,7 +284,7 @@ bool kn::TakesPassedStreamBoolKind(BYTE flags, int kind) {
 
 void CInstWirelessOut::L2R_ResolveStreamType(int id, int k) {
   CInstInput* in = InputAt(0);
-  if (in && (kn::IsConcreteStream(m_nTypeFlags, InKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, InKind()))) {
+  if (in && IsConcreteStreamEnd()) {
     if (id == m_nLastPassId) return;
     m_nLastPassId = id;
     in->R2L_SetInOutType(NewEventId(), InKind(), 0);
@@ -295,20 +306,28 @@ void CInstWirelessOut::R2L_SetInOutType(int id, int kind, int /*k*/) {
   in->R2L_SetInOutType(id, kind, 0);
 }
 
+bool CInstWirelessOut::IsConcreteStreamEnd() const {
+  return kn::IsConcreteStream(m_nTypeFlags, InKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, InKind());
+}
+
 void CInstWirelessOut::SetInType(int k, int kind) {
   CInst::SetInType(k, kind);
   m_nTypeFlags = kn::WirelessFlagsFor(kind);
-  if (kind != kKindStream && kind != kKindStreamBoolean) return;
-  const int id = NewEventId();
-  for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
-    if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->L2R_ResolveStreamType(id, 0);
+  if (kind == kKindStream || kind == kKindStreamBoolean) {
+    // Poly or mono is decided by what the matched inputs feed.
+    const int id = NewEventId();
+    for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
+      if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->L2R_ResolveStreamType(id, 0);
+    }
+    return;
   }
+  // A concrete poly or mono kind is imposed on what feeds the output.
+  CInstInput* in = InputAt(0);
+  if (in && IsConcreteStreamEnd()) in->R2L_SetInOutType(NewEventId(), kind, 0);
 }
 
 void CInstWirelessOut::InitAfterLoad() {
-  if (m_pSynth && (kn::IsConcreteStream(m_nTypeFlags, InKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, InKind()))) {
-    L2R_ResolveStreamType(NewEventId(), 0);
-  }
+  if (m_pSynth && IsConcreteStreamEnd()) L2R_ResolveStreamType(NewEventId(), 0);
 }
 
 CInst* CInstWirelessOut::Clone(CInstCustom* target) {
@@ -328,6 +347,14 @@ bool CInstWirelessOut::IsInTemplate(int k) {
   return CInst::IsInTemplate(k) || (m_nTypeFlags & kn::kWirelessTyped) == 0;
 }
 
+bool CInstWirelessOut::IsInStream(int k) {
+  return CInst::IsInStream(k) || kn::IsGenericStream(m_nTypeFlags, InKind());
+}
+
+bool CInstWirelessOut::IsInStreamBool(int k) {
+  return CInst::IsInStreamBool(k) || kn::IsGenericStreamBool(m_nTypeFlags, InKind());
+}
+
 void CInstWirelessOut::InLinksChanged(int /*k*/) {
   CInstInput* in = InputAt(0);
   if (in == nullptr) return;
@@ -340,6 +367,30 @@ void CInstWirelessOut::InLinksChanged(int /*k*/) {
   CLink* first = in->GetLinkCount() > 0 ? in->GetLink(0) : nullptr;
   CInst* from = (first && first->m_pStart) ? first->m_pStart->m_pOwner : nullptr;
   if (from && m_sLabel.IsEmpty() && TypeOf(from) == kn::kPropertiesRootType) m_sLabel = kn::kPropertiesLabel;
+}
+
+// ---------------------------------------------------------------------------
+// Symbol
+
+void kn::DrawWirelessWaves(Gdiplus::Graphics* g, float x, float y, float z, bool linked,
+                           const WirelessWaves& waves) {
+  if (g == nullptr) return;
+  const Gdiplus::Color colour(linked ? kWirelessLinkedArgb : kWirelessUnlinkedArgb);
+  Gdiplus::Pen pen(colour, 0.2f * z);
+  g->DrawArc(&pen, x + waves.outerX * z, y + 0.25f * z, z, 1.5f * z, waves.outerStart, 160.0f);
+  g->DrawArc(&pen, x + waves.innerX * z, y + 0.55f * z, 0.5f * z, 0.9f * z, waves.innerStart, 170.0f);
+  Gdiplus::SolidBrush dot(colour);
+  g->FillEllipse(&dot, x + waves.dotX * z, y + 0.865f * z, 0.27f * z, 0.27f * z);
+}
+
+void CInstWirelessOut::Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) {
+  CInst::Draw(g, zoom, offsetX, offsetY);
+  kn::DrawWirelessWaves(g, zoom * m_x, zoom * m_y, zoom, !m_matchedInputs.empty(), kn::kOutputWaves);
+}
+
+void CInstWirelessOut::DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) {
+  CInst::DrawAt(g, x, y, scale);
+  kn::DrawWirelessWaves(g, x, y, scale, !m_matchedInputs.empty(), kn::kOutputWaves);
 }
 
 // ---------------------------------------------------------------------------
@@ -501,6 +552,11 @@ void CInstCustom::RelinkWirelessOf(CInst* q, int previousKind, const CString& pr
     w->Relink();
   } else if (q->IsWirelessIn()) {
     auto* in = static_cast<CInstWirelessIn*>(q);
+    // q leaves every output that lists it, not only the ones relinked below:
+    // the search stops at the first level that yields an output, and an
+    // output above it (one of q's old name) would go on reaching q, and its
+    // memory once q is gone.
+    in->UnregisterFromSynth();
     in->ClearOutputs();
     if (m_pParent) {
       auto matches = [in](CInstWirelessOut* out) { return out->Matches(in); };
@@ -514,10 +570,21 @@ void CInstCustom::RelinkWirelessOf(CInst* q, int previousKind, const CString& pr
       auto matches = [in](CInstWirelessOut* out) { return out->Matches(in); };
       RelinkEach(CollectOutputsAbove(this, matches, -1, CString()));
     }
+    // Each transmitter is relinked by the module that holds it, so that its
+    // competitors are looked for where they reach into that module's
+    // siblings.
     std::vector<CInst*> transmitters;
     ForEachChild(module, [&](CInst* c) {
       if (AsOutput(c, CInstWirelessOut::kModuleTransmitterType)) transmitters.push_back(c);
     });
-    for (CInst* t : transmitters) RelinkWirelessOf(t, -1, CString());
+    for (CInst* t : transmitters) module->RelinkWirelessOf(t, -1, CString());
   }
+}
+
+void CInstCustom::RelinkPropertiesOutputs() {
+  kn::AudioLock lock;
+  ForEachChild(this, [](CInst* c) {
+    if (!c->IsWirelessOut() || c->m_sLabel != kn::kPropertiesLabel) return;
+    if (auto* out = dynamic_cast<CInstWirelessOut*>(c)) out->Relink();
+  });
 }

@@ -23,7 +23,7 @@ class CInstWirelessIn;
   X(void, L2R_BusGetCompileInsts, (CString bus, int id, CObArray* list, int k), (bus, id, list, k)) \
   X(void, L2R_GetGuiInsts, (int id, CObArray* list, int k), (id, list, k)) \
   X(void, L2R_GetPresetInsts, (CObArray* list, int k), (list, k)) \
-  X(void, L2R_Draw, (int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k, Gdiplus::Region* region, int extra), (id, g, x, y, zoom, k, region, extra)) \
+  X(void, L2R_Draw, (int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k, CInstReference* ref, const Gdiplus::RectF* clip), (id, g, x, y, zoom, k, ref, clip)) \
   X(void, L2R_SetVstParameter, (int index, int extra, float value, int k), (index, extra, value, k)) \
   X(void, L2R_SetNProgs, (int count, int k), (count, k)) \
   X(void, L2R_SetCurrentProg, (int index, int k, bool force), (index, k, force)) \
@@ -37,7 +37,8 @@ class CInstWirelessIn;
   X(void, L2R_RelinkInLinksChanged, (int id, int k), (id, k))
 
 // The events that may arrive on another thread (MIDI input) while the user
-// interface relinks: their walk over the matched inputs holds the audio lock.
+// interface relinks: they walk a copy of the matched inputs taken under the
+// audio lock.
 #define KN_WIRELESS_LOCKED_EVENTS(X) \
   X(void, L2R_MidiEvent, (int id, MidiMessage* msg, int k), (id, msg, k)) \
   X(void, L2R_MidiAllNotesOff, (int id, int k), (id, k)) \
@@ -100,8 +101,14 @@ class CInstWirelessOut : public CInst, public kn::WirelessOutput {
   void L2R_ResolveStreamType(int id, int k) override;
   void R2L_SetInOutType(int id, int kind, int k) override;
   bool IsInTemplate(int k) override;
+  bool IsInStream(int k) override;
+  bool IsInStreamBool(int k) override;
   void InitAfterLoad() override;
   CInst* Clone(CInstCustom* target) override;
+
+  // The symbol with its waves on the right, green while linked.
+  void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
+  void DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) override;
 
   void LoadData(CArchive& ar, short version) override;
   void SaveData(CArchive& ar) override;
@@ -119,6 +126,11 @@ class CInstWirelessOut : public CInst, public kn::WirelessOutput {
   BYTE m_nTypeFlags = 0;
 
  private:
+  // IsConcreteStream or IsConcreteStreamBool of the input connector.
+  bool IsConcreteStreamEnd() const;
+  // A copy of the matched inputs, taken under the audio lock.
+  std::vector<CInstWirelessIn*> MatchedInputsNow() const;
+
   CSynth* m_pSynth;
 };
 
@@ -144,6 +156,22 @@ BYTE WirelessFlagsFor(int kind);
 // properties-panel root ("Module Properties GUI", type 400).
 constexpr short kPropertiesRootType = 400;
 extern const char* const kPropertiesLabel;
+// The waves drawn over a wireless component's symbol: an outer and an inner
+// arc and a dot, placed in grid units from the component's top left corner.
+struct WirelessWaves {
+  float outerX;      // left of the outer arc's rectangle
+  float innerX;      // left of the inner arc's rectangle
+  float dotX;        // left of the dot's square
+  float outerStart;  // start angles in degrees, clockwise from 3 o'clock
+  float innerStart;
+};
+constexpr WirelessWaves kOutputWaves = {5.5f, 5.6f, 5.59f, 280.0f, 275.0f};  // facing right
+constexpr WirelessWaves kInputWaves = {0.5f, 0.9f, 1.14f, 100.0f, 95.0f};    // facing left
+constexpr DWORD kWirelessLinkedArgb = 0xFF96FF96;
+constexpr DWORD kWirelessUnlinkedArgb = 0xFF8C8C8C;
+// Draws the waves at pixel position (x, y) and zoom z.
+void DrawWirelessWaves(Gdiplus::Graphics* g, float x, float y, float z, bool linked,
+                       const WirelessWaves& waves);
 // Registers the wireless output and input types with the factory.
 void RegisterWirelessClasses();
 // The type-flags byte as read from a stream of the version: before 60 any

@@ -125,7 +125,7 @@ TEST_F(ConnectorTest, CombiningTable) {
   Probe* number = Add();
   number->m_float = 1.5f;
   Link(number, strings);
-  EXPECT_EQ(strings->InputAt(0)->R2L_GetString(4, 0, 0), "ab1.5");
+  EXPECT_EQ(strings->InputAt(0)->R2L_GetString(4, 0, nullptr), "ab1.5");
 
   EXPECT_EQ(Add()->InputAt(0)->R2L_GetFloat(5, 0), 0.0f);  // no links
 }
@@ -260,11 +260,11 @@ TEST_F(ConnectorTest, MoveLinkChangesTheCombiningOrder) {
   src[2]->m_string = "C";
   CInstInput* in = sink->InputAt(0);
   EXPECT_TRUE(in->MoveLink(-1, 0));
-  EXPECT_EQ(in->R2L_GetString(1, 0, 0), "CAB");
+  EXPECT_EQ(in->R2L_GetString(1, 0, nullptr), "CAB");
   EXPECT_FALSE(in->MoveLink(3, 0));
   EXPECT_FALSE(in->MoveLink(0, 4));
   EXPECT_TRUE(in->MoveLink(0, 3));
-  EXPECT_EQ(in->R2L_GetString(2, 0, 0), "ABC");
+  EXPECT_EQ(in->R2L_GetString(2, 0, nullptr), "ABC");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(in->GetLink(i)->m_nInPos, i);
 }
 

@@ -70,9 +70,9 @@ TEST_F(ConversionTest, ScalarKinds) {
   CInstOutput* so = s->OutputAt(0);
 
   f->m_float = 0.1f;
-  EXPECT_EQ(fo->R2L_GetString(1, 0, 0), "0.1");
+  EXPECT_EQ(fo->R2L_GetString(1, 0, nullptr), "0.1");
   f->m_float = 2e6f;
-  EXPECT_EQ(fo->R2L_GetString(1, 0, 0), "2e+06");
+  EXPECT_EQ(fo->R2L_GetString(1, 0, nullptr), "2e+06");
   f->m_float = -0.0f;
   EXPECT_FALSE(fo->R2L_GetBoolean(1, 0));
   f->m_float = 0.001f;
@@ -84,12 +84,12 @@ TEST_F(ConversionTest, ScalarKinds) {
   EXPECT_EQ(fo->R2L_GetInt(1, 0), INT_MAX);
 
   i->m_int = -5;
-  EXPECT_EQ(io->R2L_GetString(1, 0, 0), "-5");
+  EXPECT_EQ(io->R2L_GetString(1, 0, nullptr), "-5");
   EXPECT_EQ(io->R2L_GetFloat(1, 0), -5.0f);
   EXPECT_TRUE(io->R2L_GetBoolean(1, 0));
 
   b->m_bool = true;
-  EXPECT_EQ(bo->R2L_GetString(1, 0, 0), "True");
+  EXPECT_EQ(bo->R2L_GetString(1, 0, nullptr), "True");
   EXPECT_EQ(bo->R2L_GetFloat(1, 0), 1.0f);
   EXPECT_EQ(bo->R2L_GetInt(1, 0), 1);
 
@@ -112,7 +112,7 @@ TEST_F(ConversionTest, TriggerAnswersNothingWhateverItsOwnerHolds) {
   EXPECT_EQ(o->R2L_GetFloat(1, 0), 0.0f);
   EXPECT_EQ(o->R2L_GetInt(1, 0), 0);
   EXPECT_FALSE(o->R2L_GetBoolean(1, 0));
-  EXPECT_EQ(o->R2L_GetString(1, 0, 0), "");
+  EXPECT_EQ(o->R2L_GetString(1, 0, nullptr), "");
   EXPECT_EQ(t->m_nAsked, 0);
 }
 
@@ -133,18 +133,18 @@ TEST_F(ConversionTest, ArrayKindsAnswerCountsAndLines) {
   graph.data[1] = 0.5f;
   g->m_pGraph = &graph;
 
-  EXPECT_EQ(fa->OutputAt(0)->R2L_GetString(1, 0, 0), "1.000000\r\n2.500000\r\n");
+  EXPECT_EQ(fa->OutputAt(0)->R2L_GetString(1, 0, nullptr), "1.000000\r\n2.500000\r\n");
   EXPECT_EQ(fa->OutputAt(0)->R2L_GetFloat(1, 0), 2.0f);
   EXPECT_EQ(fa->OutputAt(0)->R2L_GetInt(1, 0), 2);
   EXPECT_EQ(ia->OutputAt(0)->R2L_GetFloat(1, 0), 2.0f);
   EXPECT_EQ(ia->OutputAt(0)->R2L_GetInt(1, 0), 77);  // the owner's int, not the count
-  EXPECT_EQ(ia->OutputAt(0)->R2L_GetString(1, 0, 0), "4\r\n5\r\n");
-  EXPECT_EQ(sa->OutputAt(0)->R2L_GetString(1, 0, 0), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(ia->OutputAt(0)->R2L_GetString(1, 0, nullptr), "4\r\n5\r\n");
+  EXPECT_EQ(sa->OutputAt(0)->R2L_GetString(1, 0, nullptr), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(sa->OutputAt(0)->R2L_GetInt(1, 0), 3);
   EXPECT_EQ(g->OutputAt(0)->R2L_GetFloat(1, 0), 2.0f);
-  EXPECT_EQ(g->OutputAt(0)->R2L_GetString(1, 0, 0), "0.000000\r\n0.500000\r\n");
+  EXPECT_EQ(g->OutputAt(0)->R2L_GetString(1, 0, nullptr), "0.000000\r\n0.500000\r\n");
   fa->m_pFloats = nullptr;
-  EXPECT_EQ(fa->OutputAt(0)->R2L_GetString(1, 0, 0), "");
+  EXPECT_EQ(fa->OutputAt(0)->R2L_GetString(1, 0, nullptr), "");
   EXPECT_EQ(fa->OutputAt(0)->R2L_GetFloat(1, 0), 0.0f);
   graph.Free();
 }

@@ -146,7 +146,7 @@ class IntSource : public TestInst {
  public:
   using TestInst::TestInst;
   int R2L_GetInt(int id, int k) override { return id * 100 + k; }
-  CString R2L_GetString(int, int k, int) override { return k == 1 ? "one" : "other"; }
+  CString R2L_GetString(int, int k, CInstReference*) override { return k == 1 ? "one" : "other"; }
 };
 
 TEST(OperationTable, ForwardsGeneratedFromTheTable) {
@@ -154,7 +154,7 @@ TEST(OperationTable, ForwardsGeneratedFromTheTable) {
   RequestForwarder forwarder(nullptr, &source);
   CInst* asked = &forwarder;
   EXPECT_EQ(asked->R2L_GetInt(3, 2), 302);
-  EXPECT_EQ(asked->R2L_GetString(0, 1, 0), "one");
+  EXPECT_EQ(asked->R2L_GetString(0, 1, nullptr), "one");
   EXPECT_EQ(asked->L2R_GetMouseCursor(0, 0, 0, 0), -1);  // not forwarded
   EXPECT_EQ(kn::kInstOpTableCount, 220);
 }

@@ -280,7 +280,7 @@ TEST_F(InstTest, BaseDefaults) {
   EXPECT_EQ(inst.MapKindCode(2), 0);
   EXPECT_EQ(inst.GetBodyCursor(1, 1), -1);
   EXPECT_EQ(inst.L2R_GetMouseCursor(1, 0, 0.0f, 0.0f), -1);
-  EXPECT_EQ(inst.R2L_GetString(1, 0, 0), "");
+  EXPECT_EQ(inst.R2L_GetString(1, 0, nullptr), "");
   EXPECT_EQ(inst.R2L_GetFloat(1, 0), 0.0f);
   EXPECT_FALSE(inst.IsModule());
   float x = 7.0f;

@@ -26,7 +26,7 @@ class Probe : public CInst {
     return m_int;
   }
   bool R2L_GetBoolean(int, int) override { ++m_nAsked; return m_bool; }
-  CString R2L_GetString(int, int, int) override { ++m_nAsked; return m_string; }
+  CString R2L_GetString(int, int, CInstReference*) override { ++m_nAsked; return m_string; }
   kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_pFloats; }
   kn::IntVector* R2L_GetIntArray(int, int) override { return m_pInts; }
   kn::StringVector* R2L_GetStringArray(int, int) override { return m_pStrings; }

@@ -58,7 +58,7 @@ TEST_F(LinkTest, FloatRequestIsNotGuardedAndRequestsCountApartFromTriggers) {
   a->m_float = 1.5f;
   a->m_int = 9;
   for (int i = 0; i < 3000; ++i) EXPECT_EQ(b->InputAt(0)->R2L_GetFloat(1, 0), 1.5f);
-  for (int i = 0; i < 1102; ++i) b->InputAt(0)->R2L_GetString(1, 0, 0);
+  for (int i = 0; i < 1102; ++i) b->InputAt(0)->R2L_GetString(1, 0, nullptr);
   EXPECT_EQ(link->m_nRequestRepeats, 1101);
   EXPECT_EQ(b->InputAt(0)->R2L_GetInt(1, 0), 0);        // dropped
   EXPECT_FALSE(b->InputAt(0)->R2L_GetBoolean(1, 0));     // dropped

@@ -32,8 +32,8 @@ class Responder : public CInst {
     Record("mouse", id, k);
     m_pMouse = msg;
   }
-  void L2R_Draw(int id, Gdiplus::Graphics*, float x, float, float zoom, int k, Gdiplus::Region*,
-                int) override {
+  void L2R_Draw(int id, Gdiplus::Graphics*, float x, float, float zoom, int k, CInstReference*,
+                const Gdiplus::RectF*) override {
     Record("draw", id, k);
     m_fDrawX = x;
     m_fDrawZoom = zoom;
@@ -185,7 +185,7 @@ TEST_F(Boundary, TrafficCrossesIntoANestedModuleAndOutAgain) {
     CMouseMsg mouse;
     mouse.m_nKind = CMouseMsg::MouseOver;
     c.source->OutputAt(0)->L2R_MouseEvent(23, &mouse, 0);
-    c.source->OutputAt(0)->L2R_Draw(24, nullptr, 1.5f, 2.0f, 3.0f, 0, nullptr, 0);
+    c.source->OutputAt(0)->L2R_Draw(24, nullptr, 1.5f, 2.0f, 3.0f, 0, nullptr, nullptr);
     EXPECT_EQ(c.sink->m_events, "trigger:21@0 midi:22@0 mouse:23@0 draw:24@0 ");
     EXPECT_EQ(c.sink->m_pMidi, midi);
     EXPECT_EQ(c.sink->m_pMouse, &mouse);
@@ -262,7 +262,7 @@ TEST_F(Boundary, ForwardDefaultsAndIndexPositions) {
   // Events whose index is not the last argument.
   m->L2R_SetCurrentProg(3, 0, true);
   m->L2R_SetCurrentProg(3, 1, true);
-  m->L2R_Draw(3, nullptr, 3.0f, 3.0f, 3.0f, 0, nullptr, 3);
+  m->L2R_Draw(3, nullptr, 3.0f, 3.0f, 3.0f, 0, nullptr, nullptr);
   EXPECT_EQ(r->m_events, "cursor:3@0 query:3@0 prog:3@0 draw:3@0 ");
 
   // Requests that stop at the module answer the component default.

@@ -171,7 +171,7 @@ TEST_F(ModuleObject, AdderTypeReachesTheInnerInputComponentOnly) {
   EXPECT_EQ(in->OutputAt(0)->GetType(), kKindInt);
   m->L2R_SetAdderType(0, 0, kKindString, 1);  // no component 1: nothing
   EXPECT_EQ(in->OutputAt(0)->GetType(), kKindInt);
-  EXPECT_EQ(m->R2L_GetString(0, 3, 0), "");
+  EXPECT_EQ(m->R2L_GetString(0, 3, nullptr), "");
 }
 
 TEST_F(ModuleObject, ModuleOperations) {

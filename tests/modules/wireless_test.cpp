@@ -3,98 +3,9 @@
 #include <atomic>
 #include <thread>
 
-#include "core/conn_kinds.h"
-#include "core/midi_message.h"
-#include "core/mouse_msg.h"
+#include "core/statics.h"
 #include "modules/module_io.h"
-#include "modules/wireless_in.h"
-#include "modules/wireless_out.h"
-#include "tests/modules/module_fixture.h"
-
-namespace {
-
-// Answers value requests from its fields on its one Float output.
-class SourceInst : public CInst {
- public:
-  using CInst::CInst;
-  float R2L_GetFloat(int, int) override { return m_fValue; }
-  CString R2L_GetString(int, int, int) override { return m_sValue; }
-  bool R2L_GetBoolean(int, int) override { return m_bValue; }
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return &m_array; }
-  float m_fValue = 0.0f;
-  CString m_sValue;
-  bool m_bValue = false;
-  kn::FloatVector m_array;
-};
-
-// Records the events that reach its one input.
-class SinkInst : public CInst {
- public:
-  using CInst::CInst;
-  void L2R_TriggerId(int, int) override { m_log->push_back(m_nTag); }
-  void L2R_MouseEvent(int, CMouseMsg*, int) override { m_log->push_back(m_nTag); }
-  bool L2R_MouseQuery(int, int, float, float, int) override {
-    m_log->push_back(m_nTag);
-    return m_bQueryAnswer;
-  }
-  void L2R_MidiEvent(int, MidiMessage*, int) override { ++m_nMidi; }
-  std::vector<int>* m_log = nullptr;
-  int m_nTag = 0;
-  bool m_bQueryAnswer = false;
-  std::atomic<int> m_nMidi{0};
-};
-
-}  // namespace
-
-class WirelessTest : public ModuleFixture {
- protected:
-  static constexpr short kSink = 612;
-  static constexpr short kSourceBase = 620;  // plus the kind of its output
-
-  void SetUp() override {
-    ModuleFixture::SetUp();
-    MakeSymbol(CInstWirelessOut::kType, {kKindTemplate}, {});
-    MakeSymbol(CInstWirelessOut::kModuleTransmitterType, {kKindTemplate}, {});
-    MakeSymbol(CInstWirelessIn::kType, {}, {kKindTemplate});
-    kn::RegisterWirelessClasses();
-    MakeSymbol(kSink, {kKindFloat}, {});
-    kn::RegisterComponentClass(kSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
-      return new SinkInst(s, p, sym, x, y);
-    });
-  }
-
-  CInst* Make(CInstCustom* module, short type, const char* label = "") {
-    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
-    module->m_pContents->AddChild(inst);
-    inst->m_sLabel = label;
-    return inst;
-  }
-  CInstWirelessOut* Out(CInstCustom* m, const char* label, int kind = kKindFloat,
-                        short type = CInstWirelessOut::kType) {
-    auto* out = static_cast<CInstWirelessOut*>(Make(m, type, label));
-    out->SetInType(0, kind);
-    return out;
-  }
-  CInstWirelessIn* In(CInstCustom* m, const char* label, int kind = kKindFloat) {
-    auto* in = static_cast<CInstWirelessIn*>(Make(m, CInstWirelessIn::kType, label));
-    in->SetOutType(0, kind);
-    return in;
-  }
-  SinkInst* Listen(CInstWirelessIn* in, int tag) {
-    auto* sink = static_cast<SinkInst*>(Make(in->m_pParent, kSink));
-    in->m_pParent->CreateLink(in, sink, 0, 0);
-    sink->m_log = &m_log;
-    sink->m_nTag = tag;
-    return sink;
-  }
-  static std::vector<CInstWirelessOut*> OutsOf(CInstWirelessIn* in) { return in->MatchedOutputs(); }
-  static std::vector<CInstWirelessIn*> InsOf(CInstWirelessOut* out) { return out->MatchedInputs(); }
-
-  std::vector<int> m_log;
-};
-
-using Ins = std::vector<CInstWirelessIn*>;
-using Outs = std::vector<CInstWirelessOut*>;
+#include "tests/modules/wireless_fixture.h"
 
 TEST_F(WirelessTest, MatchesOnKindAndExactLabelBelowTheModuleOnly) {
   CInstCustom* a = AddModule(m_root.get(), 0, 0, "A");
@@ -232,7 +143,7 @@ TEST_F(WirelessTest, RequestsCombineTheMatchedOutputs) {
   CInstCustom* b = AddModule(a, 0, 0, "B");
   CInstWirelessIn* lone = In(b, "none");
   EXPECT_EQ(lone->R2L_GetFloat(1, 0), 0.0f);
-  EXPECT_EQ(lone->R2L_GetString(1, 0, 0), CString());
+  EXPECT_EQ(lone->R2L_GetString(1, 0, nullptr), CString());
   EXPECT_FALSE(lone->R2L_GetBoolean(1, 0));
   EXPECT_EQ(lone->R2L_GetFloatArray(1, 0), nullptr);
 
@@ -264,7 +175,7 @@ TEST_F(WirelessTest, RequestsCombineTheMatchedOutputs) {
   m_synth.RelinkWireless();
   for (const Pair& p : {f, s, bl, arr}) ASSERT_EQ(OutsOf(p.in).size(), 2u);
   EXPECT_EQ(f.in->R2L_GetFloat(f.in->NewEventId(), 0), 3.5f);
-  EXPECT_EQ(s.in->R2L_GetString(s.in->NewEventId(), 0, 0), CString("abcd"));
+  EXPECT_EQ(s.in->R2L_GetString(s.in->NewEventId(), 0, nullptr), CString("abcd"));
   EXPECT_FALSE(bl.in->R2L_GetBoolean(bl.in->NewEventId(), 0)) << "first output only, not the OR";
   kn::FloatVector* combined = arr.in->R2L_GetFloatArray(arr.in->NewEventId(), 0);
   ASSERT_NE(combined, nullptr);
@@ -582,4 +493,92 @@ TEST_F(WirelessTest, BelowTheRootAChildTransmitterServesItsSiblings) {
   EXPECT_EQ(OutsOf(inM), (Outs{w}));
   EXPECT_EQ(OutsOf(inT), (Outs{w}));
   EXPECT_EQ(OutsOf(inSibling), (Outs{transmitter}));
+}
+
+namespace {
+
+// Records, for each MIDI event, whether another thread could take the
+// audio lock while the event was being handled.
+class LockProbeInst : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_MidiEvent(int, MidiMessage*, int) override {
+    bool free = false;
+    std::thread other([&free] {
+      free = g_audioMutex.try_lock();
+      if (free) g_audioMutex.unlock();
+    });
+    other.join();
+    m_lockFree.push_back(free);
+  }
+  std::vector<bool> m_lockFree;
+};
+
+}  // namespace
+
+// What a MIDI event reaches may take the ASIO gate (a program change); the
+// audio thread takes the gate before the audio lock, so the event must not
+// carry the audio lock across the link.
+TEST_F(WirelessTest, MidiCrossesWithoutHoldingTheAudioLock) {
+  constexpr short kProbe = 615;
+  MakeSymbol(kProbe, {kKindMidi}, {});
+  kn::RegisterComponentClass(kProbe, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    return new LockProbeInst(s, p, sym, x, y);
+  });
+  CInstCustom* a = AddModule(m_root.get(), 0, 0, "A");
+  CInstCustom* b = AddModule(a, 0, 0, "B");
+  CInstWirelessOut* w = Out(a, "m", kKindMidi);
+  CInstWirelessIn* in = In(b, "m", kKindMidi);
+  auto* probe = static_cast<LockProbeInst*>(Make(b, kProbe));
+  b->CreateLink(in, probe, 0, 0);
+  w->Relink();
+  MidiMessage msg(MidiMessage::kNoteOn, 0, 60, 100, nullptr, 0, 0);
+  std::thread midi([&] { w->L2R_MidiEvent(w->NewEventId(), &msg, 0); });
+  midi.join();
+  EXPECT_EQ(probe->m_lockFree, (std::vector<bool>{true}));
+}
+
+// An input renamed under an inner output of its new name leaves the outer
+// output of its old name, although the search for outputs stops at the
+// inner level.
+TEST_F(WirelessTest, RenamedInputLeavesEveryOutputOfItsOldName) {
+  CInstCustom* g = AddModule(m_root.get(), 0, 0, "G");
+  CInstCustom* r = AddModule(g, 0, 0, "R");
+  CInstCustom* x = AddModule(r, 0, 0, "X");
+  CInstWirelessOut* oldName = Out(g, "a");
+  CInstWirelessOut* newName = Out(r, "b");
+  CInstWirelessIn* q = In(x, "a");
+  Listen(q, 1);
+  m_synth.RelinkWireless();
+  ASSERT_EQ(OutsOf(q), (Outs{oldName}));
+
+  q->m_sLabel = "b";
+  x->RelinkWirelessOf(q, kKindFloat, "a");
+  EXPECT_EQ(OutsOf(q), (Outs{newName}));
+  EXPECT_TRUE(InsOf(oldName).empty());
+  oldName->L2R_TriggerId(oldName->NewEventId(), 0);
+  EXPECT_TRUE(m_log.empty()) << "the old name's events no longer reach it";
+
+  // Removed and destroyed, it leaves nothing behind in either output.
+  x->m_pContents->RemoveChild(q);
+  delete q;
+  oldName->L2R_TriggerId(oldName->NewEventId(), 0);
+  newName->L2R_TriggerId(newName->NewEventId(), 0);
+  EXPECT_TRUE(InsOf(newName).empty());
+}
+
+// An input taken out of the design keeps its outputs for a later return;
+// one of them destroyed meanwhile must not be touched when the input goes.
+TEST_F(WirelessTest, RemovedInputOutlivingItsOutputIsDestroyedCleanly) {
+  CInstCustom* a = AddModule(m_root.get(), 0, 0, "A");
+  CInstCustom* b = AddModule(a, 0, 0, "B");
+  CInstWirelessOut* gone = Out(a, "x");
+  CInstWirelessOut* kept = Out(a, "x");
+  CInstWirelessIn* in = In(b, "x");
+  m_synth.RelinkWireless();
+  b->m_pContents->RemoveChild(in);
+  a->m_pContents->RemoveChild(gone);
+  delete gone;
+  delete in;
+  EXPECT_TRUE(InsOf(kept).empty());
 }
