@@ -65,8 +65,10 @@ class PanelRoot {
   // module calls it whenever it changes the area.
   virtual void ApplyEdgeAnchors() = 0;
   virtual BYTE GetFlags() = 0;
-  // The module's border test: true when the root has no "Hide border"
-  // input or that input reads false.
+  // The module's border test: true when the root has fewer than four
+  // inputs or the boolean on its input 3 reads false (unlinked: false).
+  // Input 3 is a front panel's "Hide border"; a properties panel, whose
+  // input 3 is its "mouse" input, is asked the same way.
   virtual bool HasNoBitmapInput() = 0;
 
   // While false the panel ignores the passes that arrive from a containing

@@ -454,6 +454,10 @@ CString CInstWirelessOut::GetHelpText() {
 // ---------------------------------------------------------------------------
 // The module's side
 
+// Two sources of the search arrive with the front-panel classes: the
+// outputs and inputs of a module's automatic panels (they shadow and are
+// tried like children), and the GUI module of a property component shown on
+// the properties panel (searched like a child module).
 void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
   if (w->IsModuleTransmitter() && w->m_pParent == this) return;
   const bool isRoot = w->ScopeRoot() == this;
@@ -480,6 +484,8 @@ void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
   });
 }
 
+// The automatic panels' outputs are relinked here too once those panels
+// exist.
 void CInstCustom::RelinkAllWireless() {
   kn::AudioLock lock;
   ForEachChild(this, [](CInst* c) {
@@ -495,6 +501,8 @@ namespace {
 
 // The outputs above that compete with q, collected from module S upwards:
 // the first level that yields any, last child first, each put in front.
+// (The outputs of S's automatic panels are tested after its children once
+// those panels exist.)
 template <typename Test>
 std::vector<CInstWirelessOut*> CollectOutputsAbove(CInstCustom* s, Test test, int previousKind,
                                                    const CString& previousName) {

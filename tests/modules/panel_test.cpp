@@ -4,7 +4,10 @@
 #include <limits>
 #include <tuple>
 
+#include "core/conn_kinds.h"
+#include "core/connectors.h"
 #include "core/mouse_msg.h"
+#include "modules/module_io.h"
 #include "modules/panel_root.h"
 #include "tests/modules/module_fixture.h"
 
@@ -233,6 +236,22 @@ TEST_F(ModulePanels, UndoOfADeletionRegistersThePanelOnceAgain) {
   DeletePanel(m, front);
   EXPECT_TRUE(m->m_panels.empty());
   EXPECT_EQ(m->m_pPanel, nullptr);
+}
+
+TEST_F(ModulePanels, DestroyingARootTakenOutEarlierLeavesTheShownPanel) {
+  // A root deleted from the schematic unregisters when it is taken out and
+  // is destroyed later (when the undo history lets it go); by then the
+  // module may show another panel, which the late removal must not change.
+  CInstCustom* m = AddModule(m_root.get(), 4, 4, "M");
+  FakePanel* front = AddPanel(m, kFront);
+  FakePanel* props = AddPanel(m, kProps);
+  FakePanel* spare = AddPanel(m, kProps);
+  m->m_pContents->RemoveChild(spare);
+  m->m_pPanel = props;  // switched to the properties panel
+  delete spare;
+  EXPECT_EQ(m->m_pPanel, props);
+  EXPECT_EQ(m->m_pFrontPanel, front);
+  EXPECT_EQ(m->m_panels.size(), 2u);
 }
 
 TEST_F(ModulePanels, DestroyingAModuleWithPanelsLeavesNothingBehind) {
@@ -645,5 +664,84 @@ TEST_F(ModulePanels, NonFiniteStoredViewAreaIsIgnored) {
   auto* panel = static_cast<FakePanel*>(m->m_pContents->GetChild(0));
   EXPECT_EQ(panel->m_nSetAreaCalls, 0);
 }
+
+// ---------------------------------------------------------------------------
+// Connector kinds settled at the end of loading
+
+// A module with one generic module input or output component, as stored:
+// its inner connector's kind and flags, and whether a plain Float component
+// inside is linked to it.
+struct LoadedKindCase {
+  const char* name;
+  bool input;  // a "Module Input", else a "Module Output"
+  int storedKind;
+  BYTE flags;
+  bool linked;
+  // Expected after loading, on both sides of the boundary.
+  int kind;
+  BYTE flagsAfter;
+};
+
+class LoadedKinds : public ModulePanels, public ::testing::WithParamInterface<LoadedKindCase> {
+ protected:
+  void SetUp() override {
+    ModulePanels::SetUp();
+    kn::RegisterModuleClasses();
+    for (const kn::ModuleIoType& t : kn::ModuleIoTypes()) {
+      MakeSymbol(t.inputType, {}, {t.kind});
+      MakeSymbol(t.outputType, {t.kind}, {});
+    }
+  }
+};
+
+TEST_P(LoadedKinds, OuterAndInnerConnectorsTakeOneKind) {
+  const LoadedKindCase c = GetParam();
+  CInstCustom* m = AddModule(m_root.get(), 4, 4, "M");
+  const short type = c.input ? CInstAllIn::kGenericType : CInstAllOut::kGenericType;
+  CInst* edge = m->CreateInst(&m_synth, m, type, 0, 0);
+  m->m_pContents->AddChild(edge);
+  CountingInst* plain = Add(m, 10, 0);
+  if (c.linked) {
+    ASSERT_NE(c.input ? m->CreateLink(edge, plain, 0, 0) : m->CreateLink(plain, edge, 0, 0),
+              nullptr);
+  }
+  if (c.input) {
+    edge->OutputAt(0)->SetType(c.storedKind);
+    static_cast<CInstAllIn*>(edge)->m_kindFlags = c.flags;
+  } else {
+    edge->InputAt(0)->SetType(c.storedKind);
+    static_cast<CInstAllOut*>(edge)->m_kindFlags = c.flags;
+  }
+
+  Bytes withSentinel;
+  withSentinel.append(Save(m)).i32(kSentinel);
+  CInstCustom* loaded = Load(withSentinel.data(), CSynth::GetSchematicVersion());
+  CInst* inner = loaded->m_pContents->GetChild(0);
+  ASSERT_NE(inner, nullptr);
+  if (c.input) {
+    EXPECT_EQ(loaded->InputAt(0)->GetType(), c.kind);
+    EXPECT_EQ(inner->OutputAt(0)->GetType(), c.kind);
+    EXPECT_EQ(static_cast<CInstAllIn*>(inner)->m_kindFlags, c.flagsAfter);
+  } else {
+    EXPECT_EQ(loaded->OutputAt(0)->GetType(), c.kind);
+    EXPECT_EQ(inner->InputAt(0)->GetType(), c.kind);
+    EXPECT_EQ(static_cast<CInstAllOut*>(inner)->m_kindFlags, c.flagsAfter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterLoading, LoadedKinds,
+    ::testing::Values(
+        // An adapting connector with no link on either side reverts to Template.
+        LoadedKindCase{"UnlinkedInputReverts", true, kKindFloat, kn::kKindFromStream, false,
+                       kKindTemplate, 0},
+        LoadedKindCase{"UnlinkedOutputReverts", false, kKindFloat, 0, false, kKindTemplate, 0},
+        // A Template connector linked inside takes the kind of its link.
+        LoadedKindCase{"LinkedInputTakesTheKind", true, kKindTemplate, 0, true, kKindFloat, 0},
+        LoadedKindCase{"LinkedOutputTakesTheKind", false, kKindTemplate, 0, true, kKindFloat, 0},
+        // A chosen kind stays without any link.
+        LoadedKindCase{"ChosenInputKeepsItsKind", true, kKindFloat, kn::kKindFixed, false,
+                       kKindFloat, kn::kKindFixed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

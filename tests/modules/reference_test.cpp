@@ -309,3 +309,86 @@ TEST_F(Reference, LoadingAModuleTellsTheHost) {
   m_synth.m_pfnHostCallback2 = nullptr;
   m_synth.m_pHostContext2 = nullptr;
 }
+
+// The kept connector and its detached links belong to the component alone:
+// destroyed after the module whose connector it is (the links' own module,
+// the one around it, still standing), it takes them along and leaves
+// nothing behind in that outer module.
+TEST_F(Reference, KeptConnectorOutlivesItsModule) {
+  auto* m = AddModule(m_root.get(), 10, 0, "M");
+  CInst* in = Make(m, kFloatIn, 0, 0);
+  CInst* out = Make(m, kFloatOut, 20, 0);
+  TextSource* before = MakeText(m_root.get(), "");
+  auto* after = static_cast<DrawRecorder*>(Make(m_root.get(), kRecorder, 30, 0));
+  Link(m_root.get(), before, m, 0, 0);
+  Link(m_root.get(), m, after, 0, 1);
+  ASSERT_TRUE(m->m_pContents->RemoveChild(in));
+  ASSERT_TRUE(m->m_pContents->RemoveChild(out));
+
+  ASSERT_TRUE(m_root->m_pContents->RemoveChild(m));
+  delete m;
+  delete in;
+  delete out;
+  EXPECT_EQ(before->OutputAt(0)->GetLinkCount(), 0);
+  EXPECT_EQ(after->InputAt(1)->GetLinkCount(), 0);
+  EXPECT_EQ(m_root->m_pContents->GetLinkCount(), 0);
+}
+
+// Put back into its module, the component no longer holds the connector:
+// the module deletes it, once, with its other connectors.
+TEST_F(Reference, ReactivatedComponentLeavesTheConnectorToTheModule) {
+  auto* m = AddModule(m_root.get(), 10, 0, "M");
+  CInst* in = Make(m, kFloatIn, 0, 0);
+  CInst* out = Make(m, kFloatOut, 20, 0);
+  TextSource* before = MakeText(m_root.get(), "");
+  Link(m_root.get(), before, m, 0, 0);
+  ASSERT_TRUE(m->m_pContents->RemoveChild(in));
+  ASSERT_TRUE(m->m_pContents->RemoveChild(out));
+  m->m_pContents->InsertChild(in);
+  m->m_pContents->InsertChild(out);
+
+  EXPECT_EQ(static_cast<CInstAllIn*>(in)->m_pSavedInput, nullptr);
+  EXPECT_EQ(static_cast<CInstAllOut*>(out)->m_pSavedOutput, nullptr);
+  ASSERT_EQ(m->GetInputCount(), 1);
+  ASSERT_EQ(m->GetOutputCount(), 1);
+  EXPECT_EQ(before->OutputAt(0)->GetLinkCount(), 1);
+  m_root.reset();  // the module deletes both components and its connectors
+}
+
+// Every hop of a draw and of a string request keeps the reference (and the
+// clip) as it came: outside link, module input, link inside, module output
+// component, module output, outside link.
+TEST_F(Reference, ReferenceAndClipTravelThroughAModule) {
+  static constexpr short kViewOut = 61, kStringOut = 4;
+  auto* m = AddModule(m_root.get(), 10, 0, "M");
+  CInst* viewIn = Make(m, kViewIn, 0, 0);
+  CInst* viewOut = Make(m, kViewOut, 20, 0);
+  Link(m, viewIn, viewOut);
+  CInst* stringIn = Make(m, kStringIn, 0, 4);
+  CInst* stringOut = Make(m, kStringOut, 20, 4);
+  Link(m, stringIn, stringOut);
+  m->SetEditMode(2);
+
+  auto* viewSource = static_cast<TextSource*>(Make(m_root.get(), kTextSource, 0, 0));
+  TextSource* text = MakeText(m_root.get(), "text");
+  auto* sink = static_cast<DrawRecorder*>(Make(m_root.get(), kRecorder, 30, 0));
+  Link(m_root.get(), viewSource, m, 0, 0);
+  Link(m_root.get(), text, m, 0, 1);
+  Link(m_root.get(), m, sink, 0, 0);
+  Link(m_root.get(), m, sink, 1, 1);
+  auto* other = AddModule(m_root.get(), 20, 0, "Other");
+  CInstReference* ref = MakeRef(other);
+  ref->m_nItemBase = 1;
+  const Gdiplus::RectF clip(0, 0, 5, 5);
+
+  viewSource->OutputAt(0)->L2R_Draw(12, nullptr, 0.0f, 0.0f, 8.0f, 0, ref, &clip);
+  ASSERT_EQ(sink->m_nDraws, 1);
+  EXPECT_EQ(sink->m_nLastId, 12);
+  EXPECT_EQ(sink->m_pRef, ref);
+  EXPECT_EQ(sink->m_pClip, &clip);
+  EXPECT_EQ(sink->m_nItemBaseSeen, 3);  // still inside M's forwarding
+  EXPECT_EQ(ref->m_nItemBase, 1);
+
+  EXPECT_EQ(sink->InputAt(1)->R2L_GetString(13, 0, ref), "text");
+  EXPECT_EQ(text->m_pRefSeen, ref);
+}

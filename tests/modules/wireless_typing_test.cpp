@@ -2,6 +2,7 @@
 // behind an input and the relinks around module transmitters.
 #include <memory>
 
+#include "modules/module_io.h"
 #include "platform/draw/gdiplus.h"
 #include "tests/modules/wireless_fixture.h"
 
@@ -309,4 +310,25 @@ TEST_F(WirelessTypingTest, PanelSwitchRelinksOnlyThePropertiesOutputs) {
   EXPECT_EQ(InsOf(props), (Ins{item}));
   EXPECT_TRUE(InsOf(other).empty());
   EXPECT_TRUE(OutsOf(otherItem).empty());
+}
+
+// An input that feeds, through its module's output, the output it is matched
+// to closes a loop; a kind passed back around it is taken once per pass.
+TEST_F(WirelessTypingTest, KindPassedAroundAWirelessLoopStopsAfterOneRound) {
+  kn::RegisterModuleClasses();
+  for (const kn::ModuleIoType& t : kn::ModuleIoTypes()) {
+    MakeSymbol(t.inputType, {}, {t.kind});
+    MakeSymbol(t.outputType, {t.kind}, {});
+  }
+  CInstWirelessOut* out = Out(m_a, "loop", kKindStream);
+  CInstWirelessIn* in = In(m_b, "loop", kKindStream);
+  CInst* moduleOut = Make(m_b, 139);
+  ASSERT_NE(m_b->CreateLink(in, moduleOut, 0, 0), nullptr);
+  ASSERT_NE(m_a->CreateLink(m_b, out, 0, 0), nullptr);
+  out->Relink();
+  ASSERT_EQ(OutsOf(in), (Outs{out}));
+
+  in->R2L_SetInOutType(in->NewEventId(), kKindMono, 0);
+  EXPECT_EQ(in->OutKind(), kKindMono);
+  EXPECT_EQ(out->InKind(), kKindMono);
 }
