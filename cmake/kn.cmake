@@ -21,11 +21,15 @@ function(kn_library name)
   target_link_libraries(kn_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
+# What every test runs with: the off-screen Qt platform, so no display is
+# needed; the sanitizers' options; the settings folders inside the build
+# folder, so no test reads or writes the real configuration.
+set(KN_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
+
 # kn_test(<name> [DEPS <targets>...])
 # One GoogleTest binary per folder, test_<name>, from the .cpp files of the
-# calling folder. Every test runs with the off-screen Qt platform, so no
-# display is needed, and with the settings folders inside the build folder,
-# so no test reads or writes the real configuration.
+# calling folder, run with KN_TEST_ENVIRONMENT.
 function(kn_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -35,8 +39,7 @@ function(kn_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
+    PROPERTIES ENVIRONMENT "${KN_TEST_ENVIRONMENT}")
 endfunction()
 
 # kn_bench(<name> SOURCES <files>... [DEPS <targets>...])
@@ -45,4 +48,10 @@ function(kn_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  # In a test build each benchmark also runs once as a test, so that a
+  # benchmark that no longer runs is noticed; its figures mean nothing there.
+  if(KN_BUILD_TESTS)
+    add_test(NAME Benchmark.${name}.RunsOnce COMMAND bench_${name} --benchmark_min_time=0)
+    set_tests_properties(Benchmark.${name}.RunsOnce PROPERTIES ENVIRONMENT "${KN_TEST_ENVIRONMENT}")
+  endif()
 endfunction()

@@ -40,6 +40,8 @@ class Design {
  public:
   Design() {
     if (g_inputTemplates[1] == nullptr) BuildConnectorSymbols();
+    // The factory creates only the types below the catalogue's type count.
+    g_symbolTypeCount = kSymbolSlots;
     if (g_symbolsByType[kRelayType] == nullptr) {
       auto* s = new CSymbol(&g_catalogue);
       s->m_nType = kRelayType;

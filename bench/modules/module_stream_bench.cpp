@@ -35,6 +35,8 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The factory creates only the types below the catalogue's type count.
+  g_symbolTypeCount = kSymbolSlots;
   BuildConnectorSymbols();
   auto* module = new CSymbol(&g_catalogue);
   module->m_nType = 1;

@@ -98,9 +98,11 @@ void BM_OutCallFromGeneratedCode(benchmark::State& state) {
 }
 BENCHMARK(BM_OutCallFromGeneratedCode);
 
+// The pointers are const so that the optimisation barrier only reads them:
+// its read-write form miscompiles with GCC under the sanitizers.
 void BM_LowAllocFree64(benchmark::State& state) {
   for (auto _ : state) {
-    void* p = kn::LowAlloc(64);
+    void* const p = kn::LowAlloc(64);
     benchmark::DoNotOptimize(p);
     kn::LowFree(p);
   }
@@ -110,7 +112,7 @@ BENCHMARK(BM_LowAllocFree64)->Threads(1)->Threads(4);
 // For comparison: the ordinary heap.
 void BM_MallocFree64(benchmark::State& state) {
   for (auto _ : state) {
-    void* p = std::malloc(64);
+    void* const p = std::malloc(64);
     benchmark::DoNotOptimize(p);
     std::free(p);
   }
