@@ -439,11 +439,14 @@ void CInstCustom::ArrangeConnectors() {
     if (i < static_cast<int>(m_inComps.size())) m_inComps[static_cast<size_t>(i)]->SetInIndex(i);
   }
   OrderByPosition<CInstOutput>(m_outputs, m_outComps);
+  // A shown panel's area comes from the panel's own record and may hold any
+  // value until Resize bounds it; the outputs sit at the bounded width.
+  const int bodyWidth = std::clamp(GetBodyWidth(), -kMaxBodySize, kMaxBodySize);
   for (int i = 0; i < m_outputs.GetSize(); ++i) {
     auto* out = static_cast<CInstOutput*>(m_outputs[i]);
     out->m_outIndex = static_cast<BYTE>(i);
     out->m_yOffset = static_cast<BYTE>(ConnectorY(i));
-    out->m_xOffset = static_cast<BYTE>(GetBodyWidth() + m_nBodyOffsetX);
+    out->m_xOffset = static_cast<BYTE>(bodyWidth + m_nBodyOffsetX);
     if (i < static_cast<int>(m_outComps.size())) m_outComps[static_cast<size_t>(i)]->SetOutIndex(i);
   }
   // The body grows to hold the connectors; a shown panel re-fits its view

@@ -665,6 +665,36 @@ TEST_F(ModulePanels, NonFiniteStoredViewAreaIsIgnored) {
   EXPECT_EQ(panel->m_nSetAreaCalls, 0);
 }
 
+TEST_F(ModulePanels, OutputsOfAPanelWithAnyStoredAreaWidthSitAtTheBoundedWidth) {
+  // The shown panel's area comes from its own record; the module places its
+  // output at the body width before Resize bounds it, and again after.
+  struct Case {
+    int storedWidth;
+    int bodyWidth;
+    int outputX;
+  };
+  const Case cases[] = {
+      {40, 40, 39},
+      {std::numeric_limits<int>::min(), 2, 1},
+      {std::numeric_limits<int>::max(), CInstCustom::kMaxBodySize, 255},
+  };
+  for (const Case& c : cases) {
+    Bytes b;
+    b.u16(1).f32(8.0f).f32(0.0f).f32(0.0f).str("wide").u8(3).u8(3);
+    b.u8(2);
+    b.u16(kFront).u8(1).u8(1).str("gui").i32(c.storedWidth).i32(5);
+    b.u16(kEdgeOut).u8(9).u8(0).str("out");
+    b.u16(0);                      // no links
+    b.i32(6).i32(3).u8(0);         // width, height, no sync id
+    b.u8(2).u8(0).u8(0).u8(0);     // front panel shown, bundles off, flags
+    b.i32(kSentinel);
+    CInstCustom* m = Load(b.data(), CSynth::GetSchematicVersion());
+    EXPECT_EQ(m->GetBodyWidth(), c.bodyWidth) << c.storedWidth;
+    ASSERT_EQ(m->GetOutputCount(), 1);
+    EXPECT_EQ(m->OutputAt(0)->m_xOffset, c.outputX) << c.storedWidth;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Connector kinds settled at the end of loading
 
