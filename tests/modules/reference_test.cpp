@@ -99,6 +99,25 @@ class Reference : public ModuleFixture {
     r->m_pModule = shows;
     return r;
   }
+  // A module "M" in the root with a Float module input and output: a text
+  // source outside feeds the input, the output feeds input 1 of a recorder.
+  struct WiredModule {
+    CInstCustom* m;
+    CInst* in;
+    CInst* out;
+    TextSource* before;
+    DrawRecorder* after;
+  };
+  WiredModule MakeWiredModule() {
+    WiredModule w{AddModule(m_root.get(), 10, 0, "M"), nullptr, nullptr, nullptr, nullptr};
+    w.in = Make(w.m, kFloatIn, 0, 0);
+    w.out = Make(w.m, kFloatOut, 20, 0);
+    w.before = MakeText(m_root.get(), "");
+    w.after = static_cast<DrawRecorder*>(Make(m_root.get(), kRecorder, 30, 0));
+    Link(m_root.get(), w.before, w.m, 0, 0);
+    Link(m_root.get(), w.m, w.after, 0, 1);
+    return w;
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -232,13 +251,7 @@ TEST_F(Reference, ModuleInputsAndOutputsAreNotPropertyPins) {
 // the module connector it kept, and that connector's detached links, along
 // (the leak check at the end of the run finds them otherwise).
 TEST_F(Reference, DestroyedWhileDeactivatedFreesTheKeptConnector) {
-  auto* m = AddModule(m_root.get(), 10, 0, "M");
-  CInst* in = Make(m, kFloatIn, 0, 0);
-  CInst* out = Make(m, kFloatOut, 20, 0);
-  TextSource* before = MakeText(m_root.get(), "");
-  auto* after = static_cast<DrawRecorder*>(Make(m_root.get(), kRecorder, 30, 0));
-  Link(m_root.get(), before, m, 0, 0);
-  Link(m_root.get(), m, after, 0, 1);
+  auto [m, in, out, before, after] = MakeWiredModule();
   const int rootLinks = m_root->m_pContents->GetLinkCount();
 
   ASSERT_TRUE(m->m_pContents->RemoveChild(in));
@@ -315,13 +328,7 @@ TEST_F(Reference, LoadingAModuleTellsTheHost) {
 // the one around it, still standing), it takes them along and leaves
 // nothing behind in that outer module.
 TEST_F(Reference, KeptConnectorOutlivesItsModule) {
-  auto* m = AddModule(m_root.get(), 10, 0, "M");
-  CInst* in = Make(m, kFloatIn, 0, 0);
-  CInst* out = Make(m, kFloatOut, 20, 0);
-  TextSource* before = MakeText(m_root.get(), "");
-  auto* after = static_cast<DrawRecorder*>(Make(m_root.get(), kRecorder, 30, 0));
-  Link(m_root.get(), before, m, 0, 0);
-  Link(m_root.get(), m, after, 0, 1);
+  auto [m, in, out, before, after] = MakeWiredModule();
   ASSERT_TRUE(m->m_pContents->RemoveChild(in));
   ASSERT_TRUE(m->m_pContents->RemoveChild(out));
 
