@@ -387,24 +387,7 @@ void CInstWirelessIn::ReInit() {
 // ---------------------------------------------------------------------------
 // Connector kind
 
-namespace {
-bool IsConcretePolyMonoKind(int kind) {
-  switch (kind) {
-    case kKindPoly:
-    case kKindMono:
-    case kKindMono4:
-    case kKindPolyBoolean:
-    case kKindMonoBoolean:
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
-
-bool CInstWirelessIn::IsConcreteStreamEnd() const {
-  return kn::IsConcreteStream(m_nTypeFlags, OutKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, OutKind());
-}
+bool CInstWirelessIn::IsConcreteStreamEnd() const { return kn::IsConcreteStreamEnd(m_nTypeFlags, OutKind()); }
 
 void CInstWirelessIn::PassKindUpstream(int kind) {
   if (m_matchedOutputs.empty()) return;
@@ -421,7 +404,7 @@ void CInstWirelessIn::SetOutType(int k, int kind) {
       ApplyOutType(0, led);
       return;
     }
-  } else if (IsConcretePolyMonoKind(kind) && IsConcreteStreamEnd() && !m_matchedOutputs.empty()) {
+  } else if (kn::IsPolyMonoKind(kind) && IsConcreteStreamEnd() && !m_matchedOutputs.empty()) {
     // A concrete stream end already fed: poly or mono is asked of what
     // feeds its outputs.
     PassKindUpstream(kind);

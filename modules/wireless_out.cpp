@@ -272,6 +272,12 @@ bool kn::IsConcreteStreamBool(BYTE flags, int kind) {
   return (flags & kWirelessTyped) && !(flags & kWirelessStreamBool) && IsPolyMonoBool(kind);
 }
 
+bool kn::IsConcreteStreamEnd(BYTE flags, int kind) {
+  return IsConcreteStream(flags, kind) || IsConcreteStreamBool(flags, kind);
+}
+
+bool kn::IsPolyMonoKind(int kind) { return IsPolyMono(kind) || IsPolyMonoBool(kind); }
+
 bool kn::TakesPassedStreamKind(BYTE flags, int kind) {
   return kind == kKindStream ||
          (IsPolyMono(kind) && (!(flags & kWirelessTyped) || IsGenericStream(flags, kind)));
@@ -306,9 +312,7 @@ void CInstWirelessOut::R2L_SetInOutType(int id, int kind, int /*k*/) {
   in->R2L_SetInOutType(id, kind, 0);
 }
 
-bool CInstWirelessOut::IsConcreteStreamEnd() const {
-  return kn::IsConcreteStream(m_nTypeFlags, InKind()) || kn::IsConcreteStreamBool(m_nTypeFlags, InKind());
-}
+bool CInstWirelessOut::IsConcreteStreamEnd() const { return kn::IsConcreteStreamEnd(m_nTypeFlags, InKind()); }
 
 void CInstWirelessOut::SetInType(int k, int kind) {
   CInst::SetInType(k, kind);
