@@ -4,7 +4,7 @@
 // registry of modules/inst_custom.h (kn::RegisterComponentClass). Each
 // subsystem fills it with its own classes, one line per type where the class
 // is defined, in an explicit registration function that
-// RegisterComponentClasses calls (component_classes.cpp):
+// RegisterComponentClasses calls (components/component_classes.cpp):
 // static self-registering objects in a static library would be dropped by
 // the linker whenever nothing else refers to their object file. A type whose
 // class is not registered is not creatable.
@@ -35,10 +35,6 @@ struct ModuleElementType {
   bool input;  // a module input element (the module gains an outer input)
 };
 std::optional<ModuleElementType> ModuleElementOfType(short type);
-
-// Fills the class registry with every component class of the program.
-// Idempotent; called once at start-up after BuildCatalogue.
-void RegisterComponentClasses();
 
 // The type numbers from 1 to 644 with an entry and a registered class.
 std::vector<int> CreatableTypes();

@@ -8,6 +8,7 @@
 
 #include "built_catalogue.h"
 #include "catalogue/component_factory.h"
+#include "components/component_classes.h"
 #include "core/connectors.h"
 #include "core/synth.h"
 
