@@ -173,7 +173,7 @@ void CSoundProcess::SetLaneActive(short lane, short note, short velocity, int in
 
 void CSoundProcess::SetStages(short lane, float value) {
   auto set = [value](CReleaseAddress& e) {
-    if (!e.m_bSkip) *e.m_pStage = value;
+    if (!e.m_bSkipOnStart) *e.m_pStageCell = value;
   };
   ForEachEntry(m_holdReleases[lane], set);
   ForEachEntry(m_freeReleases[lane], set);
@@ -190,7 +190,7 @@ void CSoundProcess::VoiceUpdate(short lane, short note, short velocity, int intV
                                 float float2) {
   if (velocity == 0) {
     auto fast = [](CReleaseAddress& e) {
-      if (e.m_pFastRelease) *e.m_pFastRelease = -1;
+      if (e.m_pFastReleaseCell) *e.m_pFastReleaseCell = -1;
     };
     ForEachEntry(m_holdReleases[lane], fast);
     ForEachEntry(m_freeReleases[lane], fast);
@@ -212,7 +212,7 @@ void CSoundProcess::VoiceRelease(short lane) {
   m_bActive[lane] = 0;
   m_bFree[lane] = 0;
   auto release = [](CReleaseAddress& e) {
-    if (!e.m_bSkip && *e.m_pStage < 4.2f) *e.m_pStage = kStageRelease;
+    if (!e.m_bSkipOnStart && *e.m_pStageCell < 4.2f) *e.m_pStageCell = kStageRelease;
   };
   ForEachEntry(m_holdReleases[lane], release);
   ForEachEntry(m_freeReleases[lane], release);
@@ -225,7 +225,7 @@ void CSoundProcess::ReleaseAllLanes() {
 void CSoundProcess::ForceLaneRelease(short lane) {
   if (!IsLaneReleasing(lane)) return;
   auto force = [](CReleaseAddress& e) {
-    if (!e.m_bSkip) *e.m_pStage = std::max(*e.m_pStage, kStageRelease);
+    if (!e.m_bSkipOnStart) *e.m_pStageCell = std::max(*e.m_pStageCell, kStageRelease);
   };
   ForEachEntry(m_holdReleases[lane], force);
   ForEachEntry(m_freeReleases[lane], force);
@@ -246,8 +246,8 @@ bool CSoundProcess::LaneMayEnd(int lane) const {
   if (hold.IsEmpty()) return !m_bActive[lane];
   for (CObject* o : hold) {
     const auto& e = *static_cast<const CReleaseAddress*>(o);
-    if (*e.m_pStage < kStageFinished) return false;
-    if (e.m_bWaitRelease && m_bActive[lane]) return false;
+    if (*e.m_pStageCell < kStageFinished) return false;
+    if (e.m_bWaitWhileHeld && m_bActive[lane]) return false;
   }
   return true;
 }

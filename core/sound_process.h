@@ -12,16 +12,20 @@ class CInst;
 class CInstOutput;
 class CSynth;
 
-// One envelope stage cell that a lane waits for (or releases).
+// The record by which a poly envelope registers one of its cells, per voice
+// lane, with the voice bookkeeping of a section. It owns nothing.
 class CReleaseAddress : public CObject {
  public:
-  CReleaseAddress(float* stage, BYTE skip, BYTE waitRelease, int32_t* fastRelease)
-      : m_pStage(stage), m_bSkip(skip), m_bWaitRelease(waitRelease), m_pFastRelease(fastRelease) {}
+  CReleaseAddress(float* stageCell, BYTE skipOnStart, BYTE waitWhileHeld, int32_t* fastReleaseCell)
+      : m_pStageCell(stageCell),
+        m_bSkipOnStart(skipOnStart),
+        m_bWaitWhileHeld(waitWhileHeld),
+        m_pFastReleaseCell(fastReleaseCell) {}
 
-  float* m_pStage;
-  BYTE m_bSkip;
-  BYTE m_bWaitRelease;
-  int32_t* m_pFastRelease;
+  float* m_pStageCell;            // the lane's envelope stage cell in the data block
+  BYTE m_bSkipOnStart;            // a voice start leaves this cell alone
+  BYTE m_bWaitWhileHeld;          // the lane is not finished while its voice is held
+  int32_t* m_pFastReleaseCell;    // the lane's fast-release cell, or null
 };
 
 class CSoundProcess : public CObject {

@@ -1,0 +1,217 @@
+#include "devices/section_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "asm/disassembler.h"
+#include "core/audio_lock.h"
+#include "core/conn_kinds.h"
+#include "core/connectors.h"
+#include "core/inst.h"
+#include "core/sound_process.h"
+#include "core/synth.h"
+#include "platform/code_buffer.h"
+#include "platform/low_arena.h"
+#include "platform/msgbox.h"
+#include "platform/thunks.h"
+
+namespace kn {
+
+SectionDriver::SectionDriver(CInst* owner, const SectionDriverConfig& config)
+    : m_pOwner(owner),
+      m_config(config),
+      m_pCodeBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
+      m_pInitBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))) {
+  AudioLock lock;
+  m_pSoundProcess = new CSoundProcess(Synth());
+}
+
+SectionDriver::~SectionDriver() {
+  AudioLock lock;
+  if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);
+  m_pSoundProcess = nullptr;
+}
+
+CSynth* SectionDriver::Synth() const { return m_pOwner ? m_pOwner->GetSynth() : nullptr; }
+
+BYTE* SectionDriver::GetData() const { return m_pSoundProcess ? m_pSoundProcess->m_pData : nullptr; }
+
+float* SectionDriver::GetValueAddress(int input) const {
+  return input >= 0 && input < static_cast<int>(m_valueAddresses.size()) ? m_valueAddresses[input] : nullptr;
+}
+
+void SectionDriver::BuildRoutines(int id, BYTE* data, SectionRoutine& main, SectionRoutine& init) {
+  CSynth* synth = Synth();
+  CCode* arg = SectionDataArg(data);
+  auto stagePass = [&](int stage, CString* buffer, int* position) {
+    for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
+      m_pOwner->InputAt(i)->R2L_Compile(id, arg, stage, buffer, position, 0);
+    }
+    synth->CompileMonoToFloats(id, arg, stage, buffer, position);
+    synth->CompileMonoToGraphs(id, arg, stage, buffer, position);
+  };
+  main = BuildRoutine([&](CString* buffer, int* position) {
+    for (int stage = 1; stage <= 3; ++stage) stagePass(stage, buffer, position);
+  });
+  init = BuildRoutine([&](CString* buffer, int* position) { stagePass(0, buffer, position); });
+}
+
+void SectionDriver::SetValueAddresses(bool silenceTemplates) {
+  BYTE* data = GetData();
+  m_valueAddresses.assign(static_cast<std::size_t>(m_pOwner->GetInputCount()), nullptr);
+  for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
+    CInstInput* input = m_pOwner->InputAt(i);
+    if (silenceTemplates && input->GetType() == kKindTemplate) continue;
+    const int offset = input->R2L_GetOffset(0);
+    // A value must lie inside the block (an offset of 0 reads the zero area).
+    if (data == nullptr || offset < 0 || offset + 16 > m_pSoundProcess->m_nDataSize) continue;
+    m_valueAddresses[static_cast<std::size_t>(i)] = reinterpret_cast<float*>(data + offset);
+  }
+}
+
+bool SectionDriver::Compile() {
+  CSynth* synth = Synth();
+  if (synth == nullptr) return false;
+  std::vector<CString> messages;
+  bool installed = false;
+  {
+    AudioLock lock;
+    const int id = synth->m_nNextId;
+    int offset = CSoundProcess::kFirstComponentData;
+    for (int i = 0; i < m_pOwner->GetInputCount(); ++i) m_pOwner->InputAt(i)->R2L_AllocateOffsets(id, &offset, 0);
+    synth->AllocateMonoToFloatOffsets(id, &offset);
+    synth->AllocateMonoToGraphOffsets(id, &offset);
+
+    // The new block is made first, since the code pass is handed its base;
+    // it replaces the running one only when the code can be installed.
+    auto* process = new CSoundProcess(synth, offset);
+    SectionRoutine main, init;
+    BuildRoutines(id, process->m_pData, main, init);
+    const RoutineCheck mainCheck = CheckRoutine(main, static_cast<std::size_t>(m_config.codeLimit), *m_pCodeBuffer);
+    const RoutineCheck initCheck = CheckRoutine(init, static_cast<std::size_t>(m_config.codeLimit), *m_pInitBuffer);
+    if (mainCheck != RoutineCheck::Fits || initCheck != RoutineCheck::Fits) {
+      InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, static_cast<std::size_t>(m_config.codeLimit),
+                     m_config.messages, messages);  // refuses, collecting the messages
+      process->Delete(nullptr);
+      m_bOffsetsMatchBlock = false;
+    } else {
+      MakeReturnAtOnce(*m_pCodeBuffer);
+      MakeReturnAtOnce(*m_pInitBuffer);
+      if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);
+      m_pSoundProcess = process;
+      m_nDataSize = offset;
+      m_pSoundProcess->VoiceAlive()[0] = -1;
+      InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, static_cast<std::size_t>(m_config.codeLimit),
+                     m_config.messages, messages);
+      m_nCodeLength = main.length;
+      m_nInitCodeLength = init.length;
+      SetValueAddresses(m_config.silenceTemplateInputs);
+      for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
+        for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
+          m_pOwner->InputAt(i)->R2L_InitData(id, m_pSoundProcess, lane, 0);
+        }
+      }
+      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToFloatData(id, m_pSoundProcess, lane);
+      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToGraphData(id, m_pSoundProcess, lane);
+      m_bOffsetsMatchBlock = true;
+      m_bCompiled = true;
+      RunInitCode();
+      installed = true;
+    }
+  }
+  Finish(messages);
+  return installed;
+}
+
+bool SectionDriver::Relink(int id) {
+  if (Synth() == nullptr || id == m_nLastRelinkId) return false;
+  m_nLastRelinkId = id;
+  if (!m_bOffsetsMatchBlock) {
+    const bool installed = Compile();
+    ++Synth()->m_nNextId;  // the full compile's pass id is used up
+    return installed;
+  }
+  std::vector<CString> messages;
+  bool installed = false;
+  {
+    AudioLock lock;
+    SectionRoutine main, init;
+    BuildRoutines(id, GetData(), main, init);
+    const RoutineCheck mainCheck = CheckRoutine(main, static_cast<std::size_t>(m_config.codeLimit), *m_pCodeBuffer);
+    const RoutineCheck initCheck = CheckRoutine(init, static_cast<std::size_t>(m_config.codeLimit), *m_pInitBuffer);
+    const bool fits = mainCheck == RoutineCheck::Fits && initCheck == RoutineCheck::Fits;
+    if (fits) {
+      MakeReturnAtOnce(*m_pCodeBuffer);
+      MakeReturnAtOnce(*m_pInitBuffer);
+    }
+    installed = InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init,
+                               static_cast<std::size_t>(m_config.codeLimit), m_config.messages, messages);
+    if (installed) {
+      m_nCodeLength = main.length;
+      m_nInitCodeLength = init.length;
+      SetValueAddresses(false);
+      m_bCompiled = true;
+      RunInitCode();
+    }
+  }
+  Finish(messages);
+  return installed;
+}
+
+void SectionDriver::Finish(std::vector<CString>& messages) {
+  m_lastMessages = messages;
+  for (const CString& m : messages) AfxMessageBox(m);
+  if (CSynth* synth = Synth(); synth && m_pOwner->GetOutputCount() > 0) {
+    m_pOwner->OutputAt(0)->L2R_TriggerId(synth->m_nNextId, 0);
+  }
+}
+
+CString SectionDriver::CodeReport() const {
+  CString text;
+  if (m_config.reportCodeLengths) {
+    text.Format("Data Size=%d\r\nInit Code=%d\r\nCode=%d\r\n", m_nDataSize, m_nInitCodeLength, m_nCodeLength);
+  } else {
+    text.Format("Data Size=%d\r\n", m_nDataSize);
+  }
+  for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
+    text.AppendFormat("in%d=%d\r\n", i, m_pOwner->InputAt(i)->R2L_GetOffset(0));
+  }
+  text += "\r\n";
+  text += "***** Init ***** \r\n";
+  text += DisassembleCode(m_pInitBuffer->Data(), static_cast<std::uint32_t>(m_nInitCodeLength));
+  text += "***** Sample Rate ***** \r\n";
+  text += DisassembleCode(m_pCodeBuffer->Data(), static_cast<std::uint32_t>(m_nCodeLength));
+  return text;
+}
+
+void SectionDriver::RunInitCode() {
+  if (m_pSoundProcess == nullptr || !m_pInitBuffer) return;
+  AudioLock lock;
+  RunCode(m_pInitBuffer->Address(), Addr32(m_pSoundProcess->m_pData), m_nSampleCounter);
+}
+
+void SectionDriver::RunBlock(int frames, float* const* channels, int channelCount) {
+  if (frames <= 0) return;
+  AudioLock lock;
+  const bool runs = m_bCompiled && m_pSoundProcess != nullptr;
+  for (int c = 0; c < channelCount; ++c) {
+    if (channels[c] && (!runs || GetValueAddress(c) == nullptr)) {
+      std::memset(channels[c], 0, sizeof(float) * static_cast<std::size_t>(frames));
+    }
+  }
+  if (!runs) return;
+  const std::uint32_t code = m_pCodeBuffer->Address();
+  const std::uint32_t data = Addr32(m_pSoundProcess->m_pData);
+  const int inputs = std::min(channelCount, static_cast<int>(m_valueAddresses.size()));
+  for (int i = 0; i < frames; ++i) {
+    RunCode(code, data, m_nSampleCounter + static_cast<std::uint32_t>(i));
+    for (int c = 0; c < inputs; ++c) {
+      if (channels[c] && m_valueAddresses[static_cast<std::size_t>(c)]) {
+        channels[c][i] = *m_valueAddresses[static_cast<std::size_t>(c)];
+      }
+    }
+  }
+  m_nSampleCounter += static_cast<std::uint32_t>(frames);
+}
+
+}  // namespace kn

@@ -1,0 +1,131 @@
+// The compile driver of a stream section: the part of an audio output
+// component that turns the section ending in its inputs into machine code
+// and runs it once per sample frame.
+//
+// Each driver owns two code buffers (the main routine: stages 1 to 3, called
+// once per sample frame; the init routine: stage 0, called once after each
+// compile) and the section's sound process (its data block). Both routines
+// are framed by "push ebp;" "mov ebp,edi;" ... "pop ebp;" "ret;" and are
+// called with ecx = the running sample counter and edi = the data block's
+// base, so every value is addressed from ebp.
+//
+// A full compile hands out new offsets (from 4,176) and a new data block; a
+// relink re-emits the code into the same block with the offsets it has. A
+// routine is built in memory first: a section whose code does not assemble
+// or does not fit the limit installs nothing, and the code, data block and
+// value addresses in use before stay in use. Messages are shown after the
+// audio lock has been released.
+//
+// Threads: Compile and Relink run on the thread that causes them (the
+// user-interface thread, or the thread that sends a relink) and hold the
+// audio lock while they change code, block or value addresses; RunBlock
+// holds it for the whole block on the audio thread. Every field below is
+// written under the audio lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/section_code.h"
+#include "platform/cstring.h"
+
+class CInst;
+class CSoundProcess;
+class CSynth;
+
+namespace kn {
+
+class CodeBuffer;
+
+struct SectionDriverConfig {
+  // Bytes of each of the two code buffers.
+  int codeBufferSize = 80000;
+  // Most bytes a routine may have.
+  int codeLimit = 70000;
+  // The messages of a section that cannot be installed.
+  SectionMessages messages = {"CInstASIOSoundOut::Compile> error: code exceeded",
+                              "CInstDirectSoundOut::Compile> error: codeInit exceeded",
+                              "CInstASIOSoundOut::Compile> error: the stream code does not assemble:"};
+  // The report's header also gives the init and main code lengths.
+  bool reportCodeLengths = false;
+  // In a full compile, inputs whose connector kind is Template get no value
+  // address (their channels stay silent).
+  bool silenceTemplateInputs = false;
+};
+
+class SectionDriver {
+ public:
+  // `owner` is the output component whose inputs end the section; it must
+  // outlive the driver. Allocates both buffers and a default sound process.
+  SectionDriver(CInst* owner, const SectionDriverConfig& config);
+  ~SectionDriver();
+  SectionDriver(const SectionDriver&) = delete;
+  SectionDriver& operator=(const SectionDriver&) = delete;
+
+  // Full compile with the engine's current id (CSynth::m_nNextId, which the
+  // caller raises afterwards). Nothing without an engine. Answers whether
+  // the new code was installed. Sends the trigger of the owner's output 0
+  // after the lock is released.
+  bool Compile();
+  // Recompiles the code into the same data block with the offsets the last
+  // full compile gave (a full compile when the last one was refused). Nothing
+  // without an engine or when `id` is the last relink's id. Answers whether
+  // new code was installed.
+  bool Relink(int id);
+  // The text report: data size, the offset of each input, and the listings
+  // of the init and main routines.
+  CString CodeReport() const;
+  // Calls the init routine once (under the audio lock).
+  void RunInitCode();
+  // Runs `frames` sample frames: for frame i the main routine with ecx =
+  // counter + i, then the lane-0 value of each input into sample i of its
+  // channel (channels without a value address, or beyond the inputs, get
+  // silence; so does every channel before the first compile). The counter
+  // then advances by `frames`, wrapping as a 32-bit integer.
+  void RunBlock(int frames, float* const* channels, int channelCount);
+
+  // Base of the sample counter handed to the code.
+  std::uint32_t GetSampleCounter() const { return m_nSampleCounter; }
+  void SetSampleCounter(std::uint32_t counter) { m_nSampleCounter = counter; }
+
+  CSoundProcess* GetSoundProcess() const { return m_pSoundProcess; }
+  BYTE* GetData() const;
+  const CodeBuffer& MainBuffer() const { return *m_pCodeBuffer; }
+  const CodeBuffer& InitBuffer() const { return *m_pInitBuffer; }
+  int GetCodeLength() const { return m_nCodeLength; }
+  int GetInitCodeLength() const { return m_nInitCodeLength; }
+  int GetDataSize() const { return m_nDataSize; }
+  bool IsCompiled() const { return m_bCompiled; }
+  // Address of input i's value (lane 0) in the data block, or null.
+  float* GetValueAddress(int input) const;
+  // The messages of the last compile or relink (also shown).
+  const std::vector<CString>& GetLastMessages() const { return m_lastMessages; }
+
+ private:
+  CSynth* Synth() const;
+  // Builds both routines with pass id `id` over `data`.
+  void BuildRoutines(int id, BYTE* data, SectionRoutine& main, SectionRoutine& init);
+  void SetValueAddresses(bool silenceTemplates);
+  void Finish(std::vector<CString>& messages);
+
+  CInst* m_pOwner;
+  SectionDriverConfig m_config;
+  std::unique_ptr<CodeBuffer> m_pCodeBuffer;  // main routine
+  std::unique_ptr<CodeBuffer> m_pInitBuffer;  // init routine
+  int m_nCodeLength = 0;
+  int m_nInitCodeLength = 0;
+  int m_nDataSize = 0;
+  int m_nLastRelinkId = -1;
+  bool m_bCompiled = false;
+  // False before the first full compile and after a refused one: the
+  // components' offsets are not those of the block in use, so a relink
+  // compiles in full.
+  bool m_bOffsetsMatchBlock = false;
+  CSoundProcess* m_pSoundProcess = nullptr;  // owned
+  std::uint32_t m_nSampleCounter = 0;
+  std::vector<float*> m_valueAddresses;
+  std::vector<CString> m_lastMessages;
+};
+
+}  // namespace kn

@@ -1,0 +1,29 @@
+// CInstDynBase2Double: the base of the double-precision stream primitives. A
+// double stream carries one 64-bit double per lane: 32 bytes, lane k at
+// byte 8k. The connectors of the double kind are turned into Stream on the
+// instance (the shared type descriptor keeps its kind), so linking,
+// compiling and kind propagation treat them as plain streams.
+#pragma once
+
+#include "prims/stream/dyn_base2.h"
+
+class CInstDynBase2Double : public CInstDynBase2 {
+ public:
+  // Bits of the mask.
+  static constexpr BYTE kDoubleInputs = 1;
+  static constexpr BYTE kDoubleOutputs = 2;
+  // Bytes of a double-precision stream value.
+  static constexpr int kDoubleCellSize = 32;
+
+  CInstDynBase2Double(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, BYTE mask);
+
+  bool HasDoubleInputs() const { return (m_bDouble & kDoubleInputs) != 0; }
+  bool HasDoubleOutputs() const { return (m_bDouble & kDoubleOutputs) != 0; }
+
+  BYTE m_bDouble;  // set at construction, never changed
+
+ protected:
+  // The allocation pass of a primitive whose outputs are double streams: as
+  // the base's, with 32 bytes per output.
+  void AllocateDoubleOffsets(int id, int* offset);
+};
