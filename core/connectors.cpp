@@ -470,7 +470,7 @@ void CInstInput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
 
 bool CInstInput::TakesStreamPasses() const {
   const int kind = GetType();
-  return kind == kKindNone || kind == kKindTemplate || IsStreamKind(kind);
+  return kind == kKindNone || kind == kKindTemplate || kind == kKindFrame || IsStreamKind(kind);
 }
 
 void CInstInput::R2L_AllocateOffsets(int id, int* offset, int k) {

@@ -321,7 +321,7 @@ class CInstInput : public kn::InputOps<CInstInput> {
   void RenumberKeys();
   CMultiLinkData& MultiLinkData();
   CBusData& BusData();
-  // True for the kinds the stream passes serve: none, Template and the
-  // stream kinds.
+  // True for the kinds the stream passes serve: none, Template, Frame and
+  // the stream kinds.
   bool TakesStreamPasses() const;
 };
