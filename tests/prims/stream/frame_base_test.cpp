@@ -102,6 +102,12 @@ TEST_F(FrameBaseTest, OutputsTakeAFrameEachAndEveryLaneGetsItsPointerAndState) {
               kn::Addr32(data + out + 16 + 1024 * lane));
     EXPECT_EQ(m_runner.CellInt(m_frame->m_nStateOffset, lane), lane);
   }
+  // An init pass that brings only lane 2 still sets lane 0's pointer.
+  CSoundProcess block(&m_runner.Synth(), m_runner.Driver().GetDataSize());
+  m_frame->R2L_InitData(-5, &block, 2, 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(block.m_pData[out] | block.m_pData[out + 1] << 8 |
+                                       block.m_pData[out + 2] << 16 | block.m_pData[out + 3] << 24),
+            kn::Addr32(block.m_pData + out + 16));
 }
 
 TEST_F(FrameBaseTest, ClearedPointerCellsAreSetAgainBeforeTheNextFrameUsesThem) {
