@@ -1,8 +1,9 @@
 #include "prims/stream/dyn_base2.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "asm/code.h"
 #include "asm/stage_assembler.h"
@@ -15,14 +16,11 @@
 namespace kn {
 namespace {
 
-bool IsNumberedName(const CString& name, const char* prefix) {
-  const CString p(prefix);
-  const int n = name.GetLength();
-  if (n <= p.GetLength() || name.Left(p.GetLength()) != p) return false;
-  for (int i = p.GetLength(); i < n; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-  }
-  return true;
+bool IsNumberedName(const CString& name, std::string_view prefix) {
+  const std::string_view text(name.GetString(), static_cast<std::size_t>(name.GetLength()));
+  if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -52,7 +50,11 @@ CCode* CInstDynBase2::CompileCodeText(const CString& text) { return Assemble(tex
 int CInstDynBase2::UseSharedCode(CCode** holder) {
   if (GetSynth() == nullptr || holder == nullptr) return 0;
   kn::AudioLock lock;
-  if (*holder == nullptr) *holder = Assemble(m_sCode, 0);
+  if (*holder == nullptr) {
+    // The class owns the shared object, not the component that made it.
+    *holder = Assemble(m_sCode, 0);
+    if (*holder) (*holder)->m_pOwner = nullptr;
+  }
   delete m_pCode;
   m_pCode = *holder ? (*holder)->Instantiate(this) : nullptr;
   return 1;
@@ -73,7 +75,11 @@ void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) {}
 
 void CInstDynBase2::BindVar(const char* prefix, int index, int offset) {
   if (m_pCode == nullptr) return;
-  m_pCode->SetVarAddress(FormatString("%s%d", prefix, index).GetString(), offset);
+  char name[32];
+  const std::size_t length = std::strlen(prefix);
+  std::memcpy(name, prefix, length);
+  const auto end = std::to_chars(name + length, name + sizeof name, index).ptr;
+  m_pCode->SetVarAddress(std::string_view(name, static_cast<std::size_t>(end - name)), offset);
 }
 
 void CInstDynBase2::AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count) {
@@ -92,17 +98,22 @@ void CInstDynBase2::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
   AllocateWithOutputCells(id, offset, 16);
 }
 
-void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) {
-  if (id == m_nAllocPassId) return;
+bool CInstDynBase2::ReserveOutputs(int id, int* offset, int cellBytes) {
+  if (id == m_nAllocPassId) return false;
   m_nAllocPassId = id;
   m_outOffsets.RemoveAll();
-  // Outputs first: in a feedback loop they have their cells when the walk
-  // comes back here.
   for (int i = 0; i < GetOutputCount(); ++i) {
     BindVar("out", i, *offset);
     m_outOffsets.Add(*offset);
     *offset += cellBytes;
   }
+  return true;
+}
+
+void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) {
+  // Outputs first: in a feedback loop they have their cells when the walk
+  // comes back here.
+  if (!ReserveOutputs(id, offset, cellBytes)) return;
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_AllocateOffsets(id, offset, 0);
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {

@@ -91,6 +91,10 @@ class CInstDynBase2 : public CInst {
   // The allocation pass with `cellBytes` bytes per output (16 for a plain
   // stream, 32 for a double stream).
   void AllocateWithOutputCells(int id, int* offset, int cellBytes);
+  // The start of every allocation pass: false for a repeated pass id;
+  // otherwise the pass id is stored and each output gets `cellBytes` bytes
+  // (its out variable bound, its offset recorded).
+  bool ReserveOutputs(int id, int* offset, int cellBytes);
   // Binds the named variable of the code object to `offset` (nothing when
   // there is no code object or no such variable).
   void BindVar(const char* prefix, int index, int offset);

@@ -81,14 +81,7 @@ std::uint32_t CInstFrameBase::LaneBufferAddress(const BYTE* data, int offset, in
 }
 
 void CInstFrameBase::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
-  if (id == m_nAllocPassId) return;
-  m_nAllocPassId = id;
-  m_outOffsets.RemoveAll();
-  for (int i = 0; i < GetOutputCount(); ++i) {
-    BindVar("out", i, *offset);
-    m_outOffsets.Add(*offset);
-    *offset += kFrameBytes;
-  }
+  if (!ReserveOutputs(id, offset, kFrameBytes)) return;
   AllocateFrameData(offset);
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_AllocateOffsets(id, offset, 0);
 }
