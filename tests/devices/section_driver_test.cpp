@@ -137,6 +137,15 @@ TEST_F(SectionDriverTest, NothingRunsBeforeTheFirstCompile) {
   EXPECT_FALSE(m_runner.Driver().IsCompiled());
 }
 
+TEST(SectionDriverEngineTest, WithoutAnEngineNothingIsCompiled) {
+  CInst loose(nullptr, nullptr, nullptr, 0, 0);
+  kn::SectionDriver driver(&loose, kn::SectionDriverConfig());
+  EXPECT_FALSE(driver.Compile());
+  EXPECT_FALSE(driver.Relink(3));
+  EXPECT_FALSE(driver.IsCompiled());
+  EXPECT_EQ(driver.MainBuffer().Data()[0], 0xC3);
+}
+
 TEST(SectionDriverConfigTest, ReportWithCodeLengthsAndSilencedTemplateInputs) {
   kn::SectionDriverConfig config;
   config.reportCodeLengths = true;
