@@ -2,6 +2,8 @@
 // JACK server with the dummy backend.
 #include <gtest/gtest.h>
 
+#include "core/statics.h"
+#include "devices/midi_device_tables.h"
 #include "devices/midi_devices.h"
 #include "devices/midi_selectors.h"
 #include "platform/midi/midi.h"
@@ -32,14 +34,30 @@ class MidiJack : public MidiDesignFixture {
 };
 
 TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
+  // A standalone exported program: "PC Keyboard" is option 0 of "MIDI In"
+  // but no entry of the device table, whose entry d is device d.
+  const bool exported = g_bExportedBuild, standalone = g_bStandalone;
+  g_bExportedBuild = g_bStandalone = true;
+  ResetMidiDeviceTables();
+  FillMidiInDeviceTable();
+  MidiDeviceTable& table = MidiInDeviceTable();
   const int device = DeviceIndex(midi::InputDeviceNames(), m_peer->OutPort());
   ASSERT_GE(device, 0);
+  ASSERT_EQ(table.names[device], CString(m_peer->OutPort()));
+  for (int e = 0; e < table.count; ++e) MarkMidiInDeviceUnavailable(e);
   auto* in = static_cast<CInstXMidiIn*>(Add(144));
   ASSERT_EQ(in->GetOptionName(device + 1), CString(m_peer->OutPort()));
   LinkToSink(in);
+  in->CInstOptionSelector::ToggleOption(0);
   in->CInstOptionSelector::ToggleOption(device + 1);
   ASSERT_TRUE(in->IsSelected(device + 1));
   EXPECT_EQ(m_synth->m_midiInInsts[device], in);
+  std::vector<int> marks(static_cast<size_t>(table.count), 0);
+  marks[static_cast<size_t>(device)] = 1;  // the device's own entry, and nothing for the keyboard
+  EXPECT_EQ(table.available, marks);
+  g_bExportedBuild = exported;
+  g_bStandalone = standalone;
+  ResetMidiDeviceTables();
   ASSERT_TRUE(m_peer->WaitForConnection(true));
 
   std::vector<unsigned char> longSysEx(1500, 0x11);
@@ -61,8 +79,11 @@ TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
   for (const Arrival& a : arrivals) EXPECT_NE(a.thread, std::this_thread::get_id());
   for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_NE(arrivals[i].id, arrivals[i - 1].id);
 
-  // Moving the devices to the engine again keeps a healthy device open.
+  // Opening it again changes nothing; moving the devices to the engine
+  // again keeps a healthy device open.
   midi::CMIDIInDevice* open = MidiInDeviceAt(device);
+  EXPECT_TRUE(OpenMidiInDevice(m_synth.get(), device));
+  EXPECT_EQ(MidiInDeviceAt(device), open);
   MidiReopenDevices(m_synth.get());
   EXPECT_EQ(MidiInDeviceAt(device), open);
   m_sink->Clear();
@@ -77,11 +98,20 @@ TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
   EXPECT_NE(MidiInDeviceAt(device), nullptr);
   MidiReopenDevices(m_synth.get());
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);
+  // Without an engine every device closes.
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  ASSERT_NE(MidiInDeviceAt(device), nullptr);
+  MidiReopenDevices(nullptr);
+  EXPECT_EQ(MidiInDeviceAt(device), nullptr);
 }
 
 TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
+  JackPeer other("other");
+  ASSERT_TRUE(other.Ok());
   const int device = DeviceIndex(midi::OutputDeviceNames(), m_peer->InPort());
+  const int otherDevice = DeviceIndex(midi::OutputDeviceNames(), other.InPort());
   ASSERT_GE(device, 0);
+  ASSERT_GT(otherDevice, device);
   auto* out = static_cast<CInstXMidiOut*>(Add(330));
   auto* second = static_cast<CInstXMidiOut*>(Add(330));
   EXPECT_EQ(out->GetOptionName(device), CString(m_peer->InPort()));
@@ -92,6 +122,8 @@ TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
   EXPECT_FALSE(second->IsSelected(device));
   EXPECT_TRUE(second->IsOptionUnavailable(device));
   ASSERT_TRUE(m_peer->WaitForConnection(false));
+  out->ToggleOption(otherDevice);
+  ASSERT_TRUE(other.WaitForConnection(false));
 
   const std::vector<BYTE> sysEx = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
   const Msg sent[] = {
@@ -110,6 +142,8 @@ TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
   const std::vector<std::vector<unsigned char>> expected = {
       {0x90, 60, 100}, {0xCF, 5}, {sysEx.begin(), sysEx.end()}, {0xB2, 72, 7}, {0x80, 60, 0}};
   EXPECT_EQ(m_peer->Received(), expected);
+  ASSERT_TRUE(other.WaitForReceived(5));  // every selected device gets every message
+  EXPECT_EQ(other.Received(), expected);
 }
 
 TEST_F(MidiJack, ADeviceThatFailsItsTrialOpenIsShownInUse) {
