@@ -142,12 +142,13 @@ void MidiReopenDevices(CSynth* synth) {
   }
   const std::vector<std::string> inNames = midi::InputDeviceNames();
   for (int n = 0; n < kMaxMidiDevices; ++n) {
-    CInst* selector = static_cast<size_t>(n) < inNames.size() ? synth->m_midiInInsts[n] : nullptr;
+    // A chosen device that has gone fails to open below and is deselected.
+    CInst* selector = synth->m_midiInInsts[n];
     if (midi::CMIDIInDevice* device = g_midiInDevices[n].get()) {
       // A chosen device that still runs on the same port moves to the
       // engine without closing.
       if (selector != nullptr && device->GetState() == midi::DeviceState::Recording &&
-          device->GetName() == inNames[static_cast<size_t>(n)]) {
+          static_cast<size_t>(n) < inNames.size() && device->GetName() == inNames[static_cast<size_t>(n)]) {
         std::lock_guard lock(kn::MidiDeliveryMutex());
         g_midiInReceivers[n]->m_pSynth = synth;
         continue;
@@ -163,10 +164,10 @@ void MidiReopenDevices(CSynth* synth) {
   }
   const std::vector<std::string> outNames = midi::OutputDeviceNames();
   for (int n = 0; n < kMaxMidiDevices; ++n) {
-    CInst* selector = static_cast<size_t>(n) < outNames.size() ? synth->m_midiOutInsts[n] : nullptr;
+    CInst* selector = synth->m_midiOutInsts[n];
     if (midi::CMIDIOutDevice* device = kn::MidiOutDeviceAt(n)) {
       if (selector != nullptr && device->GetState() == midi::DeviceState::Open &&
-          device->GetName() == outNames[static_cast<size_t>(n)]) {
+          static_cast<size_t>(n) < outNames.size() && device->GetName() == outNames[static_cast<size_t>(n)]) {
         continue;
       }
       CloseMidiOutDevice(n);

@@ -46,14 +46,22 @@ std::vector<int> SelectedOptions(const CInstOptionSelector& s) {
 // Activation: every selected option is unmarked and chosen again, which
 // reopens its device and registers it.
 void ChooseSelectedAgain(CInstOptionSelector& s) {
+  auto unmark = [&s](int index) {
+    Lock lock(kn::MidiDeliveryMutex());
+    if (s.m_bSingle) {
+      s.m_nSelected = -1;
+    } else {
+      s.m_selFlags[index] = 0;
+    }
+  };
   if (s.m_bSingle) {
     const int index = s.m_nSelected;
-    s.m_nSelected = -1;
+    unmark(index);
     s.ToggleOption(index);
     return;
   }
   for (int i : SelectedOptions(s)) {
-    s.m_selFlags[i] = 0;
+    unmark(i);
     s.ToggleOption(i);
   }
 }

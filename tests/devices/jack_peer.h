@@ -38,8 +38,10 @@ class JackServer {
     if (m_pid == 0) {
       freopen("/dev/null", "w", stdout);
       freopen("/dev/null", "w", stderr);
-      execlp("jackd", "jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
-             static_cast<char*>(nullptr));
+      // Synchronous mode: each cycle waits for every client, so a client
+      // that is late on a loaded machine is never read from twice.
+      execlp("jackd", "jackd", "--no-realtime", "--sync", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p",
+             "1024", static_cast<char*>(nullptr));
       _exit(127);
     }
     // Ready when a client can connect; bounded.

@@ -146,13 +146,25 @@ TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
   EXPECT_EQ(other.Received(), expected);
 }
 
-TEST_F(MidiJack, ADeviceThatFailsItsTrialOpenIsShownInUse) {
+TEST_F(MidiJack, DevicesThatGoAwayAreNotChosen) {
   JackPeer other("other");
   ASSERT_TRUE(other.Ok());
   auto* out = static_cast<CInstXMidiOut*>(Add(330));
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
   const int device = DeviceIndex(midi::OutputDeviceNames(), other.InPort());
+  const int inDevice = DeviceIndex(midi::InputDeviceNames(), other.OutPort());
   ASSERT_GE(device, 0);
-  other.Close();  // the port goes away before the trial
+  ASSERT_GE(inDevice, 0);
+  in->CInstOptionSelector::ToggleOption(inDevice + 1);
+  ASSERT_EQ(m_synth->m_midiInInsts[inDevice], in);
+  other.Close();  // the ports go away: before the output's trial open, after the input was chosen
+
+  // The next move to the engine finds the input device gone and deselects it.
+  MidiReopenDevices(m_synth.get());
+  EXPECT_FALSE(in->IsSelected(inDevice + 1));
+  EXPECT_EQ(m_synth->m_midiInInsts[inDevice], nullptr);
+  EXPECT_EQ(MidiInDeviceAt(inDevice), nullptr);
+
   EXPECT_TRUE(out->IsOptionUnavailable(device));
   EXPECT_EQ(out->GetOptionName(device), CString("<in use by other application>"));
   out->ToggleOption(device);
