@@ -46,6 +46,16 @@ void CloseMidiOutDevice(int n) {
   if (device) device->Close();
 }
 
+// Deselects the option of a device that could not be opened, so that the
+// engine's entry goes with it.
+template <class Selector>
+void DeselectDevice(CInst* selector, int n) {
+  if (auto* s = dynamic_cast<Selector*>(selector)) {
+    const int option = n + Selector::FirstDeviceOption();
+    if (s->IsSelected(option)) s->DeselectOption(option);
+  }
+}
+
 }  // namespace
 
 namespace kn {
@@ -155,12 +165,7 @@ void MidiReopenDevices(CSynth* synth) {
       }
       CloseMidiInDevice(n);
     }
-    if (selector != nullptr && !OpenMidiInDevice(synth, n)) {
-      if (auto* in = dynamic_cast<CInstXMidiIn*>(selector)) {
-        const int option = n + CInstXMidiIn::FirstDeviceOption();
-        if (in->IsSelected(option)) in->DeselectOption(option);
-      }
-    }
+    if (selector != nullptr && !OpenMidiInDevice(synth, n)) DeselectDevice<CInstXMidiIn>(selector, n);
   }
   const std::vector<std::string> outNames = midi::OutputDeviceNames();
   for (int n = 0; n < kMaxMidiDevices; ++n) {
@@ -172,12 +177,7 @@ void MidiReopenDevices(CSynth* synth) {
       }
       CloseMidiOutDevice(n);
     }
-    if (selector != nullptr && !OpenMidiOutDevice(synth, n)) {
-      if (auto* out = dynamic_cast<CInstXMidiOut*>(selector)) {
-        const int option = n + CInstXMidiOut::FirstDeviceOption();
-        if (out->IsSelected(option)) out->DeselectOption(option);
-      }
-    }
+    if (selector != nullptr && !OpenMidiOutDevice(synth, n)) DeselectDevice<CInstXMidiOut>(selector, n);
   }
 }
 

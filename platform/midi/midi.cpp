@@ -70,6 +70,34 @@ std::string DeviceName(const std::vector<std::string>& names, UINT device) {
   return names[device];
 }
 
+// Closes and frees a port; a port that fails to close is freed all the same.
+template <class Port>
+void ClosePort(std::unique_ptr<Port>& port) {
+  if (!port) return;
+  try {
+    port->closePort();
+  } catch (const RtMidiError&) {
+  }
+  port.reset();
+}
+
+// A port of a client of our own, connected to the named port of another
+// client; configure runs before the connection is made.
+template <class Port, class Exception, class Configure>
+std::unique_ptr<Port> OpenPort(const std::string& name, const char* role, Configure configure) {
+  QuietJackOnce();
+  try {
+    auto port = std::make_unique<Port>(RtMidi::UNIX_JACK, ClientName(role));
+    const int index = FindPort(*port, name);
+    if (index < 0) throw Exception("The MIDI device is no longer present.");
+    configure(*port);
+    port->openPort(static_cast<unsigned int>(index), role);
+    return port;
+  } catch (const RtMidiError& e) {
+    throw Exception(e.getMessage());
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> InputDeviceNames() { return ListPorts(JackPortIsOutput); }
@@ -118,32 +146,18 @@ CMIDIInDevice::~CMIDIInDevice() {
 
 void CMIDIInDevice::Open(UINT device) {
   Close();
-  QuietJackOnce();
   const std::string name = DeviceName<CMIDIInException>(InputDeviceNames(), device);
-  try {
-    auto port = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, ClientName("in"), 1000);
-    const int index = FindPort(*port, name);
-    if (index < 0) throw CMIDIInException("The MIDI input device is no longer present.");
-    port->ignoreTypes(false, false, false);
-    port->setCallback(&CMIDIInDevice::OnInput, this);
-    port->openPort(static_cast<unsigned int>(index), "in");
-    m_port = std::move(port);
-  } catch (const RtMidiError& e) {
-    throw CMIDIInException(e.getMessage());
-  }
+  m_port = OpenPort<RtMidiIn, CMIDIInException>(name, "in", [this](RtMidiIn& port) {
+    port.ignoreTypes(false, false, false);
+    port.setCallback(&CMIDIInDevice::OnInput, this);
+  });
   m_name = name;
   m_state = DeviceState::Open;
 }
 
 void CMIDIInDevice::Close() {
   StopRecording();
-  if (m_port) {
-    try {
-      m_port->closePort();
-    } catch (const RtMidiError&) {
-    }
-    m_port.reset();
-  }
+  ClosePort(m_port);
   m_name.clear();
   m_state = DeviceState::Closed;
 }
@@ -219,18 +233,10 @@ CMIDIOutDevice::~CMIDIOutDevice() { Close(); }
 
 void CMIDIOutDevice::Open(UINT device) {
   Close();
-  QuietJackOnce();
   const std::string name = DeviceName<CMIDIOutException>(OutputDeviceNames(), device);
+  auto port = OpenPort<RtMidiOut, CMIDIOutException>(name, "out", [](RtMidiOut&) {});
   std::lock_guard lock(m_mutex);
-  try {
-    auto port = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, ClientName("out"));
-    const int index = FindPort(*port, name);
-    if (index < 0) throw CMIDIOutException("The MIDI output device is no longer present.");
-    port->openPort(static_cast<unsigned int>(index), "out");
-    m_port = std::move(port);
-  } catch (const RtMidiError& e) {
-    throw CMIDIOutException(e.getMessage());
-  }
+  m_port = std::move(port);
   m_name = name;
   m_state = DeviceState::Open;
 }
@@ -238,13 +244,7 @@ void CMIDIOutDevice::Open(UINT device) {
 void CMIDIOutDevice::Close() {
   std::lock_guard lock(m_mutex);
   m_state = DeviceState::Closed;
-  if (m_port) {
-    try {
-      m_port->closePort();
-    } catch (const RtMidiError&) {
-    }
-    m_port.reset();
-  }
+  ClosePort(m_port);
   m_name.clear();
 }
 

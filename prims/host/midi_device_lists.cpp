@@ -1,6 +1,7 @@
 #include "prims/host/midi_device_lists.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "devices/midi_device_tables.h"
 #include "prims/host/midi_primitive_classes.h"
@@ -43,60 +44,51 @@ class DeviceList : public CInst {
   static kn::MidiDeviceTable& Table() { return kInput ? kn::MidiInDeviceTable() : kn::MidiOutDeviceTable(); }
 };
 
-// The selector's option of a table entry: the tables and the selectors may
-// begin with different extra entries ("PC Keyboard" is an option of every
-// standalone "MIDI In" but an entry only outside exported runtimes).
-int InOptionShift() { return CInstXMidiIn::FirstDeviceOption() - kn::MidiInTableExtra(); }
-int OutOptionShift() { return CInstXMidiOut::FirstDeviceOption() - kn::MidiOutTableExtra(); }
-
-// Selection by index: the device input's entry becomes the only selection.
-template <class Select>
-void SelectByIndex(Select& s, int entry, int shift, int currentOut, int id) {
-  if (entry == s.CurrentEntry()) return;
-  s.m_bSuccess = true;
-  if (const int current = s.GetSelected(); current >= 0) s.DeselectOption(current);
-  if (entry != -1) {
-    const int option = entry + shift;
-    s.ToggleOption(option);
-    if (!s.IsSelected(option)) s.m_bSuccess = false;
-  }
-  Trigger(&s, currentOut, id);
-  if (!s.m_bSuccess) Trigger(&s, currentOut + 1, id);
-}
-
 }  // namespace
 
-// --- MIDI In Select: input 0 device; outputs 0 MIDI, 1 current, 2 in use ---------
-
-int CInstMidiInSelect::CurrentEntry() const {
-  const int option = GetSelected();
-  return option < 0 ? -1 : std::max(option - InOptionShift(), -1);
+template <class Selector, int kDeviceInput, int kCurrentOutput>
+int CInstMidiIndexSelect<Selector, kDeviceInput, kCurrentOutput>::OptionShift() {
+  if constexpr (std::is_same_v<Selector, CInstXMidiIn>) {
+    return CInstXMidiIn::FirstDeviceOption() - kn::MidiInTableExtra();
+  } else {
+    return CInstXMidiOut::FirstDeviceOption() - kn::MidiOutTableExtra();
+  }
 }
 
-void CInstMidiInSelect::L2R_TriggerId(int id, int k) {
-  if (kn::ConnIndex(k) != 0) return;
-  SelectByIndex(*this, InInt(this, 0, id), InOptionShift(), 1, id);
+template <class Selector, int kDeviceInput, int kCurrentOutput>
+int CInstMidiIndexSelect<Selector, kDeviceInput, kCurrentOutput>::CurrentEntry() const {
+  const int option = this->GetSelected();
+  return option < 0 ? -1 : std::max(option - OptionShift(), -1);
 }
 
-int CInstMidiInSelect::R2L_GetInt(int, int k) { return kn::ConnIndex(k) == 1 ? CurrentEntry() : 0; }
-
-void CInstMidiInSelect::InitAfterLoad() { Trigger(this, 1, NewEventId()); }
-
-// --- MIDI Out Select: input 0 MIDI, 1 device; outputs 0 current, 1 in use --------
-
-int CInstMidiOutSelect::CurrentEntry() const {
-  const int option = GetSelected();
-  return option < 0 ? -1 : std::max(option - OutOptionShift(), -1);
+template <class Selector, int kDeviceInput, int kCurrentOutput>
+void CInstMidiIndexSelect<Selector, kDeviceInput, kCurrentOutput>::L2R_TriggerId(int id, int k) {
+  if (kn::ConnIndex(k) != kDeviceInput) return;
+  const int entry = InInt(this, kDeviceInput, id);
+  if (entry == CurrentEntry()) return;
+  m_bSuccess = true;
+  if (const int current = this->GetSelected(); current >= 0) this->DeselectOption(current);
+  if (entry != -1) {
+    const int option = entry + OptionShift();
+    this->CInstOptionSelector::ToggleOption(option);
+    if (!this->IsSelected(option)) m_bSuccess = false;
+  }
+  Trigger(this, kCurrentOutput, id);
+  if (!m_bSuccess) Trigger(this, kCurrentOutput + 1, id);
 }
 
-void CInstMidiOutSelect::L2R_TriggerId(int id, int k) {
-  if (kn::ConnIndex(k) != 1) return;
-  SelectByIndex(*this, InInt(this, 1, id), OutOptionShift(), 0, id);
+template <class Selector, int kDeviceInput, int kCurrentOutput>
+int CInstMidiIndexSelect<Selector, kDeviceInput, kCurrentOutput>::R2L_GetInt(int, int k) {
+  return kn::ConnIndex(k) == kCurrentOutput ? CurrentEntry() : 0;
 }
 
-int CInstMidiOutSelect::R2L_GetInt(int, int k) { return kn::ConnIndex(k) == 0 ? CurrentEntry() : 0; }
+template <class Selector, int kDeviceInput, int kCurrentOutput>
+void CInstMidiIndexSelect<Selector, kDeviceInput, kCurrentOutput>::InitAfterLoad() {
+  Trigger(this, kCurrentOutput, this->NewEventId());
+}
 
-void CInstMidiOutSelect::InitAfterLoad() { Trigger(this, 0, NewEventId()); }
+template class CInstMidiIndexSelect<CInstXMidiIn, 0, 1>;
+template class CInstMidiIndexSelect<CInstXMidiOut, 1, 0>;
 
 namespace kn {
 
