@@ -78,6 +78,13 @@ CKNMidiReceiver* MidiInReceiverAt(int device) {
   return InTable(device) ? g_midiInReceivers[device].get() : nullptr;
 }
 
+void DetachMidiEngine(CSynth* synth) {
+  std::lock_guard lock(MidiDeliveryMutex());
+  for (auto& receiver : g_midiInReceivers) {
+    if (receiver && receiver->m_pSynth == synth) receiver->m_pSynth = nullptr;
+  }
+}
+
 }  // namespace kn
 
 // --- Receiver -------------------------------------------------------------------

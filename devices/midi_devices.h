@@ -45,6 +45,10 @@ midi::CMIDIInDevice* MidiInDeviceAt(int device);
 midi::CMIDIOutDevice* MidiOutDeviceAt(int device);
 CKNMidiReceiver* MidiInReceiverAt(int device);
 
+// Receivers that hand their messages to the engine stop doing so; called
+// while the engine is being destroyed. The devices stay open.
+void DetachMidiEngine(CSynth* synth);
+
 }  // namespace kn
 
 bool OpenMidiInDevice(CSynth* synth, int device);

@@ -76,7 +76,11 @@ CInstXMidiIn::CInstXMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, 
   FillOptions();
 }
 
-CInstXMidiIn::~CInstXMidiIn() { Unregister(); }
+CInstXMidiIn::~CInstXMidiIn() {
+  Unregister();
+  // An open device must not hand messages to an engine that is going.
+  if (CSynth* synth = GetSynth(); synth != nullptr && IsSynthClosing()) kn::DetachMidiEngine(synth);
+}
 
 int CInstXMidiIn::FirstDeviceOption() {
   if (HostMode()) return 1;

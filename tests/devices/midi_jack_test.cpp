@@ -98,9 +98,14 @@ TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
   EXPECT_NE(MidiInDeviceAt(device), nullptr);
   MidiReopenDevices(m_synth.get());
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);
-  // Without an engine every device closes.
+  // A "MIDI In" that goes with its engine leaves no receiver pointing at it.
   in->CInstOptionSelector::ToggleOption(device + 1);
   ASSERT_NE(MidiInDeviceAt(device), nullptr);
+  m_synth->m_bClosing = 1;
+  Remove(in);
+  m_synth->m_bClosing = 0;
+  EXPECT_EQ(MidiInReceiverAt(device)->m_pSynth, nullptr);
+  // Without an engine every device closes.
   MidiReopenDevices(nullptr);
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);
 }

@@ -79,6 +79,18 @@ TEST_F(NoServer, PcKeyboardBelongsToOneSelector) {
   EXPECT_EQ(m_synth->m_pPcKeyboardSelector, nullptr);
 }
 
+TEST_F(NoServer, DeactivationUnregistersAndActivationChoosesAgain) {
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  in->CInstOptionSelector::ToggleOption(0);
+  in->CInstOptionSelector::ToggleOption(5);  // beyond the devices: selected, nothing opened
+  in->Deactivate();
+  EXPECT_EQ(m_synth->m_pPcKeyboardSelector, nullptr);
+  EXPECT_TRUE(in->IsSelected(0));
+  in->Activate();
+  EXPECT_EQ(m_synth->m_pPcKeyboardSelector, in);
+  EXPECT_EQ(in->CountSelected(), 2);
+}
+
 TEST_F(NoServer, XMidiInTakesAFreshIdForEveryKey) {
   auto* ext = static_cast<CInstMidiExtIn*>(Add(6));
   LinkToSink(ext);
