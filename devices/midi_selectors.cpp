@@ -295,8 +295,14 @@ CString CInstXMidiOut::GetHelpText() {
 
 void CInstXMidiOut::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int /*k*/) {
   if (msg == nullptr) return;
-  Lock lock(kn::MidiDeliveryMutex());
-  for (int option : SelectedOptions(*this)) {
+  // The selection is read under the delivery mutex and the sends run
+  // outside it: a failed send may show a box on the user-interface thread.
+  std::vector<int> selected;
+  {
+    Lock lock(kn::MidiDeliveryMutex());
+    selected = SelectedOptions(*this);
+  }
+  for (int option : selected) {
     const int d = option - FirstDeviceOption();
     if (d < 0) continue;  // the host's own entry: no host in this program
     if (msg->sysExData != nullptr) {
