@@ -2,12 +2,16 @@
 // this calls them all.
 #include "components/component_classes.h"
 
+#include "devices/midi_selectors.h"
 #include "modules/module_io.h"
+#include "prims/host/midi_primitive_classes.h"
 
 namespace kn {
 
 void RegisterComponentClasses() {
   RegisterModuleClasses();
+  RegisterMidiDeviceClasses();
+  RegisterMidiPrimitiveClasses();
 }
 
 }  // namespace kn

@@ -81,7 +81,7 @@ void SendPcKeyboardNote(CSynth& synth, std::int16_t status, int note) {
   };
   if (CInst* component = synth.m_pInstPcKeyboard) {
     MidiMessage message = make();
-    kn::SendMidiOut(component, synth.m_nNextId++, message);
+    kn::SendMidiOut(component, component->NewEventId(), message);
   }
   if (CInst* selector = synth.m_pPcKeyboardSelector) {
     MidiMessage message = make();

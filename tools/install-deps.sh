@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # dependencies the system names
   zlib1g-dev libminizip-dev libboost-dev
+  # MIDI over JACK
+  librtmidi-dev jackd2 libjack-jackd2-dev
   # windows and drawing
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   # fonts the panels name, resolved to metric-compatible faces

@@ -1,0 +1,68 @@
+// The MIDI device manager: the open MIDI input and output devices of the
+// whole process, connected to one engine. Each open input device has a
+// receiver that hands its messages to the engine on the device's thread;
+// the engine passes them to the "MIDI In" selector registered for the
+// device. Output devices are opened for the "MIDI Out" selectors.
+//
+// Thread rule: the tables change only on the user-interface thread.
+// Delivery of input into the engine runs under MidiDeliveryMutex(), and
+// every change of the engine's MIDI registrations is made under it too, so
+// a message is never delivered to a selector that is being taken out.
+// Devices are never closed while that mutex is held (closing waits for the
+// device's thread, which may be waiting for the mutex).
+#pragma once
+
+#include <mutex>
+
+#include "platform/midi/midi.h"
+#include "platform/types.h"
+
+class CSynth;
+
+// Hands the messages of one input device to an engine.
+class CKNMidiReceiver : public midi::CMIDIReceiver {
+ public:
+  void OnLongMessage(const BYTE* data, DWORD length, DWORD timeStamp) override;
+  void OnShortMessage(DWORD message, DWORD timeStamp) override;
+
+  // Written on the user-interface thread before the device starts.
+  CSynth* m_pSynth = nullptr;
+  int m_nDevice = -1;
+};
+
+namespace kn {
+
+constexpr int kMaxMidiDevices = 100;
+
+// Taken around every delivery of device input and every change of the
+// engines' MIDI registrations. Re-entrant: MIDI that reaches a selector
+// may change registrations on the same thread.
+std::recursive_mutex& MidiDeliveryMutex();
+
+// The objects in the tables, or null; for the device layer's users and
+// tests.
+midi::CMIDIInDevice* MidiInDeviceAt(int device);
+midi::CMIDIOutDevice* MidiOutDeviceAt(int device);
+CKNMidiReceiver* MidiInReceiverAt(int device);
+
+// Receivers that hand their messages to the engine stop doing so; called
+// while the engine is being destroyed. The devices stay open.
+void DetachMidiEngine(CSynth* synth);
+
+}  // namespace kn
+
+bool OpenMidiInDevice(CSynth* synth, int device);
+bool OpenMidiOutDevice(CSynth* synth, int device);
+void CloseMidiInDevices();
+void CloseMidiOutDevices();
+// Moves the MIDI devices to an engine. Closes every device whose
+// selection changed or that failed, reopens those the engine's selectors
+// have chosen, and deselects an option whose device cannot be opened.
+// Devices chosen now that are open and healthy stay open, so nothing in
+// flight is lost. Without an engine every device is closed.
+void MidiReopenDevices(CSynth* synth);
+bool IsMidiOutDeviceOpen(int device);
+bool SendMidiOutShort(int device, int command, int channel, int data1, int data2);
+// A failed send is reported once per opening of the device, through the
+// message entry, which never blocks the MIDI thread.
+bool SendMidiOutLong(short device, const BYTE* data, int length);

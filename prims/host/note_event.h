@@ -1,0 +1,57 @@
+// "Note Event": a trigger sends a whole note, a note on now and its note off
+// after the duration. Pending notes wait in one timer queue per component,
+// served by one thread; destroying the component cancels them.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/inst.h"
+
+class CInstNoteEvent : public CInst {
+ public:
+  CInstNoteEvent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
+  // Cancels the pending notes and waits for a send in progress.
+  ~CInstNoteEvent() override;
+
+  // The longest note, in milliseconds; a longer or negative duration is
+  // brought into 0 to this.
+  static constexpr int kMaxDurationMs = 60000;
+
+  void InitAfterLoad() override;
+  void L2R_TriggerId(int id, int k) override;
+  CString GetName() override { return "Note Event"; }
+  CString GetHelpText() override { return "Generates a full note with NoteOn and NoteOff Midi events"; }
+
+  // Messages waiting to be sent.
+  int PendingMessages();
+
+  // Written by triggers on the thread that delivers them.
+  int m_nChannel = 1;
+  int m_nNote = 64;
+  int m_nVelocity = 127;
+  int m_nDurationMs = 500;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Pending {
+    int status;
+    int channel;
+    int note;
+    int velocity;
+    int id;
+  };
+  void ReadInput(int k, int id);
+  void Run();
+
+  // Guards the queue and the stop flag; the thread sends outside it.
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  // By due time; equal times keep their order, so a note on goes first.
+  std::multimap<Clock::time_point, Pending> m_queue;
+  bool m_bStop = false;
+  std::thread m_thread;  // started with the first note
+};

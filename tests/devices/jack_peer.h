@@ -1,0 +1,168 @@
+// A private JACK server for one test (dummy backend, a name of its own,
+// stopped by its process id) and a second JACK client, "peer", with one
+// MIDI output port "out" (an input device for the program) and one MIDI
+// input port "in" (an output device).
+#pragma once
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kn::test {
+
+// Until the process ends, every JACK client of it (RtMidi's included) talks
+// to the server of this name and never starts one itself.
+inline void UseJackServer(const std::string& name) {
+  setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+}
+
+inline std::string PrivateServerName(const char* what) {
+  return std::string("kn-") + what + "-" + std::to_string(getpid());
+}
+
+class JackServer {
+ public:
+  explicit JackServer(const std::string& name) {
+    UseJackServer(name);
+    m_pid = fork();
+    if (m_pid == 0) {
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      // Synchronous mode: each cycle waits for every client, so a client
+      // that is late on a loaded machine is never read from twice.
+      execlp("jackd", "jackd", "--no-realtime", "--sync", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p",
+             "1024", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready when a client can connect; bounded.
+    for (int i = 0; i < 200 && !m_ready; ++i) {
+      if (jack_client_t* c = jack_client_open("probe", JackNoStartServer, nullptr)) {
+        jack_client_close(c);
+        m_ready = true;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+    }
+  }
+  ~JackServer() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    for (int i = 0; i < 400; ++i) {
+      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+  bool Ready() const { return m_ready; }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_ready = false;
+};
+
+class JackPeer {
+ public:
+  explicit JackPeer(const char* name = "peer") {
+    m_client = jack_client_open(name, JackNoStartServer, nullptr);
+    if (m_client == nullptr) return;
+    m_name = jack_get_client_name(m_client);
+    m_out = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    m_in = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(m_client, &JackPeer::Process, this);
+    jack_activate(m_client);
+  }
+  ~JackPeer() { Close(); }
+  JackPeer(const JackPeer&) = delete;
+  JackPeer& operator=(const JackPeer&) = delete;
+
+  void Close() {
+    if (m_client) jack_client_close(m_client);
+    m_client = nullptr;
+  }
+  bool Ok() const { return m_client != nullptr; }
+  std::string OutPort() const { return m_name + ":out"; }
+  std::string InPort() const { return m_name + ":in"; }
+
+  // Queues messages, each sent as one event in a later cycle, in order.
+  void Send(std::vector<std::vector<unsigned char>> messages) {
+    std::lock_guard lock(m_mutex);
+    for (auto& m : messages) m_toSend.push_back(std::move(m));
+  }
+  std::vector<std::vector<unsigned char>> Received() {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+  }
+  // Waits (bounded) until n messages have arrived at "in".
+  bool WaitForReceived(size_t n, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+      if (Received().size() >= n) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Received().size() >= n;
+  }
+  // Waits (bounded) until the port has a connection.
+  bool WaitForConnection(bool out, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+      if (jack_port_connected(out ? m_out : m_in) > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+ private:
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<JackPeer*>(arg);
+    void* out = jack_port_get_buffer(self->m_out, frames);
+    jack_midi_clear_buffer(out);
+    void* in = jack_port_get_buffer(self->m_in, frames);
+    std::unique_lock lock(self->m_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return 0;
+    const jack_nframes_t count = jack_midi_get_event_count(in);
+    for (jack_nframes_t i = 0; i < count; ++i) {
+      jack_midi_event_t event;
+      if (jack_midi_event_get(&event, in, i) == 0) {
+        self->m_received.emplace_back(event.buffer, event.buffer + event.size);
+      }
+    }
+    jack_nframes_t at = 0;
+    while (!self->m_toSend.empty() && at < frames) {
+      const auto& m = self->m_toSend.front();
+      if (jack_midi_event_write(out, at++, m.data(), m.size()) != 0) break;
+      self->m_toSend.erase(self->m_toSend.begin());
+    }
+    return 0;
+  }
+
+  jack_client_t* m_client = nullptr;
+  jack_port_t* m_out = nullptr;
+  jack_port_t* m_in = nullptr;
+  std::string m_name;
+  // Shared with the JACK thread, which only tries the lock.
+  std::mutex m_mutex;
+  std::vector<std::vector<unsigned char>> m_toSend;
+  std::vector<std::vector<unsigned char>> m_received;
+};
+
+// The device number of a port in a device list; -1 when absent.
+template <class Names>
+int DeviceIndex(const Names& names, const std::string& port) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == port) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace kn::test

@@ -1,0 +1,194 @@
+// MIDI between the design and another JACK client, both ways, on a private
+// JACK server with the dummy backend.
+#include <gtest/gtest.h>
+
+#include "core/statics.h"
+#include "devices/midi_device_tables.h"
+#include "devices/midi_devices.h"
+#include "devices/midi_selectors.h"
+#include "platform/midi/midi.h"
+#include "platform/msgbox.h"
+#include "tests/devices/jack_peer.h"
+#include "tests/support/midi_probes.h"
+
+namespace kn::test {
+namespace {
+
+class MidiJack : public MidiDesignFixture {
+ protected:
+  void SetUp() override {
+    m_server = std::make_unique<JackServer>(PrivateServerName("midi"));
+    ASSERT_TRUE(m_server->Ready());
+    m_peer = std::make_unique<JackPeer>();
+    ASSERT_TRUE(m_peer->Ok());
+    MidiDesignFixture::SetUp();
+  }
+  void TearDown() override {
+    MidiReopenDevices(nullptr);
+    MidiDesignFixture::TearDown();
+    m_peer.reset();
+    m_server.reset();
+  }
+  std::unique_ptr<JackServer> m_server;
+  std::unique_ptr<JackPeer> m_peer;
+};
+
+TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
+  // A standalone exported program: "PC Keyboard" is option 0 of "MIDI In"
+  // but no entry of the device table, whose entry d is device d.
+  const bool exported = g_bExportedBuild, standalone = g_bStandalone;
+  g_bExportedBuild = g_bStandalone = true;
+  ResetMidiDeviceTables();
+  FillMidiInDeviceTable();
+  MidiDeviceTable& table = MidiInDeviceTable();
+  const int device = DeviceIndex(midi::InputDeviceNames(), m_peer->OutPort());
+  ASSERT_GE(device, 0);
+  ASSERT_EQ(table.names[device], CString(m_peer->OutPort()));
+  for (int e = 0; e < table.count; ++e) MarkMidiInDeviceUnavailable(e);
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  ASSERT_EQ(in->GetOptionName(device + 1), CString(m_peer->OutPort()));
+  LinkToSink(in);
+  in->CInstOptionSelector::ToggleOption(0);
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  ASSERT_TRUE(in->IsSelected(device + 1));
+  EXPECT_EQ(m_synth->m_midiInInsts[device], in);
+  std::vector<int> marks(static_cast<size_t>(table.count), 0);
+  marks[static_cast<size_t>(device)] = 1;  // the device's own entry, and nothing for the keyboard
+  EXPECT_EQ(table.available, marks);
+  g_bExportedBuild = exported;
+  g_bStandalone = standalone;
+  ResetMidiDeviceTables();
+  ASSERT_TRUE(m_peer->WaitForConnection(true));
+
+  std::vector<unsigned char> longSysEx(1500, 0x11);
+  longSysEx.front() = 0xF0;
+  longSysEx.back() = 0xF7;
+  m_peer->Send({{0x90, 60, 100}, {0xF8}, {0xB2, 7, 99}, {0xF0, 0x43, 0x10, 0xF7}, {0xE0, 0, 64}, longSysEx,
+                {0x80, 60, 0}});
+  ASSERT_TRUE(WaitForArrivals(7));
+  const std::vector<BYTE> first(longSysEx.begin(), longSysEx.begin() + 1000);
+  const std::vector<BYTE> rest(longSysEx.begin() + 1000, longSysEx.end());
+  EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{{0x90, 1, 60, 100, -1, {}},
+                                                   {0xB0, 3, 7, 99, -1, {}},
+                                                   {0, 0, 0, 0, -1, {0xF0, 0x43, 0x10, 0xF7}},
+                                                   {0xE0, 1, 0, 64, -1, {}},
+                                                   {0, 0, 0, 0, -1, first},
+                                                   {0, 0, 0, 0, -1, rest},
+                                                   {0x80, 1, 60, 0, -1, {}}}));
+  const auto arrivals = m_sink->Arrivals();
+  for (const Arrival& a : arrivals) EXPECT_NE(a.thread, std::this_thread::get_id());
+  for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_NE(arrivals[i].id, arrivals[i - 1].id);
+
+  // Opening it again changes nothing; moving the devices to the engine
+  // again keeps a healthy device open.
+  midi::CMIDIInDevice* open = MidiInDeviceAt(device);
+  EXPECT_TRUE(OpenMidiInDevice(m_synth.get(), device));
+  EXPECT_EQ(MidiInDeviceAt(device), open);
+  MidiReopenDevices(m_synth.get());
+  EXPECT_EQ(MidiInDeviceAt(device), open);
+  m_sink->Clear();
+  m_peer->Send({{0x91, 61, 1}});
+  ASSERT_TRUE(WaitForArrivals(1));
+  EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{{0x90, 2, 61, 1, -1, {}}}));
+
+  // Deselected, the device stays open but its messages are dropped; the
+  // next move closes it.
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  EXPECT_EQ(m_synth->m_midiInInsts[device], nullptr);
+  EXPECT_NE(MidiInDeviceAt(device), nullptr);
+  MidiReopenDevices(m_synth.get());
+  EXPECT_EQ(MidiInDeviceAt(device), nullptr);
+  // A "MIDI In" that goes with its engine leaves no receiver pointing at it.
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  ASSERT_NE(MidiInDeviceAt(device), nullptr);
+  m_synth->m_bClosing = 1;
+  Remove(in);
+  m_synth->m_bClosing = 0;
+  EXPECT_EQ(MidiInReceiverAt(device)->m_pSynth, nullptr);
+  // Without an engine every device closes.
+  MidiReopenDevices(nullptr);
+  EXPECT_EQ(MidiInDeviceAt(device), nullptr);
+}
+
+TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
+  JackPeer other("other");
+  ASSERT_TRUE(other.Ok());
+  const int device = DeviceIndex(midi::OutputDeviceNames(), m_peer->InPort());
+  const int otherDevice = DeviceIndex(midi::OutputDeviceNames(), other.InPort());
+  ASSERT_GE(device, 0);
+  ASSERT_GT(otherDevice, device);
+  auto* out = static_cast<CInstXMidiOut*>(Add(330));
+  auto* second = static_cast<CInstXMidiOut*>(Add(330));
+  EXPECT_EQ(out->GetOptionName(device), CString(m_peer->InPort()));
+  out->ToggleOption(device);
+  ASSERT_TRUE(out->IsSelected(device));
+  EXPECT_TRUE(IsMidiOutDeviceOpen(device));
+  second->ToggleOption(device);  // held by the first
+  EXPECT_FALSE(second->IsSelected(device));
+  EXPECT_TRUE(second->IsOptionUnavailable(device));
+  ASSERT_TRUE(m_peer->WaitForConnection(false));
+  out->ToggleOption(otherDevice);
+  ASSERT_TRUE(other.WaitForConnection(false));
+
+  const std::vector<BYTE> sysEx = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+  const Msg sent[] = {
+      {0x90, 1, 60, 100, -1, {}},  {0xC0, 16, 5, 0, -1, {}},   {0, 0, 0, 0, -1, sysEx},
+      {0x90, 0, 60, 100, -1, {}},  // no channel 0: not sent
+      {0x90, 17, 60, 100, -1, {}},  // nor 17
+      {0x35, 1, 1, 1, -1, {}},      // no status
+      {0xB0, 3, 200, 7, -1, {}},    // data bytes keep 7 bits
+      {0x80, 1, 60, 0, -1, {}},
+  };
+  for (const Msg& m : sent) {
+    MidiMessage message = Make(m);
+    out->L2R_MidiEvent(out->NewEventId(), &message, 0);
+  }
+  ASSERT_TRUE(m_peer->WaitForReceived(5));
+  const std::vector<std::vector<unsigned char>> expected = {
+      {0x90, 60, 100}, {0xCF, 5}, {sysEx.begin(), sysEx.end()}, {0xB2, 72, 7}, {0x80, 60, 0}};
+  EXPECT_EQ(m_peer->Received(), expected);
+  ASSERT_TRUE(other.WaitForReceived(5));  // every selected device gets every message
+  EXPECT_EQ(other.Received(), expected);
+}
+
+TEST_F(MidiJack, DevicesThatGoAwayAreNotChosen) {
+  JackPeer other("other");
+  ASSERT_TRUE(other.Ok());
+  auto* out = static_cast<CInstXMidiOut*>(Add(330));
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  const int device = DeviceIndex(midi::OutputDeviceNames(), other.InPort());
+  const int inDevice = DeviceIndex(midi::InputDeviceNames(), other.OutPort());
+  ASSERT_GE(device, 0);
+  ASSERT_GE(inDevice, 0);
+  in->CInstOptionSelector::ToggleOption(inDevice + 1);
+  ASSERT_EQ(m_synth->m_midiInInsts[inDevice], in);
+  other.Close();  // the ports go away: before the output's trial open, after the input was chosen
+
+  // The next move to the engine finds the input device gone and deselects it.
+  MidiReopenDevices(m_synth.get());
+  EXPECT_FALSE(in->IsSelected(inDevice + 1));
+  EXPECT_EQ(m_synth->m_midiInInsts[inDevice], nullptr);
+  EXPECT_EQ(MidiInDeviceAt(inDevice), nullptr);
+
+  EXPECT_TRUE(out->IsOptionUnavailable(device));
+  EXPECT_EQ(out->GetOptionName(device), CString("<in use by other application>"));
+  out->ToggleOption(device);
+  EXPECT_FALSE(out->IsSelected(device));
+  EXPECT_EQ(m_synth->m_midiOutInsts[device], nullptr);
+
+  // A failed system-exclusive send is reported once, and never blocks the
+  // thread that sends.
+  const int peerDevice = DeviceIndex(midi::OutputDeviceNames(), m_peer->InPort());
+  ASSERT_TRUE(OpenMidiOutDevice(m_synth.get(), peerDevice));
+  ClearMessageLog();
+  const BYTE notSysEx[] = {0x90, 60, 1};
+  std::thread midiThread([&] {
+    EXPECT_FALSE(SendMidiOutLong(static_cast<short>(peerDevice), notSysEx, 3));
+    EXPECT_FALSE(SendMidiOutLong(static_cast<short>(peerDevice), notSysEx, 3));
+  });
+  midiThread.join();
+  EXPECT_EQ(MessageLog().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kn::test
