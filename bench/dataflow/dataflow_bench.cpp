@@ -1,0 +1,103 @@
+// Float Add components linked into a chain of 1,000 and a fan of 1,000: a
+// trigger relayed end to end through the chain, a trigger spread over the
+// fan, and a float request that pulls the sum through the whole chain. The
+// counters report link hops per second, comparable with the bare links of
+// bench/links.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "catalogue/catalogue_build.h"
+#include "core/connectors.h"
+#include "core/inst.h"
+#include "core/link.h"
+#include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "prims/data/data_classes.h"
+#include "prims/data/float_maths.h"
+
+namespace {
+
+constexpr short kFloatAdd = 59;
+constexpr int kLinks = 1000;
+
+using kn::data::CInstFloatAdd;
+
+class Design {
+ public:
+  Design() {
+    BuildCatalogue();
+    kn::RegisterDataFlowClasses();
+    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, nullptr, 0, 0);
+  }
+
+  CInstFloatAdd* Add() {
+    CInst* inst = m_root->CreateInst(&m_synth, m_root.get(), kFloatAdd, 0, 0);
+    m_root->m_pContents->AddChild(inst);
+    return static_cast<CInstFloatAdd*>(inst);
+  }
+  void Link(CInst* from, CInst* to, int in) { m_root->CreateLink(from, to, 0, in); }
+  int NewId() { return m_synth.m_nNextId.fetch_add(1); }
+
+ private:
+  CSynth m_synth;
+  std::unique_ptr<CInstCustom> m_root;
+};
+
+void Report(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kLinks);
+  state.counters["hops/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLinks,
+                                                benchmark::Counter::kIsRate);
+}
+
+void FloatAddChainTrigger(benchmark::State& state) {
+  Design d;
+  std::vector<CInstFloatAdd*> chain;
+  for (int i = 0; i <= kLinks; ++i) chain.push_back(d.Add());
+  for (int i = 0; i < kLinks; ++i) d.Link(chain[i], chain[i + 1], 0);
+  int id = 0;
+  for (auto _ : state) {
+    id = d.NewId();
+    chain[0]->OutputAt(0)->L2R_TriggerId(id, 0);
+  }
+  if (chain.back()->m_nLastTriggerId != id) state.SkipWithError("lost");
+  Report(state);
+}
+BENCHMARK(FloatAddChainTrigger);
+
+void FloatAddFanTrigger(benchmark::State& state) {
+  Design d;
+  CInstFloatAdd* source = d.Add();
+  std::vector<CInstFloatAdd*> fan;
+  for (int i = 0; i < kLinks; ++i) {
+    fan.push_back(d.Add());
+    d.Link(source, fan.back(), i % 2);
+  }
+  int id = 0;
+  for (auto _ : state) {
+    id = d.NewId();
+    source->OutputAt(0)->L2R_TriggerId(id, 0);
+  }
+  if (fan.back()->m_nLastTriggerId != id) state.SkipWithError("lost");
+  Report(state);
+}
+BENCHMARK(FloatAddFanTrigger);
+
+void FloatAddChainRequest(benchmark::State& state) {
+  Design d;
+  std::vector<CInstFloatAdd*> chain;
+  for (int i = 0; i <= kLinks; ++i) chain.push_back(d.Add());
+  for (int i = 0; i < kLinks; ++i) d.Link(chain[i], chain[i + 1], 0);
+  float sum = 0.0f;
+  for (auto _ : state) {
+    sum = chain.back()->OutputAt(0)->R2L_GetFloat(d.NewId(), 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  Report(state);
+}
+BENCHMARK(FloatAddChainRequest);
+
+}  // namespace
+
+BENCHMARK_MAIN();
