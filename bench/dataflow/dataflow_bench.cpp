@@ -38,6 +38,13 @@ class Design {
     return static_cast<CInstFloatAdd*>(inst);
   }
   void Link(CInst* from, CInst* to, int in) { m_root->CreateLink(from, to, 0, in); }
+  // kLinks + 1 components, each linked into input 0 of the next.
+  std::vector<CInstFloatAdd*> Chain() {
+    std::vector<CInstFloatAdd*> chain;
+    for (int i = 0; i <= kLinks; ++i) chain.push_back(Add());
+    for (int i = 0; i < kLinks; ++i) Link(chain[i], chain[i + 1], 0);
+    return chain;
+  }
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }
 
  private:
@@ -53,9 +60,7 @@ void Report(benchmark::State& state) {
 
 void FloatAddChainTrigger(benchmark::State& state) {
   Design d;
-  std::vector<CInstFloatAdd*> chain;
-  for (int i = 0; i <= kLinks; ++i) chain.push_back(d.Add());
-  for (int i = 0; i < kLinks; ++i) d.Link(chain[i], chain[i + 1], 0);
+  const std::vector<CInstFloatAdd*> chain = d.Chain();
   int id = 0;
   for (auto _ : state) {
     id = d.NewId();
@@ -86,9 +91,7 @@ BENCHMARK(FloatAddFanTrigger);
 
 void FloatAddChainRequest(benchmark::State& state) {
   Design d;
-  std::vector<CInstFloatAdd*> chain;
-  for (int i = 0; i <= kLinks; ++i) chain.push_back(d.Add());
-  for (int i = 0; i < kLinks; ++i) d.Link(chain[i], chain[i + 1], 0);
+  const std::vector<CInstFloatAdd*> chain = d.Chain();
   float sum = 0.0f;
   for (auto _ : state) {
     sum = chain.back()->OutputAt(0)->R2L_GetFloat(d.NewId(), 0);

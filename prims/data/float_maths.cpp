@@ -16,49 +16,21 @@ float Rounded(double v) { return static_cast<float>(v); }
 
 }  // namespace
 
-float CInstFloatAdd::R2L_GetFloat(int id, int) {
-  const double a = InFloat(0, id);
-  return Rounded(a + InFloat(1, id));
-}
+namespace float_ops {
 
-float CInstFloatSub::R2L_GetFloat(int id, int) {
-  const double a = InFloat(0, id);
-  return Rounded(a - InFloat(1, id));
-}
-
-float CInstFloatMult::R2L_GetFloat(int id, int) {
-  const double a = InFloat(0, id);
-  return Rounded(a * InFloat(1, id));
-}
-
-float CInstFloatDiv::R2L_GetFloat(int id, int) {
-  const double a = InFloat(0, id);
-  const double b = InFloat(1, id);
+float Div(double a, double b) {
   if (b == 0.0) return std::numeric_limits<float>::infinity();
   return Rounded(a / b);
 }
 
-float CInstFloatMin::R2L_GetFloat(int id, int) {
-  const float a = InFloat(0, id);
-  const float b = InFloat(1, id);
-  return InFloat(a < b ? 0 : 1, id);
-}
+float Abs(double a) { return Rounded(std::fabs(a)); }
 
-float CInstFloatMax::R2L_GetFloat(int id, int) {
-  const float a = InFloat(0, id);
-  const float b = InFloat(1, id);
-  return InFloat(b < a ? 0 : 1, id);
-}
-
-float CInstFloatAbs::R2L_GetFloat(int id, int) { return std::fabs(InFloat(0, id)); }
-
-float CInstFloatInv::R2L_GetFloat(int id, int) { return Rounded(InFloat(0, id) * -1.0); }
-
-float CInstFloatInvert::R2L_GetFloat(int id, int) {
-  const double a = InFloat(0, id);
+float Invert(double a) {
   if (a == 0.0) return FLT_MAX;
   return Rounded(1.0 / a);
 }
+
+}  // namespace float_ops
 
 // --- Cached ------------------------------------------------------------------
 

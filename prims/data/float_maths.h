@@ -11,64 +11,85 @@
 
 namespace kn::data {
 
-// Two-input float operators, computed on request.
-class CInstFloatAdd final : public CInstForwarding {
+// Two-input float operators, computed on request: op(in0, in1), input 0
+// read first.
+template <float (*Op)(double, double)>
+class CInstFloatBinary : public CInstForwarding {
  public:
   using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  float R2L_GetFloat(int id, int) override {
+    const double a = InFloat(0, id);
+    return Op(a, InFloat(1, id));
+  }
 };
 
-class CInstFloatSub final : public CInstForwarding {
+template <float (*Op)(double)>
+class CInstFloatUnary : public CInstForwarding {
  public:
   using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  float R2L_GetFloat(int id, int) override { return Op(InFloat(0, id)); }
 };
 
-class CInstFloatMult final : public CInstForwarding {
+// Minimum (kMin) or maximum: the chosen input is read a second time and
+// that reading is the answer; equal inputs choose input 1.
+template <bool kMin>
+class CInstFloatChoose : public CInstForwarding {
  public:
   using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  float R2L_GetFloat(int id, int) override {
+    const float a = InFloat(0, id);
+    const float b = InFloat(1, id);
+    return InFloat((kMin ? a < b : b < a) ? 0 : 1, id);
+  }
 };
 
-// in0 / in1; +infinity whenever in1 is 0.0 (either sign), whatever in0 is.
-class CInstFloatDiv final : public CInstForwarding {
- public:
-  using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
-};
+namespace float_ops {
+inline float Add(double a, double b) { return static_cast<float>(a + b); }
+inline float Sub(double a, double b) { return static_cast<float>(a - b); }
+inline float Mult(double a, double b) { return static_cast<float>(a * b); }
+// +infinity whenever b is 0.0 (either sign), whatever a is.
+float Div(double a, double b);
+float Abs(double a);
+inline float Inv(double a) { return static_cast<float>(a * -1.0); }
+// The largest finite float when a equals 0.0.
+float Invert(double a);
+}  // namespace float_ops
 
-// The chosen input is read a second time and that reading is the answer;
-// equal inputs choose input 1.
-class CInstFloatMin final : public CInstForwarding {
+class CInstFloatAdd final : public CInstFloatBinary<&float_ops::Add> {
  public:
-  using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  using CInstFloatBinary::CInstFloatBinary;
 };
-
-class CInstFloatMax final : public CInstForwarding {
+class CInstFloatSub final : public CInstFloatBinary<&float_ops::Sub> {
  public:
-  using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  using CInstFloatBinary::CInstFloatBinary;
 };
-
-class CInstFloatAbs final : public CInstForwarding {
+class CInstFloatMult final : public CInstFloatBinary<&float_ops::Mult> {
  public:
-  using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  using CInstFloatBinary::CInstFloatBinary;
 };
-
-// in0 x -1.
-class CInstFloatInv final : public CInstForwarding {
+class CInstFloatDiv final : public CInstFloatBinary<&float_ops::Div> {
  public:
-  using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  using CInstFloatBinary::CInstFloatBinary;
 };
-
-// 1 / in0; the largest finite float when in0 equals 0.0.
-class CInstFloatInvert final : public CInstForwarding {
+class CInstFloatMin final : public CInstFloatChoose<true> {
  public:
-  using CInstForwarding::CInstForwarding;
-  float R2L_GetFloat(int id, int k) override;
+  using CInstFloatChoose::CInstFloatChoose;
+};
+class CInstFloatMax final : public CInstFloatChoose<false> {
+ public:
+  using CInstFloatChoose::CInstFloatChoose;
+};
+class CInstFloatAbs final : public CInstFloatUnary<&float_ops::Abs> {
+ public:
+  using CInstFloatUnary::CInstFloatUnary;
+};
+class CInstFloatInv final : public CInstFloatUnary<&float_ops::Inv> {
+ public:
+  using CInstFloatUnary::CInstFloatUnary;
+};
+class CInstFloatInvert final : public CInstFloatUnary<&float_ops::Invert> {
+ public:
+  using CInstFloatUnary::CInstFloatUnary;
 };
 
 // in1 raised to the power in0. Cached; a later request with a new id

@@ -121,29 +121,19 @@ class DataFlowTest : public ::testing::Test {
     link->Detach(true);
     delete link;
   }
-  Probe* FloatInto(CInst* to, int in, float v) {
-    Probe* p = Source(kKindFloat);
-    p->m_float = v;
+  // A source of the kind answering v, linked into input `in`.
+  template <typename T>
+  Probe* Into(CInst* to, int in, int kind, T Probe::*field, T v) {
+    Probe* p = Source(kind);
+    p->*field = v;
     Link(p, 0, to, in);
     return p;
   }
-  Probe* IntInto(CInst* to, int in, int v) {
-    Probe* p = Source(kKindInt);
-    p->m_int = v;
-    Link(p, 0, to, in);
-    return p;
-  }
-  Probe* BoolInto(CInst* to, int in, bool v) {
-    Probe* p = Source(kKindBoolean);
-    p->m_bool = v;
-    Link(p, 0, to, in);
-    return p;
-  }
+  Probe* FloatInto(CInst* to, int in, float v) { return Into(to, in, kKindFloat, &Probe::m_float, v); }
+  Probe* IntInto(CInst* to, int in, int v) { return Into(to, in, kKindInt, &Probe::m_int, v); }
+  Probe* BoolInto(CInst* to, int in, bool v) { return Into(to, in, kKindBoolean, &Probe::m_bool, v); }
   Probe* StringInto(CInst* to, int in, const char* v) {
-    Probe* p = Source(kKindString);
-    p->m_string = v;
-    Link(p, 0, to, in);
-    return p;
+    return Into(to, in, kKindString, &Probe::m_string, CString(v));
   }
   // A probe receiving the triggers of output `out`.
   Probe* Listen(CInst* from, int out = 0) {
