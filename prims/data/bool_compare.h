@@ -57,22 +57,16 @@ template <typename T> constexpr bool Greater(T a, T b) { return a > b; }
 template <typename T> constexpr bool GreaterEqual(T a, T b) { return a >= b; }
 }  // namespace compare_ops
 
-#define KN_COMPARE_CLASS(NAME, T, OP)                                        \
-  class NAME final : public CInstCompare<T, &compare_ops::OP<T>> {          \
-   public:                                                                   \
-    using CInstCompare::CInstCompare;                                        \
-  };
-KN_COMPARE_CLASS(CInstCompFloat, float, Equal)
-KN_COMPARE_CLASS(CInstLess, float, Less)
-KN_COMPARE_CLASS(CInstFloatLessEqual, float, LessEqual)
-KN_COMPARE_CLASS(CInstFloatGreater, float, Greater)
-KN_COMPARE_CLASS(CInstFloatGreaterEqual, float, GreaterEqual)
-KN_COMPARE_CLASS(CInstCompInt, int, Equal)
-KN_COMPARE_CLASS(CInstIntLess, int, Less)
-KN_COMPARE_CLASS(CInstIntLessEqual, int, LessEqual)
-KN_COMPARE_CLASS(CInstIntGreater, int, Greater)
-KN_COMPARE_CLASS(CInstIntGreaterEqual, int, GreaterEqual)
-#undef KN_COMPARE_CLASS
+KN_DATA_CLASS(CInstCompFloat, CInstCompare<float, &compare_ops::Equal<float>>);
+KN_DATA_CLASS(CInstLess, CInstCompare<float, &compare_ops::Less<float>>);
+KN_DATA_CLASS(CInstFloatLessEqual, CInstCompare<float, &compare_ops::LessEqual<float>>);
+KN_DATA_CLASS(CInstFloatGreater, CInstCompare<float, &compare_ops::Greater<float>>);
+KN_DATA_CLASS(CInstFloatGreaterEqual, CInstCompare<float, &compare_ops::GreaterEqual<float>>);
+KN_DATA_CLASS(CInstCompInt, CInstCompare<int, &compare_ops::Equal<int>>);
+KN_DATA_CLASS(CInstIntLess, CInstCompare<int, &compare_ops::Less<int>>);
+KN_DATA_CLASS(CInstIntLessEqual, CInstCompare<int, &compare_ops::LessEqual<int>>);
+KN_DATA_CLASS(CInstIntGreater, CInstCompare<int, &compare_ops::Greater<int>>);
+KN_DATA_CLASS(CInstIntGreaterEqual, CInstCompare<int, &compare_ops::GreaterEqual<int>>);
 
 // Sends the trigger's own id when the boolean at its input changes in the
 // chosen direction (no repeat test on the id), then keeps the new value.

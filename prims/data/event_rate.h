@@ -17,6 +17,15 @@
 #include "core/connectors.h"
 #include "core/inst.h"
 
+// Declares a primitive class that is its base under a name of its own.
+#define KN_DATA_CLASS(NAME, ...)    \
+  class NAME final : public __VA_ARGS__ { \
+    using Base = __VA_ARGS__;        \
+                                     \
+   public:                           \
+    using Base::Base;                \
+  }
+
 namespace kn::data {
 
 // The id sentinel of a caching primitive that has computed nothing yet.

@@ -55,42 +55,15 @@ inline float Inv(double a) { return static_cast<float>(a * -1.0); }
 float Invert(double a);
 }  // namespace float_ops
 
-class CInstFloatAdd final : public CInstFloatBinary<&float_ops::Add> {
- public:
-  using CInstFloatBinary::CInstFloatBinary;
-};
-class CInstFloatSub final : public CInstFloatBinary<&float_ops::Sub> {
- public:
-  using CInstFloatBinary::CInstFloatBinary;
-};
-class CInstFloatMult final : public CInstFloatBinary<&float_ops::Mult> {
- public:
-  using CInstFloatBinary::CInstFloatBinary;
-};
-class CInstFloatDiv final : public CInstFloatBinary<&float_ops::Div> {
- public:
-  using CInstFloatBinary::CInstFloatBinary;
-};
-class CInstFloatMin final : public CInstFloatChoose<true> {
- public:
-  using CInstFloatChoose::CInstFloatChoose;
-};
-class CInstFloatMax final : public CInstFloatChoose<false> {
- public:
-  using CInstFloatChoose::CInstFloatChoose;
-};
-class CInstFloatAbs final : public CInstFloatUnary<&float_ops::Abs> {
- public:
-  using CInstFloatUnary::CInstFloatUnary;
-};
-class CInstFloatInv final : public CInstFloatUnary<&float_ops::Inv> {
- public:
-  using CInstFloatUnary::CInstFloatUnary;
-};
-class CInstFloatInvert final : public CInstFloatUnary<&float_ops::Invert> {
- public:
-  using CInstFloatUnary::CInstFloatUnary;
-};
+KN_DATA_CLASS(CInstFloatAdd, CInstFloatBinary<&float_ops::Add>);
+KN_DATA_CLASS(CInstFloatSub, CInstFloatBinary<&float_ops::Sub>);
+KN_DATA_CLASS(CInstFloatMult, CInstFloatBinary<&float_ops::Mult>);
+KN_DATA_CLASS(CInstFloatDiv, CInstFloatBinary<&float_ops::Div>);
+KN_DATA_CLASS(CInstFloatMin, CInstFloatChoose<true>);
+KN_DATA_CLASS(CInstFloatMax, CInstFloatChoose<false>);
+KN_DATA_CLASS(CInstFloatAbs, CInstFloatUnary<&float_ops::Abs>);
+KN_DATA_CLASS(CInstFloatInv, CInstFloatUnary<&float_ops::Inv>);
+KN_DATA_CLASS(CInstFloatInvert, CInstFloatUnary<&float_ops::Invert>);
 
 // in1 raised to the power in0. Cached; a later request with a new id
 // recomputes only while a trigger is being spread over several links.
@@ -174,16 +147,10 @@ class CInstFloatTrigStop final : public CInstDataFlow {
 };
 
 // Passes every trigger; its Trigger output answers no value.
-class CInstFloatToTrigger final : public CInstPassThrough {
- public:
-  using CInstPassThrough::CInstPassThrough;
-};
+KN_DATA_CLASS(CInstFloatToTrigger, CInstPassThrough);
 
 // Passes no trigger, and its String output answers the empty string.
-class CInstConvFloatToString final : public CInstDataFlow {
- public:
-  using CInstDataFlow::CInstDataFlow;
-};
+KN_DATA_CLASS(CInstConvFloatToString, CInstDataFlow);
 
 // The text listing of the code object at input 0; "" without one.
 class CInstCodeToString final : public CInstPassThrough {

@@ -37,57 +37,21 @@ constexpr int And(int a, int b) { return a & b; }
 constexpr int Abs(int a) { return a < 0 ? WrapNeg(a) : a; }
 }  // namespace int_ops
 
-class CInstIntAdd final : public CInstIntBinary<&WrapAdd> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntSub final : public CInstIntBinary<&WrapSub> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntMult final : public CInstIntBinary<&WrapMul> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
+KN_DATA_CLASS(CInstIntAdd, CInstIntBinary<&WrapAdd>);
+KN_DATA_CLASS(CInstIntSub, CInstIntBinary<&WrapSub>);
+KN_DATA_CLASS(CInstIntMult, CInstIntBinary<&WrapMul>);
 // Truncated toward zero; 0 for a divisor of 0.
-class CInstIntDiv final : public CInstIntBinary<&int_ops::Divide> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
+KN_DATA_CLASS(CInstIntDiv, CInstIntBinary<&int_ops::Divide>);
 // The sign of the dividend; 0 for a divisor of 0.
-class CInstIntModulo final : public CInstIntBinary<&int_ops::Modulo> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntMin final : public CInstIntBinary<&int_ops::Min> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntMax final : public CInstIntBinary<&int_ops::Max> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntAnd final : public CInstIntBinary<&int_ops::And> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
+KN_DATA_CLASS(CInstIntModulo, CInstIntBinary<&int_ops::Modulo>);
+KN_DATA_CLASS(CInstIntMin, CInstIntBinary<&int_ops::Min>);
+KN_DATA_CLASS(CInstIntMax, CInstIntBinary<&int_ops::Max>);
+KN_DATA_CLASS(CInstIntAnd, CInstIntBinary<&int_ops::And>);
 // Counts are taken modulo 32.
-class CInstIntShiftLeft final : public CInstIntBinary<&ShiftLeft> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntShiftRight final : public CInstIntBinary<&ShiftRight> {
- public:
-  using CInstIntBinary::CInstIntBinary;
-};
-class CInstIntAbs final : public CInstIntUnary<&int_ops::Abs> {
- public:
-  using CInstIntUnary::CInstIntUnary;
-};
-class CInstIntInv final : public CInstIntUnary<&WrapNeg> {
- public:
-  using CInstIntUnary::CInstIntUnary;
-};
+KN_DATA_CLASS(CInstIntShiftLeft, CInstIntBinary<&ShiftLeft>);
+KN_DATA_CLASS(CInstIntShiftRight, CInstIntBinary<&ShiftRight>);
+KN_DATA_CLASS(CInstIntAbs, CInstIntUnary<&int_ops::Abs>);
+KN_DATA_CLASS(CInstIntInv, CInstIntUnary<&WrapNeg>);
 
 // "%X" of in0 with an even number of digits.
 class CInstIntToHex final : public CInstForwarding {
