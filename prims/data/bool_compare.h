@@ -1,6 +1,9 @@
 // The boolean primitives: the logic gates, the comparisons of two floats or
 // two ints (computed on request, forwarding triggers) and the two edge
 // detectors that turn a change of a boolean into a trigger.
+//
+// Fields: written and read only by the thread that delivers the component's
+// triggers and requests, unguarded (see event_rate.h).
 #pragma once
 
 #include <type_traits>

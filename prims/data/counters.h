@@ -2,6 +2,9 @@
 // counter, the integer loop, the transition detector and the trigger
 // divider. They keep state, test no trigger for a repeated id, and send
 // triggers only when their state says so.
+//
+// Fields: written and read only by the thread that delivers the component's
+// triggers and requests, unguarded (see event_rate.h).
 #pragma once
 
 #include "prims/data/event_rate.h"

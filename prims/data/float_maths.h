@@ -3,6 +3,9 @@
 // hyperbolic functions, pitch to frequency, the random number, the trigger
 // blocker and three converters. Arithmetic is formed in double precision
 // from the 32-bit float inputs and rounded to a 32-bit float.
+//
+// Fields: written and read only by the thread that delivers the component's
+// triggers and requests, unguarded (see event_rate.h).
 #pragma once
 
 #include <cstdint>

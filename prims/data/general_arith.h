@@ -3,6 +3,9 @@
 // float and int answers are computed on request; the multiplier, divider
 // and modulus build an array result on a trigger when input 0 carries a
 // float array or a graph and input 1 a float, and answer it as either.
+//
+// Fields: written and read only by the thread that delivers the component's
+// triggers and requests, unguarded (see event_rate.h).
 #pragma once
 
 #include <vector>
