@@ -2,16 +2,20 @@
 // trigger relayed end to end through the chain, a trigger spread over the
 // fan, and a float request that pulls the sum through the whole chain. The
 // counters report link hops per second, comparable with the bare links of
-// bench/links.
+// bench/links; the same chain and fan of bare relays built on the Float Add
+// descriptor (same connectors, same layout) give the baseline in the same
+// run, so the difference is what the data-flow conventions cost.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/link.h"
+#include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "prims/data/data_classes.h"
@@ -24,6 +28,17 @@ constexpr int kLinks = 1000;
 
 using kn::data::CInstFloatAdd;
 
+// Passes every trigger on, as a bare link would, with nothing else.
+class BareRelay : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_TriggerId(int id, int) override {
+    m_nLastTriggerId = id;
+    OutputAt(0)->L2R_TriggerId(id, 0);
+  }
+  int m_nLastTriggerId = -1;
+};
+
 class Design {
  public:
   Design() {
@@ -32,16 +47,20 @@ class Design {
     m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, nullptr, 0, 0);
   }
 
-  CInstFloatAdd* Add() {
-    CInst* inst = m_root->CreateInst(&m_synth, m_root.get(), kFloatAdd, 0, 0);
+  template <typename T>
+  T* Add() {
+    CInst* inst = std::is_same_v<T, CInstFloatAdd>
+                      ? m_root->CreateInst(&m_synth, m_root.get(), kFloatAdd, 0, 0)
+                      : new T(&m_synth, m_root.get(), GetSymbolByType(kFloatAdd), 0, 0);
     m_root->m_pContents->AddChild(inst);
-    return static_cast<CInstFloatAdd*>(inst);
+    return static_cast<T*>(inst);
   }
   void Link(CInst* from, CInst* to, int in) { m_root->CreateLink(from, to, 0, in); }
   // kLinks + 1 components, each linked into input 0 of the next.
-  std::vector<CInstFloatAdd*> Chain() {
-    std::vector<CInstFloatAdd*> chain;
-    for (int i = 0; i <= kLinks; ++i) chain.push_back(Add());
+  template <typename T>
+  std::vector<T*> Chain() {
+    std::vector<T*> chain;
+    for (int i = 0; i <= kLinks; ++i) chain.push_back(Add<T>());
     for (int i = 0; i < kLinks; ++i) Link(chain[i], chain[i + 1], 0);
     return chain;
   }
@@ -58,9 +77,10 @@ void Report(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 
-void FloatAddChainTrigger(benchmark::State& state) {
+template <typename T>
+void ChainTrigger(benchmark::State& state) {
   Design d;
-  const std::vector<CInstFloatAdd*> chain = d.Chain();
+  const std::vector<T*> chain = d.Chain<T>();
   int id = 0;
   for (auto _ : state) {
     id = d.NewId();
@@ -69,14 +89,16 @@ void FloatAddChainTrigger(benchmark::State& state) {
   if (chain.back()->m_nLastTriggerId != id) state.SkipWithError("lost");
   Report(state);
 }
-BENCHMARK(FloatAddChainTrigger);
+BENCHMARK(ChainTrigger<CInstFloatAdd>)->Name("FloatAddChainTrigger");
+BENCHMARK(ChainTrigger<BareRelay>)->Name("BareRelayChainTrigger");
 
-void FloatAddFanTrigger(benchmark::State& state) {
+template <typename T>
+void FanTrigger(benchmark::State& state) {
   Design d;
-  CInstFloatAdd* source = d.Add();
-  std::vector<CInstFloatAdd*> fan;
+  T* source = d.Add<T>();
+  std::vector<T*> fan;
   for (int i = 0; i < kLinks; ++i) {
-    fan.push_back(d.Add());
+    fan.push_back(d.Add<T>());
     d.Link(source, fan.back(), i % 2);
   }
   int id = 0;
@@ -87,11 +109,12 @@ void FloatAddFanTrigger(benchmark::State& state) {
   if (fan.back()->m_nLastTriggerId != id) state.SkipWithError("lost");
   Report(state);
 }
-BENCHMARK(FloatAddFanTrigger);
+BENCHMARK(FanTrigger<CInstFloatAdd>)->Name("FloatAddFanTrigger");
+BENCHMARK(FanTrigger<BareRelay>)->Name("BareRelayFanTrigger");
 
 void FloatAddChainRequest(benchmark::State& state) {
   Design d;
-  const std::vector<CInstFloatAdd*> chain = d.Chain();
+  const std::vector<CInstFloatAdd*> chain = d.Chain<CInstFloatAdd>();
   float sum = 0.0f;
   for (auto _ : state) {
     sum = chain.back()->OutputAt(0)->R2L_GetFloat(d.NewId(), 0);
