@@ -38,6 +38,7 @@ class Probe : public CInst {
   CString R2L_GetString(int, int, CInstReference*) override { ++m_nAsked; return m_string; }
   CFloatBuffer* R2L_GetGraph(int, int) override { ++m_nAsked; return m_pGraph; }
   kn::FloatVector* R2L_GetFloatArray(int, int) override { ++m_nAsked; return m_pFloats; }
+  CCode* R2L_GetCode(int, int) override { ++m_nAsked; return m_pCode; }
   void L2R_TriggerId(int id, int) override { m_triggers.push_back(id); }
   bool TriggerOnConnect(int) override { return false; }
 
@@ -50,6 +51,7 @@ class Probe : public CInst {
   CString m_string;
   CFloatBuffer* m_pGraph = nullptr;
   kn::FloatVector* m_pFloats = nullptr;
+  CCode* m_pCode = nullptr;
 
   int m_nAsked = 0;
   std::vector<int> m_triggers;

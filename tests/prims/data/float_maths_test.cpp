@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "asm/code.h"
 #include "prims/data/float_maths.h"
 #include "tests/prims/data/data_fixture.h"
 
@@ -291,6 +292,19 @@ TEST_F(FloatMaths, BlockerAndConvertersPassTriggersAsTheirRulesSay) {
   FloatInto(toString, 0, 2.5f);
   EXPECT_EQ(AskString(toString), "");
   EXPECT_EQ(AskString(Make(31)), "") << "no code object";
+}
+
+TEST_F(FloatMaths, CodeToStringListsTheCodeObject) {
+  CCode code;
+  code.m_inNames.Add("in");
+  code.m_inTypes.Add(2);
+  CInst* toString = Make(31);
+  Probe* src = Source(kKindCode);
+  src->m_pCode = &code;
+  Link(src, 0, toString, 0);
+  const CString text = AskString(toString);
+  EXPECT_EQ(text, code.DumpText());
+  EXPECT_NE(text.Find("type=2 name=in"), -1);
 }
 
 }  // namespace
