@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev libminizip-dev libboost-dev
   # windows and drawing
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  # audio: JACK server and client library, PortAudio
+  jackd2 libjack-jackd2-dev portaudio19-dev
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
 )
