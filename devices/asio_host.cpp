@@ -257,22 +257,27 @@ int InitDriver(int index) {
     return -1;
   }
   h.loaded = true;
+  // A driver whose channels are unknown, or whose buffers cannot be made,
+  // never switches buffers: the opening fails (after its message).
   if (h.driver->GetChannels(&h.inputChannels, &h.outputChannels) != kOk) {
     ShowError("getChannels failed", "Error");
-  } else {
-    h.inputChannels = std::clamp<long>(h.inputChannels, 0, kMaxChannels);
-    h.outputChannels = std::clamp<long>(h.outputChannels, 0, kMaxChannels);
-    if (h.driver->GetBufferSize(&h.minimum, &h.maximum, &h.preferred, &h.granularity) != kOk) {
-      ShowError("getBufferSize failed", "Error");
-    } else {
-      h.bufferSize = static_cast<int>(
-          kn::ChooseAsioBufferSize(h.bufferSize, h.minimum, h.maximum, h.preferred, h.granularity));
-      double rate = 0.0;
-      if (h.driver->GetSampleRate(&rate) == kOk) h.sampleRate.store(rate);
-      h.outputReady = h.driver->OutputReady() == kSuccess;
-    }
+    return -1;
   }
-  if (CreateBuffers() != kOk) ShowError("", "Failed to create buffers");
+  h.inputChannels = std::clamp<long>(h.inputChannels, 0, kMaxChannels);
+  h.outputChannels = std::clamp<long>(h.outputChannels, 0, kMaxChannels);
+  if (h.driver->GetBufferSize(&h.minimum, &h.maximum, &h.preferred, &h.granularity) != kOk) {
+    ShowError("getBufferSize failed", "Error");
+  } else {
+    h.bufferSize = static_cast<int>(
+        kn::ChooseAsioBufferSize(h.bufferSize, h.minimum, h.maximum, h.preferred, h.granularity));
+    double rate = 0.0;
+    if (h.driver->GetSampleRate(&rate) == kOk) h.sampleRate.store(rate);
+    h.outputReady = h.driver->OutputReady() == kSuccess;
+  }
+  if (CreateBuffers() != kOk) {
+    ShowError("", "Failed to create buffers");
+    return -1;
+  }
   return 0;
 }
 
@@ -303,7 +308,10 @@ void EndWorker() {
 }
 
 int Open(int index) {
-  if (InitDriver(index) != 0) return -1;
+  if (InitDriver(index) != 0) {
+    if (Host().loaded) DisposeBuffers();
+    return -1;
+  }
   StartWorker();
   return Host().driver->Start();
 }
