@@ -147,9 +147,16 @@ TimeInfo* OnBufferSwitchTimeInfo(TimeInfo*, int index, bool processNow) {
   return nullptr;
 }
 
+// The engine whose output the driver serves: the one that started it, else
+// the active one.
+CSynth* ServedSynth() {
+  CSynth* owner = kn::GetAudioOwner();
+  return owner ? owner : Host().activeSynth.load();
+}
+
 void OnSampleRateChanged(double rate) {
   Host().sampleRate.store(rate);
-  if (CSynth* synth = Host().activeSynth.load()) synth->AllSampleRateChanged(rate);
+  if (CSynth* synth = ServedSynth()) synth->AllSampleRateChanged(rate);
 }
 
 // The driver asks to be opened anew (its buffer size changed, or it must
@@ -165,7 +172,7 @@ bool IsLiveSynth(const CSynth* synth) {
 void RequestRestart() {
   if (!kn::IsUiThreadKnown()) return;
   kn::RunOnUiThread([] {
-    CSynth* synth = Host().activeSynth.load();
+    CSynth* synth = ServedSynth();
     if (synth == nullptr || kn::GetAudioState() != kn::kAudioAsio || !IsLiveSynth(synth)) return;
     const bool preferInput = synth->m_pInstAsioOut == nullptr || !synth->m_pInstAsioOut->HasDevice();
     synth->StartAsio(preferInput);

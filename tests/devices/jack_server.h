@@ -1,0 +1,30 @@
+// A private JACK server for a test: jackd with the dummy backend under a
+// name of its own, which the test's clients reach through
+// JACK_DEFAULT_SERVER. Stopped by its process id.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace kn::test {
+
+class JackServer {
+ public:
+  JackServer();
+  ~JackServer();
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+
+  // Whether the server answered a client within five seconds.
+  bool Ready() const { return m_ready; }
+  // Stops the server (SIGTERM, then SIGKILL after five seconds).
+  void Stop();
+
+ private:
+  pid_t m_pid = -1;
+  bool m_ready = false;
+  std::string m_name;
+};
+
+}  // namespace kn::test
