@@ -11,6 +11,7 @@ namespace {
 
 std::mutex g_settingsMutex;  // guards g_settings
 OfflineConfig g_settings;
+std::atomic<std::int64_t> g_framesRendered{0};  // written by the running driver thread
 
 int SampleBytes(int type) {
   switch (type) {
@@ -33,6 +34,8 @@ OfflineConfig OfflineSettings() {
   std::lock_guard lock(g_settingsMutex);
   return g_settings;
 }
+
+std::int64_t OfflineFramesRendered() { return g_framesRendered.load(); }
 
 OfflineDriver::OfflineDriver(OfflineConfig config)
     : m_config(std::move(config)), m_sampleRate(m_config.sampleRate) {}
@@ -138,8 +141,9 @@ int OfflineDriver::Start() {
   {
     std::lock_guard lock(m_mutex);
     m_readyCount = 0;
-    m_idle = false;
   }
+  m_renderedFrames = 0;
+  g_framesRendered.store(0);
   m_run.store(true);
   m_thread = std::thread([this] { Run(); });
   return kOk;
@@ -154,11 +158,6 @@ int OfflineDriver::Stop() {
   m_cv.notify_all();
   if (m_thread.joinable()) m_thread.join();
   m_wav.Close();
-  {
-    std::lock_guard lock(m_mutex);
-    m_idle = true;
-  }
-  m_cv.notify_all();
   return kOk;
 }
 
@@ -171,14 +170,9 @@ int OfflineDriver::OutputReady() {
   return kSuccess;
 }
 
-bool OfflineDriver::WaitUntilIdle(int timeoutMs) {
-  std::unique_lock lock(m_mutex);
-  return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_idle; });
-}
-
 void OfflineDriver::WriteBlock(int index) {
   const int bytes = SampleBytes(m_config.sampleType);
-  const std::int64_t left = m_config.maxFrames > 0 ? m_config.maxFrames - m_renderedFrames.load() : m_config.bufferSize;
+  const std::int64_t left = m_config.maxFrames > 0 ? m_config.maxFrames - m_renderedFrames : m_config.bufferSize;
   const int frames = static_cast<int>(std::min<std::int64_t>(m_config.bufferSize, left));
   if (m_wav.IsOpen()) {
     unsigned char* out = m_interleaved.data();
@@ -191,7 +185,8 @@ void OfflineDriver::WriteBlock(int index) {
     }
     m_wav.Write(m_interleaved.data(), static_cast<std::size_t>(out - m_interleaved.data()));
   }
-  m_renderedFrames.fetch_add(frames);
+  m_renderedFrames += frames;
+  g_framesRendered.store(m_renderedFrames);
 }
 
 void OfflineDriver::Run() {
@@ -201,10 +196,8 @@ void OfflineDriver::Run() {
   auto next = Clock::now();
   int index = 0;
   while (m_run.load()) {
-    if (m_config.maxFrames > 0 && m_renderedFrames.load() >= m_config.maxFrames) {
+    if (m_config.maxFrames > 0 && m_renderedFrames >= m_config.maxFrames) {
       std::unique_lock lock(m_mutex);
-      m_idle = true;
-      m_cv.notify_all();
       m_cv.wait(lock, [this] { return !m_run.load(); });
       break;
     }
@@ -214,7 +207,7 @@ void OfflineDriver::Run() {
     }
     if (m_callbacks.bufferSwitchTimeInfo) {
       TimeInfo time;
-      time.samplePosition = static_cast<double>(m_renderedFrames.load());
+      time.samplePosition = static_cast<double>(m_renderedFrames);
       time.sampleRate = m_sampleRate;
       time.systemTimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
       m_callbacks.bufferSwitchTimeInfo(&time, index, m_config.processNow);
@@ -225,8 +218,9 @@ void OfflineDriver::Run() {
     {
       std::unique_lock lock(m_mutex);
       if (!m_config.processNow) {
-        // The host renders on its own thread and answers with output-ready.
-        m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_readyCount > 0 || !m_run.load(); });
+        // The host renders on its own thread and answers with output-ready;
+        // a host that does not process (it is starting or stopping) does not.
+        m_cv.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_readyCount > 0 || !m_run.load(); });
       }
       ready = m_readyCount > 0;
       m_readyCount = 0;

@@ -37,6 +37,10 @@ struct OfflineConfig {
 void SetOfflineSettings(const OfflineConfig& config);
 OfflineConfig OfflineSettings();
 
+// Frames the offline driver that started last has rendered since its start
+// (any thread).
+std::int64_t OfflineFramesRendered();
+
 class OfflineDriver : public Driver {
  public:
   explicit OfflineDriver(OfflineConfig config);
@@ -54,12 +58,6 @@ class OfflineDriver : public Driver {
   int DisposeBuffers() override;
   int ControlPanel() override { return kOk; }
   int OutputReady() override;
-
-  // Blocks the host rendered since the driver was made, and the frames
-  // written; readable from any thread.
-  std::int64_t RenderedFrames() const { return m_renderedFrames.load(); }
-  // Waits until maxFrames are rendered or the driver stops; false on time-out.
-  bool WaitUntilIdle(int timeoutMs);
 
  private:
   void Run();
@@ -82,11 +80,10 @@ class OfflineDriver : public Driver {
 
   // Shared between the host's threads and the driver thread.
   std::atomic<bool> m_run{false};
-  std::atomic<std::int64_t> m_renderedFrames{0};
-  std::mutex m_mutex;  // guards m_readyCount and m_idle
+  std::int64_t m_renderedFrames = 0;  // driver thread only
+  std::mutex m_mutex;  // guards m_readyCount
   std::condition_variable m_cv;
   int m_readyCount = 0;  // output-ready calls not yet taken by the driver thread
-  bool m_idle = true;
 };
 
 }  // namespace kn::asio
