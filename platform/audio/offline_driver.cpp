@@ -232,7 +232,7 @@ void OfflineDriver::Run() {
       std::this_thread::sleep_until(next);
     } else if (!ready) {
       // The host is not processing: no need to spin.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   }
 }
