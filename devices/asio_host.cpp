@@ -37,6 +37,10 @@ class AutoResetEvent {
     m_cv.wait(lock, [this] { return m_set; });
     m_set = false;
   }
+  void Reset() {
+    std::lock_guard lock(m_mutex);
+    m_set = false;
+  }
 
  private:
   std::mutex m_mutex;  // guards m_set
@@ -63,8 +67,10 @@ struct AsioHost {
   std::uint32_t outputMask = 3;
   void* window = nullptr;
   bool reported = false;  // a message about the start in progress was shown
+  // The worker thread, started by the first opening and kept for every
+  // later one until shutdown; it waits on the event.
   std::thread worker;
-  std::unique_ptr<AutoResetEvent> event;
+  AutoResetEvent event;
 
   // --- Read by the block processing; written on the user-interface thread
   // only while processing is off and no block runs (the processing flag
@@ -89,6 +95,13 @@ struct AsioHost {
   std::atomic<double> sampleRate{0.0};  // the driver thread stores a changed rate
   std::atomic<kn::AsioBlockCallback> engineCallback{nullptr};
   std::atomic<CSynth*> activeSynth{nullptr};
+
+  ~AsioHost() {
+    if (!worker.joinable()) return;
+    quit.store(true);
+    event.Set();
+    worker.join();
+  }
 };
 
 AsioHost& Host() {
@@ -139,7 +152,7 @@ void OnBufferSwitch(int index, bool processNow) {
     return;
   }
   h.pendingIndex.store(index);
-  if (h.event) h.event->Set();
+  h.event.Set();
 }
 
 TimeInfo* OnBufferSwitchTimeInfo(TimeInfo*, int index, bool processNow) {
@@ -291,27 +304,29 @@ int InitDriver(int index) {
 void WorkerThread() {
   AsioHost& h = Host();
   for (;;) {
-    h.event->Wait();
+    h.event.Wait();
     if (h.quit.load()) return;
     ProcessBuffer(h.pendingIndex.load());
   }
 }
 
+// Readies the worker for a newly opened driver: a wake-up left from the
+// driver before is dropped.
 void StartWorker() {
   AsioHost& h = Host();
+  h.event.Reset();
+  if (h.worker.joinable()) return;
   h.quit.store(false);
-  h.event = std::make_unique<AutoResetEvent>();
   h.worker = std::thread(&WorkerThread);
 }
 
-// Ends the worker thread of the driver that is being closed.
+// Ends the worker thread (shutdown).
 void EndWorker() {
   AsioHost& h = Host();
   if (!h.worker.joinable()) return;
   h.quit.store(true);
-  h.event->Set();
+  h.event.Set();
   h.worker.join();
-  h.event.reset();
 }
 
 int Open(int index) {
@@ -360,7 +375,6 @@ bool AsioStart(int driverIndex, int, int, void* window) {
   h.reported = false;
   if (AsioCommand(1, driverIndex, nullptr) != kOk) {
     AsioStopDriver();
-    EndWorker();
     if (!h.reported) {
       MessageBox(FormatString("AsioStart> driver %d could not be started", driverIndex), "Error", MB_OK);
     }
@@ -408,7 +422,6 @@ void AsioStopDriver() {
   h.processing.store(false);
   h.driver->Stop();
   WaitUntilNotBusy();
-  EndWorker();
   DisposeBuffers();
 }
 

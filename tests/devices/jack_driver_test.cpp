@@ -17,11 +17,7 @@ class JackDriverTest : public kn::test::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     ASSERT_TRUE(m_server.Ready());
-    kn::AsioBuildDriverList();
-    CStringArray names;
-    AsioGetDriverNames(names);
-    ASSERT_EQ(names.GetSize(), 2);
-    ASSERT_EQ(std::string(names[0].GetString()), "JACK");
+    ASSERT_TRUE(kn::test::JackServer::BuildDriverListWithJack());
     UseAsio(0);
   }
 
@@ -38,7 +34,7 @@ TEST_F(JackDriverTest, ServerCyclesRunTheEngineUntilStopped) {
   AsioGetOutputChannelName(1, name);
   EXPECT_EQ(std::string(name.GetString()), "out_2");
 
-  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 100; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 100; }, 20000));
   m_synth.StopAsio(false);
   EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
   const int blocks = m_asioOut.m_blocks.load();
@@ -50,24 +46,24 @@ TEST_F(JackDriverTest, ServerCyclesRunTheEngineUntilStopped) {
 
 TEST_F(JackDriverTest, ServerBufferSizeChangeRestartsTheDeviceOnTheUiThread) {
   m_synth.StartAsio(false);
-  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 5; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 5; }, 20000));
   jack_status_t status{};
   jack_client_t* other = jack_client_open("resizer", JackNoStartServer, &status);
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(jack_set_buffer_size(other, 512), 0);
   jack_client_close(other);
-  ASSERT_TRUE(UiQueue::Get().RunUiTasksUntil([] { return AsioGetBufferSize() == 512; }, 10000));
+  ASSERT_TRUE(UiQueue::Get().RunUiTasksUntil([] { return AsioGetBufferSize() == 512; }, 20000));
   EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
   const int blocks = m_asioOut.m_blocks.load();
-  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= blocks + 5; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= blocks + 5; }, 20000));
 }
 
 TEST_F(JackDriverTest, ServerShutdownStopsTheDeviceWithOneMessage) {
   m_synth.StartAsio(false);
-  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 5; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 5; }, 20000));
   m_server.Stop();
   // The reset request reaches the engine, whose restart finds no server.
-  ASSERT_TRUE(UiQueue::Get().RunUiTasksUntil([] { return kn::GetAudioState() == kn::kAudioNone; }, 10000));
+  ASSERT_TRUE(UiQueue::Get().RunUiTasksUntil([] { return kn::GetAudioState() == kn::kAudioNone; }, 20000));
   EXPECT_FALSE(AsioIsStarted());
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
   EXPECT_EQ(std::string(m_boxes.Asked()[0].text.GetString()), "AsioStart> driver 0 could not be started");

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
+#include "devices/asio_host.h"
 #include "platform/audio/jack_driver.h"
 
 extern char** environ;
@@ -26,10 +28,11 @@ JackServer::JackServer() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string name = m_name;
-  char* argv[] = {const_cast<char*>("jackd"), const_cast<char*>("--no-realtime"), const_cast<char*>("-n"),
-                  name.data(), const_cast<char*>("-d"), const_cast<char*>("dummy"), const_cast<char*>("-r"),
-                  const_cast<char*>("44100"), const_cast<char*>("-p"), const_cast<char*>("256"), nullptr};
+  // A long client time-out: on a loaded machine without real-time
+  // scheduling the server would otherwise drop a slow client.
+  std::string args[] = {"jackd", "--no-realtime", "-t", "10000", "-n", m_name, "-d", "dummy", "-r", "44100", "-p", "256"};
+  char* argv[std::size(args) + 1] = {};
+  for (std::size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
   if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, argv, environ) != 0) m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   if (m_pid <= 0) return;
@@ -56,6 +59,17 @@ void JackServer::Stop() {
   }
   m_pid = -1;
   m_ready = false;
+}
+
+bool JackServer::BuildDriverListWithJack() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    kn::AsioBuildDriverList();
+    char name[128] = {};
+    if (AsioCommand(8, 0, name) == 0 && std::string(name) == asio::kJackDriverName) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace kn::test

@@ -20,6 +20,10 @@ class JackServer {
   bool Ready() const { return m_ready; }
   // Stops the server (SIGTERM, then SIGKILL after five seconds).
   void Stop();
+  // Installs the driver list of the machine once it lists the JACK driver
+  // (a loaded machine may refuse a client now and then); false after five
+  // seconds without it.
+  static bool BuildDriverListWithJack();
 
  private:
   pid_t m_pid = -1;

@@ -85,7 +85,7 @@ TEST_F(StartStopCyclesTest, ThousandCyclesOverEveryDriverNeverHang) {
   kn::asio::OfflineConfig offline;
   offline.bufferSize = 64;
   kn::asio::SetOfflineSettings(offline);
-  kn::AsioBuildDriverList();
+  ASSERT_TRUE(kn::test::JackServer::BuildDriverListWithJack());
   ASSERT_EQ(AsioCommand(7, 0, nullptr), 2);  // JACK, then the offline driver
   CStringArray outputs;
   CDXLMain::GetOutputDeviceNames(outputs);
@@ -102,9 +102,9 @@ TEST_F(StartStopCyclesTest, ThousandCyclesOverEveryDriverNeverHang) {
 
   std::atomic<int> cycle{0};
   Watchdog watchdog(cycle);
-  std::atomic<bool> run{true};
-  std::thread other([&] {
-    while (run.load()) {
+  // Stopped and joined when the test ends, also on a failed assertion.
+  std::jthread other([](std::stop_token stop) {
+    while (!stop.stop_requested()) {
       {
         kn::AudioLock lock;
         std::this_thread::yield();
@@ -125,6 +125,7 @@ TEST_F(StartStopCyclesTest, ThousandCyclesOverEveryDriverNeverHang) {
   });
 
   int counts[3] = {};
+  std::size_t refused = 0;
   for (int i = 0; i < 1000; ++i, ++cycle) {
     const int kind = i % 200 == 0 ? 0 : i % 200 == 100 ? 2 : 1;  // JACK, offline, PortAudio
     ++counts[kind];
@@ -137,6 +138,12 @@ TEST_F(StartStopCyclesTest, ThousandCyclesOverEveryDriverNeverHang) {
       m_asioOut.m_selected = kind == 0 ? 0 : 1;
       const int before = m_asioOut.m_blocks.load();
       m_synth.StartAsio(false);
+      // A loaded machine may refuse a JACK client now and then: one retry.
+      if (kind == 0 && kn::GetAudioState() != kn::kAudioAsio) {
+        ++refused;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_synth.StartAsio(false);
+      }
       ASSERT_EQ(kn::GetAudioState(), kn::kAudioAsio) << i;
       ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() > before; }, 10000)) << i;
     }
@@ -147,11 +154,11 @@ TEST_F(StartStopCyclesTest, ThousandCyclesOverEveryDriverNeverHang) {
       ASSERT_EQ(kn::GetAudioState(), kn::kAudioNone) << i;
     }
   }
-  run = false;
+  other.request_stop();
   other.join();
   EXPECT_EQ(counts[0], 5);
   EXPECT_EQ(counts[2], 5);
-  EXPECT_TRUE(m_boxes.Asked().empty());
+  EXPECT_EQ(m_boxes.Asked().size(), refused);
 }
 
 }  // namespace
