@@ -97,4 +97,31 @@ TEST_F(AsioEnginePathTest, FailedStartLeavesTheEngineWithoutAudio) {
   EXPECT_EQ(m_boxes.Asked().size(), 1u);
 }
 
+TEST_F(AsioEnginePathTest, ActiveEngineOwnsTheDriver) {
+  Install({});
+  UseAsio(0);
+  m_asioIn.m_selected = 0;
+  AsioSetActiveSynth(&m_synth);  // no engine active: starts without asking
+  ASSERT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_EQ(AsioGetActiveSynth(), &m_synth);
+
+  CSynth other;
+  kn::test::TestAsioOut otherOut(&other, -1);
+  other.m_pInstAsioOut = &otherOut;
+  AsioSetActiveSynth(&other);  // no device chosen there: the old one stops
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+  EXPECT_EQ(m_asioOut.m_selected, 0);  // selections kept
+  EXPECT_EQ(AsioGetActiveSynth(), &other);
+
+  AsioSetActiveSynth(&m_synth);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_EQ(kn::GetAudioOwner(), &m_synth);
+  AsioReleaseSynth(&other);  // not the active one: nothing
+  EXPECT_TRUE(AsioIsStarted());
+  AsioReleaseSynth(&m_synth);
+  EXPECT_FALSE(AsioIsStarted());
+  EXPECT_EQ(AsioGetActiveSynth(), nullptr);
+  other.m_pInstAsioOut = nullptr;
+}
+
 }  // namespace
