@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/audio_lock.h"
+#include "core/statics.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "devices/asio_sample_convert.h"
@@ -604,11 +605,17 @@ int AsioEngineCallback(float** inputs, float** outputs, int inputCount, int outp
                        int samplePosition) {
   kn::AsioGate gate;
   // Paused by a program change, or a driver stop waiting for this block:
-  // silence, without the audio lock.
-  if (Host().paused.load() || Host().stopping.load() || kn::AudioStopping()) {
-    ZeroOutputs(outputs, outputCount, frames);
-    return 0;
+  // silence, without the audio lock. The stop may begin while the block
+  // waits for the lock, held by the very thread that stops.
+  const auto silenced = [] { return Host().paused.load() || Host().stopping.load() || kn::AudioStopping(); };
+  for (;;) {
+    if (silenced()) {
+      ZeroOutputs(outputs, outputCount, frames);
+      return 0;
+    }
+    if (g_audioMutex.Lock(1)) break;
   }
-  kn::AudioLock lock;
-  return CSynth::ProcessAsioBlock(inputs, outputs, inputCount, outputCount, frames, samplePosition);
+  const int result = CSynth::ProcessAsioBlock(inputs, outputs, inputCount, outputCount, frames, samplePosition);
+  UnlockAudio();
+  return result;
 }

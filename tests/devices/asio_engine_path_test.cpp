@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -122,6 +125,31 @@ TEST_F(AsioEnginePathTest, ActiveEngineOwnsTheDriver) {
   EXPECT_FALSE(AsioIsStarted());
   EXPECT_EQ(AsioGetActiveSynth(), nullptr);
   other.m_pInstAsioOut = nullptr;
+}
+
+TEST_F(AsioEnginePathTest, StopUnderTheAudioLockDoesNotWaitForABlockThatWaitsForIt) {
+  Install({});
+  UseAsio(0);
+  m_synth.StartAsio(false);
+  ASSERT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  std::promise<void> done;
+  std::thread watchdog([future = done.get_future()] {
+    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      std::fprintf(stderr, "a stop under the audio lock hangs\n");
+      std::_Exit(3);
+    }
+  });
+  {
+    kn::AudioLock lock;  // as a caller that stops the host under the lock
+    std::thread driver([this] { m_set.made->Switch(0, true); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the block waits for the lock
+    AsioStop();
+    driver.join();
+  }
+  done.set_value();
+  watchdog.join();
+  EXPECT_FALSE(AsioIsStarted());
+  EXPECT_EQ(m_asioOut.m_blocks.load(), 0);
 }
 
 }  // namespace
