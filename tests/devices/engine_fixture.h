@@ -20,39 +20,23 @@
 #include "devices/device_drivers.h"
 #include "devices/ds_output.h"
 #include "platform/msgbox.h"
+#include "tests/support/fake_audio_device.h"
 
 namespace kn::test {
 
 // The test signal: frame n of every channel.
 inline float TestSignal(std::int64_t n) { return 0.5f * std::sin(0.05f * static_cast<float>(n % 100000)); }
 
-template <class Base>
-class TestDevice : public Base {
+class TestAsioIn : public FakeDevice<kn::AsioInComponent> {
  public:
-  explicit TestDevice(CSynth* synth, int selected) : m_synth(synth), m_selected(selected) {}
-  CSynth* DeviceSynth() override { return m_synth; }
-  int GetSelected() override { return m_selected; }
-  void ClearSelection() override { m_selected = -1; }
-  void SetDriver(int device) override { m_selected = device; }
-  CSoundProcess* GetSoundProcess() override { return nullptr; }
-
-  CSynth* m_synth;
-  int m_selected;
-  // Frames rendered; written by the audio thread under the audio lock.
-  std::atomic<std::int64_t> m_frames{0};
-  std::atomic<int> m_blocks{0};
-};
-
-class TestAsioIn : public TestDevice<kn::AsioInComponent> {
- public:
-  using TestDevice::TestDevice;
+  using FakeDevice::FakeDevice;
   void ReadInputs(float**, float**, int, int, int, int) override {}
 };
 
 // Renders TestSignal into every output, counting frames from its first block.
-class TestAsioOut : public TestDevice<kn::AsioOutComponent> {
+class TestAsioOut : public FakeDevice<kn::AsioOutComponent> {
  public:
-  using TestDevice::TestDevice;
+  using FakeDevice::FakeDevice;
   void ProcessBuffer(float**, float** outputs, int, int outputCount, int frames, int) override {
     const std::int64_t first = m_frames.load();
     for (int c = 0; c < outputCount; ++c) {
@@ -64,9 +48,9 @@ class TestAsioOut : public TestDevice<kn::AsioOutComponent> {
   void Compile() override {}
 };
 
-class TestDsOut : public TestDevice<kn::DirectSoundOutComponent> {
+class TestDsOut : public FakeDevice<kn::DirectSoundOutComponent> {
  public:
-  using TestDevice::TestDevice;
+  using FakeDevice::FakeDevice;
   void ProcessBuffer(int count, short* samples) override {
     kn::AudioLock lock;
     const std::int64_t first = m_frames.load();
