@@ -36,7 +36,7 @@ JackServer::JackServer() {
   if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, argv, environ) != 0) m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   if (m_pid <= 0) return;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!(m_ready = asio::JackServerAnswers()) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -16,7 +16,8 @@ class JackServer {
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
 
-  // Whether the server answered a client within five seconds.
+  // Whether the server answered a client within fifteen seconds (a loaded
+  // machine may take that long).
   bool Ready() const { return m_ready; }
   // Stops the server (SIGTERM, then SIGKILL after five seconds).
   void Stop();
