@@ -10,10 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # dependencies the system names
   zlib1g-dev libminizip-dev libboost-dev
-  # MIDI over JACK
-  librtmidi-dev jackd2 libjack-jackd2-dev
   # windows and drawing
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  # audio and MIDI: JACK server and client library, PortAudio, RtMidi
+  jackd2 libjack-jackd2-dev portaudio19-dev librtmidi-dev
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
 )

@@ -8,24 +8,11 @@
 #include "core/inst.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
+#include "tests/support/fake_audio_device.h"
 
 namespace {
 
-// A device component with a selectable device that renders ones.
-template <class Base>
-class FakeDevice : public Base {
- public:
-  explicit FakeDevice(CSynth* synth, int selected = 0) : m_synth(synth), m_selected(selected) {}
-  CSynth* DeviceSynth() override { return m_synth; }
-  int GetSelected() override { return m_selected; }
-  void ClearSelection() override { m_selected = -1; }
-  void SetDriver(int device) override { m_selected = device; }
-  CSoundProcess* GetSoundProcess() override { return nullptr; }
-
-  CSynth* m_synth;
-  int m_selected;
-  std::atomic<int> m_blocks{0};
-};
+using kn::test::FakeDevice;
 
 class FakeAsioIn : public FakeDevice<kn::AsioInComponent> {
  public:

@@ -1,0 +1,48 @@
+// CDXLMain: the program's DirectSound output, one PortAudio stream for the
+// whole program that plays interleaved stereo 16-bit samples at 44,100 Hz
+// in buffers of 256 frames. PortAudio calls back on its own thread for every
+// buffer, and the callback hands it to the active engine.
+//
+// Start, stop and the active engine's changes run on the user-interface
+// thread; the callback runs on PortAudio's thread.
+#pragma once
+
+#include "platform/collections.h"
+#include "platform/cstring.h"
+
+class CSynth;
+
+class CDXLMain {
+ public:
+  static constexpr int kSampleRate = 44100;
+  static constexpr int kFramesPerBuffer = 256;
+
+  // Opens and starts the stream on the output device of option index
+  // `option` (the index in GetOutputDeviceNames). False, with one message
+  // and the output left stopped, when PortAudio refuses.
+  static bool InitDirectSound(int option);
+  static void StopDirectSound();
+  static bool IsRunning();
+  static void SetActiveSynth(CSynth* synth);
+  static void ReleaseSynth(CSynth* synth);
+  static CSynth* GetActiveSynth();
+  // The preset program change's pause: while set, buffers are silent.
+  static void SetPaused(bool paused);
+  // At program exit.
+  static void Shutdown();
+  // Appends the names of the devices that have at least one output channel,
+  // in PortAudio's device order.
+  static void GetOutputDeviceNames(CStringArray& names);
+  // The PortAudio device of an option index; a negative value when the
+  // option names no output device.
+  static int OutputDeviceOfOption(int option);
+
+  // The text of the start failure for an error in the program's numbering
+  // (-10000 to -9986), empty for any other.
+  static const char* ErrorName(int code);
+  // A PortAudio error in the program's numbering.
+  static int ProgramErrorCode(int paError);
+
+  static int StreamCallback(const void* input, void* output, unsigned long frames, const void* time,
+                            unsigned long flags, void* userData);
+};

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <portaudio.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace {
+
+using kn::test::TestSignal;
+using kn::test::WaitFor;
+
+TEST(DsOutputErrors, StartErrorsAreNamedInTheProgramsNumbering) {
+  const struct {
+    int paError;
+    const char* name;
+  } cases[] = {
+      {paUnanticipatedHostError, "hError"},
+      {paInvalidChannelCount, "Invalid Channel Count"},
+      {paInvalidSampleRate, "Invalid Sample Rate"},
+      {paInvalidDevice, "Invalid Device Id"},
+      {paInvalidFlag, "InvalidFlag"},
+      {paSampleFormatNotSupported, "Sample Format Not Supported"},
+      {paBadIODeviceCombination, "Bad IO Device Combination"},
+      {paInsufficientMemory, "Insufficient Memory"},
+      {paBufferTooBig, "Buffer TooBig"},
+      {paBufferTooSmall, "Buffer Too Small"},
+      {paNullCallback, "Null Callback"},
+      {paBadStreamPtr, "Bad Stream Pointer"},
+      {paTimedOut, "Timed Out"},
+      {paInternalError, "Internal Error"},
+      {paDeviceUnavailable, "Device Unavailable"},
+      {paNotInitialized, ""},
+      {paCanNotReadFromAnOutputOnlyStream, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(CDXLMain::ErrorName(CDXLMain::ProgramErrorCode(c.paError)), c.name) << c.paError;
+  }
+  EXPECT_STREQ(CDXLMain::ErrorName(-9997), "Invalid Device Id");
+  EXPECT_STREQ(CDXLMain::ErrorName(-9985), "");
+  EXPECT_STREQ(CDXLMain::ErrorName(-10001), "");
+}
+
+// PortAudio over ALSA with a configuration of the test's own: a default
+// device on a sound card that is not there, or a default device that writes
+// what it plays to a wave file.
+class DsOutputTest : public kn::test::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    unsetenv("JACK_DEFAULT_SERVER");
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    unsetenv("ALSA_CONFIG_PATH");
+    m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    unsetenv("ALSA_CONFIG_PATH");
+    unlink(m_config.c_str());
+    unlink(m_wav.c_str());
+  }
+  void UseAlsaConfig(const std::string& text) {
+    std::ofstream(m_config) << text;
+    setenv("ALSA_CONFIG_PATH", m_config.c_str(), 1);
+  }
+  void UseFileDevice() {
+    UseAlsaConfig("pcm.!default { type file slave.pcm { type null } file \"" + m_wav + "\" format \"wav\" }\n");
+  }
+  // The option index of PortAudio's ALSA "default" output.
+  int DefaultOption() {
+    CStringArray names;
+    CDXLMain::GetOutputDeviceNames(names);
+    for (int i = 0; i < names.GetSize(); ++i) {
+      if (std::string(names[i].GetString()) == "default") return i;
+    }
+    return -1;
+  }
+
+  std::string m_config = ::testing::TempDir() + "alsa_" + std::to_string(getpid()) + ".conf";
+  std::string m_wav = ::testing::TempDir() + "alsa_" + std::to_string(getpid()) + ".wav";
+};
+
+TEST_F(DsOutputTest, NoDeviceGivesTheStartMessageAndNoAudio) {
+  UseAlsaConfig("pcm.!default { type hw card 0 }\n");
+  CStringArray names;
+  CDXLMain::GetOutputDeviceNames(names);
+  EXPECT_EQ(names.GetSize(), 0);
+  m_dsOut.m_selected = 0;
+  CDXLMain::SetActiveSynth(&m_synth);
+  EXPECT_FALSE(CDXLMain::IsRunning());
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_EQ(std::string(m_boxes.Asked()[0].text.GetString()),
+            "CDirectSound::Error> CDXLMain::InitDirectSound>Invalid Device Id");
+}
+
+TEST_F(DsOutputTest, StreamPlaysTheEnginesBlocksOnTheChosenOutput) {
+  UseFileDevice();
+  const int option = DefaultOption();
+  ASSERT_GE(option, 0);
+  m_dsOut.m_selected = option;
+  CDXLMain::SetActiveSynth(&m_synth);
+  ASSERT_TRUE(CDXLMain::IsRunning());
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioDirectSound);
+  EXPECT_TRUE(CDXLMain::InitDirectSound(option + 5));  // running: nothing changes
+  ASSERT_TRUE(WaitFor([&] { return m_dsOut.m_blocks.load() >= 20; }, 10000));
+  m_synth.StopDirectSound(false);
+  EXPECT_FALSE(CDXLMain::IsRunning());
+  EXPECT_TRUE(m_boxes.Asked().empty());
+
+  // The device wrote what the callbacks produced, after any silence it
+  // began with: stereo 16-bit at 44,100 Hz.
+  std::ifstream in(m_wav, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(b.size(), 44u + 4 * 256 * 4);
+  EXPECT_EQ(b[22], 2);
+  std::uint32_t rate;
+  std::memcpy(&rate, &b[24], 4);
+  EXPECT_EQ(rate, 44100u);
+  std::vector<std::int16_t> samples((b.size() - 44) / 2);
+  std::memcpy(samples.data(), b.data() + 44, samples.size() * 2);
+  std::size_t first = 0;
+  while (first < samples.size() && samples[first] == 0) ++first;
+  ASSERT_EQ(first % 2, 0u);
+  const std::size_t start = first / 2 - 1;  // the signal's frame 0 is silent
+  for (std::size_t f = 0; f < 4 * 256; ++f) {
+    const auto expected = static_cast<std::int16_t>(TestSignal(static_cast<std::int64_t>(f)) * 32767.0f);
+    ASSERT_EQ(samples[2 * (start + f)], expected) << f;
+    ASSERT_EQ(samples[2 * (start + f) + 1], expected) << f;
+  }
+}
+
+TEST_F(DsOutputTest, CallbackIsSilentWhilePausedOrWithoutAnEngine) {
+  short buffer[512];
+  kn::SetAudioState(kn::kAudioDirectSound);
+  const struct {
+    CSynth* active;
+    bool paused;
+    bool engineCalled;
+  } cases[] = {{nullptr, false, false}, {&m_synth, true, false}, {&m_synth, false, true}};
+  for (const auto& c : cases) {
+    // The output follows the active engine without a device of its own.
+    m_dsOut.m_selected = -1;
+    CDXLMain::SetActiveSynth(c.active);
+    CDXLMain::SetPaused(c.paused);
+    std::fill_n(buffer, 512, short{7});
+    const int before = m_dsOut.m_blocks.load();
+    EXPECT_EQ(CDXLMain::StreamCallback(nullptr, buffer, 256, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(m_dsOut.m_blocks.load() - before, c.engineCalled ? 1 : 0);
+    if (!c.engineCalled) EXPECT_EQ(std::count(buffer, buffer + 512, short{0}), 512);
+  }
+  CDXLMain::SetPaused(false);
+  kn::SetAudioState(kn::kAudioNone);
+}
+
+}  // namespace
