@@ -1,0 +1,15 @@
+#include "prims/host/host_classes.h"
+
+#include "modules/inst_custom.h"
+#include "prims/host/inst_low_level.h"
+
+namespace kn {
+
+void RegisterHostClasses() {
+  RegisterComponentClass(405, [](CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
+                                 BYTE y) -> CInst* {
+    return new CInstLowLevel(synth, parent, symbol, x, y);
+  });
+}
+
+}  // namespace kn
