@@ -101,6 +101,15 @@ TEST_F(ConnGlyphs, BaseStylesAndMarksInOrder) {
   EXPECT_EQ(Packed(second->m_colour), palette::kWhite);
 }
 
+// The box (x, y, width, height) of an element of class T, when it is one.
+template <class T>
+bool BoxOf(CObject* element, double* box) {
+  auto* e = dynamic_cast<T*>(element);
+  if (e == nullptr) return false;
+  box[0] = e->m_x, box[1] = e->m_y, box[2] = e->m_width, box[3] = e->m_height;
+  return true;
+}
+
 // Where the elements of a few glyphs sit: the base styles' shapes and the
 // marks of the table, in grid units around the connector's point. Arcs add
 // their start and sweep angles.
@@ -135,39 +144,23 @@ TEST_F(ConnGlyphs, ElementsSitWhereTheTableSays) {
     ASSERT_LT(c.element, glyph->m_elements.GetSize());
     CObject* e = glyph->m_elements[c.element];
     double got[6] = {};
+    bool found = false;
     switch (c.shape) {
-      case Fill: {
-        auto* f = dynamic_cast<CSymbFillEllipse*>(e);
-        ASSERT_NE(f, nullptr);
-        got[0] = f->m_x, got[1] = f->m_y, got[2] = f->m_width, got[3] = f->m_height;
+      case Fill: found = BoxOf<CSymbFillEllipse>(e, got); break;
+      case Outline: found = BoxOf<CSymbEllipse>(e, got); break;
+      case Rect: found = BoxOf<CSymbFillRect>(e, got); break;
+      case Arc:
+        found = BoxOf<CSymbArc>(e, got);
+        if (found) got[4] = static_cast<CSymbArc*>(e)->m_start, got[5] = static_cast<CSymbArc*>(e)->m_sweep;
         break;
-      }
-      case Outline: {
-        auto* o = dynamic_cast<CSymbEllipse*>(e);
-        ASSERT_NE(o, nullptr);
-        got[0] = o->m_x, got[1] = o->m_y, got[2] = o->m_width, got[3] = o->m_height;
+      case Line:
+        if (auto* l = dynamic_cast<CSymbLine*>(e)) {
+          found = true;
+          got[0] = l->m_x, got[1] = l->m_y, got[2] = l->m_dx, got[3] = l->m_dy;
+        }
         break;
-      }
-      case Line: {
-        auto* l = dynamic_cast<CSymbLine*>(e);
-        ASSERT_NE(l, nullptr);
-        got[0] = l->m_x, got[1] = l->m_y, got[2] = l->m_dx, got[3] = l->m_dy;
-        break;
-      }
-      case Arc: {
-        auto* a = dynamic_cast<CSymbArc*>(e);
-        ASSERT_NE(a, nullptr);
-        got[0] = a->m_x, got[1] = a->m_y, got[2] = a->m_width, got[3] = a->m_height;
-        got[4] = a->m_start, got[5] = a->m_sweep;
-        break;
-      }
-      case Rect: {
-        auto* r = dynamic_cast<CSymbFillRect*>(e);
-        ASSERT_NE(r, nullptr);
-        got[0] = r->m_x, got[1] = r->m_y, got[2] = r->m_width, got[3] = r->m_height;
-        break;
-      }
     }
+    ASSERT_TRUE(found) << "another kind of element";
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], c.v[i], 1e-6) << "value " << i;
   }
 }
