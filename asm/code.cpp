@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/ui/clipboard.h"
 
 namespace {
 
@@ -313,7 +314,12 @@ CString CCode::ExportCpp(const CString& title) const {
   text += "\";\r\n\t\t\tCString sVar;\r\n";
   for (const CVar* var : m_vars) text += var->GetSVar() + "\t\t\tm_pStaticCode->AddSVar(sVar);\r\n";
   for (int s = stage1; s <= stage3; ++s) text += StageExportText(s);
+  CopyToClipboard(text);
   return text;
+}
+
+void CCode::CopyToClipboard(const CString& text) {
+  if (!text.IsEmpty()) kn::ui::SetClipboardText(text);
 }
 
 void CCode::AddSVar(const CString& line) {

@@ -66,8 +66,11 @@ class CCode {
   // ---- text forms ----
   CString DumpText() const;
   // The statements that rebuild this code object under the name
-  // m_pStaticCode.
+  // m_pStaticCode; they are put on the clipboard as well.
   CString ExportCpp(const CString& title) const;
+  // Puts a text that is not empty on the clipboard as plain text; an empty
+  // text leaves the clipboard as it is.
+  static void CopyToClipboard(const CString& text);
   // Appends a float variable from an export line's text ("g,2.5,1:3:0,").
   void AddSVar(const CString& line);
   // Replace the code of stage 1, 2 or 3 from two hexadecimal digits a byte.

@@ -717,7 +717,8 @@ const StageGrammar& Grammar() {
 kn::StageAsmReport RunPass(StagePass& pass, const CString& text) {
   CSingleLock lock(&kn::GrammarMutex(), true);
   const Iter begin = text.GetString();
-  const Iter end = begin + std::strlen(begin);  // the grammar reads up to the terminating zero
+  // The whole text: a zero byte inside it is no statement, not its end.
+  const Iter end = begin + text.GetLength();
   StagePass* outer = g_pass;
   g_pass = &pass;
   kn::StageAsmReport report;

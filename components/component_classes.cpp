@@ -4,15 +4,15 @@
 
 #include "devices/midi_selectors.h"
 #include "modules/module_io.h"
-#include "prims/host/midi_primitive_classes.h"
 #include "prims/data/data_classes.h"
+#include "prims/host/host_classes.h"
 
 namespace kn {
 
 void RegisterComponentClasses() {
   RegisterModuleClasses();
   RegisterMidiDeviceClasses();
-  RegisterMidiPrimitiveClasses();
+  RegisterHostClasses();
   RegisterDataFlowClasses();
 }
 

@@ -235,11 +235,10 @@ void CBitmapStore::Load(CArchive& ar) {
         done += chunk;
       }
       image = DecodeToPargb(bytes.data(), bytes.size());
-    } else if (length < 0) {
-      throw CArchiveException(CArchiveException::badIndex);
     }
-    // An entry without image keeps its place, so the positions that the
-    // components saved still name their bitmaps.
+    // An entry without image (length 0, or a damaged negative length, which
+    // reads nothing) keeps its place, so the positions that the components
+    // saved still name their bitmaps.
     m_list.push_back(new CKNBitmap(image));
   }
 }

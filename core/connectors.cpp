@@ -380,6 +380,11 @@ int CInstInput::GetLinkedOutputType() const {
   return first && first->m_pStart ? first->m_pStart->GetType() : 0;
 }
 
+CString CInstInput::DumpMemFloats() const {
+  const CLink* first = GetLink(0);
+  return first ? first->DumpMemFloats() : CString();
+}
+
 CMultiLinkData& CInstInput::MultiLinkData() {
   if (!m_pMultiLinkData) m_pMultiLinkData = new CMultiLinkData;
   return *m_pMultiLinkData;

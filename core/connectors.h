@@ -209,6 +209,8 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   void R2L_AllocateOffsets(int id, int* offset, int k);
   int R2L_GetOffset(int k);
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k);
+  // The value record's list of cells as debug text; empty without a record.
+  CString DumpMemFloats() const;
 
   CObArray m_links;  // CLink*
   CInst* m_pOwner;
@@ -245,6 +247,9 @@ class CInstInput : public kn::InputOps<CInstInput> {
   int GetGridY() const { return GetY(); }
   // The kind of the output at the other end of the first link; 0 without.
   int GetLinkedOutputType() const;
+  // The value cells of the first link's output as debug text; empty
+  // without links.
+  CString DumpMemFloats() const;
 
   void Draw(Gdiplus::Graphics* g, float zoom, float x, float y);
   void DrawShadow(Gdiplus::Graphics* g, float zoom, float x, float y);

@@ -149,6 +149,8 @@ void CLink::R2L_SetCapture(int id, CLink* /*path*/, int k) {
   if (m_pStart) m_pStart->R2L_SetCapture(id, this, k);
 }
 
+CString CLink::DumpMemFloats() const { return m_pStart ? m_pStart->DumpMemFloats() : CString(); }
+
 void CLink::R2L_ReleaseCapture(int id, int k) {
   m_flags &= static_cast<BYTE>(~kCapture);
   if (m_pStart) m_pStart->R2L_ReleaseCapture(id, k);

@@ -142,6 +142,8 @@ class CLink : public kn::LinkForwards<CLink> {
   void L2R_TriggerId(int id, int k);                   // guarded
   void L2R_GetCompileInsts(int id, CObArray* list, int k);  // once per id
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k);  // capture filter
+  // The start output's value cells as debug text; empty without a start.
+  CString DumpMemFloats() const;
 
   CInstCustom* m_pParent;
   CInstInput* m_pEnd = nullptr;

@@ -107,10 +107,14 @@ class CSynth : public CObject {
   void InitMonoToFloatData(int id, CSoundProcess* process, int lane);
   void AllocateMonoToGraphOffsets(int id, int* offsets);
   void InitMonoToGraphData(int id, CSoundProcess* process, int lane);
-  // Host notifications: no embedding host in a standalone program.
+  // Host notifications: no embedding host in a standalone program, so
+  // none of them has an effect. The MIDI ones take a short message (status,
+  // channel 1 to 16, two data bytes) or a system-exclusive message's bytes.
   void HostProgramChanged(int) {}
-  void HostSendMidi(int) {}
+  void HostSendMidi(int /*status*/, int /*channel*/, int /*data1*/, int /*data2*/) {}
   void HostParameterChanged(int, float) {}
+  void TPHostSendMidi(int /*status*/, int /*channel*/, int /*data1*/, int /*data2*/) {}
+  void TPHostSendSysEx(const BYTE* /*data*/, int /*length*/) {}
 
   // --- Recompilation (core/recompile.cpp) --------------------------------------
   // Rebuilds the stream code: the running audio output's sections, else the

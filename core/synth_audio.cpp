@@ -244,7 +244,9 @@ int CSynth::ProcessAsioBlock(float** inputs, float** outputs, int inputCount, in
   } else {
     ZeroOutputs(outputs, outputCount, frames);
   }
-  synth->UpdateCpuMeter(LoadPercent(start, frequency, seconds), seconds);
+  // A block of no frames has no duration to measure; (0, 0) is the
+  // meter's reset and must not come from a block.
+  if (seconds > 0.0f) synth->UpdateCpuMeter(LoadPercent(start, frequency, seconds), seconds);
   return 0;
 }
 
@@ -266,7 +268,7 @@ void CSynth::ProcessDirectSoundBlock(int count, short* samples) {
   } else {
     ZeroSamples(samples, count);
   }
-  UpdateCpuMeter(LoadPercent(start, frequency, seconds), seconds);
+  if (seconds > 0.0f) UpdateCpuMeter(LoadPercent(start, frequency, seconds), seconds);
 }
 
 void CSynth::CheckVoiceEnds(int frames) {

@@ -46,7 +46,9 @@ void CValueRecord::AllocateOffsets(int id, int* offset) {
 }
 
 bool CValueRecord::InitSound(int id, int sectionResetId) {
-  if (id == m_nInitSoundPassId || id == sectionResetId) return false;
+  // The section's list was emptied in pass sectionResetId: an output that
+  // joined it in that pass is still in it.
+  if (id == m_nInitSoundPassId || m_nInitSoundPassId == sectionResetId) return false;
   m_nInitSoundPassId = id;
   return true;
 }
@@ -162,6 +164,10 @@ void CInstOutput::R2L_InitData(int id, CSoundProcess* process, int voice, int /*
   if (!m_pOwner) return;
   if (MirrorsValue(this)) return kn::OutputInitData(this, id, process, voice);
   m_pOwner->R2L_InitData(id, process, voice, m_outIndex);
+}
+
+CString CInstOutput::DumpMemFloats() const {
+  return m_pValueRecord ? m_pValueRecord->DumpMemFloats() : CString();
 }
 
 namespace kn {

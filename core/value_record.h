@@ -33,8 +33,9 @@ class CValueRecord {
   // caller's running byte counter by 16.
   void AllocateOffsets(int id, int* offset);
   // The poly-section init pass: true when the output is to be appended to
-  // the section's value outputs (once per pass, and not in the pass with
-  // which the section last emptied its lists).
+  // the section's value outputs: not twice in one pass, and not when it
+  // joined in the pass with which the section last emptied its lists (it is
+  // still there).
   bool InitSound(int id, int sectionResetId);
   // The data init pass of one lane: binds a cell (once per pass and lane)
   // and stores value there. The output is registered with the process.

@@ -297,7 +297,9 @@ CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
 }
 
 void CInstCustom::L2R_SetAdderType(int /*a*/, int /*b*/, int kind, int k) {
-  if (CInst* comp = kn::boundary::InnerComponent(m_inComps, k)) comp->SetOutType(0, kind);
+  // Only the kind: not the component's own choice of kind (no fixing, no
+  // resolving, no refresh of the module's connectors).
+  if (CInst* comp = kn::boundary::InnerComponent(m_inComps, k)) comp->CInst::SetOutType(0, kind);
 }
 
 void CInstCustom::Activate() {

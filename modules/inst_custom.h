@@ -139,6 +139,11 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // Local operations answered from the contents (modules/module_local_ops.cpp).
   void Deactivate() override;
   bool HasConnectorType(int nameIndex) override;
+  // False while a "Developer" component (type 405) is among the children:
+  // such a module shows in developer mode only; else the component default.
+  bool IsHighLevel() override;
+  // The first child of type 405, else null.
+  CInst* FindDeveloperComponent() const;
   void Reload() override;
   void FreeSharedCode() override;
   void UnregisterFromSynth() override;

@@ -5,8 +5,14 @@
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
 #include "core/statics.h"
+#include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+
+namespace {
+// The "Developer" component's catalogue type.
+constexpr short kDeveloperType = 405;
+}  // namespace
 
 void CInstCustom::Deactivate() {
   UnregisterFromSynth();
@@ -24,6 +30,19 @@ bool CInstCustom::HasConnectorType(int nameIndex) {
     if (OutputAt(k)->GetType() == kind) return true;
   }
   return false;
+}
+
+CInst* CInstCustom::FindDeveloperComponent() const {
+  for (int i = 0; i < m_pContents->GetChildCount(); ++i) {
+    CInst* child = m_pContents->GetChild(i);
+    if (child && child->m_pSymbol && child->m_pSymbol->m_nType == kDeveloperType) return child;
+  }
+  return nullptr;
+}
+
+bool CInstCustom::IsHighLevel() {
+  if (FindDeveloperComponent() != nullptr) return false;
+  return CInst::IsHighLevel();
 }
 
 void CInstCustom::Reload() {

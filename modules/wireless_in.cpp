@@ -10,6 +10,7 @@
 #include "core/symbol.h"
 #include "platform/msgbox.h"
 #include "core/synth.h"
+#include "modules/gui_area.h"
 #include "modules/inst_custom.h"
 #include "modules/wireless_out.h"
 
@@ -404,9 +405,10 @@ void CInstWirelessIn::SetOutType(int k, int kind) {
       ApplyOutType(0, led);
       return;
     }
-  } else if (kn::IsPolyMonoKind(kind) && IsConcreteStreamEnd() && !m_matchedOutputs.empty()) {
-    // A concrete stream end already fed: poly or mono is asked of what
-    // feeds its outputs.
+  } else if (IsConcreteStreamEnd() && !m_matchedOutputs.empty()) {
+    // A fed end typed to a concrete poly or mono kind keeps it: whatever
+    // kind is chosen is asked of what feeds its outputs, which answers
+    // through R2L_SetInOutType when it changes.
     PassKindUpstream(kind);
     return;
   }
@@ -524,6 +526,31 @@ bool CInstWirelessIn::HasLinkedItem(CInst* item) {
     if (items[i] == item) return true;
   }
   return false;
+}
+
+void CInstWirelessIn::GetLinkedItemAreas(std::vector<kn::PanelRect>& areas) {
+  CInstOutput* out = OutputAt(0);
+  if (out == nullptr) return;
+  CObArray items;
+  out->L2R_GetGuiInsts(NewEventId(), &items, 0);
+  for (int i = 0; i < items.GetSize(); ++i) {
+    if (auto* item = dynamic_cast<kn::GuiArea*>(items[i])) areas.push_back(item->GetArea());
+  }
+}
+
+kn::PanelRect CInstWirelessIn::GetLinkedItemsBounds() {
+  std::vector<kn::PanelRect> areas;
+  GetLinkedItemAreas(areas);
+  if (areas.empty()) return {};
+  float left = areas[0].x, top = areas[0].y;
+  float right = left + areas[0].width, bottom = top + areas[0].height;
+  for (const kn::PanelRect& a : areas) {
+    left = std::min(left, a.x);
+    top = std::min(top, a.y);
+    right = std::max(right, a.x + a.width);
+    bottom = std::max(bottom, a.y + a.height);
+  }
+  return {left, top, right - left, bottom - top};
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "core/bus.h"
 #include "core/inst.h"
+#include "modules/panel_root.h"
 #include "platform/cstring.h"
 
 class CInstWirelessOut;
@@ -115,6 +116,11 @@ class CInstWirelessIn : public CInst {
   // Whether the item is among the panel components that output 0 reaches
   // (reordering the items of a properties panel).
   bool HasLinkedItem(CInst* item);
+  // Appends the area of each GUI object that output 0 reaches, in the order
+  // they are reached (objects without an area are passed over).
+  void GetLinkedItemAreas(std::vector<kn::PanelRect>& areas);
+  // The smallest rectangle holding all those areas; all zero without one.
+  kn::PanelRect GetLinkedItemsBounds();
 
   void LoadData(CArchive& ar, short version) override;
   void SaveData(CArchive& ar) override;

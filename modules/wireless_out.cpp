@@ -276,8 +276,6 @@ bool kn::IsConcreteStreamEnd(BYTE flags, int kind) {
   return IsConcreteStream(flags, kind) || IsConcreteStreamBool(flags, kind);
 }
 
-bool kn::IsPolyMonoKind(int kind) { return IsPolyMono(kind) || IsPolyMonoBool(kind); }
-
 bool kn::TakesPassedStreamKind(BYTE flags, int kind) {
   return kind == kKindStream ||
          (IsPolyMono(kind) && (!(flags & kWirelessTyped) || IsGenericStream(flags, kind)));

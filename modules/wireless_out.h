@@ -148,8 +148,6 @@ bool IsConcreteStream(BYTE flags, int kind);
 bool IsConcreteStreamBool(BYTE flags, int kind);
 // Either of the two: an end typed to a concrete poly or mono kind.
 bool IsConcreteStreamEnd(BYTE flags, int kind);
-// Poly, Mono, Mono4, PolyBoolean or MonoBoolean.
-bool IsPolyMonoKind(int kind);
 // Whether a connector of the kind, typed by the flags, takes a poly or mono
 // kind passed along a wireless link (a stream-boolean one for boolean).
 bool TakesPassedStreamKind(BYTE flags, int kind);

@@ -1,16 +1,14 @@
 #include "platform/ui/textview.h"
 
-#include <QClipboard>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/ui_internal.h"
 
-using kn::ui::FromQt;
 using kn::ui::ToQt;
 
 namespace {
@@ -384,7 +382,7 @@ void CCrystalEditView::Copy() {
   if (!buffer || !IsSelection()) return;
   CPoint start, end;
   GetSelection(start, end);
-  QGuiApplication::clipboard()->setText(ToQt(buffer->GetText(start, end)));
+  kn::ui::SetClipboardText(buffer->GetText(start, end));
 }
 
 void CCrystalEditView::Cut() {
@@ -394,7 +392,7 @@ void CCrystalEditView::Cut() {
 }
 
 void CCrystalEditView::Paste() {
-  ReplaceSelection(FromQt(QGuiApplication::clipboard()->text()));
+  ReplaceSelection(kn::ui::GetClipboardText());
 }
 
 void CCrystalEditView::Undo() {

@@ -89,9 +89,7 @@ class CInstMidiExtOut : public CInst {
   void L2R_MidiEvent(int, MidiMessage* msg, int) override {
     CSynth* synth = GetSynth();
     if (msg == nullptr || synth == nullptr) return;
-    // status and channel, data1, data2 in the bytes of one word
-    synth->HostSendMidi(((msg->status | ((msg->channel - 1) & 0x0F)) & 0xFF) | (msg->data1 & 0xFF) << 8 |
-                        (msg->data2 & 0xFF) << 16);
+    synth->HostSendMidi(msg->status & 0xF0, msg->channel, msg->data1 & 0x7F, msg->data2 & 0x7F);
   }
   CString GetName() override { return "XMIDI Out"; }
   CString GetHelpText() override { return "Sends midi messages to the host when running as a plugin"; }

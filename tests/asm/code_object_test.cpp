@@ -10,6 +10,7 @@
 #include "asm/stage_assembler.h"
 #include "asm/wave_table_addresses.h"
 #include "platform/file.h"
+#include "platform/ui/clipboard.h"
 
 namespace {
 
@@ -342,6 +343,18 @@ TEST(CodeText, ExportLines) {
                 "\t\t\tCString sCode3=\"\";\r\n\t\t\tm_pStaticCode->AddSCode3(sCode3);\r\n");
 }
 
+TEST(CodeText, ExportAndCopyPutTextOnTheClipboard) {
+  kn::ui::SetClipboardText("before");
+  CCode::CopyToClipboard("");
+  EXPECT_EQ(kn::ui::GetClipboardText(), "before") << "an empty text changes nothing";
+  CCode::CopyToClipboard("x\x80y\r\n");  // Windows-1252 round trip
+  EXPECT_EQ(kn::ui::GetClipboardText(), "x\x80y\r\n");
+
+  CCode code;
+  const CString exported = code.ExportCpp("T");
+  EXPECT_EQ(kn::ui::GetClipboardText(), exported);
+}
+
 TEST(CodeText, ImportOfVariablesAndStages) {
   CCode code;
   code.AddSCode2("9CC3");
@@ -423,13 +436,17 @@ TEST(CodeVarInit, RandomValuesFromOneSeededGenerator) {
 
 namespace {
 
-// Spoiled records either load or are refused; nothing is read or written
-// out of bounds (the sanitizers watch).
+// Spoiled records either load into a code object that saves and loads
+// again unchanged (and takes its variables' addresses), or are refused and
+// leave the code object empty; nothing is read or written out of bounds
+// (the sanitizers watch).
 TEST_F(CodeObject, SpoiledRecordsNeverReachOutsideTheCode) {
   const std::vector<BYTE> good = Save(*Build(
       "float g=1; float a[2]=rand(0,1); int t=sine; stage 0; mov eax,sine; fld a[1]; stage 2; movaps xmm0,g;"
       "mov ebx,triangle;"));
   std::mt19937 random(11);
+  int accepted = 0;
+  int refused = 0;
   for (int round = 0; round < 2000; ++round) {
     std::vector<BYTE> bad = good;
     for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips) {
@@ -438,10 +455,22 @@ TEST_F(CodeObject, SpoiledRecordsNeverReachOutsideTheCode) {
     CCode code(nullptr, 0, 0, 0, 0);
     try {
       Load(code, bad, 100);
-      for (CVar* var : code.m_vars) code.SetVarAddress(var->m_sName.view(), 16);
     } catch (const CArchiveException&) {
+      ++refused;
+      EXPECT_EQ(code.m_vars.GetSize(), 0) << round;
+      for (int stage = 0; stage < CCode::kStageCount; ++stage) EXPECT_EQ(code.GetStageLength(stage), 0) << round;
+      continue;
     }
+    ++accepted;
+    const std::vector<BYTE> saved = Save(code);
+    CCode again(nullptr, 0, 0, 0, 0);
+    Load(again, saved, 100);
+    ASSERT_EQ(Save(again), saved) << round;
+    for (CVar* var : code.m_vars) code.SetVarAddress(var->m_sName.view(), 16);
   }
+  EXPECT_EQ(accepted + refused, 2000);
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(refused, 100);
 }
 
 }  // namespace

@@ -582,6 +582,34 @@ TEST(StageAssembler, StatementThatMatchesNoFormIsReportedWithItsLine) {
   EXPECT_EQ(code.GetFailure(), report.Message());
 }
 
+// A zero byte does not end the text early: both passes report it as no
+// statement, on its own line.
+TEST(StageAssembler, ZeroByteInsideTheTextIsNoStatement) {
+  struct Case {
+    std::string text;
+    int line;
+  };
+  const Case cases[] = {
+      {std::string("fld1;\0fsin;", 11), 1},
+      {std::string("fld1;\r\n\0", 8), 2},
+      {std::string("fld1;\r\nfsin;\r\nfld x\0;", 21), 3},
+  };
+  for (const Case& c : cases) {
+    const CString text(c.text.data(), static_cast<int>(c.text.size()));
+    ASSERT_EQ(text.GetLength(), static_cast<int>(c.text.size()));
+    kn::StageAsmReport report;
+    EXPECT_EQ(kn::AssembleStageCode(text, nullptr, 0, EncodingTarget::X64, &report), nullptr);
+    EXPECT_EQ(report.status, StageAsmStatus::NoStatement) << c.line;
+    EXPECT_EQ(report.line, c.line);
+    int sizes[4] = {0, 0, 0, 0};
+    CStringArray names;
+    CDWordArray offsets;
+    EXPECT_EQ(ParseAssCodeSize(text, &sizes[0], &sizes[1], &sizes[2], &sizes[3], names, offsets).status,
+              StageAsmStatus::NoStatement)
+        << c.line;
+  }
+}
+
 TEST(StageAssembler, JumpToAnUndefinedLabelIsAnError) {
   EXPECT_TRUE(Count("jz nowhere; fld1;").report.ok()) << "the size pass cannot know";
   kn::StageAsmReport report;

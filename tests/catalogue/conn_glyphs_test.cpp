@@ -101,6 +101,70 @@ TEST_F(ConnGlyphs, BaseStylesAndMarksInOrder) {
   EXPECT_EQ(Packed(second->m_colour), palette::kWhite);
 }
 
+// The box (x, y, width, height) of an element of class T, when it is one.
+template <class T>
+bool BoxOf(CObject* element, double* box) {
+  auto* e = dynamic_cast<T*>(element);
+  if (e == nullptr) return false;
+  box[0] = e->m_x, box[1] = e->m_y, box[2] = e->m_width, box[3] = e->m_height;
+  return true;
+}
+
+// Where the elements of a few glyphs sit: the base styles' shapes and the
+// marks of the table, in grid units around the connector's point. Arcs add
+// their start and sweep angles.
+TEST_F(ConnGlyphs, ElementsSitWhereTheTableSays) {
+  enum Shape { Fill, Outline, Line, Arc, Rect };
+  struct Case {
+    int glyph;
+    int element;
+    Shape shape;
+    double v[6];  // x, y, then w, h (dx, dy for a line), then start, sweep
+  };
+  const Case cases[] = {
+      {1, 7, Arc, {-0.2, 0, 0.4, 0.4, -90, 240}},        // String: lower arc
+      {2, 6, Line, {-0.1, -0.5, 0, 1}},                  // Float: the stem
+      {2, 8, Line, {-0.1, 0, 0.3, 0}},                   // Float: the bar
+      {4, 4, Line, {0, 0, 0.3, -0.3}},                   // Midi: the rising stroke
+      {10, 3, Outline, {0, -0.8, 0.8, 0.8}},             // ring disc: third ring
+      {22, 4, Arc, {-0.2, 0, 0.4, 0.4, -90, 180}},       // Bus: lower bow
+      {24, 2, Fill, {0, 0, 1, 1}},                       // array: third disc
+      {24, 8, Fill, {-0.7, -0.7, 1.4, 1.4}},             // array: centre disc
+      {24, 11, Line, {-0.1, 0, 0.3, 0}},                 // FloatArray: the bar
+      {29, 3, Fill, {0.05, -0.45, 0.4, 0.4}},            // Mono4: second dot
+      {37, 1, Rect, {-0.5, -0.1, 1.4, 0.8}},             // double chip: front chip
+      {37, 7, Line, {0.9, -0.1, 0, 0.8}},                // double chip: last edge
+      {38, 4, Line, {0.9, -0.5, 0, 1}},                  // chip: right edge
+      {38, 6, Fill, {0.1, -0.2, 0.4, 0.4}},              // MemStereo: right dot
+      {48, 2, Arc, {-0.7, -0.5, 1, 1, -90, 180}},        // kind 47: arc before the outline
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "glyph " << c.glyph << " element " << c.element);
+    const CSymbolConnector* glyph = g_connGlyphs[c.glyph];
+    ASSERT_LT(c.element, glyph->m_elements.GetSize());
+    CObject* e = glyph->m_elements[c.element];
+    double got[6] = {};
+    bool found = false;
+    switch (c.shape) {
+      case Fill: found = BoxOf<CSymbFillEllipse>(e, got); break;
+      case Outline: found = BoxOf<CSymbEllipse>(e, got); break;
+      case Rect: found = BoxOf<CSymbFillRect>(e, got); break;
+      case Arc:
+        found = BoxOf<CSymbArc>(e, got);
+        if (found) got[4] = static_cast<CSymbArc*>(e)->m_start, got[5] = static_cast<CSymbArc*>(e)->m_sweep;
+        break;
+      case Line:
+        if (auto* l = dynamic_cast<CSymbLine*>(e)) {
+          found = true;
+          got[0] = l->m_x, got[1] = l->m_y, got[2] = l->m_dx, got[3] = l->m_dy;
+        }
+        break;
+    }
+    ASSERT_TRUE(found) << "another kind of element";
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], c.v[i], 1e-6) << "value " << i;
+  }
+}
+
 TEST_F(ConnGlyphs, TemplatesUseTheGlyphOfTheirKindAndSide) {
   EXPECT_EQ(g_inputTemplates[kKindPoly]->m_pGlyph, g_connGlyphs[5]);
   EXPECT_EQ(g_outputTemplates[kKindPoly]->m_pGlyph, g_connGlyphs[6]);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "core/audio_devices.h"
 #include "core/audio_lock.h"
 #include "core/inst.h"
 #include "core/sound_process.h"
@@ -54,11 +56,12 @@ class ThreadDrivers : public kn::AudioDrivers {
   bool AsioStart(int device, int inputs, int outputs, int) override {
     m_device = device;
     m_asked = inputs + outputs;
-    Run([] {
+    Run([this] {
       float left[64];
       float right[64];
       float* outs[2] = {left, right};
       CSynth::AsioBufferSwitch(nullptr, outs, 0, 2, 64, 0);
+      m_lastPeak = *std::max_element(right, right + 64);
     });
     return true;
   }
@@ -81,6 +84,8 @@ class ThreadDrivers : public kn::AudioDrivers {
   int m_device = -1;
   int m_asked = 0;
   std::atomic<int> m_callbacks{0};
+  // Written by the callback thread before it counts the block.
+  std::atomic<float> m_lastPeak{-1.0f};
 
  private:
   template <class Fn>
@@ -153,10 +158,15 @@ TEST_F(AudioTest, AsioRunsAndStopsWhileBlocksHoldTheLock) {
     EXPECT_TRUE(m_synth.m_activeProcesses.IsEmpty());
   }
 
-  // Suspension: the component renders silence.
+  // Suspension: the component renders silence. A block that began before
+  // the flag may still sound; the second block counted after it cannot.
+  EXPECT_EQ(m_drivers.m_lastPeak.load(), 1.0f);
   m_synth.m_bSuspended = 1;
-  WaitForBlocks(m_asioOut.m_blocks, m_asioOut.m_blocks + 3);
+  WaitForBlocks(m_drivers.m_callbacks, m_drivers.m_callbacks + 2);
+  EXPECT_EQ(m_drivers.m_lastPeak.load(), 0.0f);
   m_synth.m_bSuspended = 0;
+  WaitForBlocks(m_drivers.m_callbacks, m_drivers.m_callbacks + 2);
+  EXPECT_EQ(m_drivers.m_lastPeak.load(), 1.0f);
 
   // StartDirectSound while ASIO runs stops ASIO and clears its selections.
   m_synth.m_pInstDirectSoundOut = &m_dsOut;
@@ -205,6 +215,24 @@ TEST_F(AudioTest, SuspendedDirectSoundBlockIsSilentAndUnmetered) {
   m_synth.ProcessDirectSoundBlock(16, samples);  // no driver runs: zeros
   EXPECT_EQ(samples[0], 0);
   EXPECT_EQ(m_synth.m_nCpuBlocks, 1);
+}
+
+// A block of no frames neither counts nor resets the meter: only the
+// explicit reset does.
+TEST_F(AudioTest, ZeroLengthBlocksLeaveTheCpuMeterAlone) {
+  m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  m_synth.m_pInstAsioOut = &m_asioOut;
+  m_synth.UpdateCpuMeter(40.0f, 0.5f);  // publishes 40
+  m_synth.UpdateCpuMeter(20.0f, 0.1f);
+  short samples[1] = {0};
+  m_synth.ProcessDirectSoundBlock(0, samples);
+  float* outs[1] = {nullptr};
+  g_pCurAsioOut = &m_asioOut;
+  CSynth::AsioBufferSwitch(nullptr, outs, 0, 0, 0, 0);
+  g_pCurAsioOut = nullptr;
+  EXPECT_EQ(m_synth.m_fCpuLoad.load(), 40.0f);
+  EXPECT_EQ(m_synth.m_nCpuBlocks, 1);
+  EXPECT_EQ(m_synth.m_fCpuAverage, 20.0f);
 }
 
 TEST_F(AudioTest, DestroyingTheOwningEngineStopsItsDriver) {

@@ -141,6 +141,41 @@ TEST_F(BitmapStoreTest, DamagedBlockRaisesArchiveErrors) {
   EXPECT_THROW(m_store.Load(ar), CArchiveException);
 }
 
+// A negative length reads no bytes: the entry keeps its place without an
+// image, and the entries after it and the rest of the design still load.
+TEST_F(BitmapStoreTest, NegativeLengthLeavesAnEmptySlot) {
+  CBitmapStore source;
+  source.Add(new CKNBitmap(MakeImage(0xFF0000FF)));
+  source.Add(new CKNBitmap(MakeImage(0xFF00FF00)));
+  CMemFile saved;
+  {
+    CArchive ar(&saved, CArchive::store);
+    source.Save(ar);
+  }
+  const BYTE* data = saved.Data();
+  const int firstEnd = 8 + static_cast<int>(data[4] | data[5] << 8 | data[6] << 16 | data[7] << 24);
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<LONG>(3);
+    ar.Write(data + 4, firstEnd - 4);
+    ar << static_cast<LONG>(-5);
+    ar.Write(data + firstEnd, static_cast<UINT>(saved.GetLength()) - firstEnd);
+    ar << static_cast<LONG>(0x5EB7A11);
+  }
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  CBitmapStore loaded;
+  loaded.Load(ar);
+  ASSERT_EQ(loaded.GetCount(), 3);
+  EXPECT_EQ(PixelOf(loaded.GetAt(0), 0, 0), 0xFF0000FFu);
+  EXPECT_EQ(loaded.GetAt(1)->m_pImage, nullptr);
+  EXPECT_EQ(PixelOf(loaded.GetAt(2), 0, 0), 0xFF00FF00u);
+  LONG sentinel = 0;
+  ar >> sentinel;
+  EXPECT_EQ(sentinel, 0x5EB7A11);
+}
+
 TEST_F(BitmapStoreTest, FilesAddOnceAndMissingFilesGiveNothing) {
   std::string pattern = (fs::temp_directory_path() / "kn-bitmaps-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);

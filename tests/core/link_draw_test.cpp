@@ -107,9 +107,27 @@ TEST_F(LinkDrawTest, PaintsInTheGlyphColourAndStopsShortOfTheEnds) {
 
   EXPECT_EQ(PaintedPixel(link, 80, 10), 0xFF0000FFu);  // mid-line
   EXPECT_EQ(PaintedPixel(link, 35, 10), 0u);            // inside the start circle (radius 12)
+
+  // A loop is dashed in the loop colour: along the middle of the line,
+  // between the circles, every pixel is either a gap or that colour, and
+  // there are both.
   link->SetLoopFlag(true);
-  const DWORD loop = PaintedPixel(link, 80, 10);
-  EXPECT_TRUE(loop == 0u || (loop >> 24) == 96u) << std::hex << loop;  // dashed, loop colour
+  int dashes = 0;
+  int gaps = 0;
+  for (int x = 44; x <= 105; ++x) {
+    const DWORD pixel = PaintedPixel(link, x, 10);
+    if (pixel == 0u) {
+      ++gaps;
+      continue;
+    }
+    ++dashes;
+    EXPECT_EQ(pixel >> 24, 96u) << x << " " << std::hex << pixel;
+    EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 255, 2) << x;
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 64, 2) << x;
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 64, 2) << x;
+  }
+  EXPECT_GT(dashes, 30);
+  EXPECT_GT(gaps, 5);
 }
 
 TEST_F(LinkDrawTest, WhiteLinksTurnGreyOnALightBackground) {

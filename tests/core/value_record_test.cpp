@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/mem_float.h"
 #include "core/sound_process.h"
 #include "core/value_record.h"
+#include "platform/low_arena.h"
 #include "tests/core/core_fixture.h"
 
 namespace {
@@ -71,16 +73,22 @@ TEST_F(ValueRecordTest, OneSlotPerAllocationPass) {
 }
 
 TEST_F(ValueRecordTest, ConvertedValuesMirroredPerLaneAndTriggered) {
-  m_inst->value = 3.0f;
+  // Float, Int and Boolean outputs, each in its own slot.
+  m_inst->value = 3.75f;
+  int running = CSoundProcess::kFirstComponentData;
   for (int k : {0, 1, 2}) {
-    Allocate(Out(k), 10);
+    kn::OutputAllocateOffsets(Out(k), 10, &running);
     kn::OutputInitData(Out(k), 10, m_process, 0);
   }
   const int at = CSoundProcess::kFirstComponentData;
-  EXPECT_EQ(Lane(m_process, at, 0), 1.0f);  // Boolean: 1.0; all three share the slot here
+  const float expected[] = {3.75f, 3.0f, 1.0f};
+  for (int k : {0, 1, 2}) {
+    EXPECT_EQ(kn::GetValueData(Out(k)), at + 16 * k);
+    EXPECT_EQ(Lane(m_process, at + 16 * k, 0), expected[k]) << k;
+  }
   m_inst->value = 0.0f;
   kn::OutputInitData(Out(2), 11, m_process, 0);
-  EXPECT_EQ(Lane(m_process, at, 0), 0.0f);
+  EXPECT_EQ(Lane(m_process, at + 32, 0), 0.0f);
 
   CValueRecord* r = Out(0)->m_pValueRecord;
   m_inst->value = 2.5f;
@@ -125,9 +133,33 @@ TEST_F(ValueRecordTest, SoundAndDataInitOfOnePassKeepTheirOwnIds) {
   CValueRecord* r = Out()->m_pValueRecord;
   EXPECT_TRUE(r->InitSound(30, 29));
   EXPECT_FALSE(r->InitSound(30, 29));
-  EXPECT_FALSE(r->InitSound(31, 31));  // the section's reset pass
   kn::OutputInitData(Out(), 30, m_process, 0);
   EXPECT_EQ(r->CellCount(), 1);
+}
+
+// The poly-section init rule: once per pass, and not again while the output
+// is still in the list the section emptied in the pass it joined. With one
+// output feeding two sections, the second section may have emptied its
+// list in a pass of its own.
+TEST(ValueRecordInitSound, JoinsOncePerPassAndOncePerReset) {
+  struct Case {
+    int stored, id, reset;
+    bool joins;
+  };
+  const Case cases[] = {
+      {-1, 5, 5, true},   // the section emptied its list in this very pass
+      {5, 5, 5, false},   // the same pass again
+      {5, 6, 5, false},   // joined in the reset pass: still in the list
+      {5, 6, 6, true},    // the list was emptied again since
+      {5, 6, 3, true},    // another section, emptied before the output joined
+      {4, 6, 5, true},
+  };
+  for (const Case& c : cases) {
+    CValueRecord r(nullptr, 0.0f);
+    r.m_nInitSoundPassId = c.stored;
+    EXPECT_EQ(r.InitSound(c.id, c.reset), c.joins) << c.stored << " " << c.id << " " << c.reset;
+    EXPECT_EQ(r.m_nInitSoundPassId, c.joins ? c.id : c.stored);
+  }
 }
 
 TEST_F(ValueRecordTest, DestroyedOutputLeavesProcessesAndPool) {
@@ -143,14 +175,29 @@ TEST_F(ValueRecordTest, DestroyedOutputLeavesProcessesAndPool) {
   EXPECT_EQ(CMemFloatPool::Get().FreeCount(), freeBefore);
 }
 
+// The cell dump of the output, offered as well by its links and by the
+// input for its first link.
 TEST_F(ValueRecordTest, DumpListsCells) {
-  EXPECT_TRUE(Out()->m_pValueRecord == nullptr);
+  MakeTestType(91, {kKindFloat}, {});
+  CInst* sink = Root()->CreateInst(&m_synth, Root(), 91, 5, 0);
+  Root()->m_pContents->AddChild(sink);
+  CInstInput* in = sink->InputAt(0);
+  EXPECT_EQ(in->DumpMemFloats(), "");  // no link
+  CLink* link = Root()->CreateLink(m_inst, sink, 0, 0);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(Out()->DumpMemFloats(), "");  // no record
+  EXPECT_EQ(link->DumpMemFloats(), "");
+
   Allocate(Out(), 50);
   m_inst->value = 1.5f;
   kn::OutputInitData(Out(), 50, m_process, 0);
-  const CString dump = Out()->m_pValueRecord->DumpMemFloats();
-  EXPECT_EQ(std::string(dump).rfind("**** Output ****\r\nn=1\r\n*(", 0), 0u);
-  EXPECT_NE(std::string(dump).find(")=1.500000\r\n"), std::string::npos);
+  const CString dump = Out()->DumpMemFloats();
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "**** Output ****\r\nn=1\r\n*(%d)=1.500000\r\n",
+                static_cast<int>(kn::Addr32(m_process->m_pData + kn::GetValueData(Out()))));
+  EXPECT_EQ(dump, expected);
+  EXPECT_EQ(link->DumpMemFloats(), dump);
+  EXPECT_EQ(in->DumpMemFloats(), dump);
 }
 
 TEST_F(ValueRecordTest, TriggersNeverStoreIntoFreedBlocks) {

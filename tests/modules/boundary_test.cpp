@@ -482,6 +482,24 @@ TEST_F(Boundary, GenericInputAdoptsTheOuterKind) {
   delete outside;
 }
 
+// An adder type sets the inner component's kind and nothing else: the
+// generic input is not fixed by it, so it still falls back to Template when
+// its links go.
+TEST_F(Boundary, AdderTypeLeavesAGenericInputGeneric) {
+  auto* m = AddModule(m_root.get(), 10, 0, "M");
+  auto* in = static_cast<CInstAllIn*>(Make(m, kGenericIn, 0, 0));
+  CLink* outside = Link(m_root.get(), MakeResponder(m_root.get()), m);
+  m->InputAt(0)->OnLinksChanged();
+  m->L2R_SetAdderType(0, 0, kKindInt, 0);
+  EXPECT_EQ(in->OutputAt(0)->GetType(), kKindInt);
+  EXPECT_EQ(in->m_kindFlags, 0);
+  EXPECT_EQ(m->InputAt(0)->GetType(), kKindFloat) << "the outer connector is not touched";
+  outside->Detach(true);
+  EXPECT_EQ(in->OutputAt(0)->GetType(), kKindTemplate);
+  EXPECT_EQ(m->InputAt(0)->GetType(), kKindTemplate);
+  delete outside;
+}
+
 TEST_F(Boundary, ClonesTakeTheirKindFromTheFlags) {
   auto* m = AddModule(m_root.get(), 10, 0, "M");
   auto* out = static_cast<CInstAllOut*>(Make(m, kGenericOut, 0, 0));
@@ -523,4 +541,26 @@ TEST_F(Boundary, ConnectorKindCategoryOfAModule) {
   EXPECT_TRUE(m->HasConnectorType(kKindInt));
   EXPECT_FALSE(m->HasConnectorType(kKindMono + 1));  // entries above 5 are one more
   EXPECT_FALSE(m->HasConnectorType(kKindString));
+}
+
+// A "Developer" component (type 405) among the children makes the module
+// low-level, whatever its connectors say; one deeper inside does not.
+TEST_F(Boundary, ADeveloperChildMakesTheModuleLowLevel) {
+  MakeTestType(405, {}, {});
+  auto* m = AddModule(m_root.get(), 10, 0, "M");
+  Make(m, kFloatIn, 0, 0);
+  EXPECT_TRUE(m->IsHighLevel());
+  EXPECT_EQ(m->FindDeveloperComponent(), nullptr);
+
+  auto* inner = AddModule(m, 5, 0, "inner");
+  Make(inner, 405, 0, 0);
+  EXPECT_TRUE(m->IsHighLevel());
+  EXPECT_FALSE(inner->IsHighLevel());
+
+  CInst* developer = Make(m, 405, 2, 2);
+  EXPECT_EQ(m->FindDeveloperComponent(), developer);
+  EXPECT_FALSE(m->IsHighLevel());
+  m->m_pContents->RemoveChild(developer);
+  delete developer;
+  EXPECT_TRUE(m->IsHighLevel());
 }

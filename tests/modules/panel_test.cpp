@@ -25,9 +25,11 @@ class FakePanel : public CInst, public kn::PanelRoot {
       m_nAreaHeight = 8;
     }
     if (m_pParent) m_pParent->AddFrontPanel(this);
+    ++s_alive;
   }
   ~FakePanel() override {
     if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    --s_alive;
   }
   static CInst* CreateFront(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
     return new FakePanel(s, p, sym, x, y, false);
@@ -120,7 +122,10 @@ class FakePanel : public CInst, public kn::PanelRoot {
   int m_nCreateWndCalls = 0;
   std::tuple<float, int, int> m_createWndArgs{};
   int m_nWirelessCollects = 0;
+
+  static int s_alive;  // roots constructed and not yet destroyed
 };
+int FakePanel::s_alive = 0;
 
 class ModulePanels : public ModuleFixture {
  protected:
@@ -259,8 +264,14 @@ TEST_F(ModulePanels, DestroyingAModuleWithPanelsLeavesNothingBehind) {
   AddPanel(m, kFront);
   AddPanel(m, kProps);
   AddInputs(m, 2);
+  CInstCustom* sibling = AddModule(m_root.get(), 20, 4, "S");
+  FakePanel* kept = AddPanel(sibling, kFront);
+  EXPECT_EQ(FakePanel::s_alive, 3);
   m_root->m_pContents->RemoveChild(m);
-  delete m;  // the sanitizers report any use of a destroyed root
+  delete m;
+  EXPECT_EQ(FakePanel::s_alive, 1) << "both roots destroyed, once each";
+  EXPECT_EQ(sibling->m_pPanel, kept);
+  EXPECT_EQ(sibling->m_panels.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------

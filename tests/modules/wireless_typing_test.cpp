@@ -2,6 +2,7 @@
 // behind an input and the relinks around module transmitters.
 #include <memory>
 
+#include "modules/gui_area.h"
 #include "modules/module_io.h"
 #include "platform/draw/gdiplus.h"
 #include "tests/modules/wireless_fixture.h"
@@ -28,6 +29,15 @@ class KindSinkInst : public CInst {
   void L2R_GetGuiInsts(int, CObArray* list, int) override { list->Add(this); }
   int m_nAnswer = 0;
   int m_nResolutions = 0;
+};
+
+// A GUI object with an area of its own.
+class AreaInst : public CInst, public kn::GuiArea {
+ public:
+  using CInst::CInst;
+  void L2R_GetGuiInsts(int, CObArray* list, int) override { list->Add(this); }
+  kn::PanelRect GetArea() override { return m_area; }
+  kn::PanelRect m_area;
 };
 
 }  // namespace
@@ -150,6 +160,9 @@ TEST_F(WirelessTypingTest, StreamInputResolvesAndTellsItsOutputs) {
   EXPECT_EQ(open.source->m_kinds, (std::vector<int>{kKindStream}));
 }
 
+// StreamBoolean is resolved after the kind is set, as Stream is and as the
+// module input does: resolving first and then setting 44 would overwrite the
+// answer and leave a fed input generic until its links change.
 TEST_F(WirelessTypingTest, StreamBooleanInputKeepsTheResolvedKind) {
   Chain c = MakeChain(kKindStreamBoolean, kKindMono);
   c.in->SetOutType(0, kKindStreamBoolean);
@@ -171,17 +184,16 @@ TEST_F(WirelessTypingTest, InputTypeSettings) {
   unlinked->SetOutType(0, kKindTemplate);
   EXPECT_EQ(unlinked->OutKind(), kKindTemplate);
 
-  // A fed concrete stream end asks upstream for another poly or mono kind
-  // and keeps its own until that comes back.
+  // A fed concrete stream end asks upstream for any chosen kind, poly or
+  // mono or not, and keeps its own until an answer comes back.
   Chain poly = MakeChain(kKindPoly, 0);
-  poly.in->SetOutType(0, kKindMono);
-  EXPECT_EQ(poly.source->m_kinds, (std::vector<int>{kKindMono}));
-  EXPECT_EQ(poly.in->OutKind(), kKindPoly);
-  // Another kind altogether is taken at once and passes nothing upstream.
-  poly.source->m_kinds.clear();
-  poly.in->SetOutType(0, kKindFloat);
-  EXPECT_TRUE(poly.source->m_kinds.empty());
-  EXPECT_EQ(poly.in->OutKind(), kKindFloat);
+  for (int kind : {kKindMono, kKindFloat}) {
+    poly.source->m_kinds.clear();
+    poly.in->SetOutType(0, kind);
+    EXPECT_EQ(poly.source->m_kinds, (std::vector<int>{kind}));
+    EXPECT_EQ(poly.in->OutKind(), kKindPoly) << kind;
+    EXPECT_EQ(poly.in->m_nTypeFlags, 1) << kind;
+  }
   // An unfed concrete stream end takes the kind itself.
   CInstWirelessIn* lone = In(m_b, "l", kKindPoly);
   lone->SetOutType(0, kKindMono);
@@ -274,6 +286,37 @@ TEST_F(WirelessTypingTest, HasLinkedItemAsksWhatTheOutputReaches) {
   EXPECT_TRUE(in->HasLinkedItem(item));
   EXPECT_FALSE(in->HasLinkedItem(other));
   EXPECT_FALSE(in->HasLinkedItem(nullptr));
+}
+
+TEST_F(WirelessTypingTest, LinkedItemAreasAndTheirBounds) {
+  constexpr short kArea = 632;
+  MakeSymbol(kArea, {kKindView}, {});
+  kn::RegisterComponentClass(kArea, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    return new AreaInst(s, p, sym, x, y);
+  });
+  CInstWirelessIn* in = In(m_b, "v", kKindView);
+  EXPECT_EQ(in->GetLinkedItemsBounds().width, 0.0f);
+  std::vector<kn::PanelRect> areas;
+  in->GetLinkedItemAreas(areas);
+  EXPECT_TRUE(areas.empty());
+
+  const kn::PanelRect rects[] = {{10, 20, 30, 5}, {-4, 22, 6, 40}};
+  for (const kn::PanelRect& r : rects) {
+    auto* item = static_cast<AreaInst*>(Make(m_b, kArea));
+    item->m_area = r;
+    m_b->CreateLink(in, item, 0, 0);
+  }
+  Drain(in, 0);  // reached, but without an area
+  areas.push_back({1, 1, 1, 1});  // appended to, not replaced
+  in->GetLinkedItemAreas(areas);
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_EQ(areas[0].x, 1.0f);
+  EXPECT_EQ(areas[1].width + areas[2].width, 36.0f);  // both items, in link order
+  const kn::PanelRect b = in->GetLinkedItemsBounds();
+  EXPECT_EQ(b.x, -4.0f);
+  EXPECT_EQ(b.y, 20.0f);
+  EXPECT_EQ(b.width, 44.0f);   // to 40
+  EXPECT_EQ(b.height, 42.0f);  // to 62
 }
 
 // Dropping a module that holds a "Module Wireless Output" into M: the outer

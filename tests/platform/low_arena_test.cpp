@@ -84,7 +84,18 @@ TEST(LowArena, LargeBlocksAreGivenBack) {
   EXPECT_FALSE(IsLowArenaAddress(p));
 }
 
-TEST(LowArena, NullIsFine) { LowFree(nullptr); }
+TEST(LowArena, FreeingNullChangesNothing) {
+  void* a = LowAlloc(40);
+  LowFree(a);
+  const auto before = kn::GetLowArenaStats();
+  LowFree(nullptr);
+  const auto after = kn::GetLowArenaStats();
+  EXPECT_EQ(after.mappedBytes, before.mappedBytes);
+  EXPECT_EQ(after.largeBytes, before.largeBytes);
+  void* b = LowAlloc(40);
+  EXPECT_EQ(b, a) << "the block freed last is still the next one given";
+  LowFree(b);
+}
 
 TEST(LowArena, ExhaustionThrowsBadAlloc) {
   // More than the whole space below 4 GiB.
