@@ -97,15 +97,16 @@ int CContainerReader::ReadEntry(CFile& file, int index) {
   if (!IsKeptName(entry.m_sName)) return CONTAINER_SUCCESS;
   try {
     if (ULONGLONG{entry.m_nOffset} + entry.m_nSize > file.GetLength()) return CONTAINER_INVALID_SIG;
-    auto kept = std::make_unique<CMemFile>(1024);
+    // The entry is read once, into the block that the kept file and every
+    // file handed out later share.
+    std::shared_ptr<BYTE[]> block;
     if (entry.m_nSize > 0) {
-      std::vector<BYTE> data(entry.m_nSize);
+      block.reset(new BYTE[entry.m_nSize]);
       file.Seek(entry.m_nOffset, CFile::begin);
-      if (file.Read(data.data(), entry.m_nSize) != entry.m_nSize) return CONTAINER_INVALID_SIG;
-      kept->Write(data.data(), entry.m_nSize);
+      if (file.Read(block.get(), entry.m_nSize) != entry.m_nSize) return CONTAINER_INVALID_SIG;
     }
-    kept->SeekToBegin();
-    m_kept.push_back(std::move(kept));
+    m_keptBlocks.push_back({block, entry.m_nSize});
+    m_kept.push_back(std::make_unique<CSharedMemFile>(std::move(block), entry.m_nSize));
     return CONTAINER_SUCCESS;
   } catch (const CFileException&) {
     return CONTAINER_INVALID_SIG;
@@ -128,6 +129,7 @@ int CContainerReader::ExtractAll(CFile& file) {
 
 int CContainerReader::ExtractEntries(CFile& file) {
   m_kept.clear();
+  m_keptBlocks.clear();
   int result = CONTAINER_SUCCESS;
   for (int n = m_nCount - 1; n >= 0; --n) {
     int entryResult = ReadEntry(file, n);
@@ -141,16 +143,12 @@ void CContainerReader::Clear() {
   m_nCount = 0;
   m_nDirLength = 0;
   m_kept.clear();
+  m_keptBlocks.clear();
   m_bRead = false;
 }
 
 CContainerReader::FileList CContainerReader::CopyKept() const {
   FileList copies;
-  for (const auto& file : m_kept) {
-    auto copy = std::make_unique<CMemFile>(1024);
-    copy->Write(file->Data(), static_cast<UINT>(file->GetLength()));
-    copy->SeekToBegin();
-    copies.push_back(std::move(copy));
-  }
+  for (const KeptBlock& kept : m_keptBlocks) copies.push_back(std::make_unique<CSharedMemFile>(kept.block, kept.size));
   return copies;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/container_entry.h"
+#include "app/shared_mem_file.h"
 #include "platform/cstring.h"
 #include "platform/file.h"
 
@@ -23,7 +24,8 @@ class CContainerReader {
   // entries first; empty when nothing was kept. The answered files belong to
   // the caller: each call hands out fresh copies, and a second call for the
   // same path (exact comparison) answers copies of the cached entries without
-  // touching the file. Shows "Invalid signature" for a missing signature or a
+  // touching the file. The answered files share the bytes of the cached
+  // entries until they are written to (see CSharedMemFile). Shows "Invalid signature" for a missing signature or a
   // damaged directory and "Nothing to do" for an empty container.
   FileList Open(const CString& path);
 
@@ -57,10 +59,17 @@ class CContainerReader {
   int ExtractEntries(CFile& file);
   FileList CopyKept() const;
 
+  // The bytes of one kept entry, as read.
+  struct KeptBlock {
+    CSharedMemFile::Block block;
+    UINT size;
+  };
+
   std::array<CContainerEntry, kn::kMaxContainerEntries> m_entries;
   int m_nCount = 0;
   DWORD m_nDirLength = 0;
   FileList m_kept;
+  std::vector<KeptBlock> m_keptBlocks;  // in the order of m_kept
   CString m_sPath;
   bool m_bRead = false;
 };

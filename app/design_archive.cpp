@@ -16,65 +16,88 @@ namespace {
 constexpr UINT kExtractChunk = 1000000;
 constexpr char kItemName[] = "schematic.kqx";
 
-// A zip archive held in memory, behind minizip's file callbacks.
-struct ZipMemory {
-  std::vector<BYTE> data;
-  size_t pos = 0;
+// A design entry seen as a zip archive through minizip's file callbacks:
+// the bytes are read from and written to the entry's file in place,
+// unscrambled and scrambled on the way by their position, so that the
+// archive is never copied whole.
+struct ZipOnFile {
+  CFile* file;
+  bool scrambled;
+  ULONGLONG pos = 0;
+  bool failed = false;
 };
 
-voidpf ZCALLBACK MemOpen(voidpf, const void* stream, int) { return const_cast<void*>(stream); }
+voidpf ZCALLBACK ZipOpen(voidpf, const void* stream, int) { return const_cast<void*>(stream); }
 
-uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
-  auto* m = static_cast<ZipMemory*>(stream);
-  const size_t n = std::min<size_t>(size, m->data.size() - m->pos);
-  if (n) std::memcpy(buf, m->data.data() + m->pos, n);
-  m->pos += n;
-  return static_cast<uLong>(n);
+uLong ZCALLBACK ZipRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* z = static_cast<ZipOnFile*>(stream);
+  try {
+    z->file->Seek(static_cast<LONGLONG>(z->pos), CFile::begin);
+    const UINT n = z->file->Read(buf, static_cast<UINT>(size));
+    if (z->scrambled) kn::UnscrambleDesign(static_cast<BYTE*>(buf), n, static_cast<size_t>(z->pos));
+    z->pos += n;
+    return n;
+  } catch (const CFileException&) {
+    z->failed = true;
+    return 0;
+  }
 }
 
-uLong ZCALLBACK MemWrite(voidpf, voidpf stream, const void* buf, uLong size) {
-  auto* m = static_cast<ZipMemory*>(stream);
-  if (m->pos + size > m->data.size()) m->data.resize(m->pos + size);
-  if (size) std::memcpy(m->data.data() + m->pos, buf, size);
-  m->pos += size;
-  return size;
+uLong ZCALLBACK ZipWrite(voidpf, voidpf stream, const void* buf, uLong size) {
+  auto* z = static_cast<ZipOnFile*>(stream);
+  try {
+    z->file->Seek(static_cast<LONGLONG>(z->pos), CFile::begin);
+    if (z->scrambled) {
+      BYTE chunk[4096];
+      for (uLong done = 0; done < size;) {
+        const UINT n = static_cast<UINT>(std::min<uLong>(sizeof chunk, size - done));
+        std::memcpy(chunk, static_cast<const BYTE*>(buf) + done, n);
+        kn::ScrambleDesign(chunk, n, static_cast<size_t>(z->pos + done));
+        z->file->Write(chunk, n);
+        done += n;
+      }
+    } else {
+      z->file->Write(buf, static_cast<UINT>(size));
+    }
+    z->pos += size;
+    return size;
+  } catch (const CFileException&) {
+    z->failed = true;
+    return 0;
+  }
 }
 
-ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) { return static_cast<ZipMemory*>(stream)->pos; }
+ZPOS64_T ZCALLBACK ZipTell(voidpf, voidpf stream) { return static_cast<ZipOnFile*>(stream)->pos; }
 
-long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* m = static_cast<ZipMemory*>(stream);
-  const size_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : origin == ZLIB_FILEFUNC_SEEK_END ? m->data.size() : 0;
-  if (offset > m->data.size() - base) return -1;
-  m->pos = base + static_cast<size_t>(offset);
+long ZCALLBACK ZipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* z = static_cast<ZipOnFile*>(stream);
+  const ULONGLONG length = z->file->GetLength();
+  const ULONGLONG base = origin == ZLIB_FILEFUNC_SEEK_CUR ? z->pos : origin == ZLIB_FILEFUNC_SEEK_END ? length : 0;
+  if (base > length || offset > length - base) return -1;
+  z->pos = base + offset;
   return 0;
 }
 
-int ZCALLBACK MemClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
+int ZCALLBACK ZipClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK ZipError(voidpf, voidpf stream) { return static_cast<ZipOnFile*>(stream)->failed ? 1 : 0; }
 
-zlib_filefunc64_def MemoryFunctions() {
+zlib_filefunc64_def FileFunctions() {
   zlib_filefunc64_def f{};
-  f.zopen64_file = MemOpen;
-  f.zread_file = MemRead;
-  f.zwrite_file = MemWrite;
-  f.ztell64_file = MemTell;
-  f.zseek64_file = MemSeek;
-  f.zclose_file = MemClose;
-  f.zerror_file = MemError;
+  f.zopen64_file = ZipOpen;
+  f.zread_file = ZipRead;
+  f.zwrite_file = ZipWrite;
+  f.ztell64_file = ZipTell;
+  f.zseek64_file = ZipSeek;
+  f.zclose_file = ZipClose;
+  f.zerror_file = ZipError;
   return f;
 }
 
 [[noreturn]] void FailLoad() { throw CArchiveException(CArchiveException::genericException, "design entry"); }
 
-std::vector<BYTE> ReadWholeFile(CFile& file) {
-  file.SeekToBegin();
-  const ULONGLONG length = file.GetLength();
-  if (length > std::numeric_limits<UINT>::max()) FailLoad();
-  std::vector<BYTE> data(static_cast<size_t>(length));
-  if (file.Read(data.data(), static_cast<UINT>(length)) != length) FailLoad();
-  return data;
-}
+// Deflate gives at most about 1,032 bytes for one; a header that claims more
+// is not believed beyond that when room is made for the item.
+constexpr ULONGLONG kMaxDeflateRatio = 1032;
 
 // Owns an open archive of minizip's reader.
 struct UnzipHandle {
@@ -151,9 +174,9 @@ CDesignArchive::~CDesignArchive() {
 }
 
 void CDesignArchive::Extract() {
-  ZipMemory zip{ReadWholeFile(*m_pTarget)};
-  if (m_bScrambled) kn::UnscrambleDesign(zip.data.data(), zip.data.size());
-  zlib_filefunc64_def functions = MemoryFunctions();
+  if (m_pTarget->GetLength() > std::numeric_limits<UINT>::max()) FailLoad();
+  ZipOnFile zip{m_pTarget, m_bScrambled};
+  zlib_filefunc64_def functions = FileFunctions();
   UnzipHandle unzip{unzOpen2_64(&zip, &functions)};
   unz_file_info64 info{};
   if (!unzip.file || unzGoToFirstFile(unzip.file) != UNZ_OK ||
@@ -163,6 +186,12 @@ void CDesignArchive::Extract() {
   if ((info.flag & 1) != 0 || info.uncompressed_size > std::numeric_limits<UINT>::max() ||
       unzOpenCurrentFile(unzip.file) != UNZ_OK)
     FailLoad();
+  // The stream is extracted into room made once for it, so that the memory
+  // file never grows by copying.
+  const ULONGLONG room =
+      std::min<ULONGLONG>(info.uncompressed_size, m_pTarget->GetLength() * kMaxDeflateRatio + kExtractChunk);
+  m_memFile.SetLength(room);
+  m_memFile.SeekToBegin();
   const std::unique_ptr<BYTE[]> chunk(new BYTE[kExtractChunk]);
   ULONGLONG total = 0;
   for (;;) {
@@ -176,7 +205,8 @@ void CDesignArchive::Extract() {
     total += static_cast<ULONGLONG>(got);
   }
   // Closing checks the item's CRC.
-  if (unzCloseCurrentFile(unzip.file) != UNZ_OK || total != info.uncompressed_size) FailLoad();
+  if (unzCloseCurrentFile(unzip.file) != UNZ_OK || total != info.uncompressed_size || zip.failed) FailLoad();
+  m_memFile.SetLength(total);
   m_memFile.SeekToBegin();
 }
 
@@ -200,8 +230,9 @@ void CDesignArchive::Compress() {
   m_pTarget->SeekToBegin();
   m_pTarget->SetLength(0);
 
-  ZipMemory zip;
-  zlib_filefunc64_def functions = MemoryFunctions();
+  // The archive is written straight into the target, scrambled on the way.
+  ZipOnFile zip{m_pTarget, m_bScrambled};
+  zlib_filefunc64_def functions = FileFunctions();
   zipFile zf = zipOpen2_64(&zip, APPEND_STATUS_CREATE, nullptr, &functions);
   bool accepted = zf != nullptr;
   if (accepted) {
@@ -209,12 +240,13 @@ void CDesignArchive::Compress() {
     accepted = zipOpenNewFileInZip64(zf, kItemName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                      Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
                zipWriteInFileInZip(zf, plain, length) == ZIP_OK && zipCloseFileInZip(zf) == ZIP_OK;
-    accepted = zipClose(zf, nullptr) == ZIP_OK && accepted;
+    accepted = zipClose(zf, nullptr) == ZIP_OK && accepted && !zip.failed;
   }
   if (!accepted) {
+    m_pTarget->SeekToBegin();
+    m_pTarget->SetLength(0);
     m_pTarget->Write(plain, length);
     return;
   }
-  if (m_bScrambled) kn::ScrambleDesign(zip.data.data(), zip.data.size());
-  m_pTarget->Write(zip.data.data(), static_cast<UINT>(zip.data.size()));
+  m_pTarget->Seek(0, CFile::end);
 }

@@ -205,6 +205,9 @@ class CSynth : public CObject {
   int m_nLastRelinkPass = -1;
 
   // --- Audio fields -----------------------------------------------------------
+  // Written on the user-interface thread under the audio lock (one aligned
+  // store); read by the ASIO block under the lock and by the DirectSound
+  // block before it (one aligned load).
   int m_nSampleRate = 44100;
   kn::AsioInComponent* m_pInstAsioIn = nullptr;
   kn::AsioOutComponent* m_pInstAsioOut = nullptr;

@@ -255,7 +255,8 @@ void CSynth::ProcessDirectSoundBlock(int count, short* samples) {
     ZeroSamples(samples, count);
     return;
   }
-  const float seconds = static_cast<float>(count) / (2.0f * static_cast<float>(m_nSampleRate));
+  const int rate = std::atomic_ref<int>(m_nSampleRate).load(std::memory_order_relaxed);
+  const float seconds = static_cast<float>(count) / (2.0f * static_cast<float>(rate));
   const LONGLONG frequency = Frequency();
   const LONGLONG start = Counter();
   if (kn::VstInternalMode()) {

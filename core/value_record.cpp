@@ -59,33 +59,33 @@ bool CValueRecord::HasCellOf(const CSoundProcess* process) const {
   });
 }
 
-void CValueRecord::Bind(float* address, CSoundProcess* process, int lane, int refill) {
-  CMemFloat* cell = CMemFloatPool::Get().Take(address, process, lane, refill);
-  std::lock_guard lock(m_cellsMutex);
-  m_cells.Add(cell);
-}
-
 void CValueRecord::InitData(int id, CSoundProcess* process, int voice, float value) {
   if (process == nullptr || (id == m_nInitDataPassId && voice == m_nInitVoice)) return;
   m_nInitDataPassId = id;
   m_nInitVoice = voice;
   process->AddValueOutput(m_pOutput);
   float* address = LaneAddress(process, m_nDataOffset, voice);
-  Bind(address, process, voice, 4);
+  CMemFloat* cell = CMemFloatPool::Get().Take(address, process, voice, 4);
+  std::lock_guard lock(m_cellsMutex);
+  m_cells.Add(cell);
   m_fLastValue = value;
   StoreCell(address, value);
 }
 
 void CValueRecord::AddMemFloatAt(CSoundProcess* process, int lane, int refill) {
   if (process == nullptr) return;
+  float* address = LaneAddress(process, m_nDataOffset, lane);
+  CMemFloat* cell = CMemFloatPool::Get().Take(address, process, lane, refill);
   bool hadCell;
   {
+    // The cell joins and gets the last value in one step: a trigger on
+    // another thread either comes before (and its value is the one
+    // stored) or after (and stores through the new cell too).
     std::lock_guard lock(m_cellsMutex);
     hadCell = HasCellOf(process);
+    m_cells.Add(cell);
+    StoreCell(address, m_fLastValue);
   }
-  float* address = LaneAddress(process, m_nDataOffset, lane);
-  Bind(address, process, lane, refill);
-  StoreCell(address, m_fLastValue);
   if (!hadCell) process->AddValueOutput(m_pOutput);
 }
 
@@ -108,6 +108,11 @@ void CValueRecord::ReleaseMemFloats(CSoundProcess* process) {
   });
   for (auto it = kept; it != cells.end(); ++it) CMemFloatPool::Get().Give(static_cast<CMemFloat*>(*it));
   cells.erase(kept, cells.end());
+}
+
+float CValueRecord::GetLastValue() const {
+  std::lock_guard lock(m_cellsMutex);
+  return m_fLastValue;
 }
 
 int CValueRecord::CellCount() const {

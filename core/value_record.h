@@ -53,7 +53,7 @@ class CValueRecord {
 
   int CellCount() const;
   int GetDataOffset() const { return m_nDataOffset; }
-  float GetLastValue() const { return m_fLastValue; }
+  float GetLastValue() const;
 
   CInstOutput* m_pOutput;
   CObArray m_cells;  // CMemFloat*
@@ -65,11 +65,13 @@ class CValueRecord {
   int m_nInitDataPassId = -1;
   int m_nInitVoice = -1;
   int m_nDataOffset = 0;
+  // Written by triggers (any thread) and the data init pass; read when a
+  // voice starts. Guarded by m_cellsMutex, like the cells it is stored
+  // through.
   float m_fLastValue;
 
  private:
   bool HasCellOf(const CSoundProcess* process) const;
-  void Bind(float* address, CSoundProcess* process, int lane, int refill);
 
   mutable std::mutex m_cellsMutex;
 };

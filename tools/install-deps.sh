@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config
+  # clang and its sanitizer runtimes (the ThreadSanitizer build, the fuzz targets)
+  clang-14 clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # dependencies the system names

@@ -200,6 +200,24 @@ TEST_F(ContainerOpen, EachCallHandsOutFilesOfItsOwn) {
   EXPECT_TRUE(reader.Open((folder / "other").c_str()).empty());
 }
 
+TEST_F(ContainerOpen, FilesHandedOutShareTheEntryUntilWritten) {
+  const std::string path = folder / "app";
+  WriteFile(path, BuildContainer({{"mod.kqe", "design"}, {"empty.kqe", ""}}));
+  CContainerReader reader;
+  CContainerReader::FileList first = reader.Open(path.c_str());
+  CContainerReader::FileList second = reader.Open(path.c_str());
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(first[1]->Data(), second[1]->Data());  // one block, read in place
+  first[1]->Seek(2, CFile::begin);
+  first[1]->Write("XX", 2);  // overwrites inside the shared length
+  first[0]->Write("new", 3);  // the empty entry grows
+  EXPECT_EQ(KeptContents(first), (std::vector<std::string>{"new", "deXXgn"}));
+  EXPECT_EQ(KeptContents(second), (std::vector<std::string>{"", "design"}));
+  EXPECT_EQ(KeptContents(reader.Open(path.c_str())), (std::vector<std::string>{"", "design"}));
+  EXPECT_EQ(KeptContents(reader.GetKept()), (std::vector<std::string>{"", "design"}));
+}
+
 TEST(SelfExtractor, RefusesEntriesBeyondTheModel) {
   CSelfExtractor writer;
   CMemFile source;

@@ -9,6 +9,7 @@
 #include "core/audio_lock.h"
 #include "core/inst.h"
 #include "core/sound_process.h"
+#include "core/statics.h"
 #include "core/synth.h"
 #include "tests/support/fake_audio_device.h"
 
@@ -244,6 +245,62 @@ TEST_F(AudioTest, DestroyingTheOwningEngineStopsItsDriver) {
   delete synth;
   EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
   EXPECT_EQ(kn::GetAudioOwner(), nullptr);
+}
+
+namespace {
+
+// A component whose stream state follows the sample rate, and an ASIO
+// output that reads that state in every block, as compiled code does.
+class RateFollower : public CInst {
+ public:
+  explicit RateFollower(CSynth* synth) : CInst(nullptr, nullptr, nullptr, 0, 0), m_synth(synth) {}
+  void SampleRateChanged() override {
+    period = 1.0 / m_synth->m_nSampleRate;
+    ++changes;
+    // No audio block may start while the state changes.
+    std::thread([this] {
+      if (g_audioMutex.try_lock()) {
+        audioRanDuringChange = true;
+        g_audioMutex.unlock();
+      }
+    }).join();
+  }
+  CSynth* m_synth;
+  double period = 0.0;
+  int changes = 0;
+  bool audioRanDuringChange = false;
+};
+
+class RateReadingAsioOut : public FakeAsioOut {
+ public:
+  RateReadingAsioOut(CSynth* synth, const RateFollower* follower) : FakeAsioOut(synth, 4), m_follower(follower) {}
+  void ProcessBuffer(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
+                     int position) override {
+    m_seenPeriod = m_follower->period * m_follower->changes;
+    FakeAsioOut::ProcessBuffer(inputs, outputs, inputCount, outputCount, frames, position);
+  }
+  const RateFollower* m_follower;
+  double m_seenPeriod = 0.0;
+};
+
+}  // namespace
+
+TEST_F(AudioTest, SampleRateChangesAreExcludedFromAudioBlocks) {
+  RateFollower follower(&m_synth);
+  RateReadingAsioOut out(&m_synth, &follower);
+  m_synth.AddSampleRateInst(&follower);
+  m_synth.m_pInstAsioOut = &out;
+  m_synth.StartAsio(false);
+  WaitForBlocks(out.m_blocks, 5);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(m_synth.UpdateSampleRate(i > 0));
+    WaitForBlocks(out.m_blocks, out.m_blocks + 1);
+  }
+  m_synth.StopAsio(true);
+  EXPECT_EQ(m_synth.m_nSampleRate, 48000);
+  EXPECT_EQ(follower.changes, 20);
+  EXPECT_FALSE(follower.audioRanDuringChange);
+  m_synth.RemoveSampleRateInst(&follower);
 }
 
 TEST(CpuMeterTest, WindowOfHalfASecond) {

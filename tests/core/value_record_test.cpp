@@ -221,6 +221,28 @@ TEST_F(ValueRecordTest, TriggersNeverStoreIntoFreedBlocks) {
   EXPECT_EQ(Out()->m_pValueRecord->CellCount(), 0);
 }
 
+TEST_F(ValueRecordTest, VoiceStartsDuringTriggersEndWithTheLastValue) {
+  // Voices start on one thread while another sends values: a voice's cell
+  // gets either the value last sent before it joined, or is reached by the
+  // next one. Once the sender stops, every lane holds its final value.
+  Allocate(Out(), 80);
+  CValueRecord* record = Out()->m_pValueRecord;
+  constexpr int kValues = 4000;
+  std::atomic<bool> started{false};
+  std::thread sender([&] {
+    started = true;
+    for (int i = 1; i <= kValues; ++i) record->Store(static_cast<float>(i));
+  });
+  while (!started) std::this_thread::yield();
+  auto* voices = new CSoundProcess(&m_synth, 6000);
+  for (int i = 0; i < 400; ++i) kn::OutputAddMemFloatAt(Out(), voices, i % 4, 4);
+  sender.join();
+  const int at = kn::GetValueData(Out());
+  for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(Lane(voices, at, lane), float{kValues}) << lane;
+  EXPECT_EQ(record->GetLastValue(), float{kValues});
+  voices->Delete(nullptr);
+}
+
 TEST_F(ValueRecordTest, ValueKindsAnswerStreamRequestsThemselves) {
   int running = 4176;
   Out(0)->R2L_AllocateOffsets(70, &running, 0);

@@ -9,134 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/conn_kinds.h"
-#include "core/inst.h"
-#include "core/symbol.h"
-#include "core/synth.h"
-#include "modules/inst_custom.h"
-#include "modules/module_stream.h"
-#include "modules/panel_root.h"
-#include "platform/archive.h"
-#include "platform/file.h"
 #include "platform/msgbox.h"
+#include "tests/fuzz/module_stream_types.h"
 
 namespace {
 
-// A component with a string and an int of its own data.
-class FuzzInst : public CInst {
- public:
-  using CInst::CInst;
-  void SaveData(CArchive& ar) override { ar << m_text << m_value; }
-  void LoadData(CArchive& ar, short) override { ar >> m_text >> m_value; }
-  CString m_text;
-  LONG m_value = 0;
-};
-
-// A panel root that registers with its module while it exists and stores
-// its area (from version 53 on, as the panel components do) as its data.
-// Inputs: none for a front panel, four for a properties panel, so that the
-// module's connector arithmetic meets both.
-class FuzzPanel : public CInst, public kn::PanelRoot {
- public:
-  FuzzPanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y, bool properties)
-      : CInst(s, p, sym, x, y), m_bProperties(properties) {
-    if (m_pParent) m_pParent->AddFrontPanel(this);
-  }
-  ~FuzzPanel() override {
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
-  }
-  void SaveData(CArchive& ar) override { ar << m_nAreaWidth << m_nAreaHeight; }
-  void LoadData(CArchive& ar, short version) override {
-    if (version >= 53) ar >> m_nAreaWidth >> m_nAreaHeight;
-  }
-
-  CInst* Inst() override { return this; }
-  bool IsPropertiesPanel() override { return m_bProperties; }
-  int GetAreaWidth() override { return m_nAreaWidth; }
-  int GetAreaHeight() override { return m_nAreaHeight; }
-  void SetAreaWidth(int w) override { m_nAreaWidth = w; }
-  void SetAreaHeight(int h) override { m_nAreaHeight = h; }
-  kn::PanelRect GetViewRect() override { return m_view; }
-  void SetArea(float x, float y, float w, float h, bool) override { m_view = {x, y, w, h}; }
-  void ApplyEdgeAnchors() override {}
-  BYTE GetFlags() override { return kAnchorAll; }
-  bool HasNoBitmapInput() override { return true; }
-  bool IsInParent() override { return true; }
-  void SetInParent(bool) override {}
-  CLink* GetCaptureLink() override { return nullptr; }
-  int GetMouseCursorAt(float, float) override { return -1; }
-  bool CollectGuiInsts(CObArray&) override { return false; }
-  bool CollectGuiInstsViaWireless(CObArray&, CInstWirelessOut** output) override {
-    if (output) *output = nullptr;
-    return false;
-  }
-
- private:
-  bool m_bProperties;
-  LONG m_nAreaWidth = 6;
-  LONG m_nAreaHeight = 3;
-  kn::PanelRect m_view;
-};
-
-template <bool Properties>
-CInst* CreatePanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-  return new FuzzPanel(s, p, sym, x, y, Properties);
-}
-
-// A module input or output component that gives its module a connector.
-template <bool Input>
-CInst* CreateEdge(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-  auto* c = new FuzzInst(s, p, sym, x, y);
-  if (p && Input) p->AddModuleInputComponent(c, kKindFloat);
-  if (p && !Input) p->AddModuleOutputComponent(c, kKindFloat);
-  return c;
-}
-
-void AddType(short type, std::initializer_list<int> in, std::initializer_list<int> out,
-             kn::ComponentCreator create) {
-  auto* s = new CSymbol(&g_catalogue);
-  s->m_nType = type;
-  s->SetRect(-1, 0, 4, 4);
-  int i = 0;
-  for (int k : in) s->AddInput(k, 0, 2.0f * i++ + 1, "in");
-  i = 0;
-  for (int k : out) s->AddOutput(k, 3, 2.0f * i++ + 1, "out");
-  g_symbolsByType[type] = s;
-  kn::RegisterComponentClass(type, create);
-}
-
-// Modules are loaded without an engine: an engine made once for the whole
-// run would hold objects that only the low arena refers to, which the leak
-// check cannot see.
-void Setup() {
-  static const bool done = [] {
-    BuildConnectorSymbols();
-    // The factory creates only types below the count of the catalogue.
-    g_symbolTypeCount = kSymbolSlots;
-    auto plain = [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
-      return new FuzzInst(s, p, sym, x, y);
-    };
-    AddType(1, {}, {}, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
-      return new CInstCustom(s, p, sym, x, y);
-    });
-    AddType(2, {}, {kKindFloat}, &CreateEdge<true>);
-    AddType(4, {kKindFloat}, {}, &CreateEdge<false>);
-    AddType(7, {kKindFloat, kKindInt}, {kKindFloat, kKindMidi}, plain);
-    AddType(631, {}, {}, &CreatePanel<false>);
-    AddType(632, {kKindFloat, kKindFloat, kKindInt, kKindInt}, {}, &CreatePanel<true>);
-    for (short type : {144, 158, 169, 365, 486, 487, 500}) AddType(type, {kKindMidi}, {kKindMidi}, plain);
-    return true;
-  }();
-  (void)done;
-}
-
-std::vector<BYTE> Save(CInstCustom* m) {
-  CMemFile file(1024);
-  CArchive ar(&file, CArchive::store);
-  m->SaveBin(ar);
-  ar.Close();
-  return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-}
+using kn::fuzz::Save;
+using kn::fuzz::Setup;
 
 CInstCustom* Load(CSynth* synth, const BYTE* data, size_t size, short version) {
   CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
