@@ -1,0 +1,13 @@
+// What the schematic library installs for the layers below it: the painter
+// of component captions and outlines, and the program's own cursors.
+#pragma once
+
+namespace kn {
+
+// Installs the schematic painter of the component base (once; a painter
+// installed before is kept).
+void InstallSchematicPainter();
+// Registers cursors 104 (a component body) and 169 (a text body) once.
+void RegisterSchematicCursors();
+
+}  // namespace kn
