@@ -24,6 +24,7 @@ TEST_F(PanelInputTest, PressDragReleaseReachTheCapturingViewInItsFrame) {
   EXPECT_EQ(Kinds("second"), (std::vector<int>{K::LButtonDown, K::LButtonUp}));
   EXPECT_EQ(Kinds("first"),
             (std::vector<int>{K::LButtonDown, K::MouseDrag, K::CaptureEnd, K::LButtonUp}));
+  EXPECT_EQ(m_synth.m_captureInsts.size(), 0u);
   EXPECT_EQ(Kinds("panel"),
             (std::vector<int>{K::LButtonDown, K::MouseDrag, K::CaptureEnd, K::LButtonUp}));
   // Positions arrive in the panel root's frame, and both position pairs
@@ -33,8 +34,9 @@ TEST_F(PanelInputTest, PressDragReleaseReachTheCapturingViewInItsFrame) {
   });
   ASSERT_NE(drag, m_log.end());
   EXPECT_EQ(*drag, (MouseRecord{"first", K::MouseDrag, 3, 2, 3, 2}));
-  // The release ends every capture the engine listed.
-  EXPECT_EQ(m_first->m_nReleases, 1);
+  // The release ends every capture the engine listed: the mark leaves the
+  // link into the capturing view.
+  EXPECT_EQ(m_first->InputAt(0)->GetLink(0)->m_flags & CLink::kCapture, 0);
   EXPECT_EQ(m_synth.m_pCaptureOwner, nullptr);
   EXPECT_FALSE(m_wnd->m_bPressed);
 }

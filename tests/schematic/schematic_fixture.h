@@ -53,7 +53,6 @@ class MouseProbe : public CInst {
     }
   }
   bool L2R_MouseQuery(int, int, float, float, int) override { return m_bReacts; }
-  void R2L_ReleaseCapture(int, int) override { ++m_nReleases; }
   void Draw(Graphics* g, float zoom, int, int) override {
     if (!m_bPaints) return;
     int x, y, w, h;
@@ -72,7 +71,6 @@ class MouseProbe : public CInst {
   float m_originX = 0, m_originY = 0;
   bool m_bPaints = false;
   ARGB m_colour = 0xFF2040C0;
-  int m_nReleases = 0;
 };
 
 // The front-panel root of a module: as the module's panel it shifts the
