@@ -107,30 +107,17 @@ BYTE CInstHandle::Send(int kind, int x, int y, float zoom, Graphics* g) const {
   return msg.m_bHandled;
 }
 
-BYTE CInstHandle::SendLButtonDown(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::LButtonDown, x, y, z, g);
-}
-BYTE CInstHandle::SendLButtonUp(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::LButtonUp, x, y, z, g);
-}
-BYTE CInstHandle::SendCaptureEnd(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::CaptureEnd, x, y, z, g);
-}
-BYTE CInstHandle::SendMouseOver(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::MouseOver, x, y, z, g);
-}
-BYTE CInstHandle::SendMouseDrag(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::MouseDrag, x, y, z, g);
-}
-BYTE CInstHandle::SendRButtonDown(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::RButtonDown, x, y, z, g);
-}
-BYTE CInstHandle::SendRButtonUp(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::RButtonUp, x, y, z, g);
-}
-BYTE CInstHandle::SendLButtonDblClk(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::LButtonDblClk, x, y, z, g);
-}
-BYTE CInstHandle::SendRButtonDblClk(int x, int y, float z, Graphics* g) const {
-  return Send(CMouseMsg::RButtonDblClk, x, y, z, g);
-}
+#define KN_SEND_OPERATION(NAME, KIND)                                  \
+  BYTE CInstHandle::NAME(int x, int y, float zoom, Graphics* g) const { \
+    return Send(CMouseMsg::KIND, x, y, zoom, g);                        \
+  }
+KN_SEND_OPERATION(SendLButtonDown, LButtonDown)
+KN_SEND_OPERATION(SendLButtonUp, LButtonUp)
+KN_SEND_OPERATION(SendCaptureEnd, CaptureEnd)
+KN_SEND_OPERATION(SendMouseOver, MouseOver)
+KN_SEND_OPERATION(SendMouseDrag, MouseDrag)
+KN_SEND_OPERATION(SendRButtonDown, RButtonDown)
+KN_SEND_OPERATION(SendRButtonUp, RButtonUp)
+KN_SEND_OPERATION(SendLButtonDblClk, LButtonDblClk)
+KN_SEND_OPERATION(SendRButtonDblClk, RButtonDblClk)
+#undef KN_SEND_OPERATION

@@ -21,7 +21,6 @@ constexpr UINT kPanDrag = 155, kPanReady = 156, kSelectionDragCursor = 157, kSel
 constexpr UINT kEdgeHorizontal = 142, kEdgeVertical = 143, kPanelMove = 171;
 constexpr UINT kLinkOk = 163, kLinkHighlight = 164, kLinkRefused = 165;
 constexpr UINT kToolboxModule = 105, kToolboxOther = 167, kSyncModule = 177, kSyncOther = 178;
-constexpr UINT kPropertiesButton = 175;
 constexpr UINT kSizeNwse = 1;  // the system size cursor, chosen by rule
 
 // Module-button kinds and the command ids whose prompts they show.
@@ -87,7 +86,6 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
       choose(m_bLButtonDown ? kSelectionDragCursor : kSelectionUp);
     }
   }
-  (void)kPropertiesButton;
   HCURSOR cursor = nullptr;
   if (id == kSizeNwse) {
     cursor = LoadCursor(nullptr, IDC_SIZENWSE);

@@ -85,24 +85,32 @@ void CSchematicModifier::DrawSchematic(Graphics* g, const RectF& rect, bool plai
       DrawGrid(g, area.X, area.Y, area.Width, area.Height, ox, oy);
     }
   }
-  if (!standalone) {
-    const float p = 1.5f * z + 4.0f;
-    Pen border(Color(kn::kBorder), p);
-    border.SetAlignment(PenAlignmentInset);
-    g->DrawRectangle(&border, 0.5f - p - ox, 0.5f - p - oy, 2 * p + extent - 1, 2 * p + extent - 1);
-  }
+  if (!standalone) DrawBorder(g, ox, oy);
+  DrawContentsApartFromSelection(g, ox, oy, !plain, !plain);
+}
+
+void CSchematicModifier::DrawBorder(Graphics* g, float ox, float oy) {
+  const float extent = GetAreaExtent();
+  const float p = 1.5f * GetZoom() + 4.0f;
+  Pen border(Color(kn::kBorder), p);
+  border.SetAlignment(PenAlignmentInset);
+  g->DrawRectangle(&border, 0.5f - p - ox, 0.5f - p - oy, 2 * p + extent - 1, 2 * p + extent - 1);
+}
+
+void CSchematicModifier::DrawContentsApartFromSelection(Graphics* g, float ox, float oy,
+                                                        bool leaveOutSelection, bool linkFilter) {
   CInstCustom* module = GetCurrentModulePtr();
   if (m_pSynth == nullptr || module == nullptr) return;
   CHighQualityScope hq(g);
   kn::ContentsFilter filter;
   filter.linksOnTop = GetSettings()->m_bLinksOnTop;
   std::vector<CInst*> selected;
-  if (!plain) {
+  if (leaveOutSelection) {
     selected = SelectionInsts();
     filter.leaveOut = &selected;
-    filter.linkFilter = true;
+    filter.linkFilter = linkFilter;
   }
-  kn::DrawContents(g, module, z, ox, oy, filter);
+  kn::DrawContents(g, module, GetZoom(), ox, oy, filter);
 }
 
 void CSchematicModifier::DrawModuleImage(Graphics* g, bool includeSelected) {
@@ -111,21 +119,8 @@ void CSchematicModifier::DrawModuleImage(Graphics* g, bool includeSelected) {
   SolidBrush fill{Color(g_bExportedBuild ? kn::kExportedArea : kn::kModuleArea)};
   g->FillRectangle(&fill, 0.0f, 0.0f, extent, extent);
   if (!g_bExportedBuild) DrawGrid(g, 0, 0, extent, extent, 0, 0);
-  const float p = 1.5f * z + 4.0f;
-  Pen border(Color(kn::kBorder), p);
-  border.SetAlignment(PenAlignmentInset);
-  g->DrawRectangle(&border, 0.5f - p, 0.5f - p, 2 * p + extent - 1, 2 * p + extent - 1);
-  CInstCustom* module = GetCurrentModulePtr();
-  if (m_pSynth == nullptr || module == nullptr) return;
-  CHighQualityScope hq(g);
-  kn::ContentsFilter filter;
-  filter.linksOnTop = GetSettings()->m_bLinksOnTop;
-  std::vector<CInst*> selected;
-  if (!includeSelected) {
-    selected = SelectionInsts();
-    filter.leaveOut = &selected;
-  }
-  kn::DrawContents(g, module, z, 0, 0, filter);
+  DrawBorder(g, 0, 0);
+  DrawContentsApartFromSelection(g, 0, 0, !includeSelected, false);
 }
 
 void CSchematicModifier::DrawComponentsHighlighted(Graphics* g,
@@ -163,7 +158,7 @@ void CSchematicModifier::RedrawComponentArea(Graphics* g, const RectF& rect,
   DrawSelectionOverlay(g, rect, true, false, true);
 }
 
-void CSchematicModifier::DrawOneSelected(Graphics* g, const RectF& rect, CInstHandle h,
+void CSchematicModifier::DrawOneSelected(Graphics* g, CInstHandle h,
                                          bool single, bool frames, bool squareCorner) {
   const float z = GetZoom();
   float ox, oy;
@@ -187,7 +182,6 @@ void CSchematicModifier::DrawOneSelected(Graphics* g, const RectF& rect, CInstHa
       kn::FillRoundedRect(g, &fill, r.X, r.Y, r.Width, r.Height, 2 * z);
     }
     if (panelShown) g->ResetClip();
-    (void)rect;
   }
 }
 
@@ -224,7 +218,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
   if (!plainAndDark) {
     for (const CInstHandle& h : m_selection) {
       if (modulesApart && !h.IsModule()) continue;
-      DrawOneSelected(g, rect, h, single, frames, single && !loopLinks);
+      DrawOneSelected(g, h, single, frames, single && !loopLinks);
     }
   }
   // The components on top of the fill, without links.
@@ -274,8 +268,9 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
 }
 
 void CSchematicModifier::DrawModuleButtonBar(Graphics* g, float x, float y, float w, float h,
-                                             int n) {
+                                             const std::vector<int>& codes) {
   const float z = GetZoom();
+  const int n = static_cast<int>(codes.size());
   const float Y = y + h;
   const float bw = z * (2 * n + 1.5f);
   const float bh = 2 * z + 2;
@@ -298,4 +293,112 @@ void CSchematicModifier::DrawModuleButtonBar(Graphics* g, float x, float y, floa
   g->DrawPath(&outline, &path);
   SolidBrush fill{Color(kn::kButtonBarFill)};
   g->FillPath(&fill, &path);
+  Pen icon(Color(kn::kButtonIcon), 0.2f * z);
+  for (int i = 0; i < n; ++i) {
+    DrawModuleButtonIcon(g, codes[static_cast<size_t>(i)], x + z / 2 + i * 2 * z, Y + 1, 2 * z,
+                         2 * z, &icon);
+  }
+}
+
+void CSchematicModifier::DrawModuleButtonIcon(Graphics* g, int code, float x, float y, float w,
+                                              float h, const Pen* pen) {
+  const float cx = x + w / 2;
+  const float cy = y + h / 2;
+  SolidBrush ink{Color(kn::kButtonIcon)};
+  const CInstCustom* single =
+      m_selection.size() == 1 ? m_selection.front().AsModule() : nullptr;
+  auto strike = [&] {
+    Pen s(Color(kn::kButtonStrike), GetZoom() / 8);
+    g->DrawLine(&s, x + w / 5, y + h - h / 5, x + w - w / 5, y + h / 5);
+  };
+  switch (code) {
+    case 0:  // Delete: a cross
+      g->DrawLine(pen, x + w / 4, y + h / 4, x + w - w / 4, y + h - h / 4);
+      g->DrawLine(pen, x + w - w / 4, y + h / 4, x + w / 4, y + h - h / 4);
+      break;
+    case 1: {  // Set Name: an I-beam
+      Pen beam(*pen);
+      beam.SetStartCap(LineCapRound);
+      beam.SetEndCap(LineCapRound);
+      g->DrawLine(&beam, cx, y + h / 4, cx, y + h - h / 4);
+      g->DrawLine(&beam, cx - w / 8, y + h / 4, cx + w / 8, y + h / 4);
+      g->DrawLine(&beam, cx - w / 8, y + h - h / 4, cx + w / 8, y + h - h / 4);
+      break;
+    }
+    case 2: {  // Move Into Module: a closed triangle pointing down
+      const PointF t[3] = {PointF(x + w / 4, y + h / 3), PointF(x + w - w / 4, y + h / 3),
+                           PointF(cx, y + h - h / 4)};
+      g->DrawPolygon(pen, t, 3);
+      break;
+    }
+    case 3:  // Make Module: a rounded rectangle
+      kn::DrawRoundedRect(g, pen, x + w / 4, y + h / 4, w / 2, h / 2, w / 6);
+      break;
+    case 4:  // Link Selected: two circles joined by a line
+      g->DrawEllipse(pen, x + w / 6, cy - w / 10, w / 5, w / 5);
+      g->DrawEllipse(pen, x + w - w / 6 - w / 5, cy - w / 10, w / 5, w / 5);
+      g->DrawLine(pen, x + w / 6 + w / 5, cy, x + w - w / 6 - w / 5, cy);
+      break;
+    case 5:  // Add to Toolbox: a plus
+      g->DrawLine(pen, cx, y + h / 5, cx, y + h - h / 5);
+      g->DrawLine(pen, x + w / 5, cy, x + w - w / 5, cy);
+      break;
+    case 6: {  // Toggle Edit Panel: a rectangle with a half circle
+      g->DrawRectangle(pen, x + w / 4, y + h / 3, w / 2, h / 3);
+      const bool anyOff = std::any_of(m_selection.begin(), m_selection.end(), [](const CInstHandle& s) {
+        CInstCustom* m = s.AsModule();
+        return m && m->FindFrontPanel() && !m->IsPanelInParent();
+      });
+      g->DrawArc(pen, cx - w / 6, y + h / 6, w / 3, h / 3, anyOff ? 0.0f : 180.0f, 180.0f);
+      break;
+    }
+    case 7: {  // Toggle Show in Parent: ring and inner circle
+      g->DrawEllipse(pen, x + w / 5, y + h / 5, w * 0.6f, h * 0.6f);
+      g->FillEllipse(&ink, cx - w / 8, cy - h / 8, w / 4, h / 4);
+      const bool anyShown = std::any_of(m_selection.begin(), m_selection.end(), [](const CInstHandle& s) {
+        CInstCustom* m = s.AsModule();
+        return m && m->IsPanelInParent();
+      });
+      if (!anyShown) strike();
+      break;
+    }
+    case 8: {  // Properties: a letter P, over a filled square for an open properties panel
+      if (single && single->HasPropertiesPanel()) {
+        SolidBrush back{Color(kn::kButtonStrike)};
+        kn::FillRoundedRect(g, &back, x + w / 6, y + h / 6, w * 2 / 3, h * 2 / 3, w / 6);
+      }
+      g->DrawLine(pen, x + w * 0.4f, y + h / 4, x + w * 0.4f, y + h - h / 4);
+      g->DrawArc(pen, x + w * 0.3f, y + h / 4, w * 0.3f, h / 4, 270.0f, 180.0f);
+      break;
+    }
+    case 9:
+    case 10:
+    case 14: {  // Create VST / VST/VSTi / Standalone: three letters
+      const char* letters = code == 14 ? "EXE" : "VST";
+      kn::DrawTextString(g, letters, "Arial", w / 3, kn::kButtonIcon, StringAlignmentCenter,
+                         StringAlignmentCenter, RectF(x, y, w, h), FontStyleBold, true);
+      break;
+    }
+    case 11: {  // Toggle Auto Sync: two opposite arcs
+      Pen sync(Color(kn::kButtonSync), pen->GetWidth());
+      g->DrawArc(&sync, x + w / 5, y + h / 5, w * 0.6f, h * 0.6f, 200.0f, 140.0f);
+      g->DrawArc(&sync, x + w / 5, y + h / 5, w * 0.6f, h * 0.6f, 20.0f, 140.0f);
+      if (single && single->m_nSyncId == 0) strike();
+      break;
+    }
+    case 12:  // Toggle Front Panel: an open circle with a radius
+      g->DrawArc(pen, x + w / 5, y + h / 5, w * 0.6f, h * 0.6f, 0.0f, 270.0f);
+      g->DrawLine(pen, cx, cy, x + w - w / 5, cy);
+      break;
+    case 13:  // Toggle Minimize: a window frame with a bar
+      g->DrawRectangle(pen, x + w / 5, y + h / 4, w * 0.6f, h / 2);
+      g->FillRectangle(&ink, x + w / 5, y + h / 4, w * 0.6f, h / 8);
+      break;
+    case 15:  // Front Panel Mode: a magnifying glass
+      g->DrawEllipse(pen, x + w / 8, y + h / 8, w * 0.6f, h * 0.6f);
+      g->DrawLine(pen, x + w * 0.65f, y + h * 0.65f, x + w - w / 8, y + h - h / 8);
+      break;
+    default:
+      break;
+  }
 }

@@ -76,25 +76,32 @@ void CSchematicWnd::OnLButtonDown(UINT flags, CPoint point) {
   Default();
 }
 
+void CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
+  const CPoint p = SchematicPixel(point);
+  const float zoom = m_modifier.GetZoom();
+  CInstHandle hit;
+  if (!m_modifier.HitTest(p.x, p.y, &hit) || !hit.ClickBody(p.x, p.y, zoom)) return;
+  DeliveryGraphics g(this);
+  if (!m_bPressed) {
+    m_pressed = hit;
+    m_bPressed = true;
+  }
+  // The press half first, then the double click.
+  if (left) {
+    hit.SendLButtonDown(p.x, p.y, zoom, g.get());
+    hit.SendLButtonDblClk(p.x, p.y, zoom, g.get());
+  } else {
+    hit.SendRButtonDown(p.x, p.y, zoom, g.get());
+    hit.SendRButtonDblClk(p.x, p.y, zoom, g.get());
+  }
+}
+
 void CSchematicWnd::OnLButtonDblClk(UINT /*flags*/, CPoint point) {
   if (m_bButtonDblClk) {
     m_bButtonDblClk = false;
     return;
   }
-  if (m_nHoverButton == -1 && !m_bLinkDrag) {
-    const CPoint p = SchematicPixel(point);
-    const float zoom = m_modifier.GetZoom();
-    CInstHandle hit;
-    if (m_modifier.HitTest(p.x, p.y, &hit) && hit.ClickBody(p.x, p.y, zoom)) {
-      DeliveryGraphics g(this);
-      if (!m_bPressed) {
-        m_pressed = hit;
-        m_bPressed = true;
-      }
-      hit.SendLButtonDown(p.x, p.y, zoom, g.get());
-      hit.SendLButtonDblClk(p.x, p.y, zoom, g.get());
-    }
-  }
+  if (m_nHoverButton == -1 && !m_bLinkDrag) DeliverDoubleClick(point, true);
   Default();
 }
 
@@ -132,20 +139,7 @@ void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
 }
 
 void CSchematicWnd::OnRButtonDblClk(UINT /*flags*/, CPoint point) {
-  if (!m_bLinkHover) {
-    const CPoint p = SchematicPixel(point);
-    const float zoom = m_modifier.GetZoom();
-    CInstHandle hit;
-    if (m_modifier.HitTest(p.x, p.y, &hit) && hit.ClickBody(p.x, p.y, zoom)) {
-      DeliveryGraphics g(this);
-      if (!m_bPressed) {
-        m_pressed = hit;
-        m_bPressed = true;
-      }
-      hit.SendRButtonDown(p.x, p.y, zoom, g.get());
-      hit.SendRButtonDblClk(p.x, p.y, zoom, g.get());
-    }
-  }
+  if (!m_bLinkHover) DeliverDoubleClick(point, false);
   Default();
 }
 

@@ -137,8 +137,13 @@ class CSchematicModifier {
   void RedrawComponentArea(Graphics* g, const RectF& rect, CInstHandle component);
   void DrawSelectionOverlay(Graphics* g, const RectF& rect, bool frames, bool modulesApart,
                             bool labelTabs);
-  // The module-button bar of n buttons hanging from the rectangle's bottom.
-  void DrawModuleButtonBar(Graphics* g, float x, float y, float w, float h, int n);
+  // The module-button bar hanging from the rectangle's bottom with the
+  // icons of the button codes (0 Delete ... 15 Front Panel Mode).
+  void DrawModuleButtonBar(Graphics* g, float x, float y, float w, float h,
+                           const std::vector<int>& codes);
+  // One button icon in the square (x, y, w, h).
+  void DrawModuleButtonIcon(Graphics* g, int code, float x, float y, float w, float h,
+                            const Pen* pen);
 
   // Fields; see the window's model description.
   CSchematicWnd* m_pWnd;
@@ -154,7 +159,12 @@ class CSchematicModifier {
  private:
   bool WhiteBackground() const;
   void FillModuleArea(Graphics* g, const RectF& windowRect);
+  // The border around the module area, shifted by the origin.
+  void DrawBorder(Graphics* g, float ox, float oy);
+  // The contents; with leaveOutSelection the selected components (and, with
+  // linkFilter, the links touching them) are left to the overlay.
+  void DrawContentsApartFromSelection(Graphics* g, float ox, float oy, bool leaveOutSelection,
+                                      bool linkFilter);
   std::vector<CInst*> SelectionInsts() const;
-  void DrawOneSelected(Graphics* g, const RectF& rect, CInstHandle h, bool single, bool frames,
-                       bool squareCorner);
+  void DrawOneSelected(Graphics* g, CInstHandle h, bool single, bool frames, bool squareCorner);
 };

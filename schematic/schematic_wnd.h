@@ -191,5 +191,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   bool InBackgroundGesture() const;
   CPoint SchematicPixel(CPoint client) const;
   void PaintDirect(const CRect& r, CInstHandle inst);
+  // A double click on the body under the point: the press, then the
+  // double click (left or right).
+  void DeliverDoubleClick(CPoint point, bool left);
   CInstHandle FindSyncSource(ModifierAction* action) const;
 };

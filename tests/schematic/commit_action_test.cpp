@@ -10,7 +10,7 @@ namespace {
 class LoggedAction : public ModifierAction {
  public:
   LoggedAction(CSchematicModifier* m, CInstHandle module, std::vector<std::string>* log,
-               std::string name, bool* syncPainterSeen = nullptr)
+               std::string name)
       : ModifierAction(m, module, false), m_log(log), m_name(std::move(name)) {}
   void Do() override { m_log->push_back(m_name + ":do"); }
   void Undo() override { m_log->push_back(m_name + ":undo"); }

@@ -41,7 +41,9 @@ TEST_F(ModifierTest, CoordinatesRoundTripAndHitTestsHoldAtEveryZoom) {
     for (const Probe& p : probes) {
       CInstHandle hit;
       EXPECT_EQ(M().HitTest(p.x, p.y, &hit), p.hit) << p.x << "," << p.y;
-      if (p.hit) EXPECT_EQ(hit.Inst(), probe);
+      if (p.hit) {
+        EXPECT_EQ(hit.Inst(), probe);
+      }
     }
   }
 }
