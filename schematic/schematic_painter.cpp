@@ -1,9 +1,12 @@
 #include "schematic/schematic_painter.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
 
 #include "core/schematic_services.h"
+#include "core/ui_services.h"
 #include "platform/ui/wnd.h"
 #include "schematic/draw/drawing_helpers.h"
 
@@ -51,6 +54,17 @@ QImage CursorImage(bool text) {
 void InstallSchematicPainter() {
   static LabelPainter painter;
   if (GetSchematicPainter() == nullptr) SetSchematicPainter(&painter);
+}
+
+void InstallUiPoster() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  SetUiPoster([](UiTask task) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+  });
 }
 
 void RegisterSchematicCursors() {

@@ -44,6 +44,7 @@ CSchematicWnd* CSchematicWnd::GetActiveWindow() { return g_pActiveSchematicWnd; 
 CSchematicWnd::CSchematicWnd()
     : m_modifier(this), m_connectorHighlight(this), m_targetHighlight(this) {
   kn::InstallSchematicPainter();
+  kn::InstallUiPoster();
   kn::RegisterSchematicCursors();
 }
 

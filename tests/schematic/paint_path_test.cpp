@@ -3,6 +3,8 @@
 // painting off, and the direct repaint of one component.
 #include <QImage>
 
+#include <thread>
+
 #include "tests/schematic/schematic_fixture.h"
 
 namespace {
@@ -110,6 +112,20 @@ TEST_F(PaintPathTest, EngineRepaintRequestsReachTheWindow) {
   const QImage* screen = m_wnd->GetSurface();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->pixel(29 * 8 + 12, 20 * 8 + 12), 0xFF10E010u);
+
+  // Raised on another thread, the request is painted on this one, for a
+  // component of the engine's own design tree.
+  CInstCustom* top = m_synth.m_pRootModule;
+  top->SetZoom(8.0f);
+  m_synth.m_pCurrentModule = top;
+  auto* body = static_cast<MouseProbe*>(AddTo(top, kProbe, 30, 20));
+  body->m_bPaints = true;
+  m_wnd->RedrawAll();
+  body->m_colour = 0xFFE01010;
+  std::thread([this, body] { m_synth.InvalidateInst(body, false, 0, 0, 0, 0, false); }).join();
+  EXPECT_EQ(screen->pixel(29 * 8 + 12, 20 * 8 + 12), 0xFF10E010u) << "not painted off the thread";
+  kn::ProcessPendingEvents();
+  EXPECT_EQ(screen->pixel(29 * 8 + 12, 20 * 8 + 12), 0xFFE01010u);
 }
 
 }  // namespace
