@@ -38,16 +38,20 @@ void CSchematicModifier::DrawGrid(Graphics* g, float x, float y, float w, float 
                                   float oy) {
   const float s = GetZoom();
   if (!(s > 0.0f)) return;
-  Pen pen(Color(kn::kGridLine), 1.0f);
+  // Each line is one pixel wide, centred on its coordinate: filled as a
+  // rectangle of that pixel, which covers what a one-pixel pen covers and is
+  // far cheaper to rasterise than a stroke. A crossing is covered twice, as
+  // by two lines.
+  SolidBrush line{Color(kn::kGridLine)};
   for (int k = static_cast<int>((ox + x - 2) / s) + 1;; ++k) {
     const float lx = k * s - ox;
     if (lx > x + w + 2) break;
-    g->DrawLine(&pen, lx, y - 2, lx, y + h + 2);
+    g->FillRectangle(&line, lx - 0.5f, y - 2, 1.0f, h + 4);
   }
   for (int k = static_cast<int>((oy + y - 2) / s) + 1;; ++k) {
     const float ly = k * s - oy;
     if (ly > y + h + 2) break;
-    g->DrawLine(&pen, x - 2, ly, x + w + 2, ly);
+    g->FillRectangle(&line, x - 2, ly - 0.5f, w + 4, 1.0f);
   }
 }
 
