@@ -9,10 +9,10 @@ namespace kn {
 CString MonoCounterText(std::uint32_t step, std::uint32_t count) {
   // paddd and the mask keep an integer count that never stalls; the output is
   // converted to float.
-  CString text = "int positive=2147483647;\r\n";
-  text += FormatString("mov eax,%d;\r\nmovaps xmm1,[eax];\r\n", static_cast<int>(step));
+  CString text = "int positive=2147483647;\r\nint step=0;\r\n";
+  text += FormatString("mov eax,%d;\r\nmovaps xmm1,[eax];\r\nmovaps step,xmm1;\r\n", static_cast<int>(step));
   text += FormatString("mov eax,%d;\r\nmovaps xmm0,[eax];\r\n", static_cast<int>(count));
-  text += "cvtdq2ps xmm2,xmm0;\r\nmovaps out0,xmm2;\r\npaddd xmm0,xmm1;\r\n";
+  text += "cvtdq2ps xmm2,xmm0;\r\nmovaps out0,xmm2;\r\npaddd xmm0,step;\r\n";
   text += "pand xmm0,positive;\r\n";
   text += "movaps [eax],xmm0;\r\n";
   return text;
