@@ -96,52 +96,38 @@ CString SawNoInterpolationText() {
 
 }  // namespace kn
 
+namespace kn {
+const CInstPolySawFamily::Variant kSawVariant{
+    false, BandLimit::Full, "Sawtooth",
+    "Generates a bandlimited Sawtooth wave using a 256*2K sample wave table and linear interpolation"};
+const CInstPolySawFamily::Variant kSawHalfVariant{
+    false, BandLimit::Half, "Sawtooth HB",
+    "Same as the Sawtooth but only using harmonics up to half of the available bandwidth"};
+const CInstPolySawFamily::Variant kSawDoubleVariant{
+    false, BandLimit::Double, "Sawtooth DB",
+    "Same as the Sawtooth but uses harmonics up to double the available bandwidth.\n"
+    "This is provided primarily for learning purposes."};
+const CInstPolySawFamily::Variant kTriangleVariant{
+    true, BandLimit::Full, "Triangle",
+    "Generates a bandlimited Triangle wave using a 256*2K sample wave table and linear interpolation"};
+}  // namespace kn
+
 CInstPolySawFamily::CInstPolySawFamily(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y,
-                                       bool triangle, kn::BandLimit limit, CCode** holder)
-    : CInstDynBase2(synth, parent, symbol, x, y) {
-  if (synth) triangle ? StartTriTable() : StartSawTable();
-  m_sCode = kn::SawFamilyText(triangle ? "triangle" : "sawtooth", limit, g_bHasSSE2 != 0);
+                                       const Variant& variant, CCode** holder)
+    : CInstDynBase2(synth, parent, symbol, x, y), m_variant(variant), m_ppHolder(holder) {
+  if (synth) variant.triangle ? StartTriTable() : StartSawTable();
+  m_sCode = kn::SawFamilyText(variant.triangle ? "triangle" : "sawtooth", variant.limit, g_bHasSSE2 != 0);
   UseSharedCode(holder);
 }
 
-void CInstPolySawFamily::FreeHolder(CCode** holder) {
+CString CInstPolySawFamily::GetName() { return m_variant.name; }
+CString CInstPolySawFamily::GetHelpText() { return m_variant.help; }
+
+void CInstPolySawFamily::FreeSharedCode() {
   kn::AudioLock lock;
-  delete *holder;
-  *holder = nullptr;
+  delete *m_ppHolder;
+  *m_ppHolder = nullptr;
 }
-
-CInstPolySaw::CInstPolySaw(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstPolySawFamily(synth, parent, symbol, x, y, false, kn::BandLimit::Full, &s_pSharedCode) {}
-CString CInstPolySaw::GetName() { return "Sawtooth"; }
-CString CInstPolySaw::GetHelpText() {
-  return "Generates a bandlimited Sawtooth wave using a 256*2K sample wave table and linear interpolation";
-}
-void CInstPolySaw::FreeSharedCode() { FreeHolder(&s_pSharedCode); }
-
-CInstPolySaw2::CInstPolySaw2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstPolySawFamily(synth, parent, symbol, x, y, false, kn::BandLimit::Half, &s_pSharedCode) {}
-CString CInstPolySaw2::GetName() { return "Sawtooth HB"; }
-CString CInstPolySaw2::GetHelpText() {
-  return "Same as the Sawtooth but only using harmonics up to half of the available bandwidth";
-}
-void CInstPolySaw2::FreeSharedCode() { FreeHolder(&s_pSharedCode); }
-
-CInstPolySawDB::CInstPolySawDB(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstPolySawFamily(synth, parent, symbol, x, y, false, kn::BandLimit::Double, &s_pSharedCode) {}
-CString CInstPolySawDB::GetName() { return "Sawtooth DB"; }
-CString CInstPolySawDB::GetHelpText() {
-  return "Same as the Sawtooth but uses harmonics up to double the available bandwidth.\n"
-         "This is provided primarily for learning purposes.";
-}
-void CInstPolySawDB::FreeSharedCode() { FreeHolder(&s_pSharedCode); }
-
-CInstPolyTri::CInstPolyTri(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstPolySawFamily(synth, parent, symbol, x, y, true, kn::BandLimit::Full, &s_pSharedCode) {}
-CString CInstPolyTri::GetName() { return "Triangle"; }
-CString CInstPolyTri::GetHelpText() {
-  return "Generates a bandlimited Triangle wave using a 256*2K sample wave table and linear interpolation";
-}
-void CInstPolyTri::FreeSharedCode() { FreeHolder(&s_pSharedCode); }
 
 CInstPolySawNI::CInstPolySawNI(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInstDynBase2(synth, parent, symbol, x, y) {

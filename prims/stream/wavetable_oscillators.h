@@ -25,55 +25,54 @@ CString SawNoInterpolationText();
 
 }  // namespace kn
 
-// The four shared-code oscillators differ only in their bank, band limit and
-// class-wide code holder.
+// The four shared-code oscillators differ only in their bank, band limit,
+// name and class-wide code holder.
 class CInstPolySawFamily : public CInstDynBase2 {
  public:
-  CInstPolySawFamily(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, bool triangle,
-                     kn::BandLimit limit, CCode** holder);
+  struct Variant {
+    bool triangle;
+    kn::BandLimit limit;
+    const char* name;
+    const char* help;
+  };
+  CInstPolySawFamily(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Variant& variant,
+                     CCode** holder);
+  CString GetName() override;
+  CString GetHelpText() override;
+  // Deletes the class's shared code object under the audio lock.
+  void FreeSharedCode() override;
 
   bool m_bSync = true;  // the text always holds the sync part
 
- protected:
-  // Deletes the class's shared code object (user-interface thread, audio lock
-  // held by the caller's teardown).
-  static void FreeHolder(CCode** holder);
+ private:
+  const Variant& m_variant;
+  CCode** m_ppHolder;  // the class's holder, written under the audio lock
 };
 
-class CInstPolySaw : public CInstPolySawFamily {
+// One class per variant, each with its own code holder.
+template <const CInstPolySawFamily::Variant& V>
+class CInstPolySawVariant : public CInstPolySawFamily {
  public:
-  CInstPolySaw(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  CString GetName() override;
-  CString GetHelpText() override;
-  void FreeSharedCode() override;
+  CInstPolySawVariant(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : CInstPolySawFamily(synth, parent, symbol, x, y, V, &s_pSharedCode) {}
   static inline CCode* s_pSharedCode = nullptr;  // written under the audio lock
 };
 
-class CInstPolySaw2 : public CInstPolySawFamily {
- public:
-  CInstPolySaw2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  CString GetName() override;
-  CString GetHelpText() override;
-  void FreeSharedCode() override;
-  static inline CCode* s_pSharedCode = nullptr;  // written under the audio lock
-};
+namespace kn {
+extern const CInstPolySawFamily::Variant kSawVariant, kSawHalfVariant, kSawDoubleVariant, kTriangleVariant;
+}  // namespace kn
 
-class CInstPolySawDB : public CInstPolySawFamily {
- public:
-  CInstPolySawDB(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  CString GetName() override;
-  CString GetHelpText() override;
-  void FreeSharedCode() override;
-  static inline CCode* s_pSharedCode = nullptr;  // written under the audio lock
+class CInstPolySaw : public CInstPolySawVariant<kn::kSawVariant> {
+  using CInstPolySawVariant::CInstPolySawVariant;
 };
-
-class CInstPolyTri : public CInstPolySawFamily {
- public:
-  CInstPolyTri(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  CString GetName() override;
-  CString GetHelpText() override;
-  void FreeSharedCode() override;
-  static inline CCode* s_pSharedCode = nullptr;  // written under the audio lock
+class CInstPolySaw2 : public CInstPolySawVariant<kn::kSawHalfVariant> {
+  using CInstPolySawVariant::CInstPolySawVariant;
+};
+class CInstPolySawDB : public CInstPolySawVariant<kn::kSawDoubleVariant> {
+  using CInstPolySawVariant::CInstPolySawVariant;
+};
+class CInstPolyTri : public CInstPolySawVariant<kn::kTriangleVariant> {
+  using CInstPolySawVariant::CInstPolySawVariant;
 };
 
 class CInstPolySawNI : public CInstDynBase2 {

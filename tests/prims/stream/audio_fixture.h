@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
+#include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "prims/stream/stream_classes.h"
 #include "tests/prims/stream/stream_fixture.h"
@@ -86,6 +87,33 @@ class AudioFixture : public StreamFixture {
     return m_runner.Channel(0);
   }
 };
+
+// Renders a shared-code primitive of class T (catalogue type `type`) with
+// constants on its inputs, once in the SSE2 form of its text and once in the
+// x87 form, and answers both renders.
+template <class T>
+std::pair<std::vector<float>, std::vector<float>> RenderBothForms(short type, std::vector<float> inputs, int frames) {
+  const BYTE saved = g_bHasSSE2;
+  std::vector<float> renders[2];
+  for (BYTE sse2 : {BYTE{1}, BYTE{0}}) {
+    OfflineRunner runner(1);
+    g_bHasSSE2 = sse2;
+    delete T::s_pSharedCode;  // the class text is built again in this form
+    T::s_pSharedCode = nullptr;
+    T* prim = runner.Add<T>(GetSymbolByType(type));
+    CSymbol* source = runner.MakeSymbol({}, {kKindStream});
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      runner.Link(runner.Add<TextPrim>(source, KnobText(inputs[i]).GetString()), 0, prim, static_cast<int>(i));
+    }
+    runner.LinkToChannel(prim, 0, 0);
+    EXPECT_TRUE(runner.Compile());
+    runner.Run(frames, 100);
+    renders[sse2] = runner.Channel(0);
+    prim->FreeSharedCode();
+  }
+  g_bHasSSE2 = saved;
+  return {renders[1], renders[0]};
+}
 
 template <class Param>
 class AudioParamFixture : public AudioFixture, public ::testing::WithParamInterface<Param> {};

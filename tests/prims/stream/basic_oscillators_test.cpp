@@ -39,24 +39,8 @@ TEST_F(BasicOscillatorTest, SineHasItsFrequencyAndUnitLevel) {
 }
 
 TEST_F(BasicOscillatorTest, X87FormOfTheSineRendersAsTheSse2Form) {
-  const BYTE saved = g_bHasSSE2;
-  std::vector<std::vector<float>> renders;
-  for (BYTE sse2 : {BYTE{1}, BYTE{0}}) {
-    OfflineRunner runner(1);
-    g_bHasSSE2 = sse2;
-    delete CInstDynSine::s_pSharedCode;
-    CInstDynSine::s_pSharedCode = nullptr;
-    auto* sine = runner.Add<CInstDynSine>(GetSymbolByType(kSine));
-    runner.Link(runner.Add<TextPrim>(m_source, KnobText(0.0731f).GetString()), 0, sine, 0);
-    runner.Link(runner.Add<TextPrim>(m_source, KnobText(-0.3f).GetString()), 0, sine, 1);
-    runner.LinkToChannel(sine, 0, 0);
-    ASSERT_TRUE(runner.Compile());
-    runner.Run(300, 100);
-    renders.push_back(runner.Channel(0));
-    sine->FreeSharedCode();
-  }
-  g_bHasSSE2 = saved;
-  EXPECT_EQ(renders[0], renders[1]);
+  const auto [sse2, x87] = RenderBothForms<CInstDynSine>(kSine, {0.0731f, -0.3f}, 300);
+  EXPECT_EQ(sse2, x87);
 }
 
 TEST_F(BasicOscillatorTest, RampRisesByHalfTheFrequencyAndSyncRestartsItInTheSameFrame) {

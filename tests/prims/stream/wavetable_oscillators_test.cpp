@@ -144,26 +144,8 @@ TEST_F(WavetableOscillatorTest, NoInterpolationVariantReadsTableSamplesAfterTheS
 // Both forms of the text (SSE2 integer steps, or x87 lane by lane) render the
 // same samples.
 TEST_F(WavetableOscillatorTest, X87FormRendersAsTheSse2Form) {
-  const BYTE saved = g_bHasSSE2;
-  std::vector<std::vector<float>> renders;
-  for (BYTE sse2 : {BYTE{1}, BYTE{0}}) {
-    OfflineRunner runner(1);
-    g_bHasSSE2 = sse2;
-    delete CInstPolySaw::s_pSharedCode;
-    CInstPolySaw::s_pSharedCode = nullptr;
-    auto* osc = runner.Add<CInstPolySaw>(GetSymbolByType(kSaw));
-    auto* freq = runner.Add<TextPrim>(m_source, KnobText(Relative(3000)).GetString());
-    auto* phase = runner.Add<TextPrim>(m_source, KnobText(0.3f).GetString());
-    runner.Link(freq, 0, osc, 0);
-    runner.Link(phase, 0, osc, 1);
-    runner.LinkToChannel(osc, 0, 0);
-    ASSERT_TRUE(runner.Compile());
-    runner.Run(500, 100);
-    renders.push_back(runner.Channel(0));
-    osc->FreeSharedCode();
-  }
-  g_bHasSSE2 = saved;
-  EXPECT_EQ(renders[0], renders[1]);
+  const auto [sse2, x87] = RenderBothForms<CInstPolySaw>(kSaw, {Relative(3000), 0.3f}, 500);
+  EXPECT_EQ(sse2, x87);
 }
 
 }  // namespace
