@@ -23,6 +23,22 @@ void AppendTableReciprocal(CString& text, BandLimit limit) {
   text += "minps xmm0,max;\r\naddps xmm0,half;\r\n";
 }
 
+// waveIndex[lane] = (round(source[lane]) AND 255) * 8192, the byte offset of
+// the table.
+void AppendLaneTableOffset(CString& text, const char* source, int lane) {
+  text += FormatString(
+      "fld %s[%d];\r\nfistp waveIndex[%d];\r\nmov eax,waveIndex[%d];\r\nand eax,255;\r\nshl eax,13;\r\n"
+      "mov waveIndex[%d],eax;\r\n",
+      source, lane, lane, lane, lane);
+}
+
+// Pushes sample (index[lane] AND 2047) of the lane's table of `bank`.
+void AppendLaneTableRead(CString& text, const char* index, int lane, const char* bank) {
+  text += FormatString(
+      "mov eax,%s[%d];\r\nand eax,2047;\r\nshl eax,2;\r\nadd eax,waveIndex[%d];\r\nadd eax,%s;\r\nfld [eax];\r\n",
+      index, lane, lane, bank);
+}
+
 }  // namespace
 
 CString SawFamilyText(const char* table, BandLimit limit, bool sse2) {
@@ -37,12 +53,7 @@ CString SawFamilyText(const char* table, BandLimit limit, bool sse2) {
     text += "cvtps2dq xmm0,xmm0;\r\npand xmm0,tff;\r\npslld xmm0,13;\r\nmovaps waveIndex,xmm0;\r\n";
   } else {
     text += "movaps fUpper,xmm0;\r\n";
-    for (int lane = 0; lane < 4; ++lane) {
-      text += FormatString(
-          "fld fUpper[%d];\r\nfistp waveIndex[%d];\r\nmov eax,waveIndex[%d];\r\nand eax,255;\r\nshl eax,13;\r\n"
-          "mov waveIndex[%d],eax;\r\n",
-          lane, lane, lane, lane);
-    }
+    for (int lane = 0; lane < 4; ++lane) AppendLaneTableOffset(text, "fUpper", lane);
   }
   // Read position x = (p + Phase) * 2048; r = round(x); fRest = r - x.
   text += "movaps xmm1,var;\r\naddps xmm1,in1;\r\nmulps xmm1,mult;\r\nmovaps out0,xmm1;\r\n";
@@ -60,12 +71,11 @@ CString SawFamilyText(const char* table, BandLimit limit, bool sse2) {
   }
   // out0 = L + (L - U) * fRest, per lane.
   for (int lane = 0; lane < 4; ++lane) {
-    text += FormatString(
-        "mov eax,iLower[%d];\r\nand eax,2047;\r\nshl eax,2;\r\nadd eax,waveIndex[%d];\r\nadd eax,%s;\r\n"
-        "fld [eax];\r\nfst fLower[%d];\r\n"
-        "mov eax,iUpper[%d];\r\nand eax,2047;\r\nshl eax,2;\r\nadd eax,waveIndex[%d];\r\nadd eax,%s;\r\n"
-        "fld [eax];\r\nfsub;\r\nfld fRest[%d];\r\nfmul;\r\nfld fLower[%d];\r\nfadd;\r\nfstp out0[%d];\r\n",
-        lane, lane, table, lane, lane, lane, table, lane, lane, lane);
+    AppendLaneTableRead(text, "iLower", lane, table);
+    text += FormatString("fst fLower[%d];\r\n", lane);
+    AppendLaneTableRead(text, "iUpper", lane, table);
+    text += FormatString("fsub;\r\nfld fRest[%d];\r\nfmul;\r\nfld fLower[%d];\r\nfadd;\r\nfstp out0[%d];\r\n", lane,
+                         lane, lane);
   }
   // Phase step: var = p + f * 0.5, less 1.0 once.
   text += "movaps xmm0,in0;\r\nmulps xmm0,h;\r\naddps xmm0,var;\r\n";
@@ -84,12 +94,10 @@ CString SawNoInterpolationText() {
   AppendWrapOnce(text, 1, 2);
   text += "movaps var,xmm1;\r\naddps xmm1,in1;\r\nmulps xmm1,mult;\r\nmovaps out0,xmm1;\r\n";
   for (int lane = 0; lane < 4; ++lane) {
-    text += FormatString(
-        "fld waveIndex[%d];\r\nfistp waveIndex[%d];\r\nmov eax,waveIndex[%d];\r\nand eax,255;\r\nshl eax,13;\r\n"
-        "mov waveIndex[%d],eax;\r\n"
-        "fld out0[%d];\r\nfistp out0[%d];\r\nmov eax,out0[%d];\r\nand eax,2047;\r\nshl eax,2;\r\n"
-        "add eax,waveIndex[%d];\r\nadd eax,sawtooth;\r\nfld [eax];\r\nfstp out0[%d];\r\n",
-        lane, lane, lane, lane, lane, lane, lane, lane, lane);
+    AppendLaneTableOffset(text, "waveIndex", lane);
+    text += FormatString("fld out0[%d];\r\nfistp out0[%d];\r\n", lane, lane);
+    AppendLaneTableRead(text, "out0", lane, "sawtooth");
+    text += FormatString("fstp out0[%d];\r\n", lane);
   }
   return text;
 }
