@@ -37,17 +37,17 @@ CString LowPassCoefficientText(const char* cutoff, const char* resonance, const 
 }
 
 CString BiquadSectionText(const char* in, const char* out, const char* a0, const char* a1, const char* a2,
-                          const char* b1, const char* b2, const char* d1, const char* d2) {
+                          const char* b1, const char* b2, const char* d1, const char* d2, const char* minusOne) {
   // w = x + (-b1) d1 + (-b2) d2; y = a0 w + a2 d2 + a1 d1;
   // d2 = (d1 + 1e-18) - 1e-18 (flushes what would become denormal); d1 = w.
   return FormatString(
-      "movaps xmm0,%s;\r\nmulps xmm0,mone;\r\nmulps xmm0,%s;\r\naddps xmm0,%s;\r\n"
-      "movaps xmm1,%s;\r\nmulps xmm1,mone;\r\nmulps xmm1,%s;\r\naddps xmm0,xmm1;\r\n"
+      "movaps xmm0,%s;\r\nmulps xmm0,%s;\r\nmulps xmm0,%s;\r\naddps xmm0,%s;\r\n"
+      "movaps xmm1,%s;\r\nmulps xmm1,%s;\r\nmulps xmm1,%s;\r\naddps xmm0,xmm1;\r\n"
       "movaps xmm2,%s;\r\nmulps xmm2,xmm0;\r\nmovaps xmm3,%s;\r\nmulps xmm3,%s;\r\naddps xmm2,xmm3;\r\n"
       "movaps xmm3,%s;\r\nmulps xmm3,%s;\r\naddps xmm2,xmm3;\r\n"
       "movaps xmm4,%s;\r\naddps xmm4,aa;\r\naddps xmm4,ss;\r\nmovaps %s,xmm4;\r\nmovaps %s,xmm0;\r\n"
       "movaps %s,xmm2;\r\n",
-      b1, d1, in, b2, d2, a0, a2, d2, a1, d1, d1, d2, d1, out);
+      b1, minusOne, d1, in, b2, minusOne, d2, a0, a2, d2, a1, d1, d1, d2, d1, out);
 }
 
 }  // namespace kn
@@ -69,8 +69,8 @@ CInstFilterLP::CInstFilterLP(CSynth* synth, CInstCustom* parent, CSymbol* symbol
   text += kLowPassConstants;
   const char* names[5] = {"a0", "a1", "a2", "b1", "b2"};
   text += kn::LowPassCoefficientText("in1", "in2", names);
-  text += kn::BiquadSectionText("in0", "out0", "a0", "a1", "a2", "b1", "b2", "d1", "d2");
-  text += kn::BiquadSectionText("out0", "out0", "a0", "a1", "a2", "b1", "b2", "e1", "e2");
+  text += kn::BiquadSectionText("in0", "out0", "a0", "a1", "a2", "b1", "b2", "d1", "d2", "mone");
+  text += kn::BiquadSectionText("out0", "out0", "a0", "a1", "a2", "b1", "b2", "e1", "e2", "mone");
   m_sCode = text;
   Recompile();
 }
@@ -95,8 +95,8 @@ CString CInstDynFilterCoefs::GetHelpText() {
 
 CInstDynFilter2P2Z::CInstDynFilter2P2Z(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInstDynBase2(synth, parent, symbol, x, y) {
-  CString text = "float aa=1e-18;\r\nfloat ss=-1e-18;\r\nfloat d1=0.0;\r\nfloat d2=0.0;\r\nfloat mone=-1.0;\r\n";
-  text += kn::BiquadSectionText("in0", "out0", "in1", "in2", "in3", "in4", "in5", "d1", "d2");
+  CString text = "float aa=1e-18;\r\nfloat ss=-1e-18;\r\nfloat d1=0.0;\r\nfloat d2=0.0;\r\nfloat minus1=-1.0;\r\n";
+  text += kn::BiquadSectionText("in0", "out0", "in1", "in2", "in3", "in4", "in5", "d1", "d2", "minus1");
   m_sCode = text;
   Recompile();
 }

@@ -20,9 +20,9 @@ constexpr float kMaxResonance = 1000.0f;
 // with the cutoff clamped to [vmin, vmax].
 CString LowPassCoefficientText(const char* cutoff, const char* resonance, const char* names[5]);
 // One biquad section from `in` to `out` with the coefficient cells given and
-// the state cells d1, d2.
+// the state cells d1, d2; `minusOne` names a cell of -1.0.
 CString BiquadSectionText(const char* in, const char* out, const char* a0, const char* a1, const char* a2,
-                          const char* b1, const char* b2, const char* d1, const char* d2);
+                          const char* b1, const char* b2, const char* d1, const char* d2, const char* minusOne);
 
 }  // namespace kn
 
