@@ -103,11 +103,22 @@ INSTANTIATE_TEST_SUITE_P(CutoffsAndResonances, LowPassTest,
                                          LowPassCase{5000, 8.0f}, LowPassCase{11000, 0.7071f},
                                          LowPassCase{11000, 4.0f}, LowPassCase{300, 0.7071f}));
 
-TEST_F(BiquadFilterTest, LowPassHasUnityGainAtDc) {
+// Unity gain at DC down to the lowest cutoff, where the reciprocal
+// estimate's error alone could move a pole to z = 1 and beyond.
+TEST_F(BiquadFilterTest, LowPassHasUnityGainAtDcDownToTheLowestCutoff) {
+  const float cutoffs[] = {0.02f, 0.005f, 0.005f, 0.001f};
+  const float resonances[] = {0.7071f, 0.02f, 5.0f, 0.7071f};
   CInst* filter = Make(kLowPass);
-  Feed(filter, {{0, Knob(1.0f)}, {1, Knob(0.02f)}, {2, Knob(0.7071f)}});
-  const std::vector<float>& out = Render(filter, 20000);
-  EXPECT_NEAR(out.back(), 1.0f, 1e-3);
+  TextPrim* cutoff = Knob(0);
+  TextPrim* resonance = Knob(0);
+  Feed(filter, {{0, Knob(1.0f)}, {1, cutoff}, {2, resonance}});
+  Render(filter, 0);
+  for (int lane = 0; lane < 4; ++lane) {
+    Set(cutoff, cutoffs[lane], lane);
+    Set(resonance, resonances[lane], lane);
+  }
+  m_runner.Run(60000, 1000);
+  for (int lane = 0; lane < 4; ++lane) EXPECT_NEAR(m_runner.OutputValue(filter, 0, lane), 1.0f, 5e-3) << lane;
 }
 
 // Any cutoff and resonance in [0, 1], an unlinked resonance among them, keeps
