@@ -369,8 +369,8 @@ constexpr ConnectorRow kOut41[] = {
     {kKindStream, 6, 3, "a0", nullptr},
     {kKindStream, 6, 5, "a1", nullptr},
     {kKindStream, 6, 7, "a2", nullptr},
-    {kKindStream, 6, 9, "b0", nullptr},
-    {kKindStream, 6, 11, "b1", nullptr},
+    {kKindStream, 6, 9, "b1", nullptr},
+    {kKindStream, 6, 11, "b2", nullptr},
 };
 
 // 42 "sin"

@@ -6,6 +6,7 @@
 #include "modules/module_io.h"
 #include "prims/data/data_classes.h"
 #include "prims/host/host_classes.h"
+#include "prims/stream/stream_classes.h"
 
 namespace kn {
 
@@ -14,6 +15,7 @@ void RegisterComponentClasses() {
   RegisterMidiDeviceClasses();
   RegisterHostClasses();
   RegisterDataFlowClasses();
+  RegisterStreamClasses();
 }
 
 }  // namespace kn
