@@ -3,11 +3,13 @@
 #include "components/component_classes.h"
 
 #include "modules/module_io.h"
+#include "prims/stream/stream_classes.h"
 
 namespace kn {
 
 void RegisterComponentClasses() {
   RegisterModuleClasses();
+  RegisterStreamClasses();
 }
 
 }  // namespace kn
