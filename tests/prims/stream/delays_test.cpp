@@ -25,10 +25,13 @@ class Delays : public StreamFixture {
 TEST_F(Delays, OneSampleOnEveryLaneAndInAFeedbackLoop) {
   TextPrim* frames = Frames();
   auto* delay = m_runner.Add<CInstDynDelaySample>(m_oneInOneOut);
+  TextPrim* copy = Prim(texts::kCopy);
   m_runner.Link(frames, 0, delay, 0);
-  m_runner.LinkToChannel(delay, 0, 0);
+  m_runner.Link(delay, 0, copy, 0);
+  m_runner.LinkToChannel(copy, 0, 0);
   ASSERT_TRUE(m_runner.Compile());
   m_runner.Run(4, 3);
+  // The stage-1 consumer reads the previous frame's input.
   EXPECT_EQ(m_runner.Channel(0), (std::vector<float>{0, 0, 1, 2}));
   // Stage 3 of the last frame wrote that frame's input, on every lane.
   for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(m_runner.OutputValue(delay, 0, lane), 3.0f) << lane;
