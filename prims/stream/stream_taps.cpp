@@ -181,7 +181,7 @@ void CInstOSdown::R2L_Compile(int id, CCode* data, int stage, CString* buffer, i
   m_compilePassIds[1] = id;
   static constexpr BYTE kHead[] = {0x50, 0xB8, 0x02, 0x00, 0x00, 0x00, 0x50};
   AppendBytes(buffer, position, kHead, sizeof kHead);
-  const int loopStart = *position;
+  const int loopStart = *position - 1;  // the second push: the loop keeps its count on the stack
   if (in) in->R2L_Compile(id, data, stage, buffer, position, 0);
   // pop eax; dec eax (FF C8: the one-byte form is a prefix in 64-bit code);
   // cmp eax,0; jnz back to the loop start; pop eax; then the copy of the
