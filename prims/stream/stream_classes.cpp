@@ -2,6 +2,7 @@
 
 #include "modules/inst_custom.h"
 #include "prims/stream/delays.h"
+#include "prims/stream/signal_analyser.h"
 #include "prims/stream/stream_conversions.h"
 #include "prims/stream/stream_double.h"
 #include "prims/stream/stream_maths.h"
@@ -51,6 +52,7 @@ void RegisterStreamClasses() {
   RegisterComponentClass(233, &Create<CInstMonoToGraph2>);
   RegisterComponentClass(368, &Create<CInstOSdown>);
   RegisterComponentClass(12, &Create<CInstMonoTest>);
+  RegisterComponentClass(145, &Create<CInstRunOnce>);
   // Delays.
   RegisterComponentClass(30, &Create<CInstDynDelaySample>);
   RegisterComponentClass(77, &Create<CInstDynDelay>);
