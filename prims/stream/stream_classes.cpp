@@ -2,6 +2,7 @@
 
 #include "modules/inst_custom.h"
 #include "prims/stream/delays.h"
+#include "prims/stream/external_outs.h"
 #include "prims/stream/signal_analyser.h"
 #include "prims/stream/stream_conversions.h"
 #include "prims/stream/stream_double.h"
@@ -53,6 +54,8 @@ void RegisterStreamClasses() {
   RegisterComponentClass(368, &Create<CInstOSdown>);
   RegisterComponentClass(12, &Create<CInstMonoTest>);
   RegisterComponentClass(145, &Create<CInstRunOnce>);
+  RegisterSingleInstanceClass(9, &Create<CInstLeftOut>, &CInstLeftOut::Held);
+  RegisterSingleInstanceClass(10, &Create<CInstRightOut>, &CInstRightOut::Held);
   // Delays.
   RegisterComponentClass(30, &Create<CInstDynDelaySample>);
   RegisterComponentClass(77, &Create<CInstDynDelay>);
