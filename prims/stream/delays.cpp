@@ -9,14 +9,8 @@
 #include "core/connectors.h"
 #include "core/sound_process.h"
 #include "platform/low_arena.h"
+#include "prims/stream/code_address.h"
 #include "platform/thunks.h"
-
-namespace {
-
-int Signed32(const void* p) { return static_cast<int>(static_cast<std::int32_t>(kn::Addr32(p))); }
-int Signed32(std::uint32_t a) { return static_cast<int>(static_cast<std::int32_t>(a)); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Delay by One Sample
@@ -35,12 +29,12 @@ CString CInstDynDelaySample::GetHelpText() { return "Delays a signal by one sing
 CInstDynDelay::CInstDynDelay(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInstDynBase2(synth, parent, symbol, x, y) {
   std::memset(m_buffer, 0, sizeof m_buffer);
-  const CString pos = FormatString("mov eax,%d;\r\n", Signed32(&m_nWritePos));
+  const CString pos = FormatString("mov eax,%d;\r\n", kn::CodeAddress(&m_nWritePos));
   const CString address = pos + "mov eax,[eax];\r\nand eax,262143;\r\nshl eax,2;\r\n" +
-                          FormatString("add eax,%d;\r\n", Signed32(m_buffer));
+                          FormatString("add eax,%d;\r\n", kn::CodeAddress(m_buffer));
   m_sCode = "stage 2;" + address + "fld [eax];\r\nfstp out0[0];\r\n" + "stage 3;" + address +
             "fld in0[0];\r\nfstp [eax];\r\n" + pos + "inc [eax];\r\n" +
-            FormatString("mov eax,%d;\r\n", Signed32(&m_nLength)) + "push ebx;\r\nmov ebx,[eax];\r\n" + pos +
+            FormatString("mov eax,%d;\r\n", kn::CodeAddress(&m_nLength)) + "push ebx;\r\nmov ebx,[eax];\r\n" + pos +
             "mov eax,[eax];\r\ncmp eax,ebx;\r\njnz end;" + pos + "mov [eax],0;\r\nend:pop ebx;\r\n";
   Recompile();
 }
@@ -89,8 +83,8 @@ CInstStreamDelay::CInstStreamDelay(CSynth* synth, CInstCustom* parent, CSymbol* 
     : CInstDynBase2(synth, parent, symbol, x, y) {
   if (GetSynth() == nullptr) return;
   m_sCode = FormatString(
-      "push ecx;\nmov eax,%d;\nmov ecx,eax;\npush ebp;\nmov eax,%d;\ncall eax;\npop ecx;\n", Signed32(this),
-      Signed32(kn::OutCallToMember<&CInstStreamDelay::Step>()));
+      "push ecx;\nmov eax,%d;\nmov ecx,eax;\npush ebp;\nmov eax,%d;\ncall eax;\npop ecx;\n", kn::CodeAddress(this),
+      kn::CodeAddress(kn::OutCallToMember<&CInstStreamDelay::Step>()));
   Recompile();
 }
 

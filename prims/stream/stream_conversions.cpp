@@ -10,14 +10,14 @@
 #include "core/sound_process.h"
 #include "core/synth.h"
 #include "platform/low_arena.h"
+#include "prims/stream/code_address.h"
 
 namespace {
 
-int Signed32(const void* p) { return static_cast<int>(static_cast<std::int32_t>(kn::Addr32(p))); }
 
 // Copies the 16-byte cell at `cell` (absolute) into output 0 every frame.
 CString CellCopyText(const void* cell) {
-  return FormatString("mov eax,%d;\r\nmovaps xmm0,[eax];\r\nmovaps out0,xmm0;\r\n", Signed32(cell));
+  return FormatString("mov eax,%d;\r\nmovaps xmm0,[eax];\r\nmovaps out0,xmm0;\r\n", kn::CodeAddress(cell));
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include "core/statics.h"
 #include "core/synth.h"
 #include "platform/low_arena.h"
+#include "prims/stream/code_address.h"
 
 namespace {
 
-int Signed32(const void* p) { return static_cast<int>(static_cast<std::int32_t>(kn::Addr32(p))); }
-CString Address(const void* p) { return FormatString("mov eax,%d;\r\n", Signed32(p)); }
+CString Address(const void* p) { return FormatString("mov eax,%d;\r\n", kn::CodeAddress(p)); }
 
 void RelinkDevice(kn::AudioDeviceComponent* device, int id) {
   if (device == nullptr || !device->HasDevice()) return;
@@ -90,7 +90,7 @@ CInstMonoToGraph2::CInstMonoToGraph2(CSynth* synth, CInstCustom* parent, CSymbol
   std::memset(m_ring, 0, sizeof m_ring);
   const CString pos = Address(&m_nPos);
   m_sCode = pos + "mov eax,[eax];\r\nand eax,16383;\r\nshl eax,2;\r\n" +
-            FormatString("add eax,%d;\r\n", Signed32(m_ring)) + "fld in0[0];\r\nfstp [eax];\r\n" + pos +
+            FormatString("add eax,%d;\r\n", kn::CodeAddress(m_ring)) + "fld in0[0];\r\nfstp [eax];\r\n" + pos +
             "inc [eax];\r\n" + Address(&m_nCount) + "push ebx;\r\nmov ebx,[eax];\r\n" + pos +
             "mov eax,[eax];\r\ncmp eax,ebx;\r\njnz end;" + pos + "mov [eax],0;\r\nend:pop ebx;\r\n" +
             "movaps xmm0,in0;\r\nmovaps out0,xmm0;\r\n";

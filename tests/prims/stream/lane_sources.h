@@ -10,6 +10,10 @@
 // out0 = the cell `v`, which the test fills lane by lane after a compile.
 inline constexpr const char* kLaneSource = "movaps xmm0,v;\nmovaps out0,xmm0;\n";
 
+// out0 = how many times this code has run since the last init (lane 0).
+inline constexpr const char* kRunCount =
+    "float one=1.0;\nfld acc[0];\nfld one[0];\nfadd;\nfstp acc[0];\nmovaps xmm0,acc;\nmovaps out0,xmm0;\n";
+
 // Writes four 32-bit lanes into the `v` cell of a lane source.
 template <class T>
 void SetLanes(kn::OfflineRunner& runner, TextPrim* source, const std::array<T, 4>& lanes) {

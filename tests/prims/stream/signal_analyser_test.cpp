@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr const char* kRunCount =
-    "float one=1.0;\nfld acc[0];\nfld one[0];\nfadd;\nfstp acc[0];\nmovaps xmm0,acc;\nmovaps out0,xmm0;\n";
-
 class SignalAnalyser : public StreamFixture {
  protected:
   SignalAnalyser() {

@@ -9,10 +9,6 @@
 
 namespace {
 
-// out0 = how many times this code has run (lane 0).
-constexpr const char* kRunCount =
-    "float one=1.0;\nfld acc[0];\nfld one[0];\nfadd;\nfstp acc[0];\nmovaps xmm0,acc;\nmovaps out0,xmm0;\n";
-
 using StreamTaps = StreamFixture;
 
 class Downsample : public StreamFixture {
