@@ -239,6 +239,10 @@ class CSynth : public CObject {
   CInst* m_midiOutInsts[kMidiDevices] = {};
   CInst* m_pInstPcKeyboard = nullptr;
   CInst* m_pPcKeyboardSelector = nullptr;
+  // The "XLeft Out" and "XRight Out" components (one each, null when none):
+  // set on the user-interface thread, cleared under the audio lock.
+  CInst* m_pLeftOut = nullptr;
+  CInst* m_pRightOut = nullptr;
   BYTE m_keyDown[256] = {};
 
   // --- Registries -------------------------------------------------------------

@@ -1,7 +1,10 @@
 // The registration of the stream primitives' component classes with the
-// factory, by catalogue type.
+// factory.
 #pragma once
 
 namespace kn {
+
+// One line per type number; called once by RegisterComponentClasses.
 void RegisterStreamClasses();
+
 }  // namespace kn
