@@ -5,6 +5,7 @@
 #include "devices/midi_selectors.h"
 #include "modules/module_io.h"
 #include "prims/host/midi_primitive_classes.h"
+#include "prims/stream/stream_classes.h"
 
 namespace kn {
 
@@ -12,6 +13,7 @@ void RegisterComponentClasses() {
   RegisterModuleClasses();
   RegisterMidiDeviceClasses();
   RegisterMidiPrimitiveClasses();
+  RegisterStreamClasses();
 }
 
 }  // namespace kn
