@@ -118,6 +118,10 @@ float* CInstPolyADSRBase::LaneCell(CSoundProcess* process, const char* name, int
   return reinterpret_cast<float*>(process->m_pData + var->m_nAddress + 4 * lane);
 }
 
+void CInstPolyADSRBase::ResetVoice(CSoundProcess* process, int lane) {
+  WriteLane(LaneCell(process, "bcalculated", lane), 0.0f);
+}
+
 void CInstPolyADSRBase::WriteRates(CSoundProcess* process, int lane) {
   const Variant variant = GetVariant();
   if (!variant.hasRates || m_pCode == nullptr) return;
@@ -191,10 +195,6 @@ CInstPolyADSRsr::CInstPolyADSRsr(CSynth* synth, CInstCustom* parent, CSymbol* sy
   Recompile();
 }
 
-void CInstPolyADSRsr::ResetVoice(CSoundProcess* process, int lane) {
-  WriteLane(LaneCell(process, "bcalculated", lane), 0.0f);
-}
-
 CString CInstPolyADSRsr::GetHelpText() {
   return "Attack, Decay, Sustain and Release. The classic envelope generator using linear segments.\n"
          "This version is triggered automatically by the software when new notes play";
@@ -204,10 +204,6 @@ CInstPolyADSR2::CInstPolyADSR2(CSynth* synth, CInstCustom* parent, CSymbol* symb
     : CInstPolyADSRBase(synth, parent, symbol, x, y) {
   m_sCode = FourthFrameText().c_str();
   UseSharedCode(&g_pFourthFrameCode);
-}
-
-void CInstPolyADSR2::ResetVoice(CSoundProcess* process, int lane) {
-  WriteLane(LaneCell(process, "bcalculated", lane), 0.0f);
 }
 
 void CInstPolyADSR2::FreeSharedCode() {
@@ -225,10 +221,6 @@ CInstPolyADSR2Trig::CInstPolyADSR2Trig(CSynth* synth, CInstCustom* parent, CSymb
     : CInstPolyADSRBase(synth, parent, symbol, x, y) {
   m_sCode = ManualText().c_str();
   Recompile();
-}
-
-void CInstPolyADSR2Trig::ResetVoice(CSoundProcess* process, int lane) {
-  WriteLane(LaneCell(process, "bcalculated", lane), 0.0f);
 }
 
 CString CInstPolyADSR2Trig::GetHelpText() {

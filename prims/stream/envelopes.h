@@ -19,8 +19,9 @@ class CInstPolyADSRBase : public CInstDynBase2 {
  public:
   using CInstDynBase2::CInstDynBase2;
 
-  // Lets the next release of the lane compute its slope afresh.
-  virtual void ResetVoice(CSoundProcess* process, int lane) = 0;
+  // Lets the next release of the lane compute its slope afresh (clears the
+  // lane's computed-release flag).
+  virtual void ResetVoice(CSoundProcess* process, int lane);
 
   void R2L_InitSound(int id, CPolySection* section, int k) override;
   void InitVoiceData(int id, CSoundProcess* process, int lane, int flag) override;
@@ -52,7 +53,6 @@ class CInstPolyADSRBase : public CInstDynBase2 {
 class CInstPolyADSRsr : public CInstPolyADSRBase {
  public:
   CInstPolyADSRsr(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void ResetVoice(CSoundProcess* process, int lane) override;
   CString GetName() override { return "ADSR (automatic)"; }
   CString GetHelpText() override;
 
@@ -65,7 +65,6 @@ class CInstPolyADSRsr : public CInstPolyADSRBase {
 class CInstPolyADSR2 : public CInstPolyADSRBase {
  public:
   CInstPolyADSR2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void ResetVoice(CSoundProcess* process, int lane) override;
   void FreeSharedCode() override;
   CString GetName() override { return "ADSR4 (automatic)"; }
   CString GetHelpText() override;
@@ -78,7 +77,6 @@ class CInstPolyADSR2 : public CInstPolyADSRBase {
 class CInstPolyADSR2Trig : public CInstPolyADSRBase {
  public:
   CInstPolyADSR2Trig(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void ResetVoice(CSoundProcess* process, int lane) override;
   CString GetName() override { return "ADSR (manual)"; }
   CString GetHelpText() override;
 
