@@ -89,17 +89,17 @@ void ClearActiveProcess(CSynth& synth, bool releaseVoices) {
   if (releaseVoices) synth.KillAllVoices();
 }
 
-void AllocatePolyToMonoOffsets(CSynth& synth, int id) {
-  OffsetRecord record;
-  ForEachInst(synth.m_polyToMonos, [&](CInst* inst) { inst->vAllocateOffsets(id, record.get()); });
-}
-
-void CompileVoiceSources(CSynth& synth, int id, BYTE* data) {
-  const int arg = static_cast<int>(kn::Addr32(data));
-  ForEachInst(synth.m_voiceSources, [&](CInst* inst) { inst->vCompile(id, arg); });
-}
-
 }  // namespace
+
+void CSynth::AllocatePolyToMonoOffsets(int id) {
+  OffsetRecord record;
+  ForEachInst(m_polyToMonos, [&](CInst* inst) { inst->vAllocateOffsets(id, record.get()); });
+}
+
+void CSynth::CompileVoiceSources(int id, BYTE* data) {
+  const int arg = static_cast<int>(kn::Addr32(data));
+  ForEachInst(m_voiceSources, [&](CInst* inst) { inst->vCompile(id, arg); });
+}
 
 int CSynth::Recompile(bool releaseVoices) {
   if (m_bNoRecompile) return 0;
@@ -116,12 +116,12 @@ void CSynth::RecompileOutputs(bool releaseVoices) {
     kn::AudioLock lock;
     ClearActiveProcess(*this, releaseVoices);
     const int id = m_nNextId;
-    AllocatePolyToMonoOffsets(*this, id);
+    AllocatePolyToMonoOffsets(id);
     // Each output compiles its section with the engine's current pass id.
     if (OutputRuns(m_pInstAsioOut, kn::kAudioAsio)) m_pInstAsioOut->Compile();
     if (OutputRuns(m_pInstDirectSoundOut, kn::kAudioDirectSound)) m_pInstDirectSoundOut->Compile();
     CSoundProcess* running = GetActiveSoundProcess();
-    CompileVoiceSources(*this, id, running ? running->m_pData : nullptr);
+    CompileVoiceSources(id, running ? running->m_pData : nullptr);
   }
   ++m_nNextId;
 }
@@ -132,7 +132,7 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     kn::AudioLock lock;
     ClearActiveProcess(*this, releaseVoices);
     const int id = m_nNextId;
-    AllocatePolyToMonoOffsets(*this, id);
+    AllocatePolyToMonoOffsets(id);
     kn::MakeReturnAtOnce(*m_pCodeBuffer);
     kn::MakeReturnAtOnce(*m_pCodeBuffer2);
 
@@ -167,7 +167,7 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     }
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) InitMonoToFloatData(id, m_pSoundProcess, lane);
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) InitMonoToGraphData(id, m_pSoundProcess, lane);
-    CompileVoiceSources(*this, id, data);
+    CompileVoiceSources(id, data);
 
     // The init routine runs once; the main routine stays ready and is not
     // run per frame (the sections that sound are the audio outputs').

@@ -39,7 +39,8 @@ void ForEachEntry(CObArray& group, Fn fn) {
 
 }  // namespace
 
-CSoundProcess::CSoundProcess(CSynth* synth, int dataSize) : m_pSynth(synth), m_nDataSize(dataSize) {
+CSoundProcess::CSoundProcess(CSynth* synth, int dataSize, int stagger)
+    : m_pSynth(synth), m_nDataSize(dataSize) {
   for (int lane = 0; lane < kLanes; ++lane) {
     m_note[lane] = 1;
     m_prevNote[lane] = 0;
@@ -55,8 +56,9 @@ CSoundProcess::CSoundProcess(CSynth* synth, int dataSize) : m_pSynth(synth), m_n
   // The fixed lane words lie below the component data, so the block always
   // holds them whatever size was asked for.
   const auto size = static_cast<std::size_t>(std::max(dataSize, kFirstComponentData));
-  m_pDataAlloc = static_cast<BYTE*>(kn::LowAllocZeroed(size + 16));
-  const auto base = reinterpret_cast<std::uintptr_t>(m_pDataAlloc);
+  const auto shift = static_cast<std::size_t>(std::max(stagger, 0)) & ~std::size_t{15};
+  m_pDataAlloc = static_cast<BYTE*>(kn::LowAllocZeroed(size + 16 + shift));
+  const auto base = reinterpret_cast<std::uintptr_t>(m_pDataAlloc) + shift;
   m_pData = reinterpret_cast<BYTE*>((base + 15) & ~std::uintptr_t{15});
   std::fill_n(GateMask(), kLanes, 0);
   std::fill_n(TriggerCounter(), kLanes, 0.0f);

@@ -43,7 +43,11 @@ class CSoundProcess : public CObject {
   static constexpr float kStageRelease = 4.0f;
   static constexpr float kStageFinished = 4.5f;
 
-  explicit CSoundProcess(CSynth* synth, int dataSize = kDefaultDataSize);
+  // `stagger` (a multiple of 16) moves the data block that many bytes into
+  // its allocation: voice blocks are made with different staggers so that
+  // their cells do not all fall on the same offset modulo 4 KiB, where the
+  // blocks would evict each other from the L1 cache.
+  explicit CSoundProcess(CSynth* synth, int dataSize = kDefaultDataSize, int stagger = 0);
   ~CSoundProcess() override;
   CSoundProcess(const CSoundProcess&) = delete;
   CSoundProcess& operator=(const CSoundProcess&) = delete;

@@ -121,6 +121,12 @@ class CSynth : public CObject {
   // engine's own section. Nothing (0) while m_bNoRecompile is set.
   int Recompile(bool releaseVoices);
   void RecompileOutputs(bool releaseVoices);
+  // The two poly passes of every recompile: the poly sections' offsets, laid
+  // out one after the other from the first component offset (before the
+  // outputs compile), and the voice sources' compile of their sections
+  // (after), with the data block of the section that runs them.
+  void AllocatePolyToMonoOffsets(int id);
+  void CompileVoiceSources(int id, BYTE* data);
   void CompileExtraOutputs(bool releaseVoices);
   // Rebuilds the engine's own routines after a relink, once per pass id.
   void RelinkExtraOutputs(int passId);

@@ -274,10 +274,11 @@ void CSynth::ProcessDirectSoundBlock(int count, short* samples) {
 
 void CSynth::CheckVoiceEnds(int frames) {
   kn::AudioLock lock;
-  // A check may dispose of its process, which leaves the array; the walk
-  // goes on with the next index.
-  for (int i = 0; i < m_activeProcesses.GetSize(); ++i) {
-    static_cast<CSoundProcess*>(m_activeProcesses[i])->CheckLaneEnds(frames);
+  // A check may dispose of its process, which leaves the array: the next
+  // process then stands at the same index and is checked there (stepping on
+  // would skip it until the next block).
+  for (int i = 0; i < m_activeProcesses.GetSize();) {
+    if (!static_cast<CSoundProcess*>(m_activeProcesses[i])->CheckLaneEnds(frames)) ++i;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/audio_lock.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "core/inst.h"
@@ -23,6 +24,8 @@ class OfflineOutput : public CInst {
       : CInst(synth, parent, symbol, 0, 0), m_driver(this, config) {}
 
   void L2R_ReLink(int id, int) override { m_driver.Relink(id); }
+  // The offline output always runs: poly sections that reach it play.
+  bool L2R_AmIRunning(int, int) override { return true; }
   CString R2L_GetString(int, int k, CInstReference*) override {
     return ConnIndex(k) == 0 ? m_driver.CodeReport() : CString();
   }
@@ -82,7 +85,17 @@ void OfflineRunner::Unlink(CLink* link) {
 }
 
 bool OfflineRunner::Compile() {
-  const bool installed = Driver().Compile();
+  // As the engine's recompile: poly sections are laid out first, the output
+  // section compiles with the same pass id (reaching each poly section's
+  // summing loop), and the voice sources compile their sections last.
+  bool installed = false;
+  {
+    AudioLock lock;
+    const int id = m_pSynth->m_nNextId;
+    m_pSynth->AllocatePolyToMonoOffsets(id);
+    installed = Driver().Compile();
+    m_pSynth->CompileVoiceSources(id, Driver().GetData());
+  }
   ++m_pSynth->m_nNextId;
   return installed;
 }
@@ -98,6 +111,7 @@ void OfflineRunner::Run(int frames, int blockSize) {
   for (int done = 0; done < frames;) {
     const int n = std::min(blockSize, frames - done);
     Driver().RunBlock(n, pointers.data(), static_cast<int>(channels));
+    m_pSynth->CheckVoiceEnds(n);  // as an audio driver after every block
     for (std::size_t c = 0; c < channels; ++c) m_recordings[c].insert(m_recordings[c].end(), pointers[c], pointers[c] + n);
     done += n;
   }

@@ -70,12 +70,15 @@ class OfflineRunner {
   // Takes a link out and destroys it.
   void Unlink(CLink* link);
 
-  // Full compile through the driver, then the engine's id moves on.
+  // Full compile as the engine's recompile does it (poly sections laid out,
+  // the output section compiled, the voice sources' sections compiled),
+  // then the engine's id moves on.
   bool Compile();
   // Relink with a fresh id (as after a change of links).
   bool Relink();
   // Runs `frames` sample frames in blocks of at most `blockSize`, appending
-  // each channel's samples to its recording.
+  // each channel's samples to its recording; after every block the engine
+  // checks its voices for lanes that have ended, as after a device block.
   void Run(int frames, int blockSize);
   // The samples of a channel recorded so far.
   const std::vector<float>& Channel(int channel) const { return m_recordings.at(channel); }

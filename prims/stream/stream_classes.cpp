@@ -4,9 +4,12 @@
 #include "prims/stream/basic_oscillators.h"
 #include "prims/stream/biquad_filters.h"
 #include "prims/stream/delays.h"
+#include "prims/stream/envelopes.h"
 #include "prims/stream/external_outs.h"
+#include "prims/stream/midi_to_poly.h"
 #include "prims/stream/mono_counter.h"
 #include "prims/stream/pitch.h"
+#include "prims/stream/poly_to_mono.h"
 #include "prims/stream/signal_analyser.h"
 #include "prims/stream/stream_conversions.h"
 #include "prims/stream/stream_double.h"
@@ -86,6 +89,13 @@ void RegisterStreamClasses() {
   RegisterComponentClass(30, &Create<CInstDynDelaySample>);
   RegisterComponentClass(77, &Create<CInstDynDelay>);
   RegisterComponentClass(369, &Create<CInstStreamDelay>);
+  // Voices: sources, sections and envelopes.
+  RegisterComponentClass(8, &Create<CInstPolyToMono>);
+  RegisterComponentClass(13, &Create<CInstMidiToPoly>);
+  RegisterComponentClass(217, &Create<CInstPolyADSRsr>);
+  RegisterComponentClass(28, &Create<CInstPolyADSR2>);
+  RegisterComponentClass(461, &Create<CInstPolyADSR2Trig>);
+  RegisterComponentClass(481, &Create<CInstPolyADSRsrStage>);
 }
 
 }  // namespace kn

@@ -190,6 +190,18 @@ TEST(SoundProcessEngineTest, RegistersOnceAndDisposesWhenAllLanesEnd) {
   EXPECT_EQ(compiled.released, std::vector<CSoundProcess*>{p});
 }
 
+TEST(SoundProcessEngineTest, OneCheckEndsEveryFinishedProcess) {
+  CSynth synth;
+  for (int i = 0; i < 3; ++i) {
+    auto* p = new CSoundProcess(&synth, 5000);
+    p->StartLane(0, true);
+    p->VoiceRelease(0);
+  }
+  ASSERT_EQ(synth.m_activeProcesses.GetSize(), 3);
+  synth.CheckVoiceEnds(64);  // a disposed process must not hide the next one
+  EXPECT_EQ(synth.m_activeProcesses.GetSize(), 0);
+}
+
 TEST(SoundProcessEngineTest, ClearTellsAllButTheExempt) {
   CSynth synth;
   auto* p = new CSoundProcess(&synth, 5000);

@@ -1,0 +1,365 @@
+#include "prims/stream/poly_to_mono.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "asm/code.h"
+#include "asm/code_var.h"
+#include "asm/disassembler.h"
+#include "asm/encoding_target.h"
+#include "asm/section_assembler.h"
+#include "core/audio_lock.h"
+#include "core/conn_kinds.h"
+#include "core/connectors.h"
+#include "core/section_code.h"
+#include "core/sound_process.h"
+#include "core/symbol.h"
+#include "core/synth.h"
+#include "core/tables.h"
+#include "core/value_record.h"
+#include "platform/code_buffer.h"
+#include "platform/low_arena.h"
+#include "platform/msgbox.h"
+#include "platform/thunks.h"
+#include "prims/stream/envelopes.h"
+#include "prims/stream/midi_to_poly.h"
+#include "prims/stream/poly_section.h"
+
+namespace {
+
+constexpr int kTypeMidiToPoly = 13;
+constexpr int kTypeVoicesToPoly = 366;
+
+bool IsVoiceSource(CObject* entry) {
+  auto* inst = dynamic_cast<CInst*>(entry);
+  if (inst == nullptr) return false;
+  if (dynamic_cast<CInstMidiToPoly*>(inst)) return true;
+  const int type = inst->m_pSymbol ? inst->m_pSymbol->m_nType : -1;
+  return type == kTypeMidiToPoly || type == kTypeVoicesToPoly;
+}
+
+// The summing loop's three parts. "poly", "mono" and "mask" are bound to
+// data-block offsets; the %d are absolute addresses and jump distances.
+constexpr const char* kLoopHead =
+    "push ebp;\npush ebx;\nxorps xmm0,xmm0;\nmov ebp,%d;\nmovaps mono,xmm0;\nmov esi,%d;\nmov eax,%d;\n"
+    "mov eax,[eax];\nmov ebx,eax;\ncmp ebx,0;\njz %d;\n";
+constexpr const char* kLoopBodyToJump =
+    "dec ebx;\nmov ebp,%d;\nmov eax,%d;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\n"
+    "mov eax,[eax];\nmov edi,eax;\ncall esi;\nmov ebp,edi;\nmovaps xmm0,poly;\nandps xmm0,mask;\n"
+    "mov ebp,%d;\nmovaps xmm1,mono;\naddps xmm1,xmm0;\nmovaps mono,xmm1;\ncmp ebx,0;\n";
+constexpr const char* kLoopJump = "jnz %d;\n";
+constexpr const char* kLoopTail =
+    "mov ebp,%d;\nfld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\n"
+    "fst mono[2];\nfstp mono[3];\npop ebx;\npop ebp;\n";
+
+}  // namespace
+
+CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+    : CInst(synth, parent, symbol, x, y),
+      m_pSection(std::make_unique<CPolySection>()),
+      m_pCodeBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
+      m_pInitBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)) {
+  if (synth) synth->AddPolyToMono(this);
+}
+
+CInstPolyToMono::~CInstPolyToMono() {
+  if (CSynth* synth = GetSynth()) {
+    kn::AudioLock lock;
+    synth->RemovePolyToMono(this);
+    // Blocks that still name this section forget it.
+    for (CObject* o : m_blocks) {
+      auto& insts = static_cast<CSoundProcess*>(o)->m_insts.vec();
+      insts.erase(std::remove(insts.begin(), insts.end(), static_cast<CObject*>(this)), insts.end());
+    }
+  }
+}
+
+// --- Poly side -------------------------------------------------------------------
+
+void CInstPolyToMono::vAllocateOffsets(int id, int* offset) {
+  if (CInstInput* in = InputAt(0)) in->R2L_AllocateOffsets(id, offset, 0);
+  m_nDataSize = *offset;
+}
+
+void CInstPolyToMono::CompilePolySection(int id, int base) {
+  CCode* arg = reinterpret_cast<CCode*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(base)));
+  CInstInput* in = InputAt(0);
+  kn::AudioLock lock;
+  const kn::SectionRoutine main = kn::BuildRoutine([&](CString* buffer, int* position) {
+    for (int stage = 1; stage <= 3; ++stage) {
+      if (in) in->R2L_Compile(id, arg, stage, buffer, position, 0);
+    }
+  });
+  const kn::SectionRoutine init = kn::BuildRoutine([&](CString* buffer, int* position) {
+    if (in) in->R2L_Compile(id, arg, 0, buffer, position, 0);
+  });
+  std::vector<CString> messages;
+  const kn::SectionMessages texts = {kCodeExceeded, kInitCodeExceeded,
+                                     "CInstPolyToMono::vCompile> error: the poly code does not assemble:"};
+  // Neither routine is written unless both fit: the buffers are never
+  // overrun, and the previous code stays in use.
+  kn::MakeReturnAtOnce(*m_pCodeBuffer);
+  kn::MakeReturnAtOnce(*m_pInitBuffer);
+  if (kn::InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, kCodeLimit, texts, messages)) {
+    m_nCodeLength = main.length;
+    m_nInitCodeLength = init.length;
+  } else {
+    m_nCodeLength = m_nInitCodeLength = 0;
+  }
+  for (const CString& m : messages) AfxMessageBox(m);
+  if (CInstOutput* out = OutputAt(1); out && GetSynth()) out->L2R_TriggerId(GetSynth()->m_nNextId, 1);
+}
+
+void CInstPolyToMono::InitSoundPass(int id, bool reset) {
+  kn::AudioLock lock;
+  if (reset) m_pSection->Reset();
+  m_pSection->m_nPassId = id;
+  m_pSection->m_bFirstPass = reset ? 1 : 0;
+  if (CInstInput* in = InputAt(0)) in->R2L_InitSound(id, m_pSection.get(), 0);
+}
+
+void CInstPolyToMono::vCompile(int id, int base) {
+  CompilePolySection(id, base);
+  InitSoundPass(NewEventId(), true);
+  InitSoundPass(NewEventId(), false);
+}
+
+void CInstPolyToMono::L2R_GetCompileInsts(int id, CObArray* list, int /*k*/) {
+  if (list == nullptr || id == m_nInstsPassId) return;
+  m_nInstsPassId = id;
+  if (!list->IsEmpty() && IsVoiceSource((*list)[0])) {
+    CInstOutput* out = OutputAt(0);
+    if (out && out->L2R_AmIRunning(NewEventId(), 0)) {
+      list->Add(this);
+      m_pVoiceSource = static_cast<CInst*>((*list)[0]);
+    }
+    return;
+  }
+  list->Add(this);
+}
+
+void CInstPolyToMono::L2R_ReLink(int id, int /*k*/) {
+  CSynth* synth = GetSynth();
+  if (synth == nullptr || id == m_nAllocPassId) return;
+  m_nAllocPassId = id;
+  if (auto* source = dynamic_cast<CInstMidiToPoly*>(m_pVoiceSource)) {
+    kn::AudioLock lock;
+    CSoundProcess* active = synth->GetActiveSoundProcess();
+    source->RecompileSection(NewEventId(), static_cast<int>(active ? kn::Addr32(active->m_pData) : 0));
+  }
+  if (CInstOutput* out = OutputAt(1)) out->L2R_TriggerId(NewEventId(), 1);
+}
+
+void CInstPolyToMono::L2R_ResolveStreamType(int id, int /*k*/) {
+  if (id == m_nAllocPassId) return;
+  m_nAllocPassId = id;
+  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindPoly, 0);
+}
+
+void CInstPolyToMono::InitAfterLoad() {
+  if (GetSynth()) L2R_ResolveStreamType(NewEventId(), 0);
+}
+
+// --- Mono side ---------------------------------------------------------------------
+
+void CInstPolyToMono::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
+  if (id == m_nAllocPassId) return;
+  m_nAllocPassId = id;
+  m_nMonoOffset = *offset;
+  *offset += 16;
+}
+
+void CInstPolyToMono::R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int /*k*/) {
+  // The loop belongs to the per-frame routine: stage 1 of the mono section.
+  if (stage != 1 || id == m_nMonoCompilePassId || buffer == nullptr) return;
+  m_nMonoCompilePassId = id;
+  CInstInput* in = InputAt(0);
+  const int poly = in ? in->R2L_GetOffset(0) : -1;
+  if (poly == -1) return;
+  const auto mono = static_cast<int>(kn::Addr32(kn::SectionDataOf(code)));
+  const auto codeAddress = static_cast<int>(m_pCodeBuffer->Address());
+  const auto countAddress = static_cast<int>(kn::Addr32(&m_nBlockCount));
+  const auto tableAddress = static_cast<int>(kn::Addr32(m_blockData));
+
+  CStringArray names;
+  names.Add("poly");
+  names.Add("mono");
+  names.Add("mask");
+  const std::vector<std::int32_t> values = {poly, m_nMonoOffset, CSoundProcess::kVoiceAlive};
+
+  CString bodyToJump;
+  bodyToJump.Format(kLoopBodyToJump, tableAddress, tableAddress, mono);
+  const int toJump = GetAssembledSize(bodyToJump, kn::EncodingTarget::X64);
+  constexpr int kJumpLength = 6;  // jnz with a 32-bit displacement
+  CString jump;
+  jump.Format(kLoopJump, -toJump - kJumpLength);
+  CString head;
+  head.Format(kLoopHead, mono, codeAddress, countAddress, toJump + kJumpLength);
+  CString tail;
+  tail.Format(kLoopTail, mono);
+  kn::AppendSectionCode(buffer, position, head + bodyToJump + jump + tail, &names, &values);
+}
+
+// --- Voice blocks --------------------------------------------------------------------
+
+void CInstPolyToMono::RebuildBlockTable() {
+  const int count = std::min(m_blocks.GetSize(), kMaxBlocks);
+  for (int i = 0; i < count; ++i) {
+    m_blockData[i] = kn::Addr32(static_cast<CSoundProcess*>(m_blocks[i])->m_pData);
+  }
+  m_nBlockCount = count;
+}
+
+void CInstPolyToMono::AddSoundProcess(CSoundProcess* block) {
+  if (block == nullptr) return;
+  kn::AudioLock lock;
+  if (std::find(m_blocks.begin(), m_blocks.end(), block) != m_blocks.end()) return;
+  if (!HasBlockRoom()) {
+    AfxMessageBox(kTableFull);
+    return;
+  }
+  m_blocks.Add(block);
+  RebuildBlockTable();
+  block->AddInst(this);
+}
+
+void CInstPolyToMono::SoundProcessReleased(CSoundProcess* block) {
+  kn::AudioLock lock;
+  auto& v = m_blocks.vec();
+  v.erase(std::remove(v.begin(), v.end(), static_cast<CObject*>(block)), v.end());
+  RebuildBlockTable();
+}
+
+void CInstPolyToMono::WriteVoiceValues(CSoundProcess* block, int lane) {
+  CSynth* synth = GetSynth();
+  const int note = block->m_note[lane] & 0x7F;
+  const double halfRate = synth ? synth->GetSampleRate() / 2.0 : 22050.0;
+  auto write = [&](int which, float value) {
+    const int offset = m_pSection->m_voiceOffsets[which];
+    if (offset < 0 || offset + 16 > block->m_nDataSize) return;
+    std::memcpy(block->m_pData + offset + 4 * lane, &value, sizeof value);
+  };
+  write(CPolySection::voiceFrequency, static_cast<float>(g_noteFreq[note] / halfRate));
+  write(CPolySection::voicePitch, static_cast<float>(block->m_note[lane]));
+  write(CPolySection::voiceVelocity, static_cast<float>(block->m_velocity[lane]) / 127.0f);
+  write(CPolySection::voiceTag, static_cast<float>(block->m_voiceId[lane]));
+  write(CPolySection::voicePan, block->m_fValue2[lane]);
+}
+
+void CInstPolyToMono::InitLaneVariables(CSoundProcess* block, int lane) {
+  auto init = [&](const CObArray& vars) {
+    for (CObject* o : vars) {
+      const auto* var = static_cast<const CVar*>(o);
+      if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
+          var->m_nAddress + var->GetSize() > block->m_nDataSize) {
+        continue;
+      }
+      var->InitData(block->m_pData + var->m_nAddress, lane);
+    }
+  };
+  init(m_pSection->m_vars);
+  init(m_pSection->m_doubleVars);
+}
+
+void CInstPolyToMono::CallEnvelopes(int id, CSoundProcess* block, int lane) {
+  for (CObject* o : m_pSection->m_initEnvelopes) static_cast<CInst*>(o)->InitVoiceEnvelope(id, block, lane);
+  for (CObject* o : m_pSection->m_updateEnvelopes) static_cast<CInst*>(o)->UpdateVoiceEnvelope(id, block, lane);
+}
+
+void CInstPolyToMono::StartVoiceLane(int id, CSoundProcess* block, int lane) {
+  if (block == nullptr || GetSynth() == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return;
+  kn::AudioLock lock;
+  WriteVoiceValues(block, lane);
+  InitLaneVariables(block, lane);
+  if (block->m_reservedBytes[0] == 0) {
+    for (CObject* o : m_pSection->m_valueOutputs) {
+      kn::OutputAddMemFloatAt(static_cast<CInstOutput*>(o), block, lane, 1);
+    }
+  }
+  CallEnvelopes(id, block, lane);
+}
+
+void CInstPolyToMono::ReinitVoiceLane(int id, CSoundProcess* block, int lane) {
+  if (block == nullptr || GetSynth() == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return;
+  kn::AudioLock lock;
+  WriteVoiceValues(block, lane);
+  InitLaneVariables(block, lane);
+  CallEnvelopes(id, block, lane);
+}
+
+void CInstPolyToMono::CopyVoiceData(int /*id*/, CSoundProcess* block, int lane) {
+  if (block == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return;
+  const auto size = static_cast<std::size_t>(std::max(block->m_nDataSize, CSoundProcess::kFirstComponentData));
+  auto* copy = static_cast<BYTE*>(kn::LowAllocZeroed(size, 16));
+  std::memcpy(copy, block->m_pData, size);
+  {
+    kn::AudioLock lock;
+    kn::RunCode(m_pInitBuffer->Address(), kn::Addr32(copy), 0);
+    for (std::size_t cell = 0; cell + 16 <= size; cell += 16) {
+      std::memcpy(block->m_pData + cell + 4 * lane, copy + cell + 4 * lane, 4);
+    }
+    for (CObject* o : m_pSection->m_doubleVars) {
+      const auto* var = static_cast<const CVar*>(o);
+      if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
+          var->m_nAddress + var->GetSize() > block->m_nDataSize) {
+        continue;
+      }
+      var->InitData(block->m_pData + var->m_nAddress, lane);
+    }
+  }
+  kn::LowFree(copy);
+}
+
+void CInstPolyToMono::RunSectionInitOn(CSoundProcess* block) {
+  if (block == nullptr) return;
+  kn::AudioLock lock;
+  kn::RunCode(m_pInitBuffer->Address(), kn::Addr32(block->m_pData), 0);
+}
+
+void CInstPolyToMono::UpdateLanesInUse(int id) {
+  kn::AudioLock lock;
+  for (CObject* b : m_blocks) {
+    auto* block = static_cast<CSoundProcess*>(b);
+    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
+      if (block->IsLaneFree(lane)) continue;
+      for (CObject* o : m_pSection->m_updateEnvelopes) static_cast<CInst*>(o)->UpdateVoiceEnvelope(id, block, lane);
+    }
+  }
+}
+
+void CInstPolyToMono::ResetEnvelopes(CSoundProcess* block, int lane) {
+  for (CObject* o : m_pSection->m_initEnvelopes) {
+    if (auto* envelope = dynamic_cast<CInstPolyADSRBase*>(static_cast<CInst*>(o))) envelope->ResetVoice(block, lane);
+  }
+}
+
+// --- Registration and report -------------------------------------------------------
+
+void CInstPolyToMono::UnregisterFromSynth() {
+  if (CSynth* synth = GetSynth()) synth->RemovePolyToMono(this);
+}
+
+void CInstPolyToMono::RegisterWithSynth() {
+  if (CSynth* synth = GetSynth()) synth->AddPolyToMono(this);
+}
+
+void CInstPolyToMono::Deactivate() {
+  CInst::Deactivate();
+  UnregisterFromSynth();
+}
+
+void CInstPolyToMono::Activate() {
+  CInst::Activate();
+  RegisterWithSynth();
+}
+
+CString CInstPolyToMono::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
+  CString text;
+  text.Format("Data Size=%d\r\n", m_nDataSize);
+  text += "***** Init ***** \r\n";
+  text += DisassembleCode(m_pInitBuffer->Data(), static_cast<std::uint32_t>(m_nInitCodeLength));
+  text += "***** Sample Rate ***** \r\n";
+  text += DisassembleCode(m_pCodeBuffer->Data(), static_cast<std::uint32_t>(m_nCodeLength));
+  return text;
+}

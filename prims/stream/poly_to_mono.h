@@ -1,0 +1,110 @@
+// CInstPolyToMono ("Poly to Mono"): the end of a poly section. It compiles the
+// section into code of its own (a routine run once per voice block, with the
+// block's data in edi), keeps the table of the voice blocks that play it,
+// and contributes to the mono section a loop that, every sample frame, runs
+// the poly routine on every block from the last registered to the first,
+// masks each block's four lanes of the poly value with the lane-active words
+// and adds them up into its mono output (the same sum in all four lanes).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/inst.h"
+#include "platform/collections.h"
+
+class CPolySection;
+
+namespace kn {
+class CodeBuffer;
+}  // namespace kn
+
+class CInstPolyToMono : public CInst {
+ public:
+  static constexpr int kBufferSize = 100000;
+  static constexpr int kCodeLimit = kBufferSize - 10000;
+  static constexpr int kMaxBlocks = 1000;
+  static constexpr const char* kCodeExceeded = "CInstPolyToMono::vCompile> error: code exceeded";
+  static constexpr const char* kInitCodeExceeded = "CInstPolyToMono::vCompile> error: init code exceeded";
+  static constexpr const char* kTableFull = "CInstPolyToMono::AddSoundProcess> error: too many voice blocks";
+
+  CInstPolyToMono(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
+  ~CInstPolyToMono() override;
+
+  // Poly side.
+  void vAllocateOffsets(int id, int* offset) override;
+  void vCompile(int id, int base) override;
+  int GetSectionDataSize(int /*id*/) override { return m_nDataSize; }
+  void L2R_GetCompileInsts(int id, CObArray* list, int k) override;
+  void L2R_ReLink(int id, int k) override;
+  void L2R_ResolveStreamType(int id, int k) override;
+  void InitAfterLoad() override;
+
+  // Mono side.
+  void R2L_AllocateOffsets(int id, int* offset, int k) override;
+  void R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int k) override;
+  int R2L_GetOffset(int /*k*/) override { return m_nMonoOffset; }
+
+  // Voice blocks.
+  void AddSoundProcess(CSoundProcess* block) override;
+  void SoundProcessReleased(CSoundProcess* block) override;
+  void StartVoiceLane(int id, CSoundProcess* block, int lane) override;
+  void CopyVoiceData(int id, CSoundProcess* block, int lane) override;
+  void ReinitVoiceLane(int id, CSoundProcess* block, int lane) override;
+
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
+  void Deactivate() override;
+  void Activate() override;
+  CString R2L_GetString(int id, int k, CInstReference* ref) override;
+  CString GetName() override { return "Poly to Mono"; }
+  CString GetHelpText() override {
+    return "Converts a collection of multi-channel signals into one single channel signal";
+  }
+
+  // Whether one more voice block can be registered.
+  bool HasBlockRoom() const { return m_nBlockCount < kMaxBlocks; }
+  // Runs the init routine over a whole block (all four lanes).
+  void RunSectionInitOn(CSoundProcess* block);
+  // Compiles the per-frame and init routines into the two buffers; answers
+  // the messages of a routine that is too large or does not assemble.
+  void CompilePolySection(int id, int base);
+  // One init-sound pass over the section (with the record emptied first
+  // when `reset`).
+  void InitSoundPass(int id, bool reset);
+  // UpdateVoiceEnvelope on every update envelope for every lane in use.
+  void UpdateLanesInUse(int id);
+  // ResetVoice on every init envelope for one lane.
+  void ResetEnvelopes(CSoundProcess* block, int lane);
+
+  CPolySection* Section() const { return m_pSection.get(); }
+  int BlockCount() const { return m_nBlockCount; }
+  CInst* VoiceSource() const { return m_pVoiceSource; }
+  int DataSize() const { return m_nDataSize; }
+
+ private:
+  void RebuildBlockTable();
+  void WriteVoiceValues(CSoundProcess* block, int lane);
+  void InitLaneVariables(CSoundProcess* block, int lane);
+  void CallEnvelopes(int id, CSoundProcess* block, int lane);
+
+  // Written under the audio lock (allocation pass, user-interface thread).
+  int m_nDataSize = 0;
+  std::unique_ptr<CPolySection> m_pSection;
+  int m_nAllocPassId = -1;    // allocation, relink and type resolution
+  int m_nMonoCompilePassId = -1;  // mono-side compile
+  int m_nInstsPassId = -1;    // compile-instance walk
+  std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer;  // per-frame routine
+  std::unique_ptr<kn::CodeBuffer> m_pInitBuffer;  // init routine
+  int m_nCodeLength = 0;
+  int m_nInitCodeLength = 0;
+  // The summing loop reads these two by absolute address every frame; they
+  // change only under the audio lock (AddSoundProcess, SoundProcessReleased)
+  // and stay where they are while the component lives (it is in the low
+  // arena).
+  std::uint32_t m_blockData[kMaxBlocks] = {};
+  std::int32_t m_nBlockCount = 0;
+  int m_nMonoOffset = 0;
+  CObArray m_blocks;              // CSoundProcess*, under the audio lock
+  CInst* m_pVoiceSource = nullptr;  // set by the compile-instance walk
+};

@@ -1,0 +1,187 @@
+// MIDI to Poly: notes to voices, the sustain pedal, voice lifecycles and
+// MIDI arriving from another thread while the audio side renders.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "prims/stream/envelopes.h"
+#include "tests/prims/stream/poly_fixture.h"
+
+namespace {
+
+using MidiToPolyTest = PolyFixture;
+
+TEST_F(MidiToPolyTest, ARepeatedNoteOnStartsNoSecondVoice) {
+  PitchSection();
+  On(60);
+  On(60);
+  EXPECT_EQ(UsedLanes(), 1);
+  EXPECT_EQ(Run(1), 60.0f);
+}
+
+TEST_F(MidiToPolyTest, NoteOffOrZeroVelocityReleasesTheVoice) {
+  PitchSection();
+  On(60);
+  On(62);
+  Off(60);
+  Send(MidiMessage::kNoteOn, 62, 0);
+  EXPECT_FALSE(Sounding(60));
+  EXPECT_FALSE(Sounding(62));
+  // Without envelopes the lanes end after the next block and the empty
+  // block is deleted.
+  Run(4);
+  EXPECT_EQ(m_midi->BlockCount(), 0);
+  EXPECT_EQ(m_polyToMono->BlockCount(), 0);
+  EXPECT_EQ(Run(1), 0.0f);
+}
+
+TEST_F(MidiToPolyTest, NoteZeroPlays) {
+  PitchSection();
+  On(0);
+  EXPECT_TRUE(Sounding(0));
+  On(5);
+  EXPECT_EQ(Run(1), 5.0f);
+}
+
+// Pedal values: 64 and above press it, below 64 lift it.
+struct PedalCase {
+  short value;
+  bool pressed;
+};
+
+class PedalValueTest : public PolyFixture, public ::testing::WithParamInterface<PedalCase> {};
+
+TEST_P(PedalValueTest, PressesFromSixtyFour) {
+  PitchSection();
+  Pedal(GetParam().value);
+  EXPECT_EQ(m_midi->SustainDown(), GetParam().pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PedalValueTest,
+                         ::testing::Values(PedalCase{0, false}, PedalCase{63, false}, PedalCase{64, true},
+                                           PedalCase{127, true}));
+
+TEST_F(MidiToPolyTest, ThePedalHoldsNoteOffsUntilLiftedAndARepeatedPressKeepsItDown) {
+  PitchSection();
+  Pedal(127);
+  On(60);
+  On(64);
+  Off(60);
+  Off(64);
+  Pedal(127);  // still down
+  EXPECT_TRUE(m_midi->SustainDown());
+  EXPECT_EQ(m_midi->HeldNoteOffCount(), 2);
+  EXPECT_TRUE(Sounding(60));
+  EXPECT_TRUE(Sounding(64));
+  Pedal(63);
+  EXPECT_EQ(m_midi->HeldNoteOffCount(), 0);
+  EXPECT_FALSE(Sounding(60));
+  EXPECT_FALSE(Sounding(64));
+}
+
+TEST_F(MidiToPolyTest, AHeldNoteOffReleasesItsNoteWhateverTheChannel) {
+  PitchSection();
+  Pedal(100);
+  Send(MidiMessage::kNoteOn, 70, 90, 3);
+  Send(MidiMessage::kNoteOff, 70, 0, 3);
+  Pedal(0);
+  EXPECT_FALSE(Sounding(70));
+  Run(4);
+  EXPECT_EQ(m_midi->BlockCount(), 0);
+}
+
+TEST_F(MidiToPolyTest, PressingAHeldKeyAgainRestartsItInANewLane) {
+  PitchSection();
+  On(50);  // keeps the block alive
+  Pedal(127);
+  On(60);
+  Off(60);
+  On(60);  // ends the held voice, starts a new one
+  EXPECT_EQ(m_midi->HeldNoteOffCount(), 0);
+  ASSERT_EQ(m_midi->BlockCount(), 1);
+  CSoundProcess* block = m_midi->Block(0);
+  EXPECT_TRUE(block->IsLaneReleasing(1));
+  EXPECT_TRUE(block->IsLaneActive(2));
+  EXPECT_EQ(block->m_note[2], 60);
+}
+
+TEST_F(MidiToPolyTest, AllNotesOffReleasesEveryLaneButKeepsHeldNoteOffs) {
+  PitchSection();
+  Pedal(127);
+  On(60);
+  Off(60);
+  On(61);
+  m_midi->L2R_MidiAllNotesOff(m_midi->NewEventId(), 0);
+  EXPECT_EQ(UsedLanes(), 2);  // released, not yet ended
+  EXPECT_FALSE(Sounding(61));
+  EXPECT_EQ(m_midi->HeldNoteOffCount(), 1);
+}
+
+TEST_F(MidiToPolyTest, AFreedLaneIsReusedInItsBlock) {
+  PitchSection();
+  On(40);
+  On(41);
+  Off(41);
+  Run(64);
+  ASSERT_EQ(m_midi->BlockCount(), 1);
+  CSoundProcess* block = m_midi->Block(0);
+  EXPECT_TRUE(block->IsLaneFree(1));
+  On(45);
+  EXPECT_EQ(m_midi->Block(0), block);
+  EXPECT_EQ(block->m_note[1], 45);
+  EXPECT_EQ(Run(1), 85.0f);
+}
+
+TEST_F(MidiToPolyTest, TheReportListsBlocksAndLanes) {
+  PitchSection();
+  EXPECT_STREQ(m_midi->R2L_GetString(0, 0, nullptr).GetString(), "No Sound Processes");
+  On(60);
+  On(61);
+  Off(61);
+  const CString report = m_midi->R2L_GetString(0, 0, nullptr);
+  EXPECT_EQ(report.Find("Sound Processes = 1"), 0);
+  EXPECT_GE(report.Find("***** Process 1 : Notes = 2 ****"), 0);
+  EXPECT_GE(report.Find("Channel 1 midi=60 note=On channel=Used releases=0\n"), 0);
+  EXPECT_GE(report.Find("Channel 2 midi=0 note=Off channel=Used"), 0);
+  EXPECT_GE(report.Find("Channel 3 midi=1 note=Off channel=Free"), 0);
+}
+
+TEST_F(MidiToPolyTest, AnOffsetPastTheOutputsIsReportedAsMinusOne) {
+  PitchSection();
+  EXPECT_EQ(m_midi->R2L_GetOffset(4), -1);
+  ASSERT_FALSE(m_boxes.Asked().empty());
+  EXPECT_STREQ(m_boxes.Asked().back().text.GetString(),
+               "CInstMidiToPoly::R2L_GetOffset> m_outOffsets.GetSize()=4 outIndex=4");
+}
+
+TEST_F(MidiToPolyTest, ARelinkRecompilesTheSectionInPlaceAndVoicesKeepSounding) {
+  PitchSection();
+  On(60);
+  On(62);
+  EXPECT_EQ(Run(1), 122.0f);
+  m_polyToMono->L2R_ReLink(m_polyToMono->NewEventId(), 0);
+  EXPECT_EQ(m_midi->BlockCount(), 1);
+  EXPECT_EQ(Run(1), 122.0f);
+}
+
+TEST_F(MidiToPolyTest, NotesFromAnotherThreadWhileRendering) {
+  PitchSection();
+  std::atomic<bool> done{false};
+  std::thread midi([&] {
+    for (int round = 0; round < 200; ++round) {
+      const auto note = static_cast<short>(30 + round % 40);
+      On(note);
+      if (round >= 8) Off(static_cast<short>(30 + (round - 8) % 40));
+    }
+    for (short note = 30; note < 70; ++note) Off(note);
+    done = true;
+  });
+  for (int i = 0; i < 2000 && !done; ++i) Run(16, 16);
+  midi.join();
+  Run(32);
+  EXPECT_EQ(m_midi->BlockCount(), 0);
+  EXPECT_EQ(Run(1), 0.0f);
+}
+
+}  // namespace
