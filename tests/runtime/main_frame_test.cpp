@@ -63,3 +63,26 @@ TEST(FrameCaption, ProgramNameUpToItsFirstDot) {
 }
 
 }  // namespace
+
+#include "runtime/exe_view.h"
+
+namespace {
+
+TEST(FullScreenKeys, EscapeOnlyLeavesFullScreen) {
+  kn::RegisterRuntimeResources();
+  HACCEL table = LoadAccelerators(nullptr, kn::kMenuMain);
+  ASSERT_NE(table, nullptr);
+  for (const ACCEL& a : *table) EXPECT_NE(a.key, VK_ESCAPE);
+
+  CEXEView view;
+  MSG escape;
+  escape.message = WM_KEYDOWN;
+  escape.wParam = VK_ESCAPE;
+  EXPECT_FALSE(view.PreTranslateMessage(&escape));
+  EXPECT_FALSE(view.m_bFullScreen);
+  view.m_bFullScreen = true;
+  EXPECT_TRUE(view.PreTranslateMessage(&escape));
+  EXPECT_FALSE(view.m_bFullScreen);
+}
+
+}  // namespace
