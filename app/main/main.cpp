@@ -1,0 +1,76 @@
+// The runtime program: runs the design appended to its own file.
+// SIGTERM and SIGINT close the main window as the user would, so the
+// normal exit order runs.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QPixmap>
+#include <QWidget>
+#include <csignal>
+
+#include "components/component_classes.h"
+#include "runtime/exe_app.h"
+
+namespace {
+
+// Written by the signal handler, read on the user-interface thread.
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &byte, 1);
+}
+
+// With KN_WINDOW_GRAB set, the view's picture is saved there as the program
+// is asked to close (used by the program's own end-to-end test).
+void SaveGrab(CWnd* main) {
+  const QString path = qEnvironmentVariable("KN_WINDOW_GRAB");
+  auto* frame = dynamic_cast<CFrameWnd*>(main);
+  if (path.isEmpty() || frame == nullptr || frame->GetActiveView() == nullptr) return;
+  if (QWidget* view = frame->GetActiveView()->GetQWidget()) view->grab().save(path);
+}
+
+// Closes the main window as the user would. Before it exists (a message box
+// of the start-up is open), the box is dismissed and the close waits for
+// the window.
+void CloseMainWindow() {
+  if (CWnd* main = AfxGetMainWnd()) {
+    SaveGrab(main);
+    main->PostMessage(WM_CLOSE);
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  QTimer::singleShot(50, [] { CloseMainWindow(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // A signal held back by the parent until now arrives here.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  }
+  QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [] {
+    char buffer[16];
+    while (read(g_signalPipe[0], buffer, sizeof(buffer)) > 0) {
+    }
+    CloseMainWindow();
+  });
+  CEXEApp app(kn::RegisterComponentClasses);
+  return kn::RunApplication(app, argc, argv);
+}

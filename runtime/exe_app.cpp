@@ -1,0 +1,85 @@
+#include "runtime/exe_app.h"
+
+#include <unistd.h>
+
+#include <exception>
+
+#include "app/container_reader.h"
+#include "app/design_archive.h"
+#include "catalogue/catalogue_build.h"
+#include "core/audio_lock.h"
+#include "core/bitmap_store.h"
+#include "core/statics.h"
+#include "core/synth.h"
+#include "devices/asio_host.h"
+#include "devices/device_drivers.h"
+#include "devices/ds_output.h"
+#include "devices/midi_devices.h"
+#include "platform/archive.h"
+#include "runtime/exe_doc.h"
+#include "runtime/exe_view.h"
+#include "runtime/main_frame.h"
+#include "runtime/splash.h"
+
+namespace {
+std::unique_ptr<CMemFile> g_designHolder;
+}  // namespace
+
+CEXEApp::CEXEApp(void (*registerClasses)()) : CWinApp("EXE"), m_registerClasses(registerClasses) {
+  MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
+
+void CEXEApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CEXEApp::ReadPanelSize() {
+  const ssize_t n = readlink("/proc/self/exe", g_szProgramPath, sizeof(g_szProgramPath) - 1);
+  g_szProgramPath[n > 0 ? n : 0] = '\0';
+  CContainerReader reader;
+  CContainerReader::FileList files = reader.Open(g_szProgramPath);
+  g_nPanelWidth = kn::kDefaultPanelWidth;
+  g_nPanelHeight = kn::kDefaultPanelHeight;
+  if (files.empty()) return;
+  g_designHolder = std::move(files.front());
+  g_pDesignFile = g_designHolder.get();
+  kn::ReadDesignPanelSize(g_pDesignFile, &g_nPanelWidth, &g_nPanelHeight);
+  g_pDesignFile->Seek(0, CFile::begin);
+}
+
+BOOL CEXEApp::InitInstance() {
+  BuildCatalogue();
+  if (m_registerClasses) m_registerClasses();
+  kn::InstallDeviceDrivers();
+  g_bExportedBuild = true;
+  g_bStandaloneApp = true;
+  kn::RegisterRuntimeResources();
+  kn::RegisterAboutTemplate();
+  AddDocTemplate(new CSingleDocTemplate(
+      kn::kMenuMain, [] { return new CEXEDoc; }, [] { return new CMainFrame; },
+      [] { return new CEXEView; }));
+  ReadPanelSize();
+  CCommandLineInfo info;
+  ParseCommandLine(info);
+  if (!ProcessShellCommand(info)) return FALSE;
+  m_pMainWnd->ShowWindow(SW_SHOW);
+  m_pMainWnd->UpdateWindow();
+  if (g_bStartFullScreen) m_pMainWnd->SendMessage(WM_COMMAND, kn::kCmdFullScreen);
+  return TRUE;
+}
+
+int CEXEApp::ExitInstance() {
+  g_bitmapStore.DeleteAll();
+  // The drivers stop first, outside the audio lock: a stop waits for a
+  // callback in progress, which may be waiting for the lock.
+  CDXLMain::Shutdown();
+  AsioStop();
+  MidiReopenDevices(nullptr);
+  LockAudio();
+  CSynth::FreeTables();
+  UnlockAudio();
+  g_pDesignFile = nullptr;
+  g_designHolder.reset();
+  return CWinApp::ExitInstance();
+}

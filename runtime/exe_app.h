@@ -1,0 +1,25 @@
+// CEXEApp: the runtime program. It reads the design appended to its own
+// file, makes the document, frame and view, and shuts the devices down in
+// order at exit.
+//
+// Thread rule: user-interface thread only.
+#pragma once
+
+#include "platform/ui/frame.h"
+
+class CEXEApp : public CWinApp {
+ public:
+  // registerClasses registers every component class after the catalogue
+  // is built (the program passes kn::RegisterComponentClasses).
+  explicit CEXEApp(void (*registerClasses)() = nullptr);
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // The program path, the design entry and the panel size. A design entry
+  // too short for the two size fields keeps the entry (the document then
+  // reports it) and the size 200 x 100.
+  void ReadPanelSize();
+  void OnAppAbout();
+
+ private:
+  void (*m_registerClasses)();
+};

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "runtime/exe_doc.h"
+#include "runtime/main_frame.h"
+
+namespace {
+
+TEST(ZoomLevels, FactorsAndCommands) {
+  const struct {
+    int level;
+    UINT command;
+    float factor;
+  } cases[] = {{1, 32780, 1.0f}, {2, 32781, 0.75f}, {3, 32782, 0.5f}, {4, 32783, 0.25f},
+               {5, 32791, 1.25f}, {6, 32792, 1.5f},  {7, 32793, 2.0f}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(kn::kZoomLevels[c.level - 1].command, c.command);
+    EXPECT_FLOAT_EQ(kn::ZoomFactorOfLevel(c.level), c.factor);
+  }
+  EXPECT_FLOAT_EQ(kn::ZoomFactorOfLevel(0), 1.0f);
+  EXPECT_FLOAT_EQ(kn::ZoomFactorOfLevel(8), 1.0f);
+}
+
+class FrameSize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_w = g_nPanelWidth;
+    m_h = g_nPanelHeight;
+  }
+  void TearDown() override {
+    g_nPanelWidth = m_w;
+    g_nPanelHeight = m_h;
+  }
+  int m_w = 0, m_h = 0;
+};
+
+TEST_F(FrameSize, BeforeTheWindowExistsUsesTheMetrics) {
+  g_nPanelWidth = 200;
+  g_nPanelHeight = 100;
+  CMainFrame frame;
+  const CSize size = frame.CalcFrameSize(0.5f);
+  EXPECT_EQ(size.cx, 100 + 4 * GetSystemMetrics(SM_CXBORDER) + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  EXPECT_EQ(size.cy, 50 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYMINIMIZED) +
+                         GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYDLGFRAME));
+}
+
+TEST_F(FrameSize, FitScreenTakesTheSmallerRatio) {
+  g_nPanelWidth = 400;
+  g_nPanelHeight = 300;
+  CMainFrame frame;
+  frame.m_nZoomLevel = 3;
+  EXPECT_FLOAT_EQ(frame.GetZoomFactor(), 0.5f);
+  frame.m_bFitScreen = true;
+  const float byHeight = GetSystemMetrics(SM_CYFULLSCREEN) / 300.0f;
+  const float byWidth = GetSystemMetrics(SM_CXFULLSCREEN) / 400.0f;
+  EXPECT_FLOAT_EQ(frame.GetZoomFactor(), std::min(byHeight, byWidth));
+}
+
+TEST(FrameCaption, ProgramNameUpToItsFirstDot) {
+  EXPECT_STREQ(kn::CaptionFromProgramPath("/opt/apps/My.Synth.exe"), "My");
+  EXPECT_STREQ(kn::CaptionFromProgramPath("C:\\apps\\Organ.exe"), "Organ");
+  EXPECT_STREQ(kn::CaptionFromProgramPath("/usr/bin/kestrion"), "kestrion");
+  EXPECT_STREQ(kn::CaptionFromProgramPath(""), "Kestrion Application");
+}
+
+}  // namespace
+
+#include "runtime/exe_view.h"
+
+namespace {
+
+TEST(FullScreenKeys, EscapeOnlyLeavesFullScreen) {
+  kn::RegisterRuntimeResources();
+  HACCEL table = LoadAccelerators(nullptr, kn::kMenuMain);
+  ASSERT_NE(table, nullptr);
+  for (const ACCEL& a : *table) EXPECT_NE(a.key, VK_ESCAPE);
+
+  CEXEView view;
+  MSG escape;
+  escape.message = WM_KEYDOWN;
+  escape.wParam = VK_ESCAPE;
+  EXPECT_FALSE(view.PreTranslateMessage(&escape));
+  EXPECT_FALSE(view.m_bFullScreen);
+  view.m_bFullScreen = true;
+  EXPECT_TRUE(view.PreTranslateMessage(&escape));
+  EXPECT_FALSE(view.m_bFullScreen);
+}
+
+}  // namespace
