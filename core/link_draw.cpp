@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/synth.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/engine_components.h"
 #include "core/inst.h"
 #include "core/midi_message.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/engine_components.h"
 #include "core/midi_message.h"
 #include "core/pc_keyboard.h"
