@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CInstCustom;
+class CInstContainer;
 class CInstInput;
 class CInstOutput;
 struct CLinkPoints;
@@ -86,7 +86,7 @@ class CLink : public kn::LinkForwards<CLink> {
   static constexpr short kLoopMarkRepeats = 1000;
   static constexpr short kMaxRepeats = 1100;
 
-  explicit CLink(CInstCustom* parent);
+  explicit CLink(CInstContainer* parent);
   // Frees the bend points; connectors and module are left to the removal
   // operations.
   ~CLink() override;
@@ -143,7 +143,7 @@ class CLink : public kn::LinkForwards<CLink> {
   void L2R_GetCompileInsts(int id, CObArray* list, int k);  // once per id
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k);  // capture filter
 
-  CInstCustom* m_pParent;
+  CInstContainer* m_pParent;
   CInstInput* m_pEnd = nullptr;
   CInstOutput* m_pStart = nullptr;
   CLinkPoints* m_pPoints = nullptr;

@@ -11,7 +11,7 @@
 #include "core/link.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/draw/gdiplus.h"
 
 namespace {
@@ -46,7 +46,7 @@ int IndexIn(const CObArray& links, const CLink* link) {
   return links.GetSize();
 }
 
-bool LightBackground(CInstCustom* module) {
+bool LightBackground(CInstContainer* module) {
   CSynth* synth = module ? module->GetSynth() : nullptr;
   return synth && synth->m_pSchematicWnd && synth->m_pSchematicWnd->IsLightBackground();
 }

@@ -10,7 +10,7 @@
 #include "core/inst.h"
 #include "core/midi_message.h"
 #include "core/synth.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void ForEachKeyComponent(const CObArray& array, Fn fn) {
 
 // Selects option 0 of the first MIDI In selector below the module whose
 // option 0 is not selected, depth first; true when one was selected.
-bool SelectFirstMidiIn(CInstCustom* module) {
+bool SelectFirstMidiIn(CInstContainer* module) {
   if (module == nullptr || module->m_pContents == nullptr) return false;
   CInstCustomContents* contents = module->m_pContents;
   for (int i = 0; i < contents->GetChildCount(); ++i) {
@@ -52,7 +52,7 @@ bool SelectFirstMidiIn(CInstCustom* module) {
       selector->ToggleOption(0);
       return true;
     }
-    if (child->IsModule() && SelectFirstMidiIn(static_cast<CInstCustom*>(child))) return true;
+    if (child->IsModule() && SelectFirstMidiIn(static_cast<CInstContainer*>(child))) return true;
   }
   return false;
 }

@@ -11,7 +11,7 @@
 #include "core/section_code.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/code_buffer.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"

@@ -4,11 +4,12 @@
 #include <bitset>
 
 #include "core/audio_lock.h"
+#include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/engine_components.h"
 #include "core/sound_process.h"
 #include "core/tables.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -57,25 +58,25 @@ void ForEachInst(const CObArray& array, Fn fn) {
 
 // Calls fn on every module below (not including) the module.
 template <class Fn>
-void ForEachModuleBelow(CInstCustom* module, Fn& fn) {
+void ForEachModuleBelow(CInstContainer* module, Fn& fn) {
   if (module == nullptr || module->m_pContents == nullptr) return;
   for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
     CInst* child = module->m_pContents->GetChild(i);
     if (child == nullptr || !child->IsModule()) continue;
-    auto* sub = static_cast<CInstCustom*>(child);
+    auto* sub = static_cast<CInstContainer*>(child);
     fn(sub);
     ForEachModuleBelow(sub, fn);
   }
 }
 
-bool TreeContains(CInstCustom* module, const CInst* inst) {
+bool TreeContains(CInstContainer* module, const CInst* inst) {
   if (module == nullptr) return false;
   if (module == inst) return true;
   if (module->m_pContents == nullptr) return false;
   for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
     CInst* child = module->m_pContents->GetChild(i);
     if (child == inst) return true;
-    if (child && child->IsModule() && TreeContains(static_cast<CInstCustom*>(child), inst)) return true;
+    if (child && child->IsModule() && TreeContains(static_cast<CInstContainer*>(child), inst)) return true;
   }
   return false;
 }
@@ -123,7 +124,13 @@ CSynth::~CSynth() {
 }
 
 void CSynth::CreateTopContainer() {
-  m_pRootModule = new CInstCustom(this, nullptr, nullptr, 10, 10);
+  // The module class makes the top container; without it registered the
+  // engine has none (nothing can be loaded into it).
+  if (kn::ComponentCreator make = kn::FindComponentClass(kn::kModuleClassType)) {
+    CInst* top = make(this, nullptr, nullptr, 10, 10);
+    m_pRootModule = dynamic_cast<CInstContainer*>(top);
+    if (m_pRootModule == nullptr) delete top;
+  }
   m_pCurrentModule = m_pRootModule;
   Recompile(true);
 }
@@ -176,7 +183,7 @@ short CSynth::NewModuleId() {
   m_bModuleIdsWrapped = 1;
   // The ids in use, gathered once for the search.
   std::bitset<65536> used;
-  auto mark = [&used](CInstCustom* module) { used.set(static_cast<WORD>(module->m_nSyncId)); };
+  auto mark = [&used](CInstContainer* module) { used.set(static_cast<WORD>(module->m_nSyncId)); };
   ForEachModuleBelow(m_pRootModule, mark);
   WORD found = 0;
   for (WORD id = m_nNextModuleId; id <= 65534 && !found; ++id) {

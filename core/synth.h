@@ -21,7 +21,7 @@
 
 class CCode;
 class CInst;
-class CInstCustom;
+class CInstContainer;
 class CProgressCounter;
 class CSoundProcess;
 
@@ -160,8 +160,10 @@ class CSynth : public CObject {
   void UpdateCpuMeter(float load, float seconds);
 
   // --- Design and view fields -------------------------------------------------
-  CInstCustom* m_pRootModule = nullptr;  // owned
-  CInstCustom* m_pCurrentModule = nullptr;
+  // The top container, owned; made by the module class (core/component_registry.h),
+  // null while no module class is registered.
+  CInstContainer* m_pRootModule = nullptr;
+  CInstContainer* m_pCurrentModule = nullptr;
   CInst* m_pShownFrom = nullptr;
   int m_nShownIndex = -1;
   kn::SchematicView* m_pSchematicWnd = nullptr;
@@ -176,7 +178,7 @@ class CSynth : public CObject {
   BYTE m_bModified = 0;
   // The module whose panel is handling a press or double click on its body;
   // null at every other time.
-  CInstCustom* m_pPressedModule = nullptr;
+  CInstContainer* m_pPressedModule = nullptr;
   CProgressCounter* m_pProgress = nullptr;
   CString m_sFilePath;
 

@@ -448,7 +448,7 @@ void CInstWirelessIn::R2L_SetInOutType(int id, int kind, int k) {
   for (std::size_t i = 0; i < m_matchedOutputs.size(); ++i) m_matchedOutputs[i]->R2L_SetInOutType(id, taken, 0);
 }
 
-CInst* CInstWirelessIn::Clone(CInstCustom* target) {
+CInst* CInstWirelessIn::Clone(CInstContainer* target) {
   CInst* copy = CInst::Clone(target);
   if (copy == nullptr) return nullptr;
   if (!(m_nTypeFlags & kn::kWirelessTyped)) {

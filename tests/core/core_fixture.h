@@ -15,6 +15,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/afx.h"
+#include "tests/support/module_class_scope.h"
 
 // A component with one int of class data, counting the calls tests look at.
 class TestInst : public CInst {
@@ -92,6 +93,8 @@ class CoreFixture : public ::testing::Test {
     return s;
   }
 
+  // First, so that every engine of a fixture has its top container.
+  kn::test::ModuleClassScope m_moduleClass;
   std::vector<short> m_types;
   int m_savedTypeCount;
 };

@@ -224,7 +224,7 @@ TEST_F(MidiTest, TogglePcKeyboard) {
   MidiSource* first = Make<MidiSource>(kSourceType);
   MidiSource* second = Make<MidiSource>(kSourceType);
   first->m_bPcKeyboard = true;
-  CInstCustom* root = m_synth.m_pRootModule;
+  CInstContainer* root = m_synth.m_pRootModule;
   m_synth.m_pRootModule = m_root.get();
   EXPECT_FALSE(m_synth.HasPcKeyboard());
   m_synth.TogglePcKeyboard();  // the first selector without the option

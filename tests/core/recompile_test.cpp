@@ -425,7 +425,7 @@ TEST_F(RunOnceTest, ARoutineLargerThanASmallBufferIsRefused) {
 }
 
 TEST_F(RunOnceTest, UpdateAfterChangeReloadsTheShownModulesComponents) {
-  CInstCustom* shown = m_synth.m_pCurrentModule;
+  CInstContainer* shown = m_synth.m_pCurrentModule;
   m_synth.m_pCurrentModule = m_root.get();
   m_synth.UpdateAfterChange(false, false, false);
   EXPECT_EQ(m_source->m_nReloads, 0);

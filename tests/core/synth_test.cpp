@@ -34,6 +34,7 @@ int Count(const CObArray& a, const CObject* o) { return static_cast<int>(std::co
 }  // namespace
 
 TEST(SynthTest, ConstructionBuildsTheEngineAndDestructionLeavesTheList) {
+  const kn::test::ModuleClassScope moduleClass;
   auto* synth = new CSynth;
   ASSERT_NE(synth->m_pRootModule, nullptr);
   EXPECT_EQ(synth->m_pCurrentModule, synth->m_pRootModule);
@@ -60,8 +61,20 @@ TEST(SynthTest, ConstructionBuildsTheEngineAndDestructionLeavesTheList) {
   EXPECT_EQ(Count(g_synths, synth), 0);
 }
 
+// The engine makes its top container through the module class; with no class
+// registered there is none, and the engine still compiles its own section.
+TEST(SynthTest, WithoutTheModuleClassTheEngineHasNoTopContainer) {
+  ASSERT_EQ(kn::FindComponentClass(kn::kModuleClassType), nullptr);
+  CSynth synth;
+  EXPECT_EQ(synth.m_pRootModule, nullptr);
+  EXPECT_EQ(synth.m_pCurrentModule, nullptr);
+  ASSERT_NE(synth.m_pSoundProcess, nullptr);
+  EXPECT_EQ(synth.m_pSoundProcess->m_nDataSize, CSoundProcess::kFirstComponentData);
+}
+
 class SynthRegistryTest : public ::testing::Test {
  protected:
+  kn::test::ModuleClassScope m_moduleClass;
   CSynth m_synth;
   CountingInst m_a;
   CountingInst m_b;
@@ -166,10 +179,11 @@ TEST_F(SynthRegistryTest, SampleRateNotifiesOnlyOnChangeOrForce) {
 class SyncIdTest : public ::testing::Test {
  protected:
   void AddModule(short syncId) {
-    auto* m = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 0, 0);
+    auto* m = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 0, 0);
     m->m_nSyncId = syncId;
     m_synth.m_pRootModule->m_pContents->AddChild(m);
   }
+  kn::test::ModuleClassScope m_moduleClass;
   CSynth m_synth;
 };
 
@@ -227,9 +241,10 @@ class RepaintTest : public ::testing::Test {
   void SetUp() override {
     m_synth.m_pSchematicWnd = &m_view;
     m_synth.m_pCustomDlg = &m_dialog;
-    m_inst = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 1, 1);
+    m_inst = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 1, 1);
     m_synth.m_pRootModule->m_pContents->AddChild(m_inst);
   }
+  kn::test::ModuleClassScope m_moduleClass;
   CSynth m_synth;
   FakeView m_view;
   FakeDialog m_dialog;
@@ -270,7 +285,7 @@ TEST_F(RepaintTest, OtherThreadsGoThroughTheUserInterfaceThread) {
     std::lock_guard lock(mutex);
     queue.push_back(std::move(task));
   });
-  CInst* doomed = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 2, 2);
+  CInst* doomed = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 2, 2);
   m_synth.m_pRootModule->m_pContents->AddChild(doomed);
   std::thread([&] {
     m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, false);
@@ -313,7 +328,7 @@ class AfterLoadTest : public CoreFixture {};
 
 TEST_F(AfterLoadTest, EveryAfterLoadComponentTriggersItsFirstOutputWithANewId) {
   CSynth synth;
-  CInstCustom* root = synth.m_pRootModule;
+  CInstCustom* root = kn::AsModule(synth.m_pRootModule);
   MakeTestType(91, {}, {kKindFloat});
   MakeSymbol(92, {kKindFloat}, {});
   kn::RegisterComponentClass(92, &TriggerSink::Create);

@@ -42,7 +42,7 @@ class ValueRecordTest : public CoreFixture {
     if (m_process) m_process->Delete(nullptr);
     CoreFixture::TearDown();
   }
-  CInstCustom* Root() { return m_synth.m_pRootModule; }
+  CInstCustom* Root() { return kn::AsModule(m_synth.m_pRootModule); }
   CInstOutput* Out(int k = 0) { return m_inst->OutputAt(k); }
   float Lane(CSoundProcess* p, int offset, int lane) {
     return *reinterpret_cast<float*>(p->m_pData + offset + 4 * lane);

@@ -24,10 +24,10 @@ class FakePanel : public CInst, public kn::PanelRoot {
       m_nAreaWidth = 20;
       m_nAreaHeight = 8;
     }
-    if (m_pParent) m_pParent->AddFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
   }
   ~FakePanel() override {
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
   }
   static CInst* CreateFront(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
     return new FakePanel(s, p, sym, x, y, false);
@@ -39,11 +39,11 @@ class FakePanel : public CInst, public kn::PanelRoot {
   // The component.
   void Activate() override {
     CInst::Activate();
-    if (m_pParent) m_pParent->AddFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
   }
   void Deactivate() override {
     CInst::Deactivate();
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
   }
   void SaveData(CArchive& ar) override {
     ar << static_cast<LONG>(m_nAreaWidth) << static_cast<LONG>(m_nAreaHeight);
@@ -58,7 +58,7 @@ class FakePanel : public CInst, public kn::PanelRoot {
   void OnBodyMouse(CMouseMsg* msg) override {
     ++m_nMouseCalls;
     m_lastKind = msg->m_nKind;
-    m_pPressedDuringCall = GetSynth()->m_pPressedModule;
+    m_pPressedDuringCall = kn::AsModule(GetSynth()->m_pPressedModule);
   }
   void CreateWnd(CWnd*, float zoom, int x, int y) override {
     ++m_nCreateWndCalls;
