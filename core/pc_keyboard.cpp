@@ -34,9 +34,9 @@ bool IsPlayableKey(UINT key) {
 }
 
 template <class Fn>
-void ForEachKeyComponent(const CObArray& array, Fn fn) {
-  for (CObject* o : array) {
-    if (auto* c = dynamic_cast<kn::KeyEventComponent*>(static_cast<CInst*>(o))) fn(*c);
+void ForEachKeyComponent(const CSynth::UiRegistry& registry, Fn fn) {
+  for (CInst* inst : registry) {
+    if (auto* c = dynamic_cast<kn::KeyEventComponent*>(inst)) fn(*c);
   }
 }
 

@@ -547,7 +547,7 @@ void CInstWirelessIn::LoadData(CArchive& ar, short version) {
 void CInstWirelessIn::DropOutputsGone() {
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
-  const CInstList& live = synth->m_wirelessOuts;
+  const auto& live = synth->m_wirelessOuts;
   std::erase_if(m_matchedOutputs, [&](CInstWirelessOut* out) {
     return std::find(live.begin(), live.end(), static_cast<CInst*>(out)) == live.end();
   });

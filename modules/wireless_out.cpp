@@ -47,13 +47,13 @@ bool HoldsTransmitter(CInst* inst, Test test) {
 CInstWirelessOut::CInstWirelessOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                    BYTE y)
     : CInst(synth, parent, symbol, x, y), m_pSynth(synth) {
-  if (m_pSynth) m_pSynth->m_wirelessOuts.push_back(this);
+  if (m_pSynth) m_pSynth->m_wirelessOuts.Append(this);
   RegisterWithParent();
 }
 
 CInstWirelessOut::~CInstWirelessOut() {
   if (m_pSynth && m_pSynth->m_bClosing) return;
-  if (m_pSynth) m_pSynth->m_wirelessOuts.remove(this);
+  if (m_pSynth) m_pSynth->m_wirelessOuts.RemoveEvery(this);
   UnregisterFromParent();
   UnlinkAll();
 }
@@ -419,14 +419,13 @@ void CInstWirelessOut::LoadData(CArchive& ar, short version) {
 
 void CInstWirelessOut::UnregisterFromSynth() {
   if (m_pSynth == nullptr) return;
-  m_pSynth->m_wirelessOuts.remove(this);
+  m_pSynth->m_wirelessOuts.RemoveEvery(this);
   UnlinkAll();
 }
 
 void CInstWirelessOut::RegisterWithSynth() {
   if (m_pSynth == nullptr) return;
-  CInstList& outs = m_pSynth->m_wirelessOuts;
-  if (std::find(outs.begin(), outs.end(), this) == outs.end()) outs.push_back(this);
+  m_pSynth->m_wirelessOuts.AddOnce(this);
 }
 
 void CInstWirelessOut::Deactivate() {

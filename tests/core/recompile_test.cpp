@@ -250,8 +250,9 @@ TEST_F(RecompileTest, UpdateAfterChangeRunsTheHooksInOrder) {
   Wireless a("a"), b("b");
   Presets presets(&m_synth);
   allocator.log = a.log = b.log = presets.log = &log;
-  m_synth.m_voiceAllocators.push_back(&allocator);
-  m_synth.m_wirelessOuts = {&a, &b};
+  m_synth.m_voiceAllocators.Append(&allocator);
+  m_synth.m_wirelessOuts.Append(&a);
+  m_synth.m_wirelessOuts.Append(&b);
   m_synth.AddPresetManager(&presets);
 
   m_synth.UpdateAfterChange(false, false, false);
@@ -269,8 +270,8 @@ TEST_F(RecompileTest, UpdateAfterChangeRunsTheHooksInOrder) {
   EXPECT_EQ(log, expected);
   EXPECT_EQ(m_synth.m_nNextId, 2);  // ClearAudio recompiled
   EXPECT_EQ(m_synth.m_nBusy, 0);
-  m_synth.m_voiceAllocators.clear();
-  m_synth.m_wirelessOuts.clear();
+  m_synth.m_voiceAllocators.Clear();
+  m_synth.m_wirelessOuts.Clear();
   m_synth.RemovePresetManager(&presets);
 }
 

@@ -84,10 +84,9 @@ TEST_F(SynthRegistryTest, AddOnceArrays) {
   struct Case {
     void (CSynth::*add)(CInst*);
     void (CSynth::*remove)(CInst*);
-    CObArray CSynth::*array;
+    CSynth::UiRegistry CSynth::*array;
   };
   const Case cases[] = {
-      {&CSynth::AddVoiceSource, &CSynth::RemoveVoiceSource, &CSynth::m_voiceSources},
       {&CSynth::AddPolyToMono, &CSynth::RemovePolyToMono, &CSynth::m_polyToMonos},
       {&CSynth::AddKeyDownInst, &CSynth::RemoveKeyDownInst, &CSynth::m_keyDownInsts},
       {&CSynth::AddKeyUpInst, &CSynth::RemoveKeyUpInst, &CSynth::m_keyUpInsts},
@@ -96,17 +95,23 @@ TEST_F(SynthRegistryTest, AddOnceArrays) {
       {&CSynth::AddDebugInst, &CSynth::RemoveDebugInst, &CSynth::m_debugInsts},
   };
   for (const Case& c : cases) {
-    CObArray& array = m_synth.*c.array;
+    const CSynth::UiRegistry& array = m_synth.*c.array;
     (m_synth.*c.add)(&m_a);
     (m_synth.*c.add)(&m_a);
     (m_synth.*c.add)(&m_b);
+    (m_synth.*c.add)(nullptr);
     EXPECT_EQ(array.GetSize(), 2);
-    array.Add(&m_a);  // a duplicate made behind the registry's back
     (m_synth.*c.remove)(&m_a);
-    EXPECT_EQ(Count(array, &m_a), 0);
+    EXPECT_FALSE(array.Contains(&m_a));
     EXPECT_EQ(array.GetSize(), 1);
     (m_synth.*c.remove)(&m_b);
   }
+  // The voice sources are read by the audio thread, under the audio lock.
+  m_synth.AddVoiceSource(&m_a);
+  m_synth.AddVoiceSource(&m_a);
+  EXPECT_EQ(m_synth.m_voiceSources.GetSize(), 1);
+  m_synth.RemoveVoiceSource(&m_a);
+  EXPECT_TRUE(m_synth.m_voiceSources.IsEmpty());
 }
 
 TEST_F(SynthRegistryTest, DebugFlagFollowsTheArray) {
@@ -129,9 +134,9 @@ TEST_F(SynthRegistryTest, AppendingRegistries) {
   auto* p = new CSoundProcess(&m_synth, 5000);
   m_synth.AddActiveProcess(p);
   m_synth.AddActiveProcess(p);
-  EXPECT_EQ(Count(m_synth.m_activeProcesses, p), 2);
+  EXPECT_EQ(m_synth.m_activeProcesses.GetSize(), 2);
   m_synth.RemoveActiveProcess(p);
-  EXPECT_EQ(Count(m_synth.m_activeProcesses, p), 0);
+  EXPECT_FALSE(m_synth.m_activeProcesses.Contains(p));
   p->Delete(nullptr);
 
   for (auto [add, remove, vec] :
@@ -338,8 +343,8 @@ TEST_F(AfterLoadTest, EveryAfterLoadComponentTriggersItsFirstOutputWithANewId) {
   for (CInst* i : {a, b, static_cast<CInst*>(sink)}) root->m_pContents->AddChild(i);
   ASSERT_NE(root->CreateLink(a, sink, 0, 0), nullptr);
   ASSERT_NE(root->CreateLink(b, sink, 0, 0), nullptr);
-  synth.m_afterLoadInsts.Add(a);
-  synth.m_afterLoadInsts.Add(b);
+  synth.m_afterLoadInsts.Append(a);
+  synth.m_afterLoadInsts.Append(b);
   synth.m_nNextId = 500;
   synth.TriggerAfterLoad();
   EXPECT_EQ(sink->ids, (std::vector<int>{500, 501}));
