@@ -15,7 +15,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/afx.h"
-#include "tests/support/module_class_scope.h"
+#include "tests/support/test_classes.h"
 
 // A component with one int of class data, counting the calls tests look at.
 class TestInst : public CInst {
@@ -57,14 +57,19 @@ class CoreFixture : public ::testing::Test {
 
   // The factory creates only below the catalogue's type count, which the
   // catalogue sets last; the fixtures' own types stand in for a built one.
-  CoreFixture() : m_savedTypeCount(g_symbolTypeCount) { g_symbolTypeCount = kSymbolSlots; }
+  CoreFixture() : m_savedTypeCount(g_symbolTypeCount) {
+    g_symbolTypeCount = kSymbolSlots;
+    m_classes.RegisterModuleClass();
+  }
+
+  // Registers the class of the type until the test ends.
+  void RegisterClass(short type, kn::ComponentCreator creator) { m_classes.Register(type, creator); }
   ~CoreFixture() override { g_symbolTypeCount = m_savedTypeCount; }
 
   void TearDown() override {
     for (short t : m_types) {
       delete g_symbolsByType[t];
       g_symbolsByType[t] = nullptr;
-      kn::UnregisterComponentClass(t);
     }
   }
 
@@ -89,12 +94,14 @@ class CoreFixture : public ::testing::Test {
   CSymbol* MakeTestType(short type, std::initializer_list<int> inputs,
                         std::initializer_list<int> outputs) {
     CSymbol* s = MakeSymbol(type, inputs, outputs);
-    kn::RegisterComponentClass(type, &TestInst::Create);
+    RegisterClass(type, &TestInst::Create);
     return s;
   }
 
-  // First, so that every engine of a fixture has its top container.
-  kn::test::ModuleClassScope m_moduleClass;
+  // The fixture's component classes; first, so that they outlive everything
+  // the test made. The module class is among them, so that every engine of
+  // a fixture has its top container.
+  kn::test::TestClasses m_classes;
   std::vector<short> m_types;
   int m_savedTypeCount;
 };

@@ -74,9 +74,9 @@ class MidiTest : public LinksFixture {
   void SetUp() override {
     LinksFixture::SetUp();
     MakeSymbol(kSourceType, {}, {kKindMidi});
-    kn::RegisterComponentClass(kSourceType, &MidiSource::Create);
+    RegisterClass(kSourceType, &MidiSource::Create);
     MakeSymbol(kSinkType, {kKindMidi}, {});
-    kn::RegisterComponentClass(kSinkType, &MidiSink::Create);
+    RegisterClass(kSinkType, &MidiSink::Create);
     m_channel = GetSettings()->m_nPcKeyboardMidiChannel;
   }
   void TearDown() override {

@@ -338,7 +338,7 @@ class RunOnceTest : public LinksFixture {
   void SetUp() override {
     LinksFixture::SetUp();
     MakeSymbol(kSourceType, {}, {kKindMono});
-    kn::RegisterComponentClass(kSourceType, &StageInst::Create);
+    RegisterClass(kSourceType, &StageInst::Create);
     Kinds({kKindMono}, {}, kSinkType);
     m_source = static_cast<StageInst*>(m_root->CreateInst(&m_synth, m_root.get(), kSourceType, 0, 0));
     m_root->m_pContents->AddChild(m_source);

@@ -336,7 +336,7 @@ TEST_F(AfterLoadTest, EveryAfterLoadComponentTriggersItsFirstOutputWithANewId) {
   CInstCustom* root = kn::AsModule(synth.m_pRootModule);
   MakeTestType(91, {}, {kKindFloat});
   MakeSymbol(92, {kKindFloat}, {});
-  kn::RegisterComponentClass(92, &TriggerSink::Create);
+  RegisterClass(92, &TriggerSink::Create);
   CInst* a = root->CreateInst(&synth, root, 91, 0, 0);
   CInst* b = root->CreateInst(&synth, root, 91, 0, 4);
   auto* sink = static_cast<TriggerSink*>(root->CreateInst(&synth, root, 92, 8, 0));

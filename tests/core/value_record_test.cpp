@@ -33,7 +33,7 @@ class ValueRecordTest : public CoreFixture {
  protected:
   void SetUp() override {
     MakeSymbol(90, {}, {kKindFloat, kKindInt, kKindBoolean, kKindString});
-    kn::RegisterComponentClass(90, &ValueInst::Create);
+    RegisterClass(90, &ValueInst::Create);
     m_inst = static_cast<ValueInst*>(Root()->CreateInst(&m_synth, Root(), 90, 0, 0));
     Root()->m_pContents->AddChild(m_inst);
     m_process = new CSoundProcess(&m_synth, 6000);

@@ -88,10 +88,10 @@ class VoicesReplacement : public ModuleFixture {
     ModuleFixture::SetUp();
     for (short type : {kVoices, kMidiToVoices}) {
       MakeSymbol(type, {kKindMidi}, {kKindStream});
-      kn::RegisterComponentClass(type, &CountingInst::Create);
+      RegisterClass(type, &CountingInst::Create);
     }
     MakeSymbol(kMidiIn, {}, {kKindMidi});
-    kn::RegisterComponentClass(kMidiIn, &CountingInst::Create);
+    RegisterClass(kMidiIn, &CountingInst::Create);
   }
 };
 

@@ -130,9 +130,9 @@ class ModulePanels : public ModuleFixture {
   void SetUp() override {
     ModuleFixture::SetUp();
     MakeSymbol(kFront, {}, {});
-    kn::RegisterComponentClass(kFront, &FakePanel::CreateFront);
+    RegisterClass(kFront, &FakePanel::CreateFront);
     MakeSymbol(kProps, {}, {});
-    kn::RegisterComponentClass(kProps, &FakePanel::CreateProps);
+    RegisterClass(kProps, &FakePanel::CreateProps);
   }
 
   FakePanel* AddPanel(CInstCustom* m, short type, int x = 1, int y = 1) {

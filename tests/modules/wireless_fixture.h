@@ -62,7 +62,7 @@ class WirelessTest : public ModuleFixture {
     MakeSymbol(CInstWirelessIn::kType, {}, {kKindTemplate});
     kn::RegisterWirelessClasses();
     MakeSymbol(kSink, {kKindFloat}, {});
-    kn::RegisterComponentClass(kSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new SinkInst(s, p, sym, x, y);
     });
   }

@@ -40,11 +40,11 @@ class WirelessTypingTest : public WirelessTest {
   void SetUp() override {
     WirelessTest::SetUp();
     MakeSymbol(kKindSource, {}, {kKindTemplate});
-    kn::RegisterComponentClass(kKindSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kKindSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new KindSourceInst(s, p, sym, x, y);
     });
     MakeSymbol(kKindSink, {kKindPoly}, {});
-    kn::RegisterComponentClass(kKindSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kKindSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new KindSinkInst(s, p, sym, x, y);
     });
     m_a = AddModule(m_root.get(), 0, 0, "A");
