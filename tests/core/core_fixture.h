@@ -70,6 +70,9 @@ class CoreFixture : public ::testing::Test {
     for (short t : m_types) {
       delete g_symbolsByType[t];
       g_symbolsByType[t] = nullptr;
+      // A class registered for the type other than through RegisterClass
+      // goes too.
+      kn::UnregisterComponentClass(t);
     }
   }
 
