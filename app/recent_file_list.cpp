@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/registry_key.h"
+#include "platform/registry_key.h"
 
 namespace {
 

@@ -2,18 +2,10 @@
 
 
 #include "core/connectors.h"
+#include "core/inst.h"
 #include "core/symbol.h"
-#include "modules/module_io.h"
 
 namespace kn {
-
-std::optional<ModuleElementType> ModuleElementOfType(short type) {
-  for (const ModuleIoType& e : ModuleIoTypes()) {
-    if (e.inputType == type) return ModuleElementType{e.kind, true};
-    if (e.outputType == type) return ModuleElementType{e.kind, false};
-  }
-  return std::nullopt;
-}
 
 std::vector<int> CreatableTypes() {
   std::vector<int> types;

@@ -1,7 +1,7 @@
-// The component classes of the factory. CInstCustom::CreateInst turns a type
-// number into a new component object of the class that implements the type,
-// constructed with the type's descriptor; the classes are found in the
-// registry of modules/inst_custom.h (kn::RegisterComponentClass). Each
+// The component classes of the factory. kn::CreateComponentOfType turns a
+// type number into a new component object of the class that implements the
+// type, constructed with the type's descriptor; the classes are found in the
+// registry of core/component_registry.h (kn::RegisterComponentClass). Each
 // subsystem fills it with its own classes, one line per type where the class
 // is defined, in an explicit registration function that
 // RegisterComponentClasses calls (components/component_classes.cpp):
@@ -19,22 +19,14 @@
 // - every other type: the class's (engine, parent, descriptor, x, y).
 #pragma once
 
-#include <optional>
 #include <vector>
 
-#include "modules/inst_custom.h"
+#include "core/component_registry.h"
+#include "core/inst.h"
 
 class CSynth;
 
 namespace kn {
-
-// A module input or output type with the connector kind it carries: the
-// module's creation operations take that kind.
-struct ModuleElementType {
-  int kind;
-  bool input;  // a module input element (the module gains an outer input)
-};
-std::optional<ModuleElementType> ModuleElementOfType(short type);
 
 // The type numbers from 1 to 644 with an entry and a registered class.
 std::vector<int> CreatableTypes();

@@ -19,13 +19,73 @@ function(kn_library name)
   add_library(kn_${name} STATIC ${srcs})
   target_include_directories(kn_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(kn_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KN_LIBRARIES kn_${name})
+endfunction()
+
+# The layer of a folder: the position in KN_FOLDERS of the longest entry that
+# is the folder or contains it, times two, plus one for a subfolder with a
+# library of its own (platform/draw and platform/ui sit just above platform).
+function(kn_layer_of folder out)
+  set(best -1)
+  set(best_len -1)
+  list(LENGTH KN_FOLDERS count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET KN_FOLDERS ${i} entry)
+    string(LENGTH "${entry}" len)
+    if((folder STREQUAL entry OR folder MATCHES "^${entry}/") AND len GREATER best_len)
+      set(best ${i})
+      set(best_len ${len})
+      set(best_entry ${entry})
+    endif()
+  endforeach()
+  if(best EQUAL -1)
+    set(${out} -1 PARENT_SCOPE)
+  elseif(folder STREQUAL best_entry)
+    math(EXPR layer "${best} * 2")
+    set(${out} ${layer} PARENT_SCOPE)
+  else()
+    math(EXPR layer "${best} * 2 + 1")
+    set(${out} ${layer} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Libraries depend one way, down the order of KN_FOLDERS: a library may name
+# only libraries of lower layers. Stops the configuration at the first
+# library that names one of its own layer or above (a cycle needs one).
+function(kn_check_layers)
+  get_property(libs GLOBAL PROPERTY KN_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+    kn_layer_of("${folder}" layer)
+    if(layer EQUAL -1)
+      message(FATAL_ERROR "${lib} (${folder}) is in no folder of KN_FOLDERS.")
+    endif()
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    if(NOT deps)
+      continue()
+    endif()
+    foreach(dep IN LISTS deps)
+      if(NOT dep IN_LIST libs)
+        continue()
+      endif()
+      get_target_property(dep_dir ${dep} SOURCE_DIR)
+      file(RELATIVE_PATH dep_folder ${PROJECT_SOURCE_DIR} ${dep_dir})
+      kn_layer_of("${dep_folder}" dep_layer)
+      if(NOT dep_layer LESS layer)
+        message(FATAL_ERROR "${lib} (${folder}/) names ${dep} (${dep_folder}/), which is not "
+                            "below it: libraries depend one way, in the order of KN_FOLDERS.")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # What every test runs with: the off-screen Qt platform, so no display is
 # needed; the sanitizers' options; the settings folders inside the build
 # folder, so no test reads or writes the real configuration.
 set(KN_TEST_ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
+  "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
 
 # kn_test(<name> [DEPS <targets>...])
 # One GoogleTest binary per folder, test_<name>, from the .cpp files of the

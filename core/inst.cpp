@@ -10,7 +10,7 @@
 #include "core/statics.h"
 #include "core/symbol.h"
 #include "core/synth.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "platform/low_arena.h"
@@ -77,7 +77,7 @@ void StepProgress(CSynth* synth) {
 void* CInst::operator new(std::size_t size) { return kn::LowAlloc(size); }
 void CInst::operator delete(void* p) noexcept { kn::LowFree(p); }
 
-CInst::CInst(CSynth* /*synth*/, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+CInst::CInst(CSynth* /*synth*/, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
     : m_pParent(parent), m_pSymbol(symbol), m_x(x), m_y(y) {
   if (symbol == nullptr || symbol->m_nType == 1) return;
   symbol->CreateOutputs(this, m_outputs, 0, 0);
@@ -144,7 +144,7 @@ void CInst::LoadBin(CArchive& ar, short version) {
   LoadData(ar, version);
 }
 
-CInst* CInst::Clone(CInstCustom* parent) {
+CInst* CInst::Clone(CInstContainer* parent) {
   CMemFile file(100000);
   {
     CArchive store(&file, CArchive::store, 4096);
@@ -155,7 +155,7 @@ CInst* CInst::Clone(CInstCustom* parent) {
   file.SeekToBegin();
   if (parent == nullptr || m_pSymbol == nullptr) return nullptr;
 
-  CInst* copy = parent->CreateInst(parent->GetSynth(), parent, m_pSymbol->m_nType, m_x, m_y);
+  CInst* copy = parent->CreateChild(m_pSymbol->m_nType, m_x, m_y);
   if (copy == nullptr) return nullptr;
   parent->m_pContents->AddChild(copy);
 

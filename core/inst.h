@@ -18,7 +18,7 @@ extern std::atomic<int> g_nNextEventId;
 
 class CInst : public CObject {
  public:
-  CInst(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
+  CInst(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y);
   ~CInst() override;
   CInst(const CInst&) = delete;
   CInst& operator=(const CInst&) = delete;
@@ -66,7 +66,7 @@ class CInst : public CObject {
 
   CObArray m_inputs;   // CInstInput*, owned; input k at index k
   CObArray m_outputs;  // CInstOutput*, owned; output k at index k
-  CInstCustom* m_pParent;
+  CInstContainer* m_pParent;
   CSymbol* m_pSymbol;
   CString m_sLabel;
   int m_pLastEventId = -1;

@@ -47,6 +47,7 @@ class CArea;
 class CCode;
 class CDatabase;
 class CInst;
+class CInstContainer;
 class CInstCustom;
 class CInstInput;
 class CInstOutput;
@@ -210,7 +211,7 @@ constexpr int ConnIndex(int k) { return static_cast<std::int16_t>(static_cast<st
   X(LOCAL, void, CloseEdits, (int arg), (arg), NOTHING) \
   X(LOCAL, void, SetEditMode, (int mode), (mode), NOTHING) \
   X(LOCAL, bool, IsTextEditReadOnly, (), (), RETURN(false)) \
-  X(LOCAL, CInst*, Clone, (CInstCustom* parent), (parent), OWN) \
+  X(LOCAL, CInst*, Clone, (CInstContainer* parent), (parent), OWN) \
   X(LOCAL, bool, IsInTemplate, (int k), (k), OWN) \
   X(LOCAL, bool, IsOutTemplate, (int k), (k), OWN) \
   X(LOCAL, void, SetInType, (int k, int kind), (k, kind), OWN) \

@@ -7,10 +7,10 @@
 #include "core/mouse_msg.h"
 #include "core/statics.h"
 #include "core/synth.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/msgbox.h"
 
-CLink::CLink(CInstCustom* parent) : m_pParent(parent) {
+CLink::CLink(CInstContainer* parent) : m_pParent(parent) {
   if (parent == nullptr) AfxMessageBox("CLink::CLink>pParentInstCustom==NULL");
 }
 
@@ -184,7 +184,7 @@ void CLink::R2L_GetCompileInsts(int id, CObArray* list, int k) {
 
 bool CLink::TouchesFlaggedModule() {
   auto flagged = [](CInst* owner) {
-    return owner && owner->IsModule() && (static_cast<CInstCustom*>(owner)->m_flags & 2) != 0;
+    return owner && owner->IsModule() && (static_cast<CInstContainer*>(owner)->m_flags & 2) != 0;
   };
   // Either end counts: a link into or out of such a module refers to an
   // empty slot once the module is written as one.

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CInstCustom;
+class CInstContainer;
 class CInstInput;
 class CInstOutput;
 struct CLinkPoints;
@@ -86,7 +86,7 @@ class CLink : public kn::LinkForwards<CLink> {
   static constexpr short kLoopMarkRepeats = 1000;
   static constexpr short kMaxRepeats = 1100;
 
-  explicit CLink(CInstCustom* parent);
+  explicit CLink(CInstContainer* parent);
   // Frees the bend points; connectors and module are left to the removal
   // operations.
   ~CLink() override;
@@ -145,7 +145,7 @@ class CLink : public kn::LinkForwards<CLink> {
   // The start output's value cells as debug text; empty without a start.
   CString DumpMemFloats() const;
 
-  CInstCustom* m_pParent;
+  CInstContainer* m_pParent;
   CInstInput* m_pEnd = nullptr;
   CInstOutput* m_pStart = nullptr;
   CLinkPoints* m_pPoints = nullptr;

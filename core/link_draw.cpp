@@ -6,12 +6,12 @@
 #include <cmath>
 #include <memory>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/draw/gdiplus.h"
 
 namespace {
@@ -46,7 +46,7 @@ int IndexIn(const CObArray& links, const CLink* link) {
   return links.GetSize();
 }
 
-bool LightBackground(CInstCustom* module) {
+bool LightBackground(CInstContainer* module) {
   CSynth* synth = module ? module->GetSynth() : nullptr;
   return synth && synth->m_pSchematicWnd && synth->m_pSchematicWnd->IsLightBackground();
 }

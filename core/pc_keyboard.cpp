@@ -5,12 +5,12 @@
 
 #include <array>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/engine_components.h"
 #include "core/inst.h"
 #include "core/midi_message.h"
 #include "core/synth.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 
 namespace {
 
@@ -34,15 +34,15 @@ bool IsPlayableKey(UINT key) {
 }
 
 template <class Fn>
-void ForEachKeyComponent(const CObArray& array, Fn fn) {
-  for (CObject* o : array) {
-    if (auto* c = dynamic_cast<kn::KeyEventComponent*>(static_cast<CInst*>(o))) fn(*c);
+void ForEachKeyComponent(const CSynth::UiRegistry& registry, Fn fn) {
+  for (CInst* inst : registry) {
+    if (auto* c = dynamic_cast<kn::KeyEventComponent*>(inst)) fn(*c);
   }
 }
 
 // Selects option 0 of the first MIDI In selector below the module whose
 // option 0 is not selected, depth first; true when one was selected.
-bool SelectFirstMidiIn(CInstCustom* module) {
+bool SelectFirstMidiIn(CInstContainer* module) {
   if (module == nullptr || module->m_pContents == nullptr) return false;
   CInstCustomContents* contents = module->m_pContents;
   for (int i = 0; i < contents->GetChildCount(); ++i) {
@@ -52,7 +52,7 @@ bool SelectFirstMidiIn(CInstCustom* module) {
       selector->ToggleOption(0);
       return true;
     }
-    if (child->IsModule() && SelectFirstMidiIn(static_cast<CInstCustom*>(child))) return true;
+    if (child->IsModule() && SelectFirstMidiIn(static_cast<CInstContainer*>(child))) return true;
   }
   return false;
 }

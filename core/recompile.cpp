@@ -11,7 +11,7 @@
 #include "core/section_code.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/code_buffer.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
@@ -41,9 +41,9 @@ bool OutputRuns(kn::AudioDeviceComponent* output, kn::AudioState state) {
   return output != nullptr && kn::GetAudioState() == state && output->HasDevice();
 }
 
-template <class Fn>
-void ForEachInst(const CObArray& array, Fn fn) {
-  for (CObject* o : array) fn(static_cast<CInst*>(o));
+template <class Registry, class Fn>
+void ForEachInst(const Registry& registry, Fn fn) {
+  for (CInst* inst : registry) fn(inst);
 }
 
 // A Mono Out (to host) component answers its four compile operations by
@@ -138,10 +138,12 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
 
     // Plug-ins upstream of the Mono Outs, in processing order.
     OffsetRecord record;
-    m_vstInsts.RemoveAll();
+    CObArray upstream;
     for (CInst* monoOut : m_monoExtOuts) {
-      if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_WalkStream(id, &m_vstInsts, 0);
+      if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_WalkStream(id, &upstream, 0);
     }
+    m_vstInsts.Clear();
+    for (CObject* o : upstream) m_vstInsts.Append(static_cast<CInst*>(o));
     for (CInst* monoOut : m_monoExtOuts) {
       if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_AllocateOffsets(id, record.get(), 0);
     }

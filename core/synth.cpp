@@ -5,11 +5,12 @@
 #include <bitset>
 
 #include "core/audio_lock.h"
+#include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/engine_components.h"
 #include "core/sound_process.h"
 #include "core/tables.h"
-#include "modules/inst_custom.h"
+#include "core/inst_container.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -23,60 +24,37 @@ bool Contains(const Container& c, const CObject* item) {
   return std::find(c.begin(), c.end(), item) != c.end();
 }
 
-void AddOnce(CObArray& array, CInst* inst) {
-  if (!Contains(array, inst)) array.Add(inst);
-}
-
 void RemoveEvery(CObArray& array, const CObject* item) {
   auto& v = array.vec();
   v.erase(std::remove(v.begin(), v.end(), item), v.end());
 }
 
-bool RemoveFirst(CInstVector& v, CInst* inst) {
-  auto it = std::find(v.begin(), v.end(), inst);
-  if (it == v.end()) return false;
-  v.erase(it);
-  return true;
-}
-
-bool AddToList(CInstList& list, CInst* inst) {
-  if (inst == nullptr) return false;
-  list.push_back(inst);
-  return true;
-}
-
-bool RemoveFromList(CInstList& list, CInst* inst) {
-  if (inst == nullptr) return false;
-  list.remove(inst);
-  return true;
-}
-
 template <class Fn>
-void ForEachInst(const CObArray& array, Fn fn) {
-  for (CObject* o : array) fn(static_cast<CInst*>(o));
+void ForEachInst(const CSynth::UiRegistry& registry, Fn fn) {
+  for (CInst* inst : registry) fn(inst);
 }
 
 // Calls fn on every module below (not including) the module.
 template <class Fn>
-void ForEachModuleBelow(CInstCustom* module, Fn& fn) {
+void ForEachModuleBelow(CInstContainer* module, Fn& fn) {
   if (module == nullptr || module->m_pContents == nullptr) return;
   for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
     CInst* child = module->m_pContents->GetChild(i);
     if (child == nullptr || !child->IsModule()) continue;
-    auto* sub = static_cast<CInstCustom*>(child);
+    auto* sub = static_cast<CInstContainer*>(child);
     fn(sub);
     ForEachModuleBelow(sub, fn);
   }
 }
 
-bool TreeContains(CInstCustom* module, const CInst* inst) {
+bool TreeContains(CInstContainer* module, const CInst* inst) {
   if (module == nullptr) return false;
   if (module == inst) return true;
   if (module->m_pContents == nullptr) return false;
   for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
     CInst* child = module->m_pContents->GetChild(i);
     if (child == inst) return true;
-    if (child && child->IsModule() && TreeContains(static_cast<CInstCustom*>(child), inst)) return true;
+    if (child && child->IsModule() && TreeContains(static_cast<CInstContainer*>(child), inst)) return true;
   }
   return false;
 }
@@ -124,7 +102,13 @@ CSynth::~CSynth() {
 }
 
 void CSynth::CreateTopContainer() {
-  m_pRootModule = new CInstCustom(this, nullptr, nullptr, 10, 10);
+  // The module class makes the top container; without it registered the
+  // engine has none (nothing can be loaded into it).
+  if (kn::ComponentCreator make = kn::FindComponentClass(kn::kModuleClassType)) {
+    CInst* top = make(this, nullptr, nullptr, 10, 10);
+    m_pRootModule = dynamic_cast<CInstContainer*>(top);
+    if (m_pRootModule == nullptr) delete top;
+  }
   m_pCurrentModule = m_pRootModule;
   Recompile(true);
 }
@@ -177,7 +161,7 @@ short CSynth::NewModuleId() {
   m_bModuleIdsWrapped = 1;
   // The ids in use, gathered once for the search.
   std::bitset<65536> used;
-  auto mark = [&used](CInstCustom* module) { used.set(static_cast<WORD>(module->m_nSyncId)); };
+  auto mark = [&used](CInstContainer* module) { used.set(static_cast<WORD>(module->m_nSyncId)); };
   ForEachModuleBelow(m_pRootModule, mark);
   WORD found = 0;
   for (WORD id = m_nNextModuleId; id <= 65534 && !found; ++id) {
@@ -226,74 +210,55 @@ void CSynth::AllSampleRateChanged(double rate) {
 
 // --- Registries ------------------------------------------------------------------
 
-void CSynth::AddVoiceSource(CInst* inst) { AddOnce(m_voiceSources, inst); }
-void CSynth::RemoveVoiceSource(CInst* inst) { RemoveEvery(m_voiceSources, inst); }
-void CSynth::AddPolyToMono(CInst* inst) { AddOnce(m_polyToMonos, inst); }
-void CSynth::RemovePolyToMono(CInst* inst) { RemoveEvery(m_polyToMonos, inst); }
-void CSynth::AddKeyDownInst(CInst* inst) { AddOnce(m_keyDownInsts, inst); }
-void CSynth::RemoveKeyDownInst(CInst* inst) { RemoveEvery(m_keyDownInsts, inst); }
-void CSynth::AddKeyUpInst(CInst* inst) { AddOnce(m_keyUpInsts, inst); }
-void CSynth::RemoveKeyUpInst(CInst* inst) { RemoveEvery(m_keyUpInsts, inst); }
-void CSynth::AddMonoToFloat(CInst* inst) { AddOnce(m_monoToFloats, inst); }
-void CSynth::RemoveMonoToFloat(CInst* inst) { RemoveEvery(m_monoToFloats, inst); }
-void CSynth::AddMonoToGraph(CInst* inst) { AddOnce(m_monoToGraphs, inst); }
-void CSynth::RemoveMonoToGraph(CInst* inst) { RemoveEvery(m_monoToGraphs, inst); }
+void CSynth::AddVoiceSource(CInst* inst) { m_voiceSources.AddOnce(inst); }
+void CSynth::RemoveVoiceSource(CInst* inst) { m_voiceSources.RemoveEvery(inst); }
+void CSynth::AddPolyToMono(CInst* inst) { m_polyToMonos.AddOnce(inst); }
+void CSynth::RemovePolyToMono(CInst* inst) { m_polyToMonos.RemoveEvery(inst); }
+void CSynth::AddKeyDownInst(CInst* inst) { m_keyDownInsts.AddOnce(inst); }
+void CSynth::RemoveKeyDownInst(CInst* inst) { m_keyDownInsts.RemoveEvery(inst); }
+void CSynth::AddKeyUpInst(CInst* inst) { m_keyUpInsts.AddOnce(inst); }
+void CSynth::RemoveKeyUpInst(CInst* inst) { m_keyUpInsts.RemoveEvery(inst); }
+void CSynth::AddMonoToFloat(CInst* inst) { m_monoToFloats.AddOnce(inst); }
+void CSynth::RemoveMonoToFloat(CInst* inst) { m_monoToFloats.RemoveEvery(inst); }
+void CSynth::AddMonoToGraph(CInst* inst) { m_monoToGraphs.AddOnce(inst); }
+void CSynth::RemoveMonoToGraph(CInst* inst) { m_monoToGraphs.RemoveEvery(inst); }
 
 void CSynth::AddDebugInst(CInst* inst) {
-  AddOnce(m_debugInsts, inst);
+  m_debugInsts.AddOnce(inst);
   m_bDebug = 1;
 }
 
 void CSynth::RemoveDebugInst(CInst* inst) {
-  RemoveEvery(m_debugInsts, inst);
+  m_debugInsts.RemoveEvery(inst);
   if (m_debugInsts.IsEmpty()) m_bDebug = 0;
 }
 
-void CSynth::AddVst(CInst* inst) {
-  kn::AudioLock lock;
-  m_vstInsts.Add(inst);
-}
+void CSynth::AddVst(CInst* inst) { m_vstInsts.Append(inst); }
 
-void CSynth::RemoveVst(CInst* inst) {
-  kn::AudioLock lock;
-  RemoveEvery(m_vstInsts, inst);
-}
+void CSynth::RemoveVst(CInst* inst) { m_vstInsts.RemoveEvery(inst); }
 
-void CSynth::RemovePolyDisplay(CInst* inst) {
-  kn::AudioLock lock;
-  RemoveEvery(m_polyDisplays, inst);
-}
+void CSynth::RemovePolyDisplay(CInst* inst) { m_polyDisplays.RemoveEvery(inst); }
 
-void CSynth::AddActiveProcess(CSoundProcess* process) {
-  kn::AudioLock lock;
-  m_activeProcesses.Add(process);
-}
+void CSynth::AddActiveProcess(CSoundProcess* process) { m_activeProcesses.Append(process); }
 
 void CSynth::RemoveActiveProcess(CSoundProcess* process) {
-  kn::AudioLock lock;
-  RemoveEvery(m_activeProcesses, process);
+  m_activeProcesses.RemoveEvery(process);
 }
 
-void CSynth::AddVstIn(CInst* inst) { m_vstInInsts.push_back(inst); }
+void CSynth::AddVstIn(CInst* inst) { m_vstInInsts.Append(inst); }
 
-bool CSynth::RemoveVstIn(CInst* inst) {
-  kn::AudioLock lock;
-  return RemoveFirst(m_vstInInsts, inst);
-}
+bool CSynth::RemoveVstIn(CInst* inst) { return m_vstInInsts.RemoveFirst(inst); }
 
-void CSynth::AddMonoExtOut(CInst* inst) { m_monoExtOuts.push_back(inst); }
+void CSynth::AddMonoExtOut(CInst* inst) { m_monoExtOuts.Append(inst); }
 
-bool CSynth::RemoveMonoExtOut(CInst* inst) {
-  kn::AudioLock lock;
-  return RemoveFirst(m_monoExtOuts, inst);
-}
+bool CSynth::RemoveMonoExtOut(CInst* inst) { return m_monoExtOuts.RemoveFirst(inst); }
 
-bool CSynth::AddSamplePosInst(CInst* inst) { return AddToList(m_samplePosInsts, inst); }
-bool CSynth::RemoveSamplePosInst(CInst* inst) { return RemoveFromList(m_samplePosInsts, inst); }
-bool CSynth::AddSampleRateInst(CInst* inst) { return AddToList(m_sampleRateInsts, inst); }
-bool CSynth::RemoveSampleRateInst(CInst* inst) { return RemoveFromList(m_sampleRateInsts, inst); }
-bool CSynth::AddPresetManager(CInst* inst) { return AddToList(m_presetManagers, inst); }
-bool CSynth::RemovePresetManager(CInst* inst) { return RemoveFromList(m_presetManagers, inst); }
+bool CSynth::AddSamplePosInst(CInst* inst) { return m_samplePosInsts.Append(inst); }
+bool CSynth::RemoveSamplePosInst(CInst* inst) { return inst != nullptr && (m_samplePosInsts.RemoveEvery(inst), true); }
+bool CSynth::AddSampleRateInst(CInst* inst) { return m_sampleRateInsts.Append(inst); }
+bool CSynth::RemoveSampleRateInst(CInst* inst) { return inst != nullptr && (m_sampleRateInsts.RemoveEvery(inst), true); }
+bool CSynth::AddPresetManager(CInst* inst) { return m_presetManagers.Append(inst); }
+bool CSynth::RemovePresetManager(CInst* inst) { return inst != nullptr && (m_presetManagers.RemoveEvery(inst), true); }
 
 // --- Passes over registries ------------------------------------------------------
 

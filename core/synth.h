@@ -14,6 +14,7 @@
 
 #include "core/audio_devices.h"
 #include "core/bitmap_store.h"
+#include "core/registry.h"
 #include "core/ui_services.h"
 #include "platform/collections.h"
 #include "platform/cstring.h"
@@ -21,7 +22,7 @@
 
 class CCode;
 class CInst;
-class CInstCustom;
+class CInstContainer;
 class CProgressCounter;
 class CSoundProcess;
 
@@ -170,8 +171,13 @@ class CSynth : public CObject {
   void UpdateCpuMeter(float load, float seconds);
 
   // --- Design and view fields -------------------------------------------------
-  CInstCustom* m_pRootModule = nullptr;  // owned
-  CInstCustom* m_pCurrentModule = nullptr;
+  // Thread rule: the user-interface thread writes and reads these; the design
+  // tree changes under the audio lock while the engine runs (see
+  // CInstCustomContents), the pointers themselves have no guard.
+  // The top container, owned; made by the module class (core/component_registry.h),
+  // null while no module class is registered.
+  CInstContainer* m_pRootModule = nullptr;
+  CInstContainer* m_pCurrentModule = nullptr;
   CInst* m_pShownFrom = nullptr;
   int m_nShownIndex = -1;
   kn::SchematicView* m_pSchematicWnd = nullptr;
@@ -186,7 +192,7 @@ class CSynth : public CObject {
   BYTE m_bModified = 0;
   // The module whose panel is handling a press or double click on its body;
   // null at every other time.
-  CInstCustom* m_pPressedModule = nullptr;
+  CInstContainer* m_pPressedModule = nullptr;
   CProgressCounter* m_pProgress = nullptr;
   // The components that hold a mouse capture, in the order they took it,
   // and the one that holds the engine's capture. User-interface thread only.
@@ -203,6 +209,9 @@ class CSynth : public CObject {
   CString m_sFilePath;
 
   // --- Counters and flags -----------------------------------------------------
+  // Thread rule: the atomics are shared with the audio and MIDI threads; the
+  // plain flags and counters belong to the user-interface thread (compiles,
+  // loading, repaint requests) and have no guard.
   // Pass and event ids: handed out by CInst::NewEventId; ids are only
   // compared for equality. Atomic because the MIDI thread starts passes too.
   std::atomic<int> m_nNextId{0};
@@ -223,9 +232,12 @@ class CSynth : public CObject {
   int m_nLastRelinkPass = -1;
 
   // --- Audio fields -----------------------------------------------------------
-  // Written on the user-interface thread under the audio lock (one aligned
-  // store); read by the ASIO block under the lock and by the DirectSound
-  // block before it (one aligned load).
+  // Thread rule: the devices, the sound process and the code buffers change on
+  // the user-interface thread under the audio lock, which the block handlers
+  // hold while they use them. m_nSampleRate is written on the user-interface
+  // thread under the audio lock (UpdateSampleRate, one aligned store) and read
+  // by the ASIO block under the lock and by the DirectSound block before it; m_nHostSamplePos by the block handler. The CPU
+  // meter's sums belong to the block handler, which publishes m_fCpuLoad.
   int m_nSampleRate = 44100;
   kn::AsioInComponent* m_pInstAsioIn = nullptr;
   kn::AsioOutComponent* m_pInstAsioOut = nullptr;
@@ -234,13 +246,16 @@ class CSynth : public CObject {
   int m_nHostSamplePos = 0;
   std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer;
   std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer2;
-  CObArray m_activeProcesses;  // CSoundProcess*
+  kn::Registry<CSoundProcess, kn::AudioLocked> m_activeProcesses;
   float m_fCpuAverage = 0.0f;
   float m_fCpuTime = 0.0f;
   int m_nCpuBlocks = 0;
   std::atomic<float> m_fCpuLoad{-1.0f};
 
   // --- MIDI and keyboard ------------------------------------------------------
+  // Thread rule: the device tables are written on the user-interface thread
+  // and read by the MIDI routing with no guard (each cell is one pointer,
+  // replaced whole); the key state belongs to the user-interface thread.
   CInst* m_midiInInsts[kMidiDevices] = {};
   CInst* m_midiOutInsts[kMidiDevices] = {};
   CInst* m_pInstPcKeyboard = nullptr;
@@ -252,23 +267,29 @@ class CSynth : public CObject {
   BYTE m_keyDown[256] = {};
 
   // --- Registries -------------------------------------------------------------
-  CInstList m_voiceAllocators;
-  CInstList m_presetManagers;
-  CInstList m_wirelessOuts;
-  CObArray m_debugInsts;
-  CObArray m_afterLoadInsts;
-  CObArray m_monoToFloats;
-  CObArray m_monoToGraphs;
-  CObArray m_keyUpInsts;
-  CObArray m_keyDownInsts;
-  CObArray m_polyDisplays;
-  CObArray m_vstInsts;
-  CObArray m_voiceSources;
-  CObArray m_polyToMonos;
-  CInstList m_samplePosInsts;
-  CInstList m_sampleRateInsts;
-  CInstVector m_vstInInsts;
-  CInstVector m_monoExtOuts;
+  // Each registry's type says who may change it (core/registry.h): the ones
+  // the audio thread reads are AudioLocked, the rest live on the
+  // user-interface thread.
+  using UiRegistry = kn::Registry<CInst, kn::UiThreadOnly>;
+  using AudioRegistry = kn::Registry<CInst, kn::AudioLocked>;
+  UiRegistry m_voiceAllocators;
+  UiRegistry m_presetManagers;
+  UiRegistry m_wirelessOuts;
+  UiRegistry m_debugInsts;
+  UiRegistry m_afterLoadInsts;
+  UiRegistry m_monoToFloats;
+  UiRegistry m_monoToGraphs;
+  UiRegistry m_keyUpInsts;
+  UiRegistry m_keyDownInsts;
+  AudioRegistry m_polyDisplays;
+  AudioRegistry m_vstInsts;
+  AudioRegistry m_voiceSources;
+  UiRegistry m_polyToMonos;
+  UiRegistry m_samplePosInsts;
+  UiRegistry m_sampleRateInsts;
+  AudioRegistry m_vstInInsts;
+  AudioRegistry m_monoExtOuts;
+  // Written by the compile (user-interface thread, under the audio lock).
   std::vector<float*> m_monoExtOutAddrs;
 
   // --- Other members ----------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/connectors.h"
-#include "core/inst.h"
+#include "core/inst_container.h"
 #include "core/inst_ops.h"
 #include "core/link.h"
 
@@ -105,9 +105,9 @@ namespace kn {
 // deliver. Operations that stop at the boundary keep the component default;
 // those with rules of the module's own are declared by Module.
 template <typename Module>
-class ModuleForwards : public CInst {
+class ModuleForwards : public CInstContainer {
  public:
-  using CInst::CInst;
+  using CInstContainer::CInstContainer;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"

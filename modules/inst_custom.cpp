@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "core/connectors.h"
 #include "core/inst_reference.h"
@@ -13,161 +12,10 @@
 #include "platform/msgbox.h"
 
 // ---------------------------------------------------------------------------
-// Contents
-
-CInstCustomContents::~CInstCustomContents() {
-  // Children first, in child order: deleting a child's connectors removes
-  // their links from this list as it goes. An entry is emptied before its
-  // child goes, so the array never holds a deleted child.
-  for (int i = 0; i < m_children.GetSize(); ++i) {
-    CObject* child = m_children[i];
-    m_children[i] = nullptr;
-    delete child;
-  }
-  m_children.RemoveAll();
-  while (!m_links.IsEmpty()) {
-    CObject* link = m_links[m_links.GetUpperBound()];
-    m_links.RemoveAt(m_links.GetUpperBound());
-    delete link;
-  }
-}
-
-CInst* CInstCustomContents::GetChild(int i) const {
-  return i >= 0 && i < m_children.GetSize() ? static_cast<CInst*>(m_children[i]) : nullptr;
-}
-
-CLink* CInstCustomContents::GetLink(int i) const {
-  return i >= 0 && i < m_links.GetSize() ? static_cast<CLink*>(m_links[i]) : nullptr;
-}
-
-void CInstCustomContents::AddChild(CInst* child) {
-  child->m_nIndexInParent = static_cast<short>(m_children.GetSize());
-  m_children.Add(child);
-}
-
-void CInstCustomContents::AddLink(CLink* link) { m_links.Add(link); }
-
-void CInstCustomContents::RemoveLink(CLink* link) {
-  auto& v = m_links.vec();
-  auto it = std::find(v.begin(), v.end(), link);
-  if (it != v.end()) v.erase(it);
-}
-
-void CInstCustomContents::RenumberChildren() {
-  for (int i = 0; i < m_children.GetSize(); ++i) {
-    if (CInst* child = GetChild(i)) child->m_nIndexInParent = static_cast<short>(i);
-  }
-}
-
-void CInstCustomContents::RemoveEmptySlots() {
-  auto& v = m_children.vec();
-  v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-  RenumberChildren();
-}
-
-void CInstCustomContents::InsertChild(CInst* child) {
-  const int at = std::clamp<int>(child->m_nIndexInParent, 0, m_children.GetSize());
-  m_children.InsertAt(at, child);
-  child->Activate();
-  RenumberChildren();
-}
-
-bool CInstCustomContents::RemoveChild(CInst* child) {
-  auto& v = m_children.vec();
-  auto it = std::find(v.begin(), v.end(), child);
-  if (it == v.end()) return false;
-  v.erase(it);
-  child->Deactivate();
-  RenumberChildren();
-  return true;
-}
-
-void CInstCustomContents::GetExtent(int* right, int* bottom) {
-  *right = 0;
-  *bottom = 0;
-  for (CObject* o : m_children) {
-    if (o == nullptr) continue;
-    int x = 0, y = 0, w = 0, h = 0;
-    static_cast<CInst*>(o)->GetRect(&x, &y, &w, &h, 1.0f);
-    *right = std::max(*right, x + w);
-    *bottom = std::max(*bottom, y + h);
-  }
-}
-
-namespace {
-template <typename Fn>
-void ForEachChild(const CObArray& children, Fn fn) {
-  for (int i = 0; i < children.GetSize(); ++i) {
-    if (children[i]) fn(static_cast<CInst*>(children[i]));
-  }
-}
-}  // namespace
-
-void CInstCustomContents::NotifyChildrenLeave() {
-  ForEachChild(m_children, [](CInst* c) { c->LeaveView(); });
-}
-
-void CInstCustomContents::NotifyChildrenEnter() {
-  ForEachChild(m_children, [](CInst* c) { c->EnterView(); });
-}
-
-void CInstCustomContents::OpenChildWindows(CWnd* wnd, float zoom, int x, int y) {
-  ForEachChild(m_children, [&](CInst* c) { c->CreateWnd(wnd, zoom, x, y); });
-}
-
-void CInstCustomContents::CloseChildWindows() {
-  ForEachChild(m_children, [](CInst* c) { c->DestroyWnd(); });
-}
-
-CInst* CInstCustomContents::FindChildAccepting(int ctrlId) {
-  for (CObject* o : m_children) {
-    if (o && static_cast<CInst*>(o)->HasCtrlId(ctrlId)) return static_cast<CInst*>(o);
-  }
-  return nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Class registry
-
-namespace kn {
-namespace {
-std::map<short, ComponentCreator>& Registry() {
-  static std::map<short, ComponentCreator> registry;
-  return registry;
-}
-}  // namespace
-
-std::map<short, EngineRoleHeld>& SingleInstanceRoles() {
-  static std::map<short, EngineRoleHeld> roles;
-  return roles;
-}
-
-void RegisterComponentClass(short type, ComponentCreator creator) { Registry()[type] = creator; }
-void UnregisterComponentClass(short type) {
-  Registry().erase(type);
-  SingleInstanceRoles().erase(type);
-}
-
-void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held) {
-  RegisterComponentClass(type, creator);
-  SingleInstanceRoles()[type] = held;
-}
-
-ComponentCreator FindComponentClass(short type) {
-  auto it = Registry().find(type);
-  return it == Registry().end() ? nullptr : it->second;
-}
-
-}  // namespace kn
-
-// ---------------------------------------------------------------------------
 // Module
 
 CInstCustom::CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : ModuleForwards(synth, parent, symbol, x, y),
-      m_pSynth(synth),
-      m_pContents(new CInstCustomContents(this)),
-      m_nVersion(CSynth::GetSchematicVersion()),
       m_fZoom(kn::GetDefaultModuleZoom()) {
   RegisterWithParent();
 }
@@ -191,18 +39,11 @@ CInstCustom::~CInstCustom() {
 }
 
 CInst* CInstCustom::CreateInst(CSynth* synth, CInstCustom* parent, short type, int x, int y) {
-  // 444 is in every respect a type-137 component.
-  if (type == 444) type = 137;
-  if (type < 1 || type >= g_symbolTypeCount) return nullptr;
-  CSymbol* symbol = GetSymbolByType(type);
-  if (symbol == nullptr) return nullptr;
-  const auto role = kn::SingleInstanceRoles().find(type);
-  if (synth != nullptr && role != kn::SingleInstanceRoles().end() && role->second(synth)) {
-    return nullptr;
-  }
-  kn::ComponentCreator create = kn::FindComponentClass(type);
-  if (create == nullptr) return nullptr;
-  return create(synth, parent, symbol, static_cast<BYTE>(x), static_cast<BYTE>(y));
+  return kn::CreateComponentOfType(synth, parent, type, x, y);
+}
+
+CInst* CInstCustom::CreateChild(short type, int x, int y) {
+  return CreateInst(GetSynth(), this, type, x, y);
 }
 
 CLink* CInstCustom::CreateLink(CInst* from, CInst* to, int outIndex, int inIndex) {
@@ -220,13 +61,6 @@ CLink* CInstCustom::CreateLink(CInst* from, CInst* to, int outIndex, int inIndex
   link->SetEnd(to->InputAt(inIndex));
   m_pContents->AddLink(link);
   return link;
-}
-
-void CInstCustom::AddToNotifyList(CInst* inst) { m_notifyList.push_back(inst); }
-
-void CInstCustom::RemoveFromNotifyList(CInst* inst) {
-  auto it = std::find(m_notifyList.begin(), m_notifyList.end(), inst);
-  if (it != m_notifyList.end()) m_notifyList.erase(it);
 }
 
 // ---------------------------------------------------------------------------
@@ -484,13 +318,6 @@ void CInstCustom::SetViewOffset(float x, float y) {
 
 // ---------------------------------------------------------------------------
 // Children made from the schematic
-
-bool CInstCustom::CanAddChild() {
-  if (m_pContents->GetChildCount() < CInstCustomContents::kMaxChildren) return true;
-  AfxMessageBox(FormatString("A module holds at most %d components; module %s is full.",
-                             CInstCustomContents::kMaxChildren, m_sLabel.GetString()));
-  return false;
-}
 
 CInst* CInstCustom::CreateInstAt(int px, int py, short type, float zoom) {
   if (px < 0 || py < 0 || !(zoom > 0.0f) || !CanAddChild()) return nullptr;

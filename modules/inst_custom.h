@@ -5,94 +5,13 @@
 
 #include <vector>
 
-#include "core/inst.h"
+#include "core/component_registry.h"
+#include "core/inst_container.h"
 #include "modules/boundary_ops.h"
 #include "modules/panel_root.h"
 #include "platform/collections.h"
 
-class CInstCustom;
-class CLink;
 class CInstWirelessOut;
-
-// A module's contents: its children (a child's index is its position) and the
-// links between them. Owned by the module; owns the children and the links.
-class CInstCustomContents {
- public:
-  explicit CInstCustomContents(CInstCustom* owner) : m_pOwner(owner) {}
-  // Deletes the children (their connectors take their links along), then the
-  // links that are left.
-  ~CInstCustomContents();
-  CInstCustomContents(const CInstCustomContents&) = delete;
-  CInstCustomContents& operator=(const CInstCustomContents&) = delete;
-
-  // What the widths of the contents record allow.
-  static constexpr int kMaxChildren = 255;
-  static constexpr int kMaxLinks = 32767;
-
-  int GetChildCount() const { return m_children.GetSize(); }
-  // The child at the index; null for an empty slot or outside the array.
-  CInst* GetChild(int i) const;
-  int GetLinkCount() const { return m_links.GetSize(); }
-  CLink* GetLink(int i) const;
-
-  // Appends the child and stores its index in it; takes ownership.
-  void AddChild(CInst* child);
-  // Appends the link; takes ownership.
-  void AddLink(CLink* link);
-  // Removes the first occurrence of the link (nothing when absent); the link
-  // is not destroyed.
-  void RemoveLink(CLink* link);
-
-  // Puts the child back at its stored index, activates it and renumbers all
-  // children (undo of a removal).
-  void InsertChild(CInst* child);
-  // Takes the first entry equal to the child out, deactivates it (only when
-  // it was found) and renumbers; the child is not destroyed. False when the
-  // child is not in this module.
-  bool RemoveChild(CInst* child);
-  // index := position for every child.
-  void RenumberChildren();
-  // Removes the empty entries and renumbers.
-  void RemoveEmptySlots();
-  // The largest right and bottom edges of the children, grid units.
-  void GetExtent(int* right, int* bottom);
-  void NotifyChildrenLeave();
-  void NotifyChildrenEnter();
-  void OpenChildWindows(CWnd* wnd, float zoom, int x, int y);
-  void CloseChildWindows();
-  // The first child whose HasCtrlId accepts the id, else null.
-  CInst* FindChildAccepting(int ctrlId);
-
-  // The contents record of the module stream (modules/module_stream.cpp).
-  void SaveBin(CArchive& ar);
-  void LoadBin(CArchive& ar, short version);
-
-  CInstCustom* m_pOwner;
-  CObArray m_links;     // CLink*
-  CObArray m_children;  // CInst*
-};
-
-namespace kn {
-
-// Creates a component of one class: (engine, parent module, descriptor, x, y).
-using ComponentCreator = CInst* (*)(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
-                                    BYTE y);
-
-// The classes of the type numbers, filled by the subsystems that implement
-// them before any component is created.
-void RegisterComponentClass(short type, ComponentCreator creator);
-void UnregisterComponentClass(short type);
-ComponentCreator FindComponentClass(short type);
-
-// Whether the engine already holds a component of a single-instance role
-// (the PC-keyboard MIDI input, the left and the right channel output).
-using EngineRoleHeld = bool (*)(CSynth* synth);
-
-// Registers a class of which an engine holds one: the factory yields null
-// while held(engine) answers true. Without an engine it always creates.
-void RegisterSingleInstanceClass(short type, ComponentCreator creator, EngineRoleHeld held);
-
-}  // namespace kn
 
 // The requests and events that cross the module's boundary are the generated
 // forwards of kn::ModuleForwards (modules/boundary_ops.h).
@@ -109,8 +28,6 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   static constexpr int kMaxBodySize = 1 << 20;
 
   // --- Overridden operations of the component interface ----------------------
-  CSynth* GetSynth() override { return m_pSynth; }
-  bool IsModule() override { return true; }
   int GetKindCode() override { return 3; }
   int MapKindCode(int code) override;
   void LoadBin(CArchive& ar, short version) override;  // modules/module_stream.cpp
@@ -133,7 +50,7 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void SetEditMode(int mode) override { m_nEditBase = mode; }
   // A copy of the module loaded from its own record, added to the target's
   // children when there is a target (modules/module_clone.cpp).
-  CInst* Clone(CInstCustom* target) override;
+  CInst* Clone(CInstContainer* target) override;
   bool OwnsSoundProcess(int id) override { return id == m_lastResolveId; }
 
   // Local operations answered from the contents (modules/module_local_ops.cpp).
@@ -175,23 +92,15 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void ResolveInputKinds();
   void ResolveOutputKinds();
 
-  // The factory: a new component of the type at (x, y), or null when nothing
-  // was created and no state changed:
-  //  - 444 becomes 137 (it is then in every respect a type-137 component);
-  //  - below 1, at or above the catalogue's type count (0 before the
-  //    catalogue is built) or with an empty slot: null;
-  //  - a single-instance type whose role the engine holds already: null;
-  //  - a registered class: its creator with (engine, parent, descriptor, x, y);
-  //  - anything else: null.
-  // The caller owns the result and adds it to the children.
+  // The factory (kn::CreateComponentOfType, core/component_registry.h).
   CInst* CreateInst(CSynth* synth, CInstCustom* parent, short type, int x, int y);
+  CInst* CreateChild(short type, int x, int y) override;
 
   // A link owned by this module from output outIndex of from to input inIndex
   // of to; null (and nothing made) when an index is outside the connectors,
   // or with a message when the module holds the most links it can save.
   CLink* CreateLink(CInst* from, CInst* to, int outIndex, int inIndex);
 
-  // The components told when the module is deactivated and activated.
   // Wireless links (modules/wireless_out.cpp): the search below this
   // module for the inputs of one output, and the relinks after a change,
   // each under the audio lock.
@@ -201,9 +110,6 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // Relinks the child outputs labelled "Properties" (panel switching).
   void RelinkPropertiesOutputs();
 
-  void AddToNotifyList(CInst* inst);
-  void RemoveFromNotifyList(CInst* inst);
-  const std::vector<CInst*>& GetNotifyList() const { return m_notifyList; }
 
   // --- Connectors from the inner module input and output components ---------
   // Gives the module a connector for a module input (output) component made
@@ -263,18 +169,7 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // --- Children made at a pixel position of the module's view ---------------
   // Null for a negative position, an unknown type or a full module.
   CInst* CreateInstAt(int px, int py, short type, float zoom);
-  // True while another child fits the contents record; shows a message when
-  // it does not.
-  bool CanAddChild();
 
-  CSynth* m_pSynth;
-  CInstCustomContents* m_pContents;
-  std::vector<CInst*> m_notifyList;
-  // Version of the module stream the module was loaded from.
-  short m_nVersion;
-  // Bit 1 (value 2): left out of an exported design with its links.
-  BYTE m_flags = 0;
-  short m_nSyncId = 0;
 
   int m_nWidth = kDefaultWidth;
   int m_nHeight = kDefaultHeight;
@@ -307,6 +202,11 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
 };
 
 namespace kn {
+
+// The module behind a container: the module is the one container class.
+inline CInstCustom* AsModule(CInstContainer* container) {
+  return static_cast<CInstCustom*>(container);
+}
 
 // The zoom of a new module's schematic view (the "Default Zoom" setting);
 // the application sets it from its settings at start.

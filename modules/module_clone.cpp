@@ -32,7 +32,7 @@ constexpr int kCloneArchiveBuffer = 4096;
 
 }  // namespace
 
-CInst* CInstCustom::Clone(CInstCustom* target) {
+CInst* CInstCustom::Clone(CInstContainer* target) {
   CSynth* synth = target ? target->GetSynth() : nullptr;
   RedrawHold hold(synth);
   if (target && !target->CanAddChild()) return nullptr;

@@ -75,7 +75,7 @@ CInstCustomIn::~CInstCustomIn() {
 void CInstCustomIn::Deactivate() {
   CInst::Deactivate();
   if (m_inIndex == -1 || m_pParent == nullptr) return;
-  auto* module = m_pParent;
+  CInstCustom* module = kn::AsModule(m_pParent);
   CInstInput* outer = module->InputAt(m_inIndex);
   if (outer == nullptr) return;
   m_pSavedInput = outer;
@@ -89,8 +89,8 @@ void CInstCustomIn::Deactivate() {
 void CInstCustomIn::Activate() {
   if (m_inIndex != -1 && m_pSavedInput != nullptr && m_pParent != nullptr) {
     InsertAtOrAppend(m_pParent->m_inputs, m_inIndex, m_pSavedInput);
-    InsertAtOrAppend<CInst*>(m_pParent->m_inComps, m_inIndex, this);
-    m_pParent->ArrangeConnectors();
+    InsertAtOrAppend<CInst*>(kn::AsModule(m_pParent)->m_inComps, m_inIndex, this);
+    kn::AsModule(m_pParent)->ArrangeConnectors();
     m_pSavedInput->ActivateLinks();
     m_pSavedInput = nullptr;
   }
@@ -149,7 +149,7 @@ CInstCustomOut::~CInstCustomOut() { delete m_pSavedOutput; }
 void CInstCustomOut::Deactivate() {
   CInst::Deactivate();
   if (m_outIndex == -1 || m_pParent == nullptr) return;
-  auto* module = m_pParent;
+  CInstCustom* module = kn::AsModule(m_pParent);
   CInstOutput* outer = module->OutputAt(m_outIndex);
   if (outer == nullptr) return;
   m_pSavedOutput = outer;
@@ -163,8 +163,8 @@ void CInstCustomOut::Deactivate() {
 void CInstCustomOut::Activate() {
   if (m_outIndex != -1 && m_pSavedOutput != nullptr && m_pParent != nullptr) {
     InsertAtOrAppend(m_pParent->m_outputs, m_outIndex, m_pSavedOutput);
-    InsertAtOrAppend<CInst*>(m_pParent->m_outComps, m_outIndex, this);
-    m_pParent->ArrangeConnectors();
+    InsertAtOrAppend<CInst*>(kn::AsModule(m_pParent)->m_outComps, m_outIndex, this);
+    kn::AsModule(m_pParent)->ArrangeConnectors();
     m_pSavedOutput->ActivateLinks();
     m_pSavedOutput = nullptr;
   }
@@ -300,6 +300,14 @@ CInst* CreateModuleIo(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE 
 }
 
 }  // namespace
+
+std::optional<ModuleElementType> ModuleElementOfType(short type) {
+  for (const ModuleIoType& e : ModuleIoTypes()) {
+    if (e.inputType == type) return ModuleElementType{e.kind, true};
+    if (e.outputType == type) return ModuleElementType{e.kind, false};
+  }
+  return std::nullopt;
+}
 
 void RegisterModuleClasses() {
   RegisterComponentClass(1, [](CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,

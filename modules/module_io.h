@@ -7,6 +7,8 @@
 // forwards, modules/boundary_ops.h.)
 #pragma once
 
+#include <optional>
+
 #include "core/inst.h"
 #include "platform/cstring.h"
 
@@ -101,7 +103,7 @@ class CInstAllIn : public CInstCustomIn {
 
   // Connector kinds across the boundary (module_kinds.cpp).
   void OutLinksChanged(int k) override;
-  CInst* Clone(CInstCustom* target) override;
+  CInst* Clone(CInstContainer* target) override;
   bool IsOutTemplate(int k) override;
   void SetOutType(int k, int kind) override;
   void R2L_SetInOutType(int id, int kind, int k) override;
@@ -136,7 +138,7 @@ class CInstAllOut : public CInstCustomOut {
   // Connector kinds across the boundary (module_kinds.cpp).
   void InitAfterLoad() override;
   void InLinksChanged(int k) override;
-  CInst* Clone(CInstCustom* target) override;
+  CInst* Clone(CInstContainer* target) override;
   bool IsInTemplate(int k) override;
   void SetInType(int k, int kind) override;
   void L2R_ResolveStreamType(int id, int k) override;
@@ -172,6 +174,14 @@ struct ModuleIoType {
 };
 // The 14 pairs of module input and output types.
 const std::vector<ModuleIoType>& ModuleIoTypes();
+
+// A module input or output type with the connector kind it carries: the
+// module's creation operations take that kind.
+struct ModuleElementType {
+  int kind;
+  bool input;  // a module input element (the module gains an outer input)
+};
+std::optional<ModuleElementType> ModuleElementOfType(short type);
 
 // Whether the module input (output) component has a fixed poly or mono kind,
 // plain or boolean; false for any other component.

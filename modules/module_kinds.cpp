@@ -44,7 +44,7 @@ bool HasLinks(const CInstOutput* out) { return out && out->GetLinkCount() > 0; }
 
 // The module refreshes its outer kinds when it is itself inside a module.
 CInstCustom* ModuleToNotify(CInst* component) {
-  CInstCustom* m = component->m_pParent;
+  CInstCustom* m = kn::AsModule(component->m_pParent);
   return m && m->m_pParent ? m : nullptr;
 }
 
@@ -118,7 +118,7 @@ void CInstAllIn::OutLinksChanged(int /*k*/) {
   if (TypeOf(this) != kGenericType) return;
   CInstOutput* o = OutputAt(0);
   if (o == nullptr) return;
-  CInstInput* i = m_pParent ? m_pParent->FindOuterInput(this) : nullptr;
+  CInstInput* i = m_pParent ? kn::AsModule(m_pParent)->FindOuterInput(this) : nullptr;
   if (o->GetType() == kKindTemplate) {
     const int r = o->L2R_GetInOutType(NewEventId(), 0);
     if (IsAdoptable(r)) {
@@ -140,7 +140,7 @@ void CInstAllIn::OutLinksChanged(int /*k*/) {
   if (CInstCustom* m = ModuleToNotify(this)) m->ResolveInputKinds();
 }
 
-CInst* CInstAllIn::Clone(CInstCustom* target) {
+CInst* CInstAllIn::Clone(CInstContainer* target) {
   CInst* copy = CInst::Clone(target);
   if (copy == nullptr) return nullptr;
   if (const int kind = CloneKind(m_kindFlags)) copy->SetOutType(0, kind);
@@ -214,7 +214,7 @@ void CInstAllOut::InLinksChanged(int /*k*/) {
   if (TypeOf(this) != kGenericType) return;
   CInstInput* i = InputAt(0);
   if (i == nullptr) return;
-  CInstOutput* o = m_pParent ? m_pParent->FindOuterOutput(this) : nullptr;
+  CInstOutput* o = m_pParent ? kn::AsModule(m_pParent)->FindOuterOutput(this) : nullptr;
   if (i->GetType() == kKindTemplate) {
     const int r = i->GetLinkedOutputType();
     if (IsAdoptable(r)) {
@@ -228,7 +228,7 @@ void CInstAllOut::InLinksChanged(int /*k*/) {
   if (CInstCustom* m = ModuleToNotify(this)) m->ResolveOutputKinds();
 }
 
-CInst* CInstAllOut::Clone(CInstCustom* target) {
+CInst* CInstAllOut::Clone(CInstContainer* target) {
   CInst* copy = CInst::Clone(target);
   if (copy == nullptr) return nullptr;
   if (const int kind = CloneKind(m_kindFlags)) copy->SetInType(0, kind);

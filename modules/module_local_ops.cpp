@@ -133,7 +133,7 @@ int CInstCustom::GetBodyCursor(int x, int y) {
   // The point comes in pixels of the parent's schematic; without a parent
   // there is no such schematic.
   if (m_pPanel == nullptr || m_pParent == nullptr) return 0;
-  const float zoom = m_pParent->GetZoom();
+  const float zoom = kn::AsModule(m_pParent)->GetZoom();
   const float gx = (static_cast<float>(x) - zoom * m_x) / zoom;
   const float gy = (static_cast<float>(y) - zoom * m_y) / zoom;
   const kn::PanelRect r = m_pPanel->GetViewRect();

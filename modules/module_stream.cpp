@@ -1,5 +1,5 @@
 // The module record (CInstCustom::SaveBin / LoadBin) and the contents record
-// (CInstCustomContents::SaveBin / LoadBin) of the module stream.
+// (SaveContents / LoadContents) of the module stream.
 #include "modules/module_stream.h"
 
 #include <algorithm>
@@ -156,24 +156,30 @@ const TypeReplacement* FindTypeReplacement(WORD hostMode, short stored) {
 // ---------------------------------------------------------------------------
 // Contents record
 
-void CInstCustomContents::SaveBin(CArchive& ar) {
-  const int children = GetChildCount();
-  const int links = GetLinkCount();
+namespace {
+
+constexpr int kMaxChildren = CInstCustomContents::kMaxChildren;
+constexpr int kMaxLinks = CInstCustomContents::kMaxLinks;
+
+void SaveContents(CInstCustom* owner, CArchive& ar) {
+  CInstCustomContents& c = *owner->m_pContents;
+  const int children = c.GetChildCount();
+  const int links = c.GetLinkCount();
   if (children > kMaxChildren || links > kMaxLinks) {
     const CString message = FormatString(
         "Module %s holds %d components and %d links; a module can be saved with at most %d "
         "components and %d links.",
-        m_pOwner->m_sLabel.GetString(), children, links, kMaxChildren, kMaxLinks);
+        owner->m_sLabel.GetString(), children, links, kMaxChildren, kMaxLinks);
     AfxMessageBox(message.GetString());
     throw CArchiveException(CArchiveException::badIndex);
   }
 
-  CSynth* synth = m_pOwner->GetSynth();
+  CSynth* synth = owner->GetSynth();
   const bool exporting = synth && synth->m_bExporting;
   bool leftOut = false;
   ar << static_cast<BYTE>(children);
   for (int i = 0; i < children; ++i) {
-    CInst* child = GetChild(i);
+    CInst* child = c.GetChild(i);
     if (child == nullptr || (exporting && kn::IsLeftOutOfExport(child))) {
       ar << kn::kEmptySlot;
       leftOut = leftOut || child != nullptr;
@@ -185,21 +191,22 @@ void CInstCustomContents::SaveBin(CArchive& ar) {
   std::vector<CLink*> written;
   written.reserve(static_cast<size_t>(links));
   for (int i = 0; i < links; ++i) {
-    CLink* link = GetLink(i);
+    CLink* link = c.GetLink(i);
     if (!leftOut || !link->TouchesFlaggedModule()) written.push_back(link);
   }
   ar << static_cast<WORD>(written.size());
   for (CLink* link : written) link->SaveBin(ar);
 }
 
-void CInstCustomContents::LoadBin(CArchive& ar, short version) {
-  CSynth* synth = m_pOwner->GetSynth();
+void LoadContents(CInstCustom* owner, CArchive& ar, short version) {
+  CInstCustomContents& c = *owner->m_pContents;
+  CSynth* synth = owner->GetSynth();
   BYTE count = 0;
   ar >> count;
-  kn::CheckCount(ar, count, kn::kMinChildBytes, m_pOwner->m_sLabel);
+  kn::CheckCount(ar, count, kn::kMinChildBytes, owner->m_sLabel);
 
-  m_children.RemoveAll();
-  m_children.SetSize(count);
+  c.m_children.RemoveAll();
+  c.m_children.SetSize(count);
   CInst* fedByMidiIn = nullptr;
   try {
     for (int i = 0; i < count; ++i) {
@@ -207,7 +214,7 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
       ar >> type;
       if (type == kn::kEmptySlot) continue;
 
-      CInst* child = m_pOwner->CreateInst(synth, m_pOwner, static_cast<short>(type), 0, 0);
+      CInst* child = owner->CreateInst(synth, owner, static_cast<short>(type), 0, 0);
       if (child == nullptr) {
         // The component's record has no length, so nothing after it can be
         // found: the design stops here.
@@ -222,7 +229,7 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
 
       if (const kn::TypeReplacement* r =
               kn::FindTypeReplacement(g_nHostMode, static_cast<short>(type))) {
-        CInst* fresh = m_pOwner->CreateInst(synth, m_pOwner, r->replacement, child->m_x, child->m_y);
+        CInst* fresh = owner->CreateInst(synth, owner, r->replacement, child->m_x, child->m_y);
         if (fresh) {
           delete child;
           child = fresh;
@@ -231,7 +238,7 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
         }
       }
       child->m_nIndexInParent = static_cast<short>(i);
-      m_children[i] = child;
+      c.m_children[i] = child;
       kn::StopIfCancelled(synth);
     }
 
@@ -246,12 +253,12 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
     if (links < 0) {
       kn::AbandonSchematicLoad(FormatString(
           "Schematic Load: The contents of module %s are damaged and cannot be read.",
-          m_pOwner->m_sLabel.GetString()));
+          owner->m_sLabel.GetString()));
     }
-    kn::CheckCount(ar, static_cast<ULONGLONG>(links), kn::kMinLinkBytes, m_pOwner->m_sLabel);
-    m_links.RemoveAll();
+    kn::CheckCount(ar, static_cast<ULONGLONG>(links), kn::kMinLinkBytes, owner->m_sLabel);
+    c.m_links.RemoveAll();
     for (int i = 0; i < links; ++i) {
-      auto* link = new CLink(m_pOwner);
+      auto* link = new CLink(owner);
       try {
         link->LoadBin(ar, version);
       } catch (...) {
@@ -259,7 +266,7 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
         throw;
       }
       if (link->m_pStart && link->m_pEnd) {
-        m_links.Add(link);
+        c.m_links.Add(link);
       } else {
         delete link;  // not entered in any connector's list
       }
@@ -267,20 +274,22 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
   } catch (...) {
     // What was read so far stays consistent: no empty entries, indices equal
     // to positions.
-    RemoveEmptySlots();
+    c.RemoveEmptySlots();
     throw;
   }
-  RemoveEmptySlots();
+  c.RemoveEmptySlots();
 
   if (fedByMidiIn) {
-    CInst* midiIn = m_pOwner->CreateInst(synth, m_pOwner, kn::kMidiInType, kn::kMidiInX, kn::kMidiInY);
+    CInst* midiIn = owner->CreateInst(synth, owner, kn::kMidiInType, kn::kMidiInX, kn::kMidiInY);
     if (midiIn) {
-      AddChild(midiIn);
-      m_pOwner->CreateLink(midiIn, fedByMidiIn, 0, 0);
+      c.AddChild(midiIn);
+      owner->CreateLink(midiIn, fedByMidiIn, 0, 0);
       kn::ToggleFirstOption(midiIn);
     }
   }
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Module record
@@ -288,7 +297,7 @@ void CInstCustomContents::LoadBin(CArchive& ar, short version) {
 void CInstCustom::SaveBin(CArchive& ar) {
   kn::StepModuleProgress(GetSynth());
   ar << kn::kModuleType << m_fZoom << m_fViewX << m_fViewY << m_sLabel << m_x << m_y;
-  m_pContents->SaveBin(ar);
+  SaveContents(this, ar);
   ar << static_cast<LONG>(m_nWidth) << static_cast<LONG>(m_nHeight);
   if (m_nSyncId != 0) {
     ar << static_cast<BYTE>(1) << static_cast<WORD>(m_nSyncId);
@@ -366,7 +375,7 @@ void CInstCustom::LoadBin(CArchive& ar, short version) {
   }
   ar >> m_sLabel >> m_x >> m_y;
 
-  m_pContents->LoadBin(ar, version);
+  LoadContents(this, ar, version);
   kn::StopIfCancelled(synth);
 
   LONG width = 0;

@@ -450,7 +450,7 @@ void CInstWirelessIn::R2L_SetInOutType(int id, int kind, int k) {
   for (std::size_t i = 0; i < m_matchedOutputs.size(); ++i) m_matchedOutputs[i]->R2L_SetInOutType(id, taken, 0);
 }
 
-CInst* CInstWirelessIn::Clone(CInstCustom* target) {
+CInst* CInstWirelessIn::Clone(CInstContainer* target) {
   CInst* copy = CInst::Clone(target);
   if (copy == nullptr) return nullptr;
   if (!(m_nTypeFlags & kn::kWirelessTyped)) {
@@ -574,7 +574,7 @@ void CInstWirelessIn::LoadData(CArchive& ar, short version) {
 void CInstWirelessIn::DropOutputsGone() {
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
-  const CInstList& live = synth->m_wirelessOuts;
+  const auto& live = synth->m_wirelessOuts;
   std::erase_if(m_matchedOutputs, [&](CInstWirelessOut* out) {
     return std::find(live.begin(), live.end(), static_cast<CInst*>(out)) == live.end();
   });

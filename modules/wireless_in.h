@@ -108,7 +108,7 @@ class CInstWirelessIn : public CInst {
   bool IsOutTemplate(int k) override;
   bool IsOutStream(int k) override;
   bool IsOutStreamBool(int k) override;
-  CInst* Clone(CInstCustom* target) override;
+  CInst* Clone(CInstContainer* target) override;
 
   // The symbol with its waves on the left, green while linked.
   void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;

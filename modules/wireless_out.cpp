@@ -47,13 +47,13 @@ bool HoldsTransmitter(CInst* inst, Test test) {
 CInstWirelessOut::CInstWirelessOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                    BYTE y)
     : CInst(synth, parent, symbol, x, y), m_pSynth(synth) {
-  if (m_pSynth) m_pSynth->m_wirelessOuts.push_back(this);
+  if (m_pSynth) m_pSynth->m_wirelessOuts.Append(this);
   RegisterWithParent();
 }
 
 CInstWirelessOut::~CInstWirelessOut() {
   if (m_pSynth && m_pSynth->m_bClosing) return;
-  if (m_pSynth) m_pSynth->m_wirelessOuts.remove(this);
+  if (m_pSynth) m_pSynth->m_wirelessOuts.RemoveEvery(this);
   UnregisterFromParent();
   UnlinkAll();
 }
@@ -78,8 +78,8 @@ bool CInstWirelessOut::SameTransmitter(const CInstWirelessOut* other) const {
 bool CInstWirelessOut::IsModuleTransmitter() const { return TypeOf(this) == kModuleTransmitterType; }
 
 CInstCustom* CInstWirelessOut::ScopeRoot() const {
-  if (!IsModuleTransmitter()) return m_pParent;
-  return m_pParent ? m_pParent->m_pParent : nullptr;
+  if (!IsModuleTransmitter()) return kn::AsModule(m_pParent);
+  return m_pParent ? kn::AsModule(m_pParent->m_pParent) : nullptr;
 }
 
 void CInstWirelessOut::UnlinkAll() {
@@ -332,7 +332,7 @@ void CInstWirelessOut::InitAfterLoad() {
   if (m_pSynth && IsConcreteStreamEnd()) L2R_ResolveStreamType(NewEventId(), 0);
 }
 
-CInst* CInstWirelessOut::Clone(CInstCustom* target) {
+CInst* CInstWirelessOut::Clone(CInstContainer* target) {
   CInst* copy = CInst::Clone(target);
   if (copy == nullptr) return nullptr;
   if (!(m_nTypeFlags & kn::kWirelessTyped)) {
@@ -417,14 +417,13 @@ void CInstWirelessOut::LoadData(CArchive& ar, short version) {
 
 void CInstWirelessOut::UnregisterFromSynth() {
   if (m_pSynth == nullptr) return;
-  m_pSynth->m_wirelessOuts.remove(this);
+  m_pSynth->m_wirelessOuts.RemoveEvery(this);
   UnlinkAll();
 }
 
 void CInstWirelessOut::RegisterWithSynth() {
   if (m_pSynth == nullptr) return;
-  CInstList& outs = m_pSynth->m_wirelessOuts;
-  if (std::find(outs.begin(), outs.end(), this) == outs.end()) outs.push_back(this);
+  m_pSynth->m_wirelessOuts.AddOnce(this);
 }
 
 void CInstWirelessOut::Deactivate() {
@@ -512,7 +511,7 @@ std::vector<CInstWirelessOut*> CollectOutputsAbove(CInstCustom* s, Test test, in
     return test(out) || (previousKind >= 0 && out->MatchesKindAndName(previousKind, previousName));
   };
   std::vector<CInstWirelessOut*> taken;
-  for (; s != nullptr && taken.empty(); s = s->m_pParent) {
+  for (; s != nullptr && taken.empty(); s = kn::AsModule(s->m_pParent)) {
     CInstCustomContents* contents = s->m_pContents;
     for (int i = contents ? contents->GetChildCount() : 0; i-- > 0;) {
       CInst* c = contents->GetChild(i);
@@ -554,7 +553,7 @@ void CInstCustom::RelinkWirelessOf(CInst* q, int previousKind, const CString& pr
   if (q->IsWirelessOut()) {
     auto* w = dynamic_cast<CInstWirelessOut*>(q);
     if (w == nullptr) return;
-    CInstCustom* scope = w->IsModuleTransmitter() ? (m_pParent ? m_pParent->m_pParent : nullptr) : m_pParent;
+    CInstCustom* scope = kn::AsModule(w->IsModuleTransmitter() ? (m_pParent ? m_pParent->m_pParent : nullptr) : m_pParent);
     if (scope) {
       auto same = [w](CInstWirelessOut* out) { return w->SameTransmitter(out); };
       RelinkEach(CollectOutputsAbove(scope, same, previousKind, previousName));
@@ -570,7 +569,7 @@ void CInstCustom::RelinkWirelessOf(CInst* q, int previousKind, const CString& pr
     in->ClearOutputs();
     if (m_pParent) {
       auto matches = [in](CInstWirelessOut* out) { return out->Matches(in); };
-      RelinkEach(CollectOutputsAbove(m_pParent, matches, previousKind, previousName));
+      RelinkEach(CollectOutputsAbove(kn::AsModule(m_pParent), matches, previousKind, previousName));
     }
   } else if (q->IsModule()) {
     auto* module = static_cast<CInstCustom*>(q);

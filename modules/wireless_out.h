@@ -104,7 +104,7 @@ class CInstWirelessOut : public CInst, public kn::WirelessOutput {
   bool IsInStream(int k) override;
   bool IsInStreamBool(int k) override;
   void InitAfterLoad() override;
-  CInst* Clone(CInstCustom* target) override;
+  CInst* Clone(CInstContainer* target) override;
 
   // The symbol with its waves on the right, green while linked.
   void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;

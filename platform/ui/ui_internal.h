@@ -1,6 +1,9 @@
-// Toolkit-side pieces shared by the window layer's sources.
+// Toolkit-side pieces shared by the window layer's sources; private to
+// platform/ui (nothing outside the window layer includes it).
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -8,6 +11,16 @@
 
 #include "platform/codepage.h"
 #include "platform/ui/wnd.h"
+
+namespace kn {
+
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline CRect ToCRect(const QRect& r) {
+  return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+}
+inline QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace kn
 
 namespace kn::ui {
 
@@ -51,6 +64,8 @@ inline QString ToQt(const char* text) {
 }
 inline CString FromQt(const QString& text) { return CString(Utf16ToCp1252(text.toStdU16String())); }
 
+// The window that holds the mouse capture, else null.
+CWnd* CaptureWindow();
 void InstallMessageBoxPresenter();
 // Around the application's message loop: false when a quit came before it started.
 bool EnterMainLoop();

@@ -29,10 +29,6 @@
 using kn::ui::FromQt;
 using kn::ui::ToQt;
 
-struct KnCursor {
-  QCursor cursor;
-};
-
 namespace kn {
 namespace {
 
@@ -133,12 +129,7 @@ struct UiState {
   CWnd* capture = nullptr;
   CWnd* focus = nullptr;
   HWND focusLost = nullptr;  // the window that lost the focus last, until another gains it
-  HCURSOR cursor = nullptr;
-  int showCount = 0;
-  std::map<UINT, std::unique_ptr<KnCursor>> cursors;
   std::vector<WndClass> classes;
-  std::map<UINT, std::function<void(CMenu&)>> menus;
-  std::map<UINT, std::vector<ACCEL>> accelerators;
 };
 
 UiState& State() {
@@ -161,28 +152,6 @@ void DispatchQueued(MSG& msg) {
   if (thread ? thread->PreTranslateMessage(&msg) : WalkPreTranslateTree(wnd, &msg)) return;
   if ((wnd = Lookup(msg.hwnd))) wnd->SendMessage(msg.message, msg.wParam, msg.lParam);
 }
-
-Qt::CursorShape ShapeOf(UINT id) {
-  switch (id) {
-    case IDC_IBEAM: return Qt::IBeamCursor;
-    case IDC_WAIT: return Qt::WaitCursor;
-    case IDC_CROSS: return Qt::CrossCursor;
-    case IDC_UPARROW: return Qt::UpArrowCursor;
-    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
-    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
-    case IDC_SIZEWE: return Qt::SizeHorCursor;
-    case IDC_SIZENS: return Qt::SizeVerCursor;
-    case IDC_SIZEALL: return Qt::SizeAllCursor;
-    case IDC_NO: return Qt::ForbiddenCursor;
-    case IDC_HAND: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-CRect ToCRect(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
-QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   UINT f = 0;
@@ -243,11 +212,6 @@ void ProcessPendingEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void RegisterCursorResource(UINT id, const QImage& image, CPoint hotSpot) {
-  State().cursors[id] = std::make_unique<KnCursor>(
-      KnCursor{QCursor(QPixmap::fromImage(image), hotSpot.x, hotSpot.y)});
-}
-
 std::vector<MonitorInfo> GetMonitors() {
   std::vector<MonitorInfo> out;
   QScreen* primary = QGuiApplication::primaryScreen();
@@ -272,12 +236,6 @@ MonitorInfo GetMonitorOf(const CWnd* wnd) {
 CRect GetDesktopRect() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? ToCRect(screen->geometry()) : CRect();
-}
-
-void RegisterMenuResource(UINT id, std::function<void(CMenu&)> build) { State().menus[id] = std::move(build); }
-
-void RegisterAcceleratorResource(UINT id, std::vector<ACCEL> table) {
-  State().accelerators[id] = std::move(table);
 }
 
 }  // namespace kn
@@ -330,65 +288,6 @@ void UpdateCommandUI(CCmdTarget* target, CCmdUI& ui) {
   if (target->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr) && ui.m_enableSet) return;
   AFX_CMDHANDLERINFO info;
   ui.Enable(target->OnCmdMsg(ui.m_nID, CN_COMMAND, nullptr, &info));
-}
-
-// ---------------------------------------------------------------------------
-// Device contexts and fonts.
-
-CFont::CFont() = default;
-CFont::~CFont() = default;
-
-BOOL CFont::CreateFont(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight,
-                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE /*charSet*/, BYTE /*outPrecision*/,
-                       BYTE /*clipPrecision*/, BYTE /*quality*/, BYTE /*pitchAndFamily*/, LPCTSTR faceName) {
-  auto font = std::make_unique<QFont>(ToQt(faceName));
-  font->setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : std::clamp(weight, 1, 1000)));
-  font->setItalic(italic != 0);
-  font->setUnderline(underline != 0);
-  font->setStrikeOut(strikeOut != 0);
-  if (height < 0) {
-    font->setPixelSize(-height);
-  } else if (height > 0) {
-    // A cell height: scale the em so that ascent + descent fill it.
-    font->setPixelSize(height);
-    QFontMetrics metrics(*font);
-    if (metrics.height() > 0) font->setPixelSize(std::max(1, height * height / metrics.height()));
-  }
-  m_font = std::move(font);
-  return TRUE;
-}
-
-BOOL CFont::CreatePointFont(int pointSize10, LPCTSTR faceName) {
-  auto font = std::make_unique<QFont>(ToQt(faceName));
-  font->setPointSizeF(pointSize10 / 10.0);
-  m_font = std::move(font);
-  return TRUE;
-}
-
-BOOL CFont::DeleteObject() {
-  m_font.reset();
-  return TRUE;
-}
-
-void CDC::FillSolidRect(const CRect& rect, COLORREF colour) {
-  if (!m_surface || m_surface->isNull()) return;
-  QPainter painter(m_surface);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(kn::ToQRect(rect), kn::ToQColor(colour));
-}
-
-CPaintDC::CPaintDC(CWnd* wnd) : CDC(wnd->GetSurface()) {
-  if (wnd->m_inPaint) {
-    m_ps.rcPaint = wnd->m_paintRect;
-  } else {
-    wnd->GetClientRect(&m_ps.rcPaint);
-  }
-}
-
-CClientDC::CClientDC(CWnd* wnd) : CDC(wnd->GetSurface()), m_wnd(wnd) {}
-
-CClientDC::~CClientDC() {
-  if (m_wnd->m_widget) m_wnd->ClientWidget()->update();
 }
 
 // ---------------------------------------------------------------------------
@@ -1430,51 +1329,7 @@ void LeaveMainLoop() { g_mainLoopRunning = false; }
 
 }  // namespace kn::ui
 
-// ---- cursors and screens ---------------------------------------------------------
-
-HCURSOR LoadCursor(void* /*instance*/, UINT id) {
-  kn::UiState& s = State();
-  auto it = s.cursors.find(id);
-  if (it != s.cursors.end()) return it->second.get();
-  if (id < IDC_ARROW || id > IDC_HAND) return nullptr;
-  auto& slot = s.cursors[id];
-  slot = std::make_unique<KnCursor>(KnCursor{QCursor(kn::ShapeOf(id))});
-  return slot.get();
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-  kn::UiState& s = State();
-  HCURSOR old = std::exchange(s.cursor, cursor);
-  CWnd* target = s.capture;
-  if (!target) target = kn::ui::WindowOf(QApplication::widgetAt(QCursor::pos()));
-  if (target && target->GetQWidget()) {
-    if (cursor) target->GetQWidget()->setCursor(cursor->cursor);
-    else target->GetQWidget()->setCursor(Qt::BlankCursor);
-  }
-  return old;
-}
-
-HCURSOR GetCursor() { return State().cursor; }
-
-int ShowCursor(BOOL show) {
-  kn::UiState& s = State();
-  int before = s.showCount;
-  s.showCount += show ? 1 : -1;
-  if (before >= 0 && s.showCount < 0) QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-  if (before < 0 && s.showCount >= 0) QGuiApplication::restoreOverrideCursor();
-  return s.showCount;
-}
-
-BOOL SetCursorPos(int x, int y) {
-  QCursor::setPos(x, y);
-  return TRUE;
-}
-
-BOOL GetCursorPos(CPoint* point) {
-  QPoint p = QCursor::pos();
-  *point = CPoint(p.x(), p.y());
-  return TRUE;
-}
+// ---- screens ---------------------------------------------------------------------
 
 int GetSystemMetrics(int index) {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -1506,246 +1361,9 @@ int GetSystemMetrics(int index) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Menus.
-
-BOOL CMenu::CreateMenu() {
-  m_items.clear();
-  m_hMenu = this;
-  Touch();
-  return TRUE;
-}
-
-BOOL CMenu::CreatePopupMenu() { return CreateMenu(); }
-
-BOOL CMenu::LoadMenu(UINT resourceId) {
-  auto& menus = State().menus;
-  auto it = menus.find(resourceId);
-  if (it == menus.end()) return FALSE;
-  CreateMenu();
-  it->second(*this);
-  return TRUE;
-}
-
-BOOL CMenu::DestroyMenu() {
-  m_items.clear();
-  m_hMenu = nullptr;
-  Touch();
-  return TRUE;
-}
-
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrPopup, LPCTSTR text) {
-  return InsertMenu(static_cast<UINT>(m_items.size()), flags | MF_BYPOSITION, idOrPopup, text);
-}
-
-BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCTSTR text) {
-  if (!m_hMenu) m_hMenu = this;
-  size_t index = m_items.size();
-  if (flags & MF_BYPOSITION) {
-    index = std::min<size_t>(position, m_items.size());
-  } else {
-    for (size_t i = 0; i < m_items.size(); ++i)
-      if (m_items[i].id == position && !m_items[i].popup) { index = i; break; }
-  }
-  Item item;
-  item.flags = flags & ~MF_BYPOSITION;
-  item.text = text ? text : "";
-  if (flags & MF_POPUP) {
-    item.popup.reset(reinterpret_cast<CMenu*>(idOrPopup));
-    if (!item.popup) return FALSE;
-    item.popup->m_parentMenu = this;
-  } else if (!(flags & MF_SEPARATOR)) {
-    item.id = static_cast<UINT>(idOrPopup);
-  }
-  m_items.insert(m_items.begin() + static_cast<long>(index), std::move(item));
-  Touch();
-  return TRUE;
-}
-
-CMenu::Item* CMenu::Find(UINT idOrPosition, UINT flags) {
-  return const_cast<Item*>(static_cast<const CMenu*>(this)->Find(idOrPosition, flags));
-}
-
-const CMenu::Item* CMenu::Find(UINT idOrPosition, UINT flags) const {
-  if (flags & MF_BYPOSITION) return idOrPosition < m_items.size() ? &m_items[idOrPosition] : nullptr;
-  for (const Item& item : m_items) {
-    if (!item.popup && !(item.flags & MF_SEPARATOR) && item.id == idOrPosition) return &item;
-    if (item.popup)
-      if (const Item* inner = item.popup->Find(idOrPosition, flags)) return inner;
-  }
-  return nullptr;
-}
-
-BOOL CMenu::DeleteMenu(UINT position, UINT flags) {
-  if (flags & MF_BYPOSITION) {
-    if (position >= m_items.size()) return FALSE;
-    m_items.erase(m_items.begin() + position);
-    Touch();
-    return TRUE;
-  }
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (!m_items[i].popup && m_items[i].id == position && !(m_items[i].flags & MF_SEPARATOR)) {
-      m_items.erase(m_items.begin() + static_cast<long>(i));
-      Touch();
-      return TRUE;
-    }
-    if (m_items[i].popup && m_items[i].popup->DeleteMenu(position, flags)) return TRUE;
-  }
-  return FALSE;
-}
-
-CMenu* CMenu::GetSubMenu(int position) const {
-  if (position < 0 || static_cast<size_t>(position) >= m_items.size()) return nullptr;
-  return m_items[static_cast<size_t>(position)].popup.get();
-}
-
-int CMenu::GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
-
-UINT CMenu::GetMenuItemID(int position) const {
-  if (position < 0 || static_cast<size_t>(position) >= m_items.size()) return static_cast<UINT>(-1);
-  const Item& item = m_items[static_cast<size_t>(position)];
-  if (item.popup) return static_cast<UINT>(-1);
-  return (item.flags & MF_SEPARATOR) ? 0 : item.id;
-}
-
-UINT CMenu::CheckMenuItem(UINT idOrPosition, UINT check) {
-  Item* item = Find(idOrPosition, check);
-  if (!item) return static_cast<UINT>(-1);
-  UINT old = item->flags & MF_CHECKED;
-  item->flags = (item->flags & ~MF_CHECKED) | (check & MF_CHECKED);
-  Touch();
-  return old;
-}
-
-UINT CMenu::EnableMenuItem(UINT idOrPosition, UINT enable) {
-  Item* item = Find(idOrPosition, enable);
-  if (!item) return static_cast<UINT>(-1);
-  UINT old = item->flags & (MF_GRAYED | MF_DISABLED);
-  item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-  Touch();
-  return old;
-}
-
-UINT CMenu::GetMenuState(UINT idOrPosition, UINT flags) const {
-  const Item* item = Find(idOrPosition, flags);
-  if (!item) return 0xFFFFFFFF;
-  UINT state = item->flags & ~MF_POPUP;
-  if (item->popup) state |= MF_POPUP | (static_cast<UINT>(item->popup->GetMenuItemCount()) << 8);
-  return state;
-}
-
-int CMenu::GetMenuString(UINT idOrPosition, CString& text, UINT flags) const {
-  const Item* item = Find(idOrPosition, flags);
-  text = item ? item->text : CString();
-  return text.GetLength();
-}
-
-void CMenu::Touch() {
-  for (CMenu* m = this; m; m = m->m_parentMenu) ++m->m_revision;
-}
-
-unsigned CMenu::Revision() const { return m_revision; }
-
-void CMenu::UpdateItems(CCmdTarget* target) {
-  for (Item& item : m_items) {
-    if (item.popup) {
-      item.popup->UpdateItems(target);
-      continue;
-    }
-    if (item.flags & MF_SEPARATOR) continue;
-    CCmdUI ui;
-    ui.m_nID = item.id;
-    UpdateCommandUI(target, ui);
-    UINT flags = item.flags;
-    if (ui.m_enableSet) flags = ui.m_enabled ? (flags & ~(MF_GRAYED | MF_DISABLED)) : (flags | MF_GRAYED);
-    if (ui.m_check >= 0) flags = ui.m_check ? (flags | MF_CHECKED) : (flags & ~MF_CHECKED);
-    if (ui.m_textSet) item.text = ui.m_text;
-    if (flags != item.flags) {
-      item.flags = flags;
-      Touch();
-    }
-  }
-}
-
 namespace kn::ui {
 
-// Menu texts mark their mnemonic with '&' and their shortcut after a tab,
-// as the toolkit's do.
-QString MenuText(const CString& text) { return ToQt(text); }
-
-// Fills a toolkit menu from a menu; chosen(id) runs for a command.
-void FillQMenu(QMenu* qmenu, CMenu* menu, CCmdTarget* updater, const std::function<void(UINT)>& chosen) {
-  qmenu->clear();
-  for (const CMenu::Item& item : menu->Items()) {
-    if (item.flags & MF_SEPARATOR) {
-      qmenu->addSeparator();
-      continue;
-    }
-    if (item.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) qmenu->addSeparator();
-    if (item.popup) {
-      QMenu* sub = qmenu->addMenu(MenuText(item.text));
-      CMenu* popup = item.popup.get();
-      QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, updater, chosen] {
-        if (updater) popup->UpdateItems(updater);
-        FillQMenu(sub, popup, nullptr, chosen);
-      });
-      FillQMenu(sub, popup, nullptr, chosen);
-      continue;
-    }
-    QAction* action = qmenu->addAction(MenuText(item.text));
-    action->setData(item.id);
-    action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-    if (item.flags & MF_CHECKED) {
-      action->setCheckable(true);
-      action->setChecked(true);
-    }
-    UINT id = item.id;
-    QObject::connect(action, &QAction::triggered, qmenu, [chosen, id] { chosen(id); });
-  }
-}
-
-}  // namespace kn::ui
-
-BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect* /*rect*/) {
-  if (!owner || !owner->GetSafeHwnd()) return FALSE;
-  CCmdTarget* updater = nullptr;
-  CWnd* top = owner->GetTopLevelParent();
-  if (dynamic_cast<CFrameWnd*>(top)) updater = top;
-  if (updater) UpdateItems(updater);
-  UINT result = 0;
-  QMenu qmenu(owner->GetQWidget());
-  kn::ui::FillQMenu(&qmenu, this, updater, [&result](UINT id) { result = id; });
-  HWND hwnd = owner->GetSafeHwnd();
-  qmenu.exec(QPoint(x, y));
-  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(result);
-  if (result && !(flags & TPM_NONOTIFY)) ::PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(result, 0), 0);
-  return TRUE;
-}
-
-// ---------------------------------------------------------------------------
-// Accelerators.
-
-HACCEL LoadAccelerators(void* /*instance*/, UINT id) {
-  auto& tables = State().accelerators;
-  auto it = tables.find(id);
-  return it == tables.end() ? nullptr : &it->second;
-}
-
-BOOL TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
-  if (!table || !msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
-  for (const ACCEL& a : *table) {
-    if (!(a.fVirt & FVIRTKEY) || a.key != msg->wParam) continue;
-    if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl ||
-        ((a.fVirt & FALT) != 0) != alt)
-      continue;
-    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-namespace kn::ui {
+CWnd* CaptureWindow() { return State().capture; }
 
 void ForgetThread(CWinThread* thread) {
   UiState& s = State();

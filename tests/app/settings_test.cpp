@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/app_paths.h"
-#include "app/app_settings.h"
+#include "platform/app_paths.h"
+#include "platform/app_settings.h"
 #include "app/recent_file_list.h"
-#include "app/registry_key.h"
-#include "app/settings_file.h"
+#include "platform/registry_key.h"
+#include "platform/settings_file.h"
 #include "tests/app/test_files.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "components/component_classes.h"
 #include "core/connectors.h"
 #include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "modules/module_io.h"
 
 namespace kn::test {
 namespace {

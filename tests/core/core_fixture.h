@@ -15,6 +15,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/afx.h"
+#include "tests/support/test_classes.h"
 
 // A component with one int of class data, counting the calls tests look at.
 class TestInst : public CInst {
@@ -56,13 +57,21 @@ class CoreFixture : public ::testing::Test {
 
   // The factory creates only below the catalogue's type count, which the
   // catalogue sets last; the fixtures' own types stand in for a built one.
-  CoreFixture() : m_savedTypeCount(g_symbolTypeCount) { g_symbolTypeCount = kSymbolSlots; }
+  CoreFixture() : m_savedTypeCount(g_symbolTypeCount) {
+    g_symbolTypeCount = kSymbolSlots;
+    m_classes.RegisterModuleClass();
+  }
+
+  // Registers the class of the type until the test ends.
+  void RegisterClass(short type, kn::ComponentCreator creator) { m_classes.Register(type, creator); }
   ~CoreFixture() override { g_symbolTypeCount = m_savedTypeCount; }
 
   void TearDown() override {
     for (short t : m_types) {
       delete g_symbolsByType[t];
       g_symbolsByType[t] = nullptr;
+      // A class registered for the type other than through RegisterClass
+      // goes too.
       kn::UnregisterComponentClass(t);
     }
   }
@@ -88,10 +97,14 @@ class CoreFixture : public ::testing::Test {
   CSymbol* MakeTestType(short type, std::initializer_list<int> inputs,
                         std::initializer_list<int> outputs) {
     CSymbol* s = MakeSymbol(type, inputs, outputs);
-    kn::RegisterComponentClass(type, &TestInst::Create);
+    RegisterClass(type, &TestInst::Create);
     return s;
   }
 
+  // The fixture's component classes; first, so that they outlive everything
+  // the test made. The module class is among them, so that every engine of
+  // a fixture has its top container.
+  kn::test::TestClasses m_classes;
   std::vector<short> m_types;
   int m_savedTypeCount;
 };

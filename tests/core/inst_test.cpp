@@ -70,7 +70,7 @@ TEST_F(InstTest, ModuleTypeGetsNoConnectorsFromTheBase) {
 TEST_F(InstTest, FactoryCreatesOnlyRegisteredTypesWithDescriptors) {
   MakeSymbol(51, {}, {});  // descriptor, no class
   EXPECT_EQ(Add(51), nullptr);
-  kn::RegisterComponentClass(52, &TestInst::Create);  // class, no descriptor
+  RegisterClass(52, &TestInst::Create);  // class, no descriptor
   m_types.push_back(52);
   EXPECT_EQ(Add(52), nullptr);
   EXPECT_EQ(Add(0), nullptr);

@@ -121,7 +121,7 @@ class LinksFixture : public CoreFixture {
   void Kinds(std::initializer_list<int> inputs, std::initializer_list<int> outputs,
              short type = kType) {
     MakeSymbol(type, inputs, outputs);
-    kn::RegisterComponentClass(type, &Probe::Create);
+    RegisterClass(type, &Probe::Create);
   }
 
   Probe* Add(short type = kType, int x = 0, int y = 0) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/engine_components.h"
 #include "core/midi_message.h"
 #include "core/pc_keyboard.h"
@@ -74,9 +74,9 @@ class MidiTest : public LinksFixture {
   void SetUp() override {
     LinksFixture::SetUp();
     MakeSymbol(kSourceType, {}, {kKindMidi});
-    kn::RegisterComponentClass(kSourceType, &MidiSource::Create);
+    RegisterClass(kSourceType, &MidiSource::Create);
     MakeSymbol(kSinkType, {kKindMidi}, {});
-    kn::RegisterComponentClass(kSinkType, &MidiSink::Create);
+    RegisterClass(kSinkType, &MidiSink::Create);
     m_channel = GetSettings()->m_nPcKeyboardMidiChannel;
   }
   void TearDown() override {
@@ -224,7 +224,7 @@ TEST_F(MidiTest, TogglePcKeyboard) {
   MidiSource* first = Make<MidiSource>(kSourceType);
   MidiSource* second = Make<MidiSource>(kSourceType);
   first->m_bPcKeyboard = true;
-  CInstCustom* root = m_synth.m_pRootModule;
+  CInstContainer* root = m_synth.m_pRootModule;
   m_synth.m_pRootModule = m_root.get();
   EXPECT_FALSE(m_synth.HasPcKeyboard());
   m_synth.TogglePcKeyboard();  // the first selector without the option

@@ -250,8 +250,9 @@ TEST_F(RecompileTest, UpdateAfterChangeRunsTheHooksInOrder) {
   Wireless a("a"), b("b");
   Presets presets(&m_synth);
   allocator.log = a.log = b.log = presets.log = &log;
-  m_synth.m_voiceAllocators.push_back(&allocator);
-  m_synth.m_wirelessOuts = {&a, &b};
+  m_synth.m_voiceAllocators.Append(&allocator);
+  m_synth.m_wirelessOuts.Append(&a);
+  m_synth.m_wirelessOuts.Append(&b);
   m_synth.AddPresetManager(&presets);
 
   m_synth.UpdateAfterChange(false, false, false);
@@ -269,8 +270,8 @@ TEST_F(RecompileTest, UpdateAfterChangeRunsTheHooksInOrder) {
   EXPECT_EQ(log, expected);
   EXPECT_EQ(m_synth.m_nNextId, 2);  // ClearAudio recompiled
   EXPECT_EQ(m_synth.m_nBusy, 0);
-  m_synth.m_voiceAllocators.clear();
-  m_synth.m_wirelessOuts.clear();
+  m_synth.m_voiceAllocators.Clear();
+  m_synth.m_wirelessOuts.Clear();
   m_synth.RemovePresetManager(&presets);
 }
 
@@ -337,7 +338,7 @@ class RunOnceTest : public LinksFixture {
   void SetUp() override {
     LinksFixture::SetUp();
     MakeSymbol(kSourceType, {}, {kKindMono});
-    kn::RegisterComponentClass(kSourceType, &StageInst::Create);
+    RegisterClass(kSourceType, &StageInst::Create);
     Kinds({kKindMono}, {}, kSinkType);
     m_source = static_cast<StageInst*>(m_root->CreateInst(&m_synth, m_root.get(), kSourceType, 0, 0));
     m_root->m_pContents->AddChild(m_source);
@@ -425,7 +426,7 @@ TEST_F(RunOnceTest, ARoutineLargerThanASmallBufferIsRefused) {
 }
 
 TEST_F(RunOnceTest, UpdateAfterChangeReloadsTheShownModulesComponents) {
-  CInstCustom* shown = m_synth.m_pCurrentModule;
+  CInstContainer* shown = m_synth.m_pCurrentModule;
   m_synth.m_pCurrentModule = m_root.get();
   m_synth.UpdateAfterChange(false, false, false);
   EXPECT_EQ(m_source->m_nReloads, 0);

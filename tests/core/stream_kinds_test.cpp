@@ -107,7 +107,7 @@ class ResolveCounter : public TestInst {
 TEST_F(StreamKindsTest, ResolveCrossesEachComponentOncePerId) {
   // a -> b over two links (into both of b's inputs), b -> c.
   MakeSymbol(74, {kKindStream, kKindStream}, {kKindStream});
-  kn::RegisterComponentClass(74, &ResolveCounter::Create);
+  RegisterClass(74, &ResolveCounter::Create);
   auto* a = static_cast<ResolveCounter*>(Add(74));
   auto* b = static_cast<ResolveCounter*>(Add(74));
   auto* c = static_cast<ResolveCounter*>(Add(74));

@@ -34,6 +34,7 @@ int Count(const CObArray& a, const CObject* o) { return static_cast<int>(std::co
 }  // namespace
 
 TEST(SynthTest, ConstructionBuildsTheEngineAndDestructionLeavesTheList) {
+  const kn::test::ModuleClassScope moduleClass;
   auto* synth = new CSynth;
   ASSERT_NE(synth->m_pRootModule, nullptr);
   EXPECT_EQ(synth->m_pCurrentModule, synth->m_pRootModule);
@@ -60,8 +61,20 @@ TEST(SynthTest, ConstructionBuildsTheEngineAndDestructionLeavesTheList) {
   EXPECT_EQ(Count(g_synths, synth), 0);
 }
 
+// The engine makes its top container through the module class; with no class
+// registered there is none, and the engine still compiles its own section.
+TEST(SynthTest, WithoutTheModuleClassTheEngineHasNoTopContainer) {
+  ASSERT_EQ(kn::FindComponentClass(kn::kModuleClassType), nullptr);
+  CSynth synth;
+  EXPECT_EQ(synth.m_pRootModule, nullptr);
+  EXPECT_EQ(synth.m_pCurrentModule, nullptr);
+  ASSERT_NE(synth.m_pSoundProcess, nullptr);
+  EXPECT_EQ(synth.m_pSoundProcess->m_nDataSize, CSoundProcess::kFirstComponentData);
+}
+
 class SynthRegistryTest : public ::testing::Test {
  protected:
+  kn::test::ModuleClassScope m_moduleClass;
   CSynth m_synth;
   CountingInst m_a;
   CountingInst m_b;
@@ -71,10 +84,9 @@ TEST_F(SynthRegistryTest, AddOnceArrays) {
   struct Case {
     void (CSynth::*add)(CInst*);
     void (CSynth::*remove)(CInst*);
-    CObArray CSynth::*array;
+    CSynth::UiRegistry CSynth::*array;
   };
   const Case cases[] = {
-      {&CSynth::AddVoiceSource, &CSynth::RemoveVoiceSource, &CSynth::m_voiceSources},
       {&CSynth::AddPolyToMono, &CSynth::RemovePolyToMono, &CSynth::m_polyToMonos},
       {&CSynth::AddKeyDownInst, &CSynth::RemoveKeyDownInst, &CSynth::m_keyDownInsts},
       {&CSynth::AddKeyUpInst, &CSynth::RemoveKeyUpInst, &CSynth::m_keyUpInsts},
@@ -83,17 +95,23 @@ TEST_F(SynthRegistryTest, AddOnceArrays) {
       {&CSynth::AddDebugInst, &CSynth::RemoveDebugInst, &CSynth::m_debugInsts},
   };
   for (const Case& c : cases) {
-    CObArray& array = m_synth.*c.array;
+    const CSynth::UiRegistry& array = m_synth.*c.array;
     (m_synth.*c.add)(&m_a);
     (m_synth.*c.add)(&m_a);
     (m_synth.*c.add)(&m_b);
+    (m_synth.*c.add)(nullptr);
     EXPECT_EQ(array.GetSize(), 2);
-    array.Add(&m_a);  // a duplicate made behind the registry's back
     (m_synth.*c.remove)(&m_a);
-    EXPECT_EQ(Count(array, &m_a), 0);
+    EXPECT_FALSE(array.Contains(&m_a));
     EXPECT_EQ(array.GetSize(), 1);
     (m_synth.*c.remove)(&m_b);
   }
+  // The voice sources are read by the audio thread, under the audio lock.
+  m_synth.AddVoiceSource(&m_a);
+  m_synth.AddVoiceSource(&m_a);
+  EXPECT_EQ(m_synth.m_voiceSources.GetSize(), 1);
+  m_synth.RemoveVoiceSource(&m_a);
+  EXPECT_TRUE(m_synth.m_voiceSources.IsEmpty());
 }
 
 TEST_F(SynthRegistryTest, DebugFlagFollowsTheArray) {
@@ -116,9 +134,9 @@ TEST_F(SynthRegistryTest, AppendingRegistries) {
   auto* p = new CSoundProcess(&m_synth, 5000);
   m_synth.AddActiveProcess(p);
   m_synth.AddActiveProcess(p);
-  EXPECT_EQ(Count(m_synth.m_activeProcesses, p), 2);
+  EXPECT_EQ(m_synth.m_activeProcesses.GetSize(), 2);
   m_synth.RemoveActiveProcess(p);
-  EXPECT_EQ(Count(m_synth.m_activeProcesses, p), 0);
+  EXPECT_FALSE(m_synth.m_activeProcesses.Contains(p));
   p->Delete(nullptr);
 
   for (auto [add, remove, vec] :
@@ -166,10 +184,11 @@ TEST_F(SynthRegistryTest, SampleRateNotifiesOnlyOnChangeOrForce) {
 class SyncIdTest : public ::testing::Test {
  protected:
   void AddModule(short syncId) {
-    auto* m = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 0, 0);
+    auto* m = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 0, 0);
     m->m_nSyncId = syncId;
     m_synth.m_pRootModule->m_pContents->AddChild(m);
   }
+  kn::test::ModuleClassScope m_moduleClass;
   CSynth m_synth;
 };
 
@@ -227,9 +246,10 @@ class RepaintTest : public ::testing::Test {
   void SetUp() override {
     m_synth.m_pSchematicWnd = &m_view;
     m_synth.m_pCustomDlg = &m_dialog;
-    m_inst = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 1, 1);
+    m_inst = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 1, 1);
     m_synth.m_pRootModule->m_pContents->AddChild(m_inst);
   }
+  kn::test::ModuleClassScope m_moduleClass;
   CSynth m_synth;
   FakeView m_view;
   FakeDialog m_dialog;
@@ -270,7 +290,7 @@ TEST_F(RepaintTest, OtherThreadsGoThroughTheUserInterfaceThread) {
     std::lock_guard lock(mutex);
     queue.push_back(std::move(task));
   });
-  CInst* doomed = new CInstCustom(&m_synth, m_synth.m_pRootModule, nullptr, 2, 2);
+  CInst* doomed = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 2, 2);
   m_synth.m_pRootModule->m_pContents->AddChild(doomed);
   std::thread([&] {
     m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, false);
@@ -313,18 +333,18 @@ class AfterLoadTest : public CoreFixture {};
 
 TEST_F(AfterLoadTest, EveryAfterLoadComponentTriggersItsFirstOutputWithANewId) {
   CSynth synth;
-  CInstCustom* root = synth.m_pRootModule;
+  CInstCustom* root = kn::AsModule(synth.m_pRootModule);
   MakeTestType(91, {}, {kKindFloat});
   MakeSymbol(92, {kKindFloat}, {});
-  kn::RegisterComponentClass(92, &TriggerSink::Create);
+  RegisterClass(92, &TriggerSink::Create);
   CInst* a = root->CreateInst(&synth, root, 91, 0, 0);
   CInst* b = root->CreateInst(&synth, root, 91, 0, 4);
   auto* sink = static_cast<TriggerSink*>(root->CreateInst(&synth, root, 92, 8, 0));
   for (CInst* i : {a, b, static_cast<CInst*>(sink)}) root->m_pContents->AddChild(i);
   ASSERT_NE(root->CreateLink(a, sink, 0, 0), nullptr);
   ASSERT_NE(root->CreateLink(b, sink, 0, 0), nullptr);
-  synth.m_afterLoadInsts.Add(a);
-  synth.m_afterLoadInsts.Add(b);
+  synth.m_afterLoadInsts.Append(a);
+  synth.m_afterLoadInsts.Append(b);
   synth.m_nNextId = 500;
   synth.TriggerAfterLoad();
   EXPECT_EQ(sink->ids, (std::vector<int>{500, 501}));

@@ -35,7 +35,7 @@ class ValueRecordTest : public CoreFixture {
  protected:
   void SetUp() override {
     MakeSymbol(90, {}, {kKindFloat, kKindInt, kKindBoolean, kKindString});
-    kn::RegisterComponentClass(90, &ValueInst::Create);
+    RegisterClass(90, &ValueInst::Create);
     m_inst = static_cast<ValueInst*>(Root()->CreateInst(&m_synth, Root(), 90, 0, 0));
     Root()->m_pContents->AddChild(m_inst);
     m_process = new CSoundProcess(&m_synth, 6000);
@@ -44,7 +44,7 @@ class ValueRecordTest : public CoreFixture {
     if (m_process) m_process->Delete(nullptr);
     CoreFixture::TearDown();
   }
-  CInstCustom* Root() { return m_synth.m_pRootModule; }
+  CInstCustom* Root() { return kn::AsModule(m_synth.m_pRootModule); }
   CInstOutput* Out(int k = 0) { return m_inst->OutputAt(k); }
   float Lane(CSoundProcess* p, int offset, int lane) {
     return *reinterpret_cast<float*>(p->m_pData + offset + 4 * lane);

@@ -35,10 +35,10 @@ class FuzzPanel : public CInst, public kn::PanelRoot {
  public:
   FuzzPanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y, bool properties)
       : CInst(s, p, sym, x, y), m_bProperties(properties) {
-    if (m_pParent) m_pParent->AddFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
   }
   ~FuzzPanel() override {
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
   }
   void SaveData(CArchive& ar) override { ar << m_nAreaWidth << m_nAreaHeight; }
   void LoadData(CArchive& ar, short version) override {

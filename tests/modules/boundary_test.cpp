@@ -86,7 +86,7 @@ class Boundary : public ModuleFixture {
       MakeSymbol(t.outputType, {t.kind}, {});
     }
     MakeSymbol(kResponder, {kKindFloat}, {kKindFloat});
-    kn::RegisterComponentClass(kResponder, &Responder::Create);
+    RegisterClass(kResponder, &Responder::Create);
   }
 
   CInst* Make(CInstCustom* module, short type, int x, int y) {

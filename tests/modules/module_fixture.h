@@ -93,15 +93,15 @@ class ModuleFixture : public CoreFixture {
 
   void SetUp() override {
     MakeSymbol(1, {}, {});
-    kn::RegisterComponentClass(1, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(1, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new CInstCustom(s, p, sym, x, y);
     });
     MakeSymbol(kPlain, {kKindFloat}, {kKindFloat});
-    kn::RegisterComponentClass(kPlain, &CountingInst::Create);
+    RegisterClass(kPlain, &CountingInst::Create);
     MakeSymbol(kEdgeIn, {}, {kKindFloat});
-    kn::RegisterComponentClass(kEdgeIn, &EdgeInst::CreateIn);
+    RegisterClass(kEdgeIn, &EdgeInst::CreateIn);
     MakeSymbol(kEdgeOut, {kKindFloat}, {});
-    kn::RegisterComponentClass(kEdgeOut, &EdgeInst::CreateOut);
+    RegisterClass(kEdgeOut, &EdgeInst::CreateOut);
     m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
     m_root->m_sLabel = "Root";
   }

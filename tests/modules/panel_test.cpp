@@ -24,11 +24,11 @@ class FakePanel : public CInst, public kn::PanelRoot {
       m_nAreaWidth = 20;
       m_nAreaHeight = 8;
     }
-    if (m_pParent) m_pParent->AddFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
     ++s_alive;
   }
   ~FakePanel() override {
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
     --s_alive;
   }
   static CInst* CreateFront(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
@@ -41,11 +41,11 @@ class FakePanel : public CInst, public kn::PanelRoot {
   // The component.
   void Activate() override {
     CInst::Activate();
-    if (m_pParent) m_pParent->AddFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
   }
   void Deactivate() override {
     CInst::Deactivate();
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
   }
   void SaveData(CArchive& ar) override {
     ar << static_cast<LONG>(m_nAreaWidth) << static_cast<LONG>(m_nAreaHeight);
@@ -60,7 +60,7 @@ class FakePanel : public CInst, public kn::PanelRoot {
   void OnBodyMouse(CMouseMsg* msg) override {
     ++m_nMouseCalls;
     m_lastKind = msg->m_nKind;
-    m_pPressedDuringCall = GetSynth()->m_pPressedModule;
+    m_pPressedDuringCall = kn::AsModule(GetSynth()->m_pPressedModule);
   }
   void CreateWnd(CWnd*, float zoom, int x, int y) override {
     ++m_nCreateWndCalls;
@@ -135,9 +135,9 @@ class ModulePanels : public ModuleFixture {
   void SetUp() override {
     ModuleFixture::SetUp();
     MakeSymbol(kFront, {}, {});
-    kn::RegisterComponentClass(kFront, &FakePanel::CreateFront);
+    RegisterClass(kFront, &FakePanel::CreateFront);
     MakeSymbol(kProps, {}, {});
-    kn::RegisterComponentClass(kProps, &FakePanel::CreateProps);
+    RegisterClass(kProps, &FakePanel::CreateProps);
   }
 
   FakePanel* AddPanel(CInstCustom* m, short type, int x = 1, int y = 1) {

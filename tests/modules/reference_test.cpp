@@ -71,13 +71,13 @@ class Reference : public ModuleFixture {
       MakeSymbol(t.outputType, {t.kind}, {});
     }
     MakeSymbol(kRecorder, {kKindView, kKindString}, {});
-    kn::RegisterComponentClass(kRecorder, &DrawRecorder::Create);
+    RegisterClass(kRecorder, &DrawRecorder::Create);
     MakeSymbol(kTextSource, {}, {kKindString});
-    kn::RegisterComponentClass(kTextSource, &TextSource::Create);
+    RegisterClass(kTextSource, &TextSource::Create);
     // A reference mirroring a module with two inputs: the module pointer,
     // then one input per module input.
     MakeSymbol(kRef, {kKindPointer, kKindString, kKindString}, {});
-    kn::RegisterComponentClass(kRef, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x,
+    RegisterClass(kRef, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x,
                                         BYTE y) -> CInst* { return new CInstReference(s, p, sym, x, y); });
   }
 

@@ -14,10 +14,10 @@ class TypeReplacements : public ModuleFixture {
     ModuleFixture::SetUp();
     for (short type : {487, 169, 160, 486, 365, 500, 158}) {
       MakeSymbol(type, {kKindMidi}, {kKindStream});
-      kn::RegisterComponentClass(type, &CountingInst::Create);
+      RegisterClass(type, &CountingInst::Create);
     }
     MakeSymbol(144, {}, {kKindMidi});
-    kn::RegisterComponentClass(144, &CountingInst::Create);
+    RegisterClass(144, &CountingInst::Create);
     s_toggled.clear();
     kn::SetOptionToggle([](CInst* inst, int option) { s_toggled.push_back({inst, option}); });
   }

@@ -62,7 +62,7 @@ class WirelessTest : public ModuleFixture {
     MakeSymbol(CInstWirelessIn::kType, {}, {kKindTemplate});
     kn::RegisterWirelessClasses();
     MakeSymbol(kSink, {kKindFloat}, {});
-    kn::RegisterComponentClass(kSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new SinkInst(s, p, sym, x, y);
     });
   }
@@ -85,8 +85,8 @@ class WirelessTest : public ModuleFixture {
     return in;
   }
   SinkInst* Listen(CInstWirelessIn* in, int tag) {
-    auto* sink = static_cast<SinkInst*>(Make(in->m_pParent, kSink));
-    in->m_pParent->CreateLink(in, sink, 0, 0);
+    auto* sink = static_cast<SinkInst*>(Make(kn::AsModule(in->m_pParent), kSink));
+    kn::AsModule(in->m_pParent)->CreateLink(in, sink, 0, 0);
     sink->m_log = &m_log;
     sink->m_nTag = tag;
     return sink;

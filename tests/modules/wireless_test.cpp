@@ -155,7 +155,7 @@ TEST_F(WirelessTest, RequestsCombineTheMatchedOutputs) {
   };
   auto pair = [&](const char* label, int kind) {
     MakeSymbol(kSourceBase + kind, {}, {kind});
-    kn::RegisterComponentClass(kSourceBase + kind, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kSourceBase + kind, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new SourceInst(s, p, sym, x, y);
     });
     Pair result{In(b, label, kind), nullptr, nullptr};
@@ -262,7 +262,7 @@ class StreamSourceInst : public CInst {
 TEST_F(WirelessTest, StreamInputSumsTwoOutputsInItsOwnSlot) {
   constexpr short kStreamSource = 613;
   MakeSymbol(kStreamSource, {}, {kKindPoly});
-  kn::RegisterComponentClass(kStreamSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+  RegisterClass(kStreamSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
     return new StreamSourceInst(s, p, sym, x, y);
   });
   CInstCustom* a = AddModule(m_root.get(), 0, 0, "A");
@@ -312,7 +312,7 @@ TEST_F(WirelessTest, StreamInputSumsTwoOutputsInItsOwnSlot) {
 
 TEST_F(WirelessTest, UntypedEndsFollowTheirLinksAndNameThePropertiesLink) {
   MakeSymbol(kn::kPropertiesRootType, {}, {kKindView});
-  kn::RegisterComponentClass(kn::kPropertiesRootType,
+  RegisterClass(kn::kPropertiesRootType,
                              [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
                                return new SourceInst(s, p, sym, x, y);
                              });
@@ -388,7 +388,7 @@ class BusSourceInst : public CInst {
 TEST_F(WirelessTest, BusChannelsClaimTheirOwnSlots) {
   constexpr short kBusSource = 614;
   MakeSymbol(kBusSource, {}, {kKindBus});
-  kn::RegisterComponentClass(kBusSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+  RegisterClass(kBusSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
     return new BusSourceInst(s, p, sym, x, y);
   });
   CInstCustom* a = AddModule(m_root.get(), 0, 0, "A");
@@ -522,7 +522,7 @@ class LockProbeInst : public CInst {
 TEST_F(WirelessTest, MidiCrossesWithoutHoldingTheAudioLock) {
   constexpr short kProbe = 615;
   MakeSymbol(kProbe, {kKindMidi}, {});
-  kn::RegisterComponentClass(kProbe, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+  RegisterClass(kProbe, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
     return new LockProbeInst(s, p, sym, x, y);
   });
   CInstCustom* a = AddModule(m_root.get(), 0, 0, "A");

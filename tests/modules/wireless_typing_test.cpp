@@ -50,11 +50,11 @@ class WirelessTypingTest : public WirelessTest {
   void SetUp() override {
     WirelessTest::SetUp();
     MakeSymbol(kKindSource, {}, {kKindTemplate});
-    kn::RegisterComponentClass(kKindSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kKindSource, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new KindSourceInst(s, p, sym, x, y);
     });
     MakeSymbol(kKindSink, {kKindPoly}, {});
-    kn::RegisterComponentClass(kKindSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
+    RegisterClass(kKindSink, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
       return new KindSinkInst(s, p, sym, x, y);
     });
     m_a = AddModule(m_root.get(), 0, 0, "A");
@@ -63,14 +63,14 @@ class WirelessTypingTest : public WirelessTest {
 
   // A source linked to the output's input.
   KindSourceInst* Feed(CInstWirelessOut* out) {
-    auto* src = static_cast<KindSourceInst*>(Make(out->m_pParent, kKindSource));
-    out->m_pParent->CreateLink(src, out, 0, 0);
+    auto* src = static_cast<KindSourceInst*>(Make(kn::AsModule(out->m_pParent), kKindSource));
+    kn::AsModule(out->m_pParent)->CreateLink(src, out, 0, 0);
     return src;
   }
   // A sink on the input's output that answers resolutions with the kind.
   KindSinkInst* Drain(CInstWirelessIn* in, int answer) {
-    auto* sink = static_cast<KindSinkInst*>(Make(in->m_pParent, kKindSink));
-    in->m_pParent->CreateLink(in, sink, 0, 0);
+    auto* sink = static_cast<KindSinkInst*>(Make(kn::AsModule(in->m_pParent), kKindSink));
+    kn::AsModule(in->m_pParent)->CreateLink(in, sink, 0, 0);
     sink->m_nAnswer = answer;
     return sink;
   }

@@ -12,7 +12,7 @@ namespace {
 
 using kn::test::Surface;
 
-class ReviewTest : public Surface {};
+class GdiplusBehaviourTest : public Surface {};
 
 // A 2 × 1 image: red on the left, blue on the right.
 std::unique_ptr<Bitmap> RedBlue() {
@@ -22,7 +22,7 @@ std::unique_ptr<Bitmap> RedBlue() {
   return b;
 }
 
-TEST_F(ReviewTest, ColourMatrixMixesChannelsAsRowVectors) {
+TEST_F(GdiplusBehaviourTest, ColourMatrixMixesChannelsAsRowVectors) {
   // Row i is the input channel, column j the output: m[0][2] sends red to blue.
   ColorMatrix m{};
   m.m[0][2] = 1;
@@ -35,7 +35,7 @@ TEST_F(ReviewTest, ColourMatrixMixesChannelsAsRowVectors) {
   EXPECT_PIXEL(image, 10, 5, 0xFF0000FF, 2);
 }
 
-TEST_F(ReviewTest, NegativeDestinationSizesMirrorTheImage) {
+TEST_F(GdiplusBehaviourTest, NegativeDestinationSizesMirrorTheImage) {
   const auto src = RedBlue();
   Graphics g(&image);
   g.SetInterpolationMode(InterpolationModeNearestNeighbor);
@@ -48,7 +48,7 @@ TEST_F(ReviewTest, NegativeDestinationSizesMirrorTheImage) {
   EXPECT_TRUE(IsWhite(25, 85));
 }
 
-TEST_F(ReviewTest, DashesKeepTheirGapsWhateverTheLineCaps) {
+TEST_F(GdiplusBehaviourTest, DashesKeepTheirGapsWhateverTheLineCaps) {
   // Round line caps belong to the ends of the line; the dashes between keep
   // the pen's dash cap (flat), so the gaps stay open.
   Graphics g(&image);
@@ -64,7 +64,7 @@ TEST_F(ReviewTest, DashesKeepTheirGapsWhateverTheLineCaps) {
   }
 }
 
-TEST(ReviewImageTest, UndecodableMemoryGivesAnImageWithoutPixels) {
+TEST(ImageDecodeTest, UndecodableMemoryGivesAnImageWithoutPixels) {
   const BYTE junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   std::unique_ptr<Bitmap> b(Bitmap::FromMemory(junk, sizeof junk));
   EXPECT_EQ(b->GetLastStatus(), UnknownImageFormat);
@@ -74,7 +74,7 @@ TEST(ReviewImageTest, UndecodableMemoryGivesAnImageWithoutPixels) {
   EXPECT_NE(b->GetPixel(0, 0, &c), Ok);
 }
 
-TEST_F(ReviewTest, FontOfAMissingFamilyCarriesItsStatusAndDrawsNothing) {
+TEST_F(GdiplusBehaviourTest, FontOfAMissingFamilyCarriesItsStatusAndDrawsNothing) {
   const FontFamily family(u"No Such Family 12345");
   EXPECT_EQ(family.GetLastStatus(), FontFamilyNotFound);
   const Font font(&family, 12, FontStyleRegular, UnitPixel);
@@ -86,7 +86,7 @@ TEST_F(ReviewTest, FontOfAMissingFamilyCarriesItsStatusAndDrawsNothing) {
     for (int x = 0; x < 100; x += 2) ASSERT_TRUE(IsWhite(x, y));
 }
 
-TEST_F(ReviewTest, ClipSavedAndRestoredUnderARotation) {
+TEST_F(GdiplusBehaviourTest, ClipSavedAndRestoredUnderARotation) {
   Graphics g(&image);
   g.TranslateTransform(50, 50, MatrixOrderAppend);
   g.RotateTransform(30, MatrixOrderAppend);
@@ -103,7 +103,7 @@ TEST_F(ReviewTest, ClipSavedAndRestoredUnderARotation) {
   EXPECT_FALSE(g.IsVisible(22, 0));
 }
 
-TEST(ReviewPathTest, NegativeSweepRunsCounterClockwise) {
+TEST(PathRecordTest, NegativeSweepRunsCounterClockwise) {
   GraphicsPath p;
   p.AddArc(0.0f, 0.0f, 100.0f, 50.0f, 0.0f, -90.0f);
   PointF last;
@@ -116,7 +116,7 @@ TEST(ReviewPathTest, NegativeSweepRunsCounterClockwise) {
   EXPECT_LE(b.GetBottom(), 25 + 1e-3);
 }
 
-TEST(ReviewPathTest, FlatteningAPathThatStartsWithABezierPointStaysInBounds) {
+TEST(PathRecordTest, FlatteningAPathThatStartsWithABezierPointStaysInBounds) {
   const PointF pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const BYTE types[4] = {PathPointTypeBezier, PathPointTypeBezier, PathPointTypeBezier,
                          PathPointTypeBezier};
@@ -126,7 +126,7 @@ TEST(ReviewPathTest, FlatteningAPathThatStartsWithABezierPointStaysInBounds) {
   EXPECT_EQ(path.points().back(), pts[3]);
 }
 
-TEST(ReviewTextTest, StringFormatKeepsItsDefaultsOnRejectedValues) {
+TEST(StringFormatTest, StringFormatKeepsItsDefaultsOnRejectedValues) {
   StringFormat f;
   EXPECT_EQ(f.SetAlignment(StringAlignment(7)), InvalidParameter);
   EXPECT_EQ(f.GetAlignment(), StringAlignmentNear);
@@ -143,7 +143,7 @@ struct SplineCase {
   std::vector<PointF> expected;
 };
 
-TEST(ReviewPathTest, CardinalSplinesMatchTheRecordedControlPoints) {
+TEST(PathRecordTest, CardinalSplinesMatchTheRecordedControlPoints) {
   const PointF pts[4] = {{0, 0}, {10, 10}, {10, 20}, {30, 10}};
   const SplineCase cases[] = {
       {false, 1.0f, {{0, 0}, {3.33f, 3.33f}, {6.67f, 3.33f}, {10, 10}, {13.33f, 16.67f},
@@ -171,7 +171,7 @@ TEST(ReviewPathTest, CardinalSplinesMatchTheRecordedControlPoints) {
   }
 }
 
-TEST_F(ReviewTest, PathGradientCentredOnTheBoundaryFadesFromTheOutline) {
+TEST_F(GdiplusBehaviourTest, PathGradientCentredOnTheBoundaryFadesFromTheOutline) {
   // A filled graph: the centre at the left end of the baseline, focus scales
   // 1 and 0.2, surround opaque red, centre red with alpha 30.
   const PointF outline[] = {{10, 80}, {10, 30}, {50, 20}, {90, 40}, {90, 80}};
@@ -192,7 +192,7 @@ TEST_F(ReviewTest, PathGradientCentredOnTheBoundaryFadesFromTheOutline) {
   EXPECT_TRUE(IsWhite(50, 15));                 // outside the path
 }
 
-TEST(ReviewPathTest, FlatteningSubdividesAsRecorded) {
+TEST(PathRecordTest, FlatteningSubdividesAsRecorded) {
   // Points GDI+ records at flatness 1: an ellipse of 100 × 50 flattens to 24
   // segments, finer where it bends most; a quarter circle of radius 50 to 8.
   GraphicsPath ellipse;

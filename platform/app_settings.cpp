@@ -1,10 +1,10 @@
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 
 #include <type_traits>
 #include <variant>
 
-#include "app/app_paths.h"
-#include "app/registry_key.h"
+#include "platform/app_paths.h"
+#include "platform/registry_key.h"
 
 namespace {
 

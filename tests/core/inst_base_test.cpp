@@ -30,9 +30,9 @@ class OverridingInst : public TestInst {
 
 }  // namespace
 
-using ReviewTest = CoreFixture;
+using InstBaseTest = CoreFixture;
 
-TEST_F(ReviewTest, MoveByZoomedAddsItselfAndOnlyCallsSetPos) {
+TEST_F(InstBaseTest, MoveByZoomedAddsItselfAndOnlyCallsSetPos) {
   CSymbol* s = MakeSymbol(90, {}, {});
   OverridingInst inst(nullptr, nullptr, s, 250, 3);
   inst.MoveByZoomed(10, -4, 8.0f);
@@ -42,14 +42,14 @@ TEST_F(ReviewTest, MoveByZoomedAddsItselfAndOnlyCallsSetPos) {
   EXPECT_EQ(inst.GetY(), 255);
 }
 
-TEST_F(ReviewTest, DrawDrawsTheConnectorsItself) {
+TEST_F(InstBaseTest, DrawDrawsTheConnectorsItself) {
   CSymbol* s = MakeSymbol(91, {kKindFloat}, {kKindFloat});
   OverridingInst inst(nullptr, nullptr, s, 2, 2);
   inst.Draw(nullptr, 8.0f, 0, 0);
   EXPECT_EQ(inst.m_nDrawConnectorsCalls, 0);
 }
 
-TEST_F(ReviewTest, GetInputTakesTheWholeIntGrowingFormsTheLowSixteenBits) {
+TEST_F(InstBaseTest, GetInputTakesTheWholeIntGrowingFormsTheLowSixteenBits) {
   CSymbol* s = MakeSymbol(92, {kKindFloat, kKindInt}, {kKindFloat});
   TestInst inst(nullptr, nullptr, s, 0, 0);
   struct Case {
@@ -73,7 +73,7 @@ TEST_F(ReviewTest, GetInputTakesTheWholeIntGrowingFormsTheLowSixteenBits) {
   EXPECT_EQ(inst.GetOrAddOutput(65536), inst.OutputAt(0));
 }
 
-TEST_F(ReviewTest, TwoThreadsNeverShareAnId) {
+TEST_F(InstBaseTest, TwoThreadsNeverShareAnId) {
   constexpr int kPerThread = 20000;
   TestInst a(nullptr, nullptr, nullptr, 0, 0);
   TestInst b(nullptr, nullptr, nullptr, 0, 0);
@@ -97,7 +97,7 @@ TEST_F(ReviewTest, TwoThreadsNeverShareAnId) {
   EXPECT_EQ(g_nNextEventId.load(), first + 2 * kPerThread);
 }
 
-TEST_F(ReviewTest, LongLabelsUseTheCountedStringForm) {
+TEST_F(InstBaseTest, LongLabelsUseTheCountedStringForm) {
   struct Case {
     int length;
     std::vector<BYTE> prefix;  // after the type, x and y

@@ -7,9 +7,9 @@
 #include "platform/draw/gdiplus.h"
 #include "tests/core/links_fixture.h"
 
-class LinkReviewTest : public LinksFixture {};
+class LinkEndsTest : public LinksFixture {};
 
-TEST_F(LinkReviewTest, FlaggedModuleAtEitherEndCounts) {
+TEST_F(LinkEndsTest, FlaggedModuleAtEitherEndCounts) {
   Kinds({kKindFloat}, {kKindFloat});
   Probe* plain = Add();
   CInstCustom flagged(&m_synth, nullptr, nullptr, 0, 0);
@@ -40,7 +40,7 @@ TEST_F(LinkReviewTest, FlaggedModuleAtEitherEndCounts) {
 
 // Short curved links: where the circles cut out around the two ends overlap,
 // the line stays hidden (the arrow is drawn unclipped and is left out here).
-TEST_F(LinkReviewTest, OverlappingEndCirclesBothHideTheLine) {
+TEST_F(LinkEndsTest, OverlappingEndCirclesBothHideTheLine) {
   Kinds({kKindFloat}, {kKindFloat});
   CSymbolConnector glyph(2);
   glyph.m_penA = 255;

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "app/app_settings.h"
-#include "app/registry_key.h"
-#include "app/settings_file.h"
+#include "platform/app_settings.h"
+#include "platform/registry_key.h"
+#include "platform/settings_file.h"
 #include "tests/app/test_files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/settings_file.h"
+#include "platform/settings_file.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 

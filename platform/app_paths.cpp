@@ -1,9 +1,9 @@
-#include "app/app_paths.h"
+#include "platform/app_paths.h"
 
 #include <sys/stat.h>
 
-#include "app/app_settings.h"
-#include "app/registry_key.h"
+#include "platform/app_settings.h"
+#include "platform/registry_key.h"
 #include "platform/system.h"
 
 CString g_sProgramPath;

@@ -1,4 +1,4 @@
-#include "app/registry_key.h"
+#include "platform/registry_key.h"
 
 #include <cstdlib>
 #include <cstring>

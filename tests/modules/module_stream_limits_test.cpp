@@ -7,7 +7,7 @@
 
 namespace {
 
-using ModuleStreamMore = ModuleFixture;
+using ModuleStreamLimitsTest = ModuleFixture;
 
 // The fields that follow a module's contents record at the current version:
 // width, height, sync flag, panel mode, both bundles off, flags.
@@ -28,7 +28,7 @@ std::vector<BYTE> NestedRecord(int levels, int sentinel) {
   return b.data();
 }
 
-TEST_F(ModuleStreamMore, NestingBeyondTheLimitIsRefusedAndTheLimitLoads) {
+TEST_F(ModuleStreamLimitsTest, NestingBeyondTheLimitIsRefusedAndTheLimitLoads) {
   const std::vector<BYTE> tooDeep = NestedRecord(kn::kMaxModuleNesting + 1, kSentinel);
   EXPECT_THROW(Load(tooDeep, 100, false), CSchematicLoadException);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
@@ -48,7 +48,7 @@ TEST_F(ModuleStreamMore, NestingBeyondTheLimitIsRefusedAndTheLimitLoads) {
 }
 
 // Fields whose presence follows bits of a flags byte rather than the version.
-TEST_F(ModuleStreamMore, FlagBitsDecideWhichFieldsFollow) {
+TEST_F(ModuleStreamLimitsTest, FlagBitsDecideWhichFieldsFollow) {
   struct Case {
     const char* name;
     short version;
@@ -88,10 +88,10 @@ class VoicesReplacement : public ModuleFixture {
     ModuleFixture::SetUp();
     for (short type : {kVoices, kMidiToVoices}) {
       MakeSymbol(type, {kKindMidi}, {kKindStream});
-      kn::RegisterComponentClass(type, &CountingInst::Create);
+      RegisterClass(type, &CountingInst::Create);
     }
     MakeSymbol(kMidiIn, {}, {kKindMidi});
-    kn::RegisterComponentClass(kMidiIn, &CountingInst::Create);
+    RegisterClass(kMidiIn, &CountingInst::Create);
   }
 };
 
@@ -130,7 +130,7 @@ TEST_F(VoicesReplacement, MidiInFollowsEmptySlotsAndStoredLinks) {
   EXPECT_EQ(in->GetLink(1), m->m_pContents->GetLink(1));
 }
 
-TEST_F(ModuleStreamMore, CloneIntoAFullModuleMakesNothing) {
+TEST_F(ModuleStreamLimitsTest, CloneIntoAFullModuleMakesNothing) {
   CInstCustom* full = AddModule(m_root.get(), 0, 0, "full");
   for (int i = 1; i < CInstCustomContents::kMaxChildren; ++i) Add(full, 1, 1);
   CInstCustom* m = AddModule(full, 4, 4, "m");
