@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/app_paths.h"
-#include "app/app_settings.h"
+#include "platform/app_paths.h"
+#include "platform/app_settings.h"
 #include "app/design_archive.h"
 #include "core/connectors.h"
 #include "core/statics.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/statics.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/statics.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_settings.h"
+#include "platform/app_settings.h"
 #include "core/audio_lock.h"
 #include "core/statics.h"
 #include "core/synth.h"
