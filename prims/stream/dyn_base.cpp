@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/connectors.h"
+#include "modules/inst_custom.h"
 #include "core/section_code.h"
 #include "core/sound_process.h"
 

@@ -9,6 +9,7 @@
 #include "asm/stage_assembler.h"
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "modules/inst_custom.h"
 #include "core/sound_process.h"
 #include "platform/msgbox.h"
 #include "prims/stream/poly_section.h"
