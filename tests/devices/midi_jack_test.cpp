@@ -17,7 +17,7 @@ namespace {
 class MidiJack : public MidiDesignFixture {
  protected:
   void SetUp() override {
-    m_server = std::make_unique<JackServer>(PrivateServerName("midi"));
+    m_server = std::make_unique<MidiJackServer>(PrivateServerName("midi"));
     ASSERT_TRUE(m_server->Ready());
     m_peer = std::make_unique<JackPeer>();
     ASSERT_TRUE(m_peer->Ok());
@@ -29,7 +29,7 @@ class MidiJack : public MidiDesignFixture {
     m_peer.reset();
     m_server.reset();
   }
-  std::unique_ptr<JackServer> m_server;
+  std::unique_ptr<MidiJackServer> m_server;
   std::unique_ptr<JackPeer> m_peer;
 };
 
