@@ -178,6 +178,18 @@ class CSynth : public CObject {
   // null at every other time.
   CInstCustom* m_pPressedModule = nullptr;
   CProgressCounter* m_pProgress = nullptr;
+  // The components that hold a mouse capture, in the order they took it,
+  // and the one that holds the engine's capture. User-interface thread only.
+  std::vector<CInst*> m_captureInsts;
+  CInst* m_pCaptureOwner = nullptr;
+  // Locks the schematic (no editing, hit tests find modules only); nothing in
+  // this program sets it. User-interface thread only.
+  BYTE m_bLocked = 0;
+  // Set by the schematic window around the overlays of a selection drag, so
+  // that front-panel roots keep their cached pictures. User-interface thread.
+  BYTE m_bDragPainting = 0;
+  // Set while a schematic window tears its history down. User-interface thread.
+  BYTE m_bTearingDown = 0;
   CString m_sFilePath;
 
   // --- Counters and flags -----------------------------------------------------

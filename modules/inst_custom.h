@@ -145,6 +145,12 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void RegisterWithSynth() override;
   // Mouse, cursor and window of the body, answered by the shown panel.
   void OnBodyMouse(CMouseMsg* msg) override;
+  // The body's grid rectangle: the grid position and the body size.
+  void GetRect(int* x, int* y, int* w, int* h, float zoom) override;
+  // Whether the shown panel reacts to the mouse at a point of the body (grid
+  // units relative to the body): inside the panel's client rectangle, the
+  // root's mouse query along its output 0.
+  bool HitTestBody(float x, float y) override;
   int GetBodyCursor(int x, int y) override;
   void CreateWnd(CWnd* wnd, float zoom, int x, int y) override;
   bool HasGuiWindow() override;

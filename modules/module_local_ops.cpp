@@ -93,6 +93,23 @@ void CInstCustom::OnBodyMouse(CMouseMsg* msg) {
   m_pPanel->Inst()->OnBodyMouse(msg);
 }
 
+void CInstCustom::GetRect(int* x, int* y, int* w, int* h, float zoom) {
+  *x = static_cast<int>(zoom * m_x);
+  *y = static_cast<int>(zoom * m_y);
+  *w = static_cast<int>(zoom * static_cast<float>(GetBodyWidth()));
+  *h = static_cast<int>(zoom * static_cast<float>(GetBodyHeight()));
+}
+
+bool CInstCustom::HitTestBody(float x, float y) {
+  if (m_pPanel == nullptr) return false;
+  const kn::PanelRect r = m_pPanel->GetViewRect();
+  if (x < r.x || x > r.x + r.width || y < r.y || y > r.y + r.height) return false;
+  CInst* root = m_pPanel->Inst();
+  CInstOutput* out = root->OutputAt(0);
+  if (out == nullptr) return false;
+  return out->L2R_MouseQuery(0, root->NewEventId(), x - r.x, y - r.y, 0);
+}
+
 int CInstCustom::GetBodyCursor(int x, int y) {
   // The point comes in pixels of the parent's schematic; without a parent
   // there is no such schematic.

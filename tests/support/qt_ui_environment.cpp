@@ -1,4 +1,5 @@
-// One QApplication for the whole test binary.
+// One QApplication for the whole test binary of window tests, off-screen.
+// Linked into the test binaries that create windows (see their CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +13,7 @@ class UiEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "test_platform_ui";
+    static char name[] = "kn_ui_test";
     static char* argv[] = {name, nullptr};
     m_app = new QApplication(argc, argv);
     kn::InitUi();

@@ -1,0 +1,117 @@
+// The schematic window's repaints: the full picture of a 1000 x 600 window
+// showing a module with 500 components, and the direct repaint of one
+// component that a value change asks for.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+
+#include "catalogue/catalogue_build.h"
+#include "core/inst.h"
+#include "core/statics.h"
+#include "core/symbol.h"
+#include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "platform/ui/wnd.h"
+#include "schematic/schematic_wnd.h"
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 600;
+constexpr int kComponents = 500;
+
+struct Scene {
+  explicit Scene(int count) {
+    g_bExportedBuild = false;
+    g_bStandalone = false;
+    if (g_symbolTypeCount == 0) BuildCatalogue();
+    synth = std::make_unique<CSynth>();
+    shown = synth->m_pRootModule;
+    shown->SetZoom(8.0f);
+    synth->m_pCurrentModule = shown;
+    // Catalogue types with bodies, drawn from their symbols.
+    const short types[] = {2, 3, 4, 5, 7, 9, 10, 11};
+    int made = 0;
+    for (int i = 0; made < count; ++i) {
+      CSymbol* symbol = GetSymbolByType(types[i % 8]);
+      if (symbol == nullptr) continue;
+      const BYTE x = static_cast<BYTE>(2 + (made % 25) * 5);
+      const BYTE y = static_cast<BYTE>(2 + (made / 25) * 3);
+      auto* inst = new CInst(synth.get(), shown, symbol, x, y);
+      shown->m_pContents->AddChild(inst);
+      if (made == 0) first = inst;
+      ++made;
+    }
+    view.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, 0);
+    wnd = std::make_unique<CSchematicWnd>();
+    wnd->m_modifier.SetSynth(synth.get());
+    wnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &view, 1);
+    wnd->m_bEditable = false;
+    wnd->SendMessage(WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
+  }
+  ~Scene() {
+    wnd.reset();
+    view.DestroyWindow();
+    synth.reset();
+  }
+  std::unique_ptr<CSynth> synth;
+  CInstCustom* shown = nullptr;
+  CInst* first = nullptr;
+  CWnd view;
+  std::unique_ptr<CSchematicWnd> wnd;
+};
+
+// Made on first use, deleted by main after the benchmarks.
+Scene* g_scene = nullptr;
+
+Scene& GetScene() {
+  if (g_scene == nullptr) g_scene = new Scene(kComponents);
+  return *g_scene;
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+  Scene& s = GetScene();
+  for (auto _ : state) {
+    s.wnd->RedrawAll();
+    benchmark::DoNotOptimize(s.wnd->m_frontBuffer.GetBitmap());
+  }
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+// The same window picture while the module area is empty: what the buffers,
+// the background and the grid cost without components.
+void BM_FullRepaintEmptyModule(benchmark::State& state) {
+  Scene& s = GetScene();
+  CInstCustom* empty = new CInstCustom(s.synth.get(), s.shown, GetSymbolByType(1), 200, 200);
+  empty->SetZoom(8.0f);
+  s.synth->m_pCurrentModule = empty;
+  for (auto _ : state) {
+    s.wnd->RedrawAll();
+    benchmark::DoNotOptimize(s.wnd->m_frontBuffer.GetBitmap());
+  }
+  s.synth->m_pCurrentModule = s.shown;
+  delete empty;
+}
+BENCHMARK(BM_FullRepaintEmptyModule)->Unit(benchmark::kMillisecond);
+
+void BM_ComponentRepaint(benchmark::State& state) {
+  Scene& s = GetScene();
+  const CInstHandle component(s.first);
+  for (auto _ : state) benchmark::DoNotOptimize(s.wnd->RedrawInst(component));
+}
+BENCHMARK(BM_ComponentRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kn::InitUi();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete g_scene;
+  return 0;
+}

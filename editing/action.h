@@ -1,0 +1,66 @@
+// Action and ModifierAction: the bases of every recorded edit. An action
+// records, when it is constructed, what it needs to apply its change and to
+// revert it; UndoStack::Push applies it and owns it from then on.
+#pragma once
+
+#include "editing/inst_handle.h"
+#include "platform/types.h"
+
+class CSchematicModifier;
+
+class Action {
+ public:
+  Action() = default;
+  virtual ~Action() = default;
+  Action(const Action&) = delete;
+  Action& operator=(const Action&) = delete;
+
+  // Applies the change for the first time.
+  virtual void Do() = 0;
+  // Reverts it.
+  virtual void Undo() = 0;
+  // Applies it again after an Undo.
+  virtual void Redo() { Do(); }
+  virtual bool IsJoined() { return false; }
+
+  // 1 exactly while the action's change is in the design: set by
+  // UndoStack::Push, cleared by whatever reverts it. The destructor of a
+  // concrete action reads it to know which detached objects it owns.
+  BYTE m_bDone = 0;
+};
+
+class ModifierAction : public Action {
+ public:
+  // module: the module the window showed when the action was made (the
+  // modifier's current module); empty without a modifier.
+  ModifierAction(CSchematicModifier* modifier, CInstHandle module, bool joined)
+      : m_pModifier(modifier), m_bJoined(joined ? 1 : 0), m_module(modifier ? module : CInstHandle()) {}
+
+  bool IsJoined() override { return m_bJoined != 0; }
+
+  // A new action (owned by the caller) that makes the same change inside
+  // target that this one makes inside source; none by default.
+  virtual ModifierAction* CloneForModule(CInstHandle /*source*/, CInstHandle /*target*/) {
+    return nullptr;
+  }
+  // The subject is the one selected module rather than the shown one.
+  virtual bool TargetsSelectedModule() { return false; }
+  // Recording leaves the window's pending sync pick as it is.
+  virtual bool KeepsPendingPick() { return false; }
+  virtual bool PropagatesToSyncedModules() { return true; }
+  // The change can alter a compiled stream section.
+  virtual bool NeedsAudioReset() { return false; }
+  virtual bool TouchesWireless() { return false; }
+  virtual bool ReservedQuery() { return true; }
+  // Exactly one flag is true: after the first Do, after a Redo, after an Undo.
+  virtual void ReinitAfter(bool /*afterDo*/, bool /*afterRedo*/, bool /*afterUndo*/) {}
+  // The subject is the module whose panel the layout editor edits.
+  virtual bool TargetsPanelModule() { return false; }
+  virtual bool RelinkWirelessAfter(bool /*afterDo*/, bool /*afterRedo*/, bool /*afterUndo*/) {
+    return false;
+  }
+
+  CSchematicModifier* m_pModifier;  // not owned; may be null
+  BYTE m_bJoined;
+  CInstHandle m_module;
+};

@@ -1,0 +1,78 @@
+// CInstHandle: a non-owning handle to a component with a flag byte (the
+// selection's blink mark). Every operation answers a neutral value (false,
+// 0, an empty rectangle or string) for an empty handle.
+//
+// The send operations carry one mouse action to the component: each builds a
+// CMouseMsg on its stack from a schematic pixel position and the zoom, calls
+// the component's OnBodyMouse with it and answers the handled byte.
+#pragma once
+
+#include "core/mouse_msg.h"
+#include "platform/cstring.h"
+#include "platform/draw/gdiplus.h"
+#include "platform/types.h"
+
+class CInst;
+class CInstCustom;
+class CWnd;
+
+class CInstHandle {
+ public:
+  CInstHandle() = default;
+  explicit CInstHandle(CInst* inst, BYTE flag = 0) : m_pInst(inst), m_flag(flag) {}
+
+  CInst* Inst() const { return m_pInst; }
+  bool IsEmpty() const { return m_pInst == nullptr; }
+  // Handles are equal when they hold the same component.
+  friend bool operator==(const CInstHandle& a, const CInstHandle& b) {
+    return a.m_pInst == b.m_pInst;
+  }
+
+  bool IsModule() const;
+  // The module, or null when the handle holds none.
+  CInstCustom* AsModule() const;
+  CInstHandle GetParent() const;
+  bool IsResizable() const;
+
+  // The grid rectangle (zoom 1) and that rectangle times the zoom.
+  void GetRect(int* x, int* y, int* w, int* h) const;
+  RectF GetPixelRect(float zoom) const;
+
+  // A module's zoom and view origin (schematic pixels); 0 for other handles.
+  float GetZoom() const;
+  void SetZoom(float zoom) const;
+  void GetViewOrigin(float* x, float* y) const;
+  void SetViewOrigin(float x, float y) const;
+
+  CString GetLabel() const;
+  // The box of the label tag drawn over the component at the zoom, in
+  // schematic pixels; empty for an empty handle.
+  RectF GetLabelRect(float zoom) const;
+  // The schematic pixel lies on the label tag (edges included).
+  bool HitTestLabel(CWnd* wnd, int x, int y, float zoom) const;
+
+  // Whether the body reacts to the mouse at a schematic pixel: the
+  // component's HitTestBody at body-relative grid units.
+  bool ClickBody(int x, int y, float zoom) const;
+  // The component's cursor wish at a schematic pixel (0 for the arrow).
+  int GetBodyCursor(int x, int y) const;
+
+  // Name and help of the component, shown as hover help.
+  CString GetHoverHelp() const;
+
+  BYTE SendLButtonDown(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendLButtonUp(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendCaptureEnd(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendMouseOver(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendMouseDrag(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendRButtonDown(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendRButtonUp(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendLButtonDblClk(int x, int y, float zoom, Graphics* g) const;
+  BYTE SendRButtonDblClk(int x, int y, float zoom, Graphics* g) const;
+
+  CInst* m_pInst = nullptr;
+  BYTE m_flag = 0;
+
+ private:
+  BYTE Send(int kind, int x, int y, float zoom, Graphics* g) const;
+};

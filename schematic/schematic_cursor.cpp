@@ -1,0 +1,212 @@
+// Cursor, status texts, hover help and the CPU display.
+#include <cstdio>
+
+#include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "platform/ui/keys.h"
+#include "schematic/schematic_wnd.h"
+
+namespace {
+
+constexpr const char* kSyncPainterText = "Synchronise Painter On: press Escape to exit";
+constexpr const char* kReady = "Ready";
+constexpr const char* kLinkHoverText =
+    "Click and drag to bend the link; CTRL + click to delete; SHIFT + click to straighten";
+constexpr const char* kLabelHoverText =
+    "Click to set or change the name for the component. You can then tab between name fields";
+
+// Cursor ids of the editor's states; their pictures are not part of this
+// program, so they load as no cursor.
+constexpr UINT kPanDrag = 155, kPanReady = 156, kSelectionDragCursor = 157, kSelectionUp = 158;
+constexpr UINT kEdgeHorizontal = 142, kEdgeVertical = 143, kPanelMove = 171;
+constexpr UINT kLinkOk = 163, kLinkHighlight = 164, kLinkRefused = 165;
+constexpr UINT kToolboxModule = 105, kToolboxOther = 167, kSyncModule = 177, kSyncOther = 178;
+constexpr UINT kSizeNwse = 1;  // the system size cursor, chosen by rule
+
+// Module-button kinds and the command ids whose prompts they show.
+constexpr UINT kButtonPrompts[] = {32781, 32795, 32797, 32802, 32800, 32799, 32830, 32831,
+                                   32888, 32829, 32829, 32847, 32873, 32877, 32771};
+
+int Round(float v) { return static_cast<int>(v + 0.5f); }
+
+}  // namespace
+
+HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
+  const bool spaceDown = (GetKeyState(VK_SPACE) & 0x8000) != 0;
+  const bool ctrlDown = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool pan = (((flags & MK_RBUTTON) != 0 || spaceDown) && m_bEditable) || m_bHandPan;
+  const UINT panCursor = m_bLButtonDown ? kPanDrag : (spaceDown ? kPanReady : 0);
+  UINT id = 0;
+  bool decided = false;
+  auto choose = [&](UINT c) {
+    id = c;
+    decided = true;
+  };
+  const CPoint sp = SchematicPixel(CPoint(x, y));
+  const float zoom = m_modifier.GetZoom();
+
+  if (m_bSyncPainter) {
+    CInstHandle hit;
+    if (pan) choose(panCursor);
+    else if (ctrlDown) choose(0);
+    else if (m_modifier.HitTest(sp.x, sp.y, &hit) && hit.IsModule()) choose(kSyncModule);
+    else choose(kSyncOther);
+  }
+  if (!decided && m_bPanelGesture) {
+    if (m_bPanelResize) choose(m_nPanelEdge == 0 || m_nPanelEdge == 2 ? kEdgeHorizontal : kEdgeVertical);
+    else if (m_bPanelBand) choose(0);
+    else if (m_bPanelItemResize) choose(kSizeNwse);
+    else if (m_bPanelMove) choose(kPanelMove);
+  }
+  if (!decided && m_bSelectionDrag) {
+    CRect client;
+    GetClientRect(&client);
+    if (x >= client.left && x < client.right && y >= client.top && y < client.bottom) {
+      choose(m_bLButtonDown ? kSelectionDragCursor : 0);
+    } else {
+      choose(m_modifier.AnySelectedIsModule() ? kToolboxModule : kToolboxOther);
+    }
+  }
+  if (!decided && m_bLinkDrag) {
+    if (m_bLinkTargetOk) choose(m_targetHighlight.IsActive() ? kLinkHighlight : kLinkOk);
+    else choose(kLinkRefused);
+  }
+  if (!decided && pan) choose(panCursor);
+  if (!decided) {
+    CInstHandle hit;
+    if (!m_modifier.HitTest(sp.x, sp.y, &hit)) {
+      choose(0);
+    } else if (hit.ClickBody(sp.x, sp.y, zoom)) {
+      // The body takes the point: a text cursor over an edit body.
+      choose(hit.GetBodyCursor(sp.x, sp.y) == 1 ? kCursorText : kCursorBody);
+    } else if (!m_bEditable) {
+      choose(0);
+    } else {
+      // The editor's connector, link and label rules find their states here.
+      choose(m_bLButtonDown ? kSelectionDragCursor : kSelectionUp);
+    }
+  }
+  HCURSOR cursor = nullptr;
+  if (id == kSizeNwse) {
+    cursor = LoadCursor(nullptr, IDC_SIZENWSE);
+    id = 0;
+  } else if (id != 0) {
+    cursor = LoadCursor(nullptr, id);
+  } else {
+    cursor = LoadCursor(nullptr, IDC_ARROW);
+  }
+  m_nCursorId = id;
+  return SetCursor(cursor);
+}
+
+BOOL CSchematicWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (wnd != this) return CWnd::OnSetCursor(wnd, hitTest, message);
+  if (m_nCursorId != 0) {
+    SetCursor(LoadCursor(nullptr, m_nCursorId));
+  } else {
+    SetCursor(LoadCursor(nullptr, m_bResizeDrag ? IDC_SIZENWSE : IDC_ARROW));
+  }
+  if (m_nHoverButton >= 0 && m_nHoverButton < 15) {
+    ShowCommandPrompt(kButtonPrompts[m_nHoverButton]);
+  } else {
+    SetStatusText(GetStatusText());
+  }
+  return TRUE;
+}
+
+CString CSchematicWnd::GetStatusText() const {
+  if (m_bSyncPainter) return kSyncPainterText;
+  if (m_nHoverButton == -1) {
+    if (m_bLinkHover) return kLinkHoverText;
+    if (m_bLabelHover) return kLabelHoverText;
+  }
+  const std::vector<CInstHandle>& sel = m_modifier.m_selection;
+  char text[160] = "";
+  if (sel.size() == 1) {
+    CInstCustom* m = sel.front().AsModule();
+    if (m && m->FindFrontPanel()) {
+      const float z = m_modifier.GetZoom();
+      const float w = m->GetPanelWidth();
+      const float h = m->GetPanelHeight();
+      std::snprintf(text, sizeof text,
+                    "1 Module Selected, front panel: %d x %d pixels (%d x %d grid squares)",
+                    Round(w * z), Round(h * z), Round(w), Round(h));
+    } else if (m) {
+      std::snprintf(text, sizeof text, "1 Module Selected");
+    } else {
+      std::snprintf(text, sizeof text, "1 Component Selected");
+    }
+  } else if (sel.size() > 1) {
+    std::snprintf(text, sizeof text, "%d Components Selected", static_cast<int>(sel.size()));
+  }
+  return text;
+}
+
+void CSchematicWnd::SetStatusText(const CString& text) {
+  if (m_pStatusBar == nullptr) return;
+  CString shown = m_bSyncPainter ? CString(kSyncPainterText) : text;
+  if (shown.IsEmpty()) shown = kReady;
+  m_pStatusBar->SetPaneText(0, shown);
+}
+
+void CSchematicWnd::ShowCommandPrompt(UINT /*commandId*/) {
+  // The prompts of the module-button commands are the editor's resources,
+  // which this program does not hold: an empty prompt shows as "Ready".
+  SetStatusText(CString());
+}
+
+void CSchematicWnd::ShowCpuLoad(float load) {
+  if (m_pStatusBar == nullptr) return;
+  char text[32] = "";
+  if (load >= 0.0f) std::snprintf(text, sizeof text, "CPU = %.1f%%", load < 100.0f ? load : 100.0f);
+  m_pStatusBar->SetPaneText(3, text);
+}
+
+void CSchematicWnd::ShowTip(const CString& text, const RectF& rect) {
+  m_tipText = text;
+  m_tipRect = rect;
+}
+
+void CSchematicWnd::HideTip() {
+  m_bToolTipShown = false;
+  m_tipText = CString();
+  m_tipRect = RectF();
+}
+
+void CSchematicWnd::UpdateHoverHelp(int x, int y) {
+  if (m_modifier.IsLocked() || m_nHoverButton != -1) return;
+  const bool gesture = (m_bSelectionDrag && !m_bSelectionLifted) || m_bResizeDrag || m_bLinkDrag ||
+                       m_bRubberBand || m_bBendDrag || m_bPanelGesture || m_bPanelKeyMove ||
+                       m_bPanelBand;
+  if (m_bLinkHover || gesture) {
+    m_bToolTipShown = false;
+    HideTip();
+    return;
+  }
+  const CPoint sp = SchematicPixel(CPoint(x, y));
+  const float z = m_modifier.GetZoom();
+  CInstHandle hit;
+  if (m_modifier.HitTest(sp.x, sp.y, &hit) && !hit.ClickBody(sp.x, sp.y, z)) {
+    float ox, oy;
+    m_modifier.GetViewOrigin(&ox, &oy);
+    RectF r = hit.GetPixelRect(z);
+    r.Offset(-ox, -oy);
+    ShowTip(hit.GetHoverHelp(), r);
+    m_bToolTipShown = true;
+    return;
+  }
+  HideTip();
+}
+
+void CSchematicWnd::HoverComponent(UINT flags, int x, int y) {
+  if (m_nHoverButton != -1 || m_connectorHighlight.IsActive()) return;
+  UpdateCursor(flags, x, y);
+  const CPoint sp = SchematicPixel(CPoint(x, y));
+  const float zoom = m_modifier.GetZoom();
+  CInstHandle hit;
+  if (m_modifier.HitTest(sp.x, sp.y, &hit) && hit.ClickBody(sp.x, sp.y, zoom)) {
+    CClientDC dc(this);
+    Graphics g(dc.GetSurface());
+    hit.SendMouseOver(sp.x, sp.y, zoom, &g);
+  }
+}

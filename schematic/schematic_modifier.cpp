@@ -1,0 +1,415 @@
+#include "schematic/schematic_modifier.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/app_settings.h"
+#include "core/connectors.h"
+#include "core/link.h"
+#include "core/statics.h"
+#include "core/synth.h"
+#include "editing/action.h"
+#include "modules/inst_custom.h"
+#include "platform/msgbox.h"
+#include "platform/ui/keys.h"
+#include "schematic/link_handle.h"
+#include "schematic/schematic_wnd.h"
+
+// ---------------------------------------------------------------------------
+// Engine and shown module
+
+void CSchematicModifier::SetSynth(CSynth* synth) {
+  m_pSynth = synth;
+  m_path.clear();
+  RebuildPath();
+}
+
+CInstCustom* CSchematicModifier::GetCurrentModulePtr() const {
+  return m_pSynth ? m_pSynth->m_pCurrentModule : nullptr;
+}
+
+CInstHandle CSchematicModifier::GetCurrentModule() const {
+  return CInstHandle(reinterpret_cast<CInst*>(GetCurrentModulePtr()));
+}
+
+float CSchematicModifier::GetZoom() const {
+  CInstCustom* m = GetCurrentModulePtr();
+  return m ? m->GetZoom() : 0.0f;
+}
+
+void CSchematicModifier::SetZoom(float zoom) {
+  if (CInstCustom* m = GetCurrentModulePtr()) m->SetZoom(zoom);
+}
+
+void CSchematicModifier::GetViewOrigin(float* x, float* y) const {
+  *x = *y = 0.0f;
+  if (CInstCustom* m = GetCurrentModulePtr()) m->GetViewOffset(x, y);
+}
+
+void CSchematicModifier::SetViewOrigin(float x, float y) {
+  if (CInstCustom* m = GetCurrentModulePtr()) m->SetViewOffset(x, y);
+}
+
+// ---------------------------------------------------------------------------
+// Coordinates
+
+PointF CSchematicModifier::ScreenToSchematic(int x, int y) const {
+  return OffsetByOrigin(static_cast<float>(x), static_cast<float>(y));
+}
+
+PointF CSchematicModifier::OffsetByOrigin(float x, float y) const {
+  float ox, oy;
+  GetViewOrigin(&ox, &oy);
+  return PointF(x + ox, y + oy);
+}
+
+PointF CSchematicModifier::SchematicToScreen(float x, float y) const {
+  float ox, oy;
+  GetViewOrigin(&ox, &oy);
+  return PointF(x - ox, y - oy);
+}
+
+RectF CSchematicModifier::SchematicToScreenRect(float x, float y, float w, float h) const {
+  const PointF p = SchematicToScreen(x, y);
+  return RectF(p.X, p.Y, w, h);
+}
+
+RectF CSchematicModifier::ScreenToSchematicRect(int left, int top, int right, int bottom) const {
+  const PointF p = ScreenToSchematic(left, top);
+  return RectF(p.X, p.Y, static_cast<float>(right - left), static_cast<float>(bottom - top));
+}
+
+RectF CSchematicModifier::GetVisibleGridRect() const {
+  const float z = GetZoom();
+  if (m_pWnd == nullptr || m_pWnd->GetSafeHwnd() == nullptr || z <= 0.0f) return RectF();
+  CRect client;
+  m_pWnd->GetClientRect(&client);
+  const RectF r = ScreenToSchematicRect(client.left, client.top, client.right, client.bottom);
+  return RectF(r.X / z, r.Y / z, r.Width / z, r.Height / z);
+}
+
+void CSchematicModifier::ScrollBy(float dx, float dy) {
+  float x, y;
+  GetViewOrigin(&x, &y);
+  SetViewOrigin(std::max(0.0f, x + dx), std::max(0.0f, y + dy));
+}
+
+void CSchematicModifier::ResetZoom() {
+  SetZoom(GetSettings()->m_fDefaultZoom);
+  if (m_pSynth && !m_pSynth->m_bLocked) SetViewOrigin(0.0f, 0.0f);
+}
+
+void CSchematicModifier::ChangeZoom(float zoom, bool /*updateControl*/) {
+  SetZoom(std::max(zoom, 1.0f));
+  // Keeping the view centred belongs to the editor's zoom gestures; the
+  // picture is refreshed in every case.
+  if (m_pWnd && m_pWnd->GetSafeHwnd()) m_pWnd->Refresh();
+}
+
+void CSchematicModifier::SetZoomAndOrigin(float x, float y, float zoom) {
+  SetZoom(zoom);
+  SetViewOrigin(x, y);
+}
+
+// ---------------------------------------------------------------------------
+// Path and bookmarks
+
+void CSchematicModifier::RebuildPath() {
+  m_path.clear();
+  for (CInstCustom* m = GetCurrentModulePtr(); m != nullptr; m = m->m_pParent) {
+    m_path.insert(m_path.begin(), m);
+  }
+}
+
+void CSchematicModifier::SetBookmark(int key, CInstHandle module) {
+  auto found = m_bookmarks.find(key);
+  if (found != m_bookmarks.end()) {
+    const bool same = found->second == module;
+    m_bookmarks.erase(found);
+    if (same) return;  // storing a key again on the same module removes it
+  }
+  for (auto it = m_bookmarks.begin(); it != m_bookmarks.end(); ++it) {
+    if (it->second == module) {
+      m_bookmarks.erase(it);
+      break;
+    }
+  }
+  m_bookmarks[key] = module;
+}
+
+int CSchematicModifier::GetBookmarkNumber(CInstHandle handle) const {
+  CInstCustom* m = handle.AsModule();
+  if (m && m->m_pContents->GetChildCount() == 0) return 0;
+  for (const auto& [key, module] : m_bookmarks) {
+    if (module == handle) return key - 111;
+  }
+  return 0;
+}
+
+void CSchematicModifier::DropBookmarksOf(CInstHandle module) {
+  for (auto it = m_bookmarks.begin(); it != m_bookmarks.end();) {
+    bool inside = false;
+    for (CInst* m = it->second.Inst(); m != nullptr; m = m->m_pParent) {
+      if (m == module.Inst()) {
+        inside = true;
+        break;
+      }
+    }
+    it = inside ? m_bookmarks.erase(it) : std::next(it);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+bool CSchematicModifier::IsSelected(CInstHandle handle) const {
+  return std::find(m_selection.begin(), m_selection.end(), handle) != m_selection.end();
+}
+
+void CSchematicModifier::SetSelected(CInstHandle handle, bool on) {
+  auto it = std::find(m_selection.begin(), m_selection.end(), handle);
+  if (on && it == m_selection.end()) m_selection.push_back(handle);
+  if (!on && it != m_selection.end()) m_selection.erase(it);
+}
+
+void CSchematicModifier::ToggleSelected(CInstHandle handle) {
+  SetSelected(handle, !IsSelected(handle));
+}
+
+void CSchematicModifier::SelectList(const std::vector<CInstHandle>& list, bool add) {
+  if (!add) ClearSelection(true);
+  for (const CInstHandle& h : list) ToggleSelected(h);
+}
+
+bool CSchematicModifier::SelectAt(int x, int y, bool toggle) {
+  CInstHandle hit;
+  if (!HitTest(x, y, &hit)) return false;
+  if (toggle) {
+    ToggleSelected(hit);
+  } else {
+    ClearSelection(true);
+    m_selection.push_back(hit);
+  }
+  return true;
+}
+
+std::vector<CInstHandle> CSchematicModifier::FindComponentsInRect(const RectF& rect,
+                                                                  bool enclose) const {
+  std::vector<CInstHandle> found;
+  CInstCustom* module = GetCurrentModulePtr();
+  if (module == nullptr) return found;
+  const float z = GetZoom();
+  for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
+    CInst* child = module->m_pContents->GetChild(i);
+    if (child == nullptr) continue;
+    const RectF r = CInstHandle(child).GetPixelRect(z);
+    const bool take = enclose ? (r.X >= rect.X && r.Y >= rect.Y && r.GetRight() <= rect.GetRight() &&
+                                 r.GetBottom() <= rect.GetBottom())
+                              : (r.X < rect.GetRight() && rect.X < r.GetRight() &&
+                                 r.Y < rect.GetBottom() && rect.Y < r.GetBottom());
+    if (take) found.emplace_back(child);
+  }
+  return found;
+}
+
+void CSchematicModifier::SelectEnclosed(int left, int top, int right, int bottom, bool add) {
+  SelectList(FindComponentsInRect(RectF(float(left), float(top), float(right - left),
+                                        float(bottom - top)),
+                                  true),
+             add);
+}
+
+void CSchematicModifier::SelectTouching(int left, int top, int right, int bottom, bool add) {
+  SelectList(FindComponentsInRect(RectF(float(left), float(top), float(right - left),
+                                        float(bottom - top)),
+                                  false),
+             add);
+}
+
+void CSchematicModifier::ClearSelection(bool /*autoClose*/) {
+  // Switching selected modules back from their properties panels waits for
+  // the module's panel toggle; the selection is only ever filled by the
+  // editor's gestures.
+  m_selection.clear();
+}
+
+void CSchematicModifier::SetSelection(const std::vector<CInstHandle>& list) {
+  ClearSelection(true);
+  m_selection = list;
+}
+
+bool CSchematicModifier::AnySelectedIsModule() const {
+  return std::any_of(m_selection.begin(), m_selection.end(),
+                     [](const CInstHandle& h) { return h.IsModule(); });
+}
+
+bool CSchematicModifier::AllSelectedAreModules() const {
+  return std::all_of(m_selection.begin(), m_selection.end(),
+                     [](const CInstHandle& h) { return h.IsModule(); });
+}
+
+std::vector<CInst*> CSchematicModifier::SelectionInsts() const {
+  std::vector<CInst*> out;
+  out.reserve(m_selection.size());
+  for (const CInstHandle& h : m_selection) out.push_back(h.Inst());
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Hit tests and rectangles
+
+bool CSchematicModifier::HitTest(int x, int y, CInstHandle* out) const {
+  CInstCustom* module = GetCurrentModulePtr();
+  if (m_pSynth == nullptr || module == nullptr) return false;
+  const float z = GetZoom();
+  const bool locked = IsLocked();
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const float fx = static_cast<float>(x);
+  const float fy = static_cast<float>(y);
+  auto hits = [&](CInst* inst) {
+    if (inst == nullptr) return false;
+    const CInstHandle h(inst);
+    const RectF r = h.GetPixelRect(z);
+    if (fx >= r.X && fx < r.GetRight() && fy >= r.Y && fy < r.GetBottom() &&
+        (!locked || h.IsModule())) {
+      return true;
+    }
+    if (!inst->m_sLabel.IsEmpty() || ctrl) return h.HitTestLabel(m_pWnd, x, y, z);
+    return false;
+  };
+  for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+    if (hits(it->Inst())) {
+      *out = *it;
+      return true;
+    }
+  }
+  for (int i = module->m_pContents->GetChildCount() - 1; i >= 0; --i) {
+    CInst* child = module->m_pContents->GetChild(i);
+    if (hits(child)) {
+      *out = CInstHandle(child);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+RectF Union(const RectF& a, const RectF& b) {
+  if (a.Width <= 0 && a.Height <= 0 && a.X == 0 && a.Y == 0) return b;
+  const float l = std::min(a.X, b.X);
+  const float t = std::min(a.Y, b.Y);
+  const float r = std::max(a.GetRight(), b.GetRight());
+  const float bt = std::max(a.GetBottom(), b.GetBottom());
+  return RectF(l, t, r - l, bt - t);
+}
+}  // namespace
+
+RectF CSchematicModifier::GetComponentsRect(const std::vector<CInstHandle>& list, bool withLinks,
+                                            bool withLabels) const {
+  RectF out;
+  bool any = false;
+  const float z = GetZoom();
+  auto add = [&](const RectF& r) {
+    out = any ? Union(out, r) : r;
+    any = true;
+  };
+  for (const CInstHandle& h : list) {
+    add(h.GetPixelRect(z));
+    if (withLabels && !h.GetLabel().IsEmpty()) add(h.GetLabelRect(z));
+  }
+  if (withLinks) {
+    for (CLink* link : kn::CollectSelectionLinks(list)) add(CLinkHandle(link).GetBounds(z));
+  }
+  return out;
+}
+
+RectF CSchematicModifier::GetSelectionDrawRect(bool withLinks) const {
+  if (m_selection.empty()) return RectF();
+  const float z = GetZoom();
+  RectF r = GetComponentsRect(m_selection, true, true);
+  if (withLinks) {
+    for (CLink* link : kn::LinksOf(m_selection)) r = Union(r, CLinkHandle(link).GetBounds(z));
+  }
+  r.Inflate(z / 4, z / 4);
+  r.Width += z / 2;
+  r.Height += z / 4;
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Engine pass-through
+
+void CSchematicModifier::SetModifiedFlag(int modified) {
+  if (m_pSynth) m_pSynth->SetModifiedFlag(static_cast<BYTE>(modified ? 1 : 0));
+}
+
+void CSchematicModifier::ForwardKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (m_pSynth) m_pSynth->OnKeyDown(key, repeat, flags);
+}
+
+void CSchematicModifier::ForwardKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (m_pSynth) m_pSynth->OnKeyUp(key, repeat, flags);
+}
+
+void CSchematicModifier::ReleaseAllCaptures() {
+  if (m_pSynth == nullptr) return;
+  // A component may change the list while it releases: walk a copy.
+  const std::vector<CInst*> holders = m_pSynth->m_captureInsts;
+  for (CInst* inst : holders) {
+    CInstInput* in = inst->InputAt(0);
+    if (in == nullptr) continue;
+    in->R2L_ReleaseCapture(inst->NewEventId(), 0);
+  }
+  m_pSynth->m_pCaptureOwner = nullptr;
+  m_pSynth->m_captureInsts.clear();
+}
+
+void CSchematicModifier::OnChangeEdit(int id) {
+  CInstCustom* module = GetCurrentModulePtr();
+  CInst* owner = module ? module->m_pContents->FindChildAccepting(id) : nullptr;
+  if (owner) {
+    owner->OnChangeEdit();
+    return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "CSchematicModifier::OnChangeEdit> could not find wintctrl with id=%d",
+                id);
+  AfxMessageBox(text, MB_OK);
+}
+
+bool CSchematicModifier::IsLocked() const {
+  if (m_pSynth == nullptr) return false;
+  return g_bExportedBuild || m_pSynth->m_bLocked != 0;
+}
+
+void CSchematicModifier::RedrawViewsExcept(const void* view) {
+  if (m_pWnd && view != m_pWnd && m_pWnd->GetSafeHwnd()) m_pWnd->Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Synchronised copies
+
+std::vector<ModifierAction*> CSchematicModifier::CollectSyncedCopies(ModifierAction* action,
+                                                                     CInstHandle source) {
+  std::vector<ModifierAction*> copies;
+  CInstCustom* src = source.AsModule();
+  if (action == nullptr || src == nullptr || src->m_nSyncId <= 0 || m_pSynth == nullptr) {
+    return copies;
+  }
+  auto walk = [&](auto&& self, CInstCustom* module) -> void {
+    for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
+      CInst* child = module->m_pContents->GetChild(i);
+      if (child == nullptr || !child->IsModule() || child == src) continue;
+      auto* m = static_cast<CInstCustom*>(child);
+      if (m->m_nSyncId == src->m_nSyncId) {
+        if (ModifierAction* copy = action->CloneForModule(source, CInstHandle(m))) {
+          copy->m_bJoined = 1;
+          copies.push_back(copy);
+        }
+      }
+      self(self, m);
+    }
+  };
+  if (m_pSynth->m_pRootModule) walk(walk, m_pSynth->m_pRootModule);
+  return copies;
+}

@@ -1,0 +1,170 @@
+// CSchematicModifier: the model side of the schematic window. It knows the
+// shown module (the engine's current module), converts between grid units,
+// schematic pixels (grid units times the shown module's zoom) and window
+// pixels (schematic pixels minus the module's scroll origin), keeps the
+// navigation path and the selection, answers hit tests and paints the
+// background, the contents and the selection overlay.
+//
+// User-interface thread only. Every operation that needs the engine does
+// nothing (or answers false, 0 or an empty value) without one.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "editing/inst_handle.h"
+#include "platform/cstring.h"
+#include "platform/draw/gdiplus.h"
+#include "platform/geometry.h"
+
+class CInst;
+class CInstCustom;
+class CSynth;
+class CSchematicWnd;
+class ModifierAction;
+
+class CSchematicModifier {
+ public:
+  explicit CSchematicModifier(CSchematicWnd* wnd) : m_pWnd(wnd) {}
+  virtual ~CSchematicModifier() = default;
+  CSchematicModifier(const CSchematicModifier&) = delete;
+  CSchematicModifier& operator=(const CSchematicModifier&) = delete;
+
+  // --- Engine and shown module ------------------------------------------------
+  void SetSynth(CSynth* synth);
+  CSynth* GetSynth() const { return m_pSynth; }
+  CInstHandle GetCurrentModule() const;
+  CInstCustom* GetCurrentModulePtr() const;
+  float GetZoom() const;
+  void SetZoom(float zoom);
+  void GetViewOrigin(float* x, float* y) const;
+  void SetViewOrigin(float x, float y);
+  float GetAreaExtent() const { return 255.0f * GetZoom(); }
+
+  // --- Coordinates ---------------------------------------------------------------
+  PointF ScreenToSchematic(int x, int y) const;
+  PointF OffsetByOrigin(float x, float y) const;
+  PointF SchematicToScreen(float x, float y) const;
+  RectF SchematicToScreenRect(float x, float y, float w, float h) const;
+  RectF ScreenToSchematicRect(int left, int top, int right, int bottom) const;
+  // The visible part of the module in grid units; zero without a window.
+  RectF GetVisibleGridRect() const;
+  // The origin moves by (dx, dy) and never goes below 0.
+  void ScrollBy(float dx, float dy);
+  void ResetZoom();
+  // z is raised to 1.0; the window refreshes.
+  void ChangeZoom(float zoom, bool updateControl);
+  void SetZoomAndOrigin(float x, float y, float zoom);
+
+  // --- Navigation path ----------------------------------------------------------
+  // The modules from the root-most to the shown one.
+  void RebuildPath();
+  const std::vector<CInstCustom*>& GetPath() const { return m_path; }
+
+  // --- Bookmarks (keys F1 to F24, 112 to 135) -----------------------------------
+  void SetBookmark(int key, CInstHandle module);
+  void StoreBookmark(int key) { SetBookmark(key, GetCurrentModule()); }
+  // key - 111 of the first key that holds the component; 0 when none or for
+  // a module without children.
+  int GetBookmarkNumber(CInstHandle handle) const;
+  // Drops every bookmark of the module or of a module inside it.
+  void DropBookmarksOf(CInstHandle module);
+
+  // --- Selection -----------------------------------------------------------------
+  bool HasSelection() const { return !m_selection.empty(); }
+  bool IsSelected(CInstHandle handle) const;
+  void SetSelected(CInstHandle handle, bool on);
+  void ToggleSelected(CInstHandle handle);
+  void SelectList(const std::vector<CInstHandle>& list, bool add);
+  bool SelectAt(int x, int y, bool toggle);
+  // The children whose pixel rectangle lies inside rect (enclose; edges
+  // included) or overlaps it (strictly).
+  std::vector<CInstHandle> FindComponentsInRect(const RectF& rect, bool enclose) const;
+  void SelectEnclosed(int left, int top, int right, int bottom, bool add);
+  void SelectTouching(int left, int top, int right, int bottom, bool add);
+  void ClearSelection(bool autoClose);
+  std::vector<CInstHandle> GetSelection() const { return m_selection; }
+  void SetSelection(const std::vector<CInstHandle>& list);
+  bool AnySelectedIsModule() const;
+  bool AllSelectedAreModules() const;
+
+  // --- Hit tests and rectangles -----------------------------------------------------
+  // The component under a schematic pixel: the selection first, then the
+  // shown module's children, each from the last to the first. A locked
+  // schematic finds modules only by their body; a label is hit when it is
+  // not empty or Ctrl is down. The out handle is kept when nothing is hit.
+  bool HitTest(int x, int y, CInstHandle* out) const;
+  // The union of the components' pixel rectangles (with their labels, with
+  // the links between them); the zero rectangle for an empty list.
+  RectF GetComponentsRect(const std::vector<CInstHandle>& list, bool withLinks,
+                          bool withLabels) const;
+  RectF GetSelectionRect(bool withLinks) const {
+    return GetComponentsRect(m_selection, withLinks, false);
+  }
+  // The area the selection overlay may paint (schematic pixels).
+  RectF GetSelectionDrawRect(bool withLinks) const;
+
+  // --- Engine pass-through --------------------------------------------------------
+  void SetModifiedFlag(int modified);
+  void ForwardKeyDown(UINT key, UINT repeat, UINT flags);
+  void ForwardKeyUp(UINT key, UINT repeat, UINT flags);
+  // Every component in the engine's capture list gets R2L_ReleaseCapture
+  // through its input 0; then the engine forgets its capture owner.
+  void ReleaseAllCaptures();
+  // The child that owns the window control id gets OnChangeEdit; a message
+  // tells of an id that no child owns.
+  void OnChangeEdit(int id);
+  // No editing: an exported build, or the engine's locked flag.
+  bool IsLocked() const;
+  // The navigator bar is not part of this program's window: nothing to do.
+  void UpdateNavigator(bool /*always*/) {}
+  void RedrawViewsExcept(const void* view);
+
+  // --- Synchronised copies --------------------------------------------------------
+  // For every other module under the engine's top container whose sync id
+  // equals the source's, depth first (children in order, not entering the
+  // source), the action's copy for that module with its joined flag set.
+  std::vector<ModifierAction*> CollectSyncedCopies(ModifierAction* action, CInstHandle source);
+
+  // --- Drawing (window pixels) ----------------------------------------------------
+  // Background, module area with grid and border, then the contents.
+  void DrawSchematic(Graphics* g, const RectF& rect, bool plain);
+  void DrawGrid(Graphics* g, float x, float y, float w, float h, float originX, float originY);
+  // The whole module at origin (0, 0), for the hand-pan snapshot.
+  void DrawModuleImage(Graphics* g, bool includeSelected);
+  void DrawComponentsHighlighted(Graphics* g, const std::vector<CInstHandle>& list);
+  // The module area under rect, then the component, then the overlay.
+  void RedrawComponentArea(Graphics* g, const RectF& rect, CInstHandle component);
+  void DrawSelectionOverlay(Graphics* g, const RectF& rect, bool frames, bool modulesApart,
+                            bool labelTabs);
+  // The module-button bar hanging from the rectangle's bottom with the
+  // icons of the button codes (0 Delete ... 15 Front Panel Mode).
+  void DrawModuleButtonBar(Graphics* g, float x, float y, float w, float h,
+                           const std::vector<int>& codes);
+  // One button icon in the square (x, y, w, h).
+  void DrawModuleButtonIcon(Graphics* g, int code, float x, float y, float w, float h,
+                            const Pen* pen);
+
+  // Fields; see the window's model description.
+  CSchematicWnd* m_pWnd;
+  void* m_pNavigator = nullptr;  // not attached in this program
+  void* m_pZoomCtrl = nullptr;   // not attached in this program
+  std::vector<CInstCustom*> m_path;
+  std::vector<CInstHandle> m_selection;
+  CSynth* m_pSynth = nullptr;
+  BYTE m_bPlainOverlay = 0;
+  std::map<int, CInstHandle> m_bookmarks;
+  CInstHandle m_previousModule;
+
+ private:
+  bool WhiteBackground() const;
+  void FillModuleArea(Graphics* g, const RectF& windowRect);
+  // The border around the module area, shifted by the origin.
+  void DrawBorder(Graphics* g, float ox, float oy);
+  // The contents; with leaveOutSelection the selected components (and, with
+  // linkFilter, the links touching them) are left to the overlay.
+  void DrawContentsApartFromSelection(Graphics* g, float ox, float oy, bool leaveOutSelection,
+                                      bool linkFilter);
+  std::vector<CInst*> SelectionInsts() const;
+  void DrawOneSelected(Graphics* g, CInstHandle h, bool single, bool frames, bool squareCorner);
+};

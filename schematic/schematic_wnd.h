@@ -1,0 +1,198 @@
+// CSchematicWnd: the child window of the document view that shows one module
+// of the loaded design (the engine's current module) with its components,
+// links and front panels, and takes mouse and keyboard input for the
+// components. The view switches it to panel mode (m_bEditable false), where
+// only the components' own mouse handling is active; the schematic is locked
+// in an exported build, so hit tests find modules only.
+//
+// Coordinates: client pixels are window client coordinates; schematic
+// pixels are client pixels plus the shown module's scroll origin; grid
+// units are schematic pixels divided by the zoom.
+//
+// Everything here runs on the user-interface thread. Repaint requests of
+// components raised on other threads reach RedrawInst / RedrawInstRect
+// through the engine's marshalling (CSynth::InvalidateInst).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/ui_services.h"
+#include "editing/inst_handle.h"
+#include "editing/undo_stack.h"
+#include "platform/cstring.h"
+#include "platform/draw/gdiplus.h"
+#include "platform/ui/wnd.h"
+#include "schematic/draw/back_buffer.h"
+#include "schematic/highlight_box.h"
+#include "schematic/schematic_modifier.h"
+
+class ModifierAction;
+
+namespace kn {
+// The owner frame's status bar as the window writes to it: pane 0 takes the
+// status texts, pane 3 the CPU load.
+class SchematicStatusBar {
+ public:
+  virtual ~SchematicStatusBar() = default;
+  virtual void SetPaneText(int pane, const CString& text) = 0;
+};
+}  // namespace kn
+
+class CSchematicWnd : public CWnd, public kn::SchematicView {
+ public:
+  using MenuCallback = void (*)(void* context, int item);
+
+  // Notification values of WM_NOTIFY with wParam 1 to the owner.
+  static constexpr int kNotifyBeforeChange = 0;
+  static constexpr int kNotifyAfterChange = 1;
+  static constexpr int kNotifyFocusLost = 3;
+  static constexpr WPARAM kHostButtonNotify = 100100;
+  static constexpr UINT_PTR kCpuTimer = 5;
+  static constexpr UINT kCpuTimerMs = 100;
+  static constexpr int kMenuCommandBase = 64000;
+  // Cursor resources of the program: over a component body (and a front
+  // panel), and the text cursor over an edit body.
+  static constexpr UINT kCursorBody = 104;
+  static constexpr UINT kCursorText = 169;
+
+  CSchematicWnd();
+  ~CSchematicWnd() override;
+
+  // --- Paint path -----------------------------------------------------------------
+  // Draws the whole picture into g (client pixels); clip limits the copy of
+  // the cached background during a gesture.
+  void PaintToBuffer(Graphics* g, const CRect* clip);
+  void RedrawRect(const CRect& rect);
+  void RedrawAll();
+  void Refresh() override;
+  // The component's area (or a rectangle of it) drawn straight to the screen
+  // through a temporary picture; 0 without drawing during gestures.
+  int RedrawInst(CInstHandle inst);
+  int RedrawInstRect(CInstHandle inst, const CRect& rect);
+  bool IsIdle() const;
+  void OpenChildWindows();
+  void SetMenuCallback(MenuCallback callback, void* context);
+  void BeginHandPan(bool capture);
+  void EndHandPan();
+
+  // --- Commit path ---------------------------------------------------------------
+  // Records the action (owned from now on; null accepted): repeated on the
+  // synchronised copies, pushed on the undo stack, the document marked, the
+  // engine updated, the owner notified before and after.
+  void CommitAction(ModifierAction* action);
+  void NotifyOwnerChanging();
+  void NotifyHostButton();
+  void EndSyncPainter();
+
+  // --- Cursor, status and hover --------------------------------------------------
+  HCURSOR UpdateCursor(UINT flags, int x, int y);
+  void SetStatusText(const CString& text);
+  void ShowCommandPrompt(UINT commandId);
+  void ShowCpuLoad(float load);
+  void UpdateHoverHelp(int x, int y);
+  void HoverComponent(UINT flags, int x, int y);
+  // The tooltip: its text over a rectangle in client pixels.
+  void ShowTip(const CString& text, const RectF& rect);
+  void HideTip();
+  // The text shown by the status bar for the current state.
+  CString GetStatusText() const;
+
+  // --- kn::SchematicView -----------------------------------------------------------
+  bool IsVisible() override;
+  void RedrawComponent(CInst* inst) override { RedrawInst(CInstHandle(inst)); }
+  void RedrawComponentRect(CInst* inst, const CRect& rect) override {
+    RedrawInstRect(CInstHandle(inst), rect);
+  }
+  int NavigatorMode() override;
+  void UpdateNavigator(bool full) override { m_modifier.UpdateNavigator(full); }
+  bool IsLightBackground() override { return m_bWhiteBackground; }
+
+  // --- Messages -------------------------------------------------------------------
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnKillFocus(CWnd* newWnd) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnRButtonUp(UINT flags, CPoint point) override;
+  void OnRButtonDblClk(UINT flags, CPoint point) override;
+  void OnMButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+  void OnTimer(UINT_PTR id) override;
+
+  // The process-wide active schematic window (the one that had the focus
+  // last); user-interface thread only.
+  static CSchematicWnd* GetActiveWindow();
+
+  // --- State (see the window's description) -------------------------------------
+  // All fields belong to the user-interface thread.
+  CWnd* m_pFocusWnd = nullptr;
+  MenuCallback m_pfnMenuCallback = nullptr;
+  void* m_pMenuContext = nullptr;
+  // Front-panel layout gestures (the layout editor); none starts in panel mode.
+  bool m_bPanelGesture = false, m_bPanelBand = false, m_bPanelKeyMove = false;
+  bool m_bPanelMoveFresh = true, m_bPanelMove = false, m_bPanelResize = false;
+  bool m_bPanelItemResize = false;
+  int m_nPanelEdge = 0;
+  CSchematicModifier m_modifier;
+  UndoStack m_undoStack;
+  CPoint m_ptPress, m_ptLast, m_ptPrev;
+  bool m_bLButtonDown = false, m_bRubberBand = false, m_bLinkDrag = false;
+  bool m_bSelectionDrag = false, m_bPressed = false;
+  CInstHandle m_pressed;
+  bool m_bHover = false;
+  CInstHandle m_hover;
+  std::vector<CInstHandle> m_bandBase;
+  CRect m_rcBand;
+  CPoint m_ptLinkStart;
+  CHighlightBox m_connectorHighlight;
+  CHighlightBox m_targetHighlight;
+  RectF m_rcButtonStrip;
+  int m_nHoverButton = -1;
+  std::unique_ptr<Bitmap> m_pPanSnapshot;
+  CBackBuffer m_frontBuffer;
+  CBackBuffer m_backgroundBuffer;
+  std::vector<CInstHandle> m_dragged;
+  bool m_bSnapToGrid = true, m_bSelectionLifted = false;
+  bool m_bResizeDrag = false;
+  bool m_bPanSnapshot = false, m_bHandPan = false;
+  PointF m_panOrigin;
+  UINT m_nCursorId = 0;
+  bool m_bLinkHover = false, m_bBendDrag = false, m_bLinkTargetOk = false;
+  bool m_bLabelHover = false;
+  CInstHandle m_labelTarget;
+  bool m_bToolTipShown = false;
+  CString m_tipText;
+  RectF m_tipRect;
+  CWnd* m_pToolboxWnd = nullptr;
+  kn::SchematicStatusBar* m_pStatusBar = nullptr;
+  bool m_bWhiteBackground = false, m_bEditable = true, m_bNoDirectRedraw = false;
+  bool m_bForcePaint = false, m_bPopupMenuOpen = false, m_bSyncPainter = false;
+  CInstHandle m_syncPainterModule;
+  UINT_PTR m_nTimerId = 0;
+  bool m_bSkipNextLButtonDown = false;
+  bool m_bButtonDblClk = false, m_bButtonPressed = false, m_bRepaintOnLinkHover = false;
+
+ private:
+  void Notify(WPARAM code, int value);
+  bool AnyGestureSuppressesPaint() const;
+  bool InBackgroundGesture() const;
+  CPoint SchematicPixel(CPoint client) const;
+  void PaintDirect(const CRect& r, CInstHandle inst);
+  // A double click on the body under the point: the press, then the
+  // double click (left or right).
+  void DeliverDoubleClick(CPoint point, bool left);
+  CInstHandle FindSyncSource(ModifierAction* action) const;
+};

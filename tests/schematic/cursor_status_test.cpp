@@ -1,0 +1,82 @@
+// The cursor the pointer shows, the status texts and the CPU display.
+#include "tests/schematic/schematic_fixture.h"
+
+namespace {
+
+class StatusRecorder : public kn::SchematicStatusBar {
+ public:
+  void SetPaneText(int pane, const CString& text) override { panes[pane] = text; }
+  std::map<int, CString> panes;
+};
+
+class CursorStatusTest : public SchematicFixture {
+ protected:
+  void SetUp() override {
+    SchematicFixture::SetUp();
+    m_wnd->m_pStatusBar = &m_status;
+  }
+  StatusRecorder m_status;
+};
+
+TEST_F(CursorStatusTest, LockedSchematicCursorFollowsTheBodyUnderThePointer) {
+  struct Case {
+    const char* name;
+    bool reacts;
+    int panelCursor;
+    bool onModule;
+    UINT expected;
+  };
+  const Case cases[] = {
+      {"front panel that reacts", true, -1, true, CSchematicWnd::kCursorBody},
+      {"edit field asking for a text cursor", true, 1, true, CSchematicWnd::kCursorText},
+      {"panel part that does not react", false, -1, true, 0},
+      {"outside every module", true, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_first->m_bReacts = m_second->m_bReacts = c.reacts;
+    m_panel->m_nCursor = c.panelCursor;
+    const CPoint p = c.onModule ? PanelPoint(2, 2) : CPoint(kWidth - 3, kHeight - 3);
+    m_wnd->UpdateCursor(0, p.x, p.y);
+    EXPECT_EQ(m_wnd->m_nCursorId, c.expected);
+  }
+}
+
+TEST_F(CursorStatusTest, StatusTextNamesTheSelection) {
+  CSchematicModifier& m = m_wnd->m_modifier;
+  EXPECT_EQ(m_wnd->GetStatusText(), "");
+  m_panel->m_view = {0, 0, 12, 8};
+  m.SetSelected(CInstHandle(m_design), true);
+  EXPECT_EQ(m_wnd->GetStatusText(),
+            "1 Module Selected, front panel: 96 x 64 pixels (12 x 8 grid squares)");
+  m.SetSelected(CInstHandle(m_first), true);
+  EXPECT_EQ(m_wnd->GetStatusText(), "2 Components Selected");
+  m_wnd->SetStatusText("");
+  EXPECT_EQ(m_status.panes[0], "Ready");
+  m_wnd->m_bSyncPainter = true;
+  m_wnd->SetStatusText("anything");
+  EXPECT_EQ(m_status.panes[0], "Synchronise Painter On: press Escape to exit");
+}
+
+TEST_F(CursorStatusTest, CpuTextIsLimitedAndClearedForANegativeLoad) {
+  m_wnd->ShowCpuLoad(123.4f);
+  EXPECT_EQ(m_status.panes[3], "CPU = 100.0%");
+  m_wnd->ShowCpuLoad(12.34f);
+  EXPECT_EQ(m_status.panes[3], "CPU = 12.3%");
+  m_wnd->ShowCpuLoad(-1.0f);
+  EXPECT_EQ(m_status.panes[3], "");
+}
+
+TEST_F(CursorStatusTest, HoverHelpIsOffInALockedSchematic) {
+  m_wnd->UpdateHoverHelp(PanelPoint(2, 2).x, PanelPoint(2, 2).y);
+  EXPECT_FALSE(m_wnd->m_bToolTipShown);
+  g_bExportedBuild = false;
+  m_first->m_bReacts = m_second->m_bReacts = false;
+  m_wnd->UpdateHoverHelp(PanelPoint(2, 2).x, PanelPoint(2, 2).y);
+  EXPECT_TRUE(m_wnd->m_bToolTipShown);
+  EXPECT_EQ(m_wnd->m_tipText,
+            "Module component - these are built from low-level primitives and other modules. "
+            "Double-click to go inside");
+}
+
+}  // namespace
