@@ -6,6 +6,7 @@
 #include "modules/module_io.h"
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/data/data_classes.h"
+#include "prims/panel/panel_classes.h"
 
 namespace kn {
 
@@ -14,6 +15,7 @@ void RegisterComponentClasses() {
   RegisterMidiDeviceClasses();
   RegisterMidiPrimitiveClasses();
   RegisterDataFlowClasses();
+  RegisterPanelClasses();
 }
 
 }  // namespace kn

@@ -1,0 +1,25 @@
+#include "prims/panel/panel_classes.h"
+
+#include "modules/inst_custom.h"
+#include "prims/panel/gui_object.h"
+#include "prims/panel/transforms.h"
+
+namespace kn {
+
+namespace {
+
+template <typename C>
+CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
+  return new C(synth, parent, symbol, x, y);
+}
+
+}  // namespace
+
+void RegisterPanelClasses() {
+  RegisterComponentClass(146, &Create<CInstGuiObject>);
+  RegisterComponentClass(84, &Create<CInstDrawTranslate>);
+  RegisterComponentClass(107, &Create<CInstDrawRotate>);
+  RegisterComponentClass(428, &Create<CInstDrawClip>);
+}
+
+}  // namespace kn
