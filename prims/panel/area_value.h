@@ -21,4 +21,14 @@ namespace kn {
 // The area behind an Area request's answer; null stays null.
 inline CAreaValue* AsAreaValue(CArea* area) { return static_cast<CAreaValue*>(area); }
 
+// The smallest rectangle enclosing both, taking x + width as the right edge
+// as it comes (also when the width is negative).
+inline CAreaValue UnionArea(const CAreaValue& a, const CAreaValue& b) {
+  const float left = a.x < b.x ? a.x : b.x;
+  const float top = a.y < b.y ? a.y : b.y;
+  const float right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+  const float bottom = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+  return CAreaValue(left, top, right - left, bottom - top);
+}
+
 }  // namespace kn

@@ -2,6 +2,7 @@
 
 #include "modules/inst_custom.h"
 #include "prims/panel/gui_object.h"
+#include "prims/panel/redraw.h"
 #include "prims/panel/transforms.h"
 
 namespace kn {
@@ -20,6 +21,10 @@ void RegisterPanelClasses() {
   RegisterComponentClass(84, &Create<CInstDrawTranslate>);
   RegisterComponentClass(107, &Create<CInstDrawRotate>);
   RegisterComponentClass(428, &Create<CInstDrawClip>);
+  RegisterComponentClass(132, &Create<CInstDrawInvalidate>);
+  RegisterComponentClass(131, &Create<CInstDrawInvalidateArea>);
+  RegisterComponentClass(477, &Create<CInstSuspendRedraws>);
+  RegisterComponentClass(116, &Create<CInstDrawLoop>);
 }
 
 }  // namespace kn

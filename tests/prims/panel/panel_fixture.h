@@ -1,13 +1,14 @@
 // Fixture of the front-panel tests: the built catalogue with the panel
 // classes, a module with an engine, and a view probe that stands for a
 // panel root above the components under test and for the primitives below
-// them. It records what reaches it, answers area, float and int requests on
-// its outputs 1 to 3, and paints one grid rectangle when drawn.
+// them. It records what reaches it, answers area, float, int and boolean
+// requests on its outputs 1 to 4, and paints one grid rectangle when drawn.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,8 +51,10 @@ class ViewProbe : public CInst {
   }
 
   // As a leaf: records and paints.
-  void L2R_Draw(int, Gdiplus::Graphics* g, float x, float y, float zoom, int, CInstReference*,
+  void L2R_Draw(int, Gdiplus::Graphics* g, float x, float y, float zoom, int, CInstReference* ref,
                 const Gdiplus::RectF* clip) override {
+    if (m_onDraw) m_onDraw();
+    m_lastRef = ref;
     DrawCall c{x, y, zoom, clip != nullptr, clip ? *clip : Gdiplus::RectF(), {}};
     if (g) {
       g->GetClipBounds(&c.deviceClip);
@@ -72,7 +75,12 @@ class ViewProbe : public CInst {
     return m_bQuery;
   }
   // As a root.
+  void R2L_Invalidate(int, int) override { ++m_nInvalidates; }
   void R2L_InvalidateRegion(int, Gdiplus::Region* region, int) override {
+    if (region == nullptr) {
+      ++m_nNullRegions;
+      return;
+    }
     Gdiplus::RectF b;
     region->GetBounds(&b);
     m_regions.push_back(b);
@@ -90,6 +98,7 @@ class ViewProbe : public CInst {
   CArea* R2L_GetArea(int, int) override { return m_bHasArea ? &m_area : nullptr; }
   float R2L_GetFloat(int, int) override { return m_float; }
   int R2L_GetInt(int, int) override { return m_int; }
+  bool R2L_GetBoolean(int, int) override { return m_bool; }
   bool TriggerOnConnect(int) override { return false; }
 
   // Sends a repaint of a grid rectangle up its View input; the sender's
@@ -112,6 +121,8 @@ class ViewProbe : public CInst {
   CAreaValue m_area;
   float m_float = 0.0f;
   int m_int = 0;
+  bool m_bool = false;
+  std::function<void()> m_onDraw;
 
   std::vector<DrawCall> m_draws;
   std::vector<MouseCall> m_mice;
@@ -119,6 +130,9 @@ class ViewProbe : public CInst {
   std::vector<Gdiplus::RectF> m_regions;
   CLink* m_pCapturePath = nullptr;
   int m_nCaptures = 0;
+  int m_nInvalidates = 0;
+  int m_nNullRegions = 0;
+  CInstReference* m_lastRef = nullptr;
   Gdiplus::RectF m_wndAsked;
 };
 
@@ -138,6 +152,7 @@ class PanelTest : public ::testing::Test {
       s->AddOutput(kKindArea, 3.0f, 2.0f, "area");
       s->AddOutput(kKindFloat, 3.0f, 3.0f, "float");
       s->AddOutput(kKindInt, 3.0f, 4.0f, "int");
+      s->AddOutput(kKindBoolean, 3.0f, 5.0f, "bool");
       g_symbolsByType[kProbeType] = s;
       RegisterComponentClass(kProbeType, &ViewProbe::Create);
     }
@@ -189,6 +204,12 @@ class PanelTest : public ::testing::Test {
     ViewProbe* p = Probe();
     p->m_int = v;
     Link(p, 3, c, k);
+    return p;
+  }
+  ViewProbe* BoolInto(CInst* c, int k, bool v) {
+    ViewProbe* p = Probe();
+    p->m_bool = v;
+    Link(p, 4, c, k);
     return p;
   }
   ViewProbe* AreaInto(CInst* c, int k, CAreaValue a) {
