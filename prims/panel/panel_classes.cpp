@@ -4,6 +4,7 @@
 #include "prims/panel/gui_object.h"
 #include "prims/panel/redraw.h"
 #include "prims/panel/transforms.h"
+#include "prims/panel/view_area.h"
 
 namespace kn {
 
@@ -25,6 +26,17 @@ void RegisterPanelClasses() {
   RegisterComponentClass(131, &Create<CInstDrawInvalidateArea>);
   RegisterComponentClass(477, &Create<CInstSuspendRedraws>);
   RegisterComponentClass(116, &Create<CInstDrawLoop>);
+  RegisterComponentClass(420, &Create<CInstViewArea>);
+  RegisterComponentClass(421, &Create<CInstViewSize>);
+  RegisterComponentClass(422, &Create<CInstGridToPixel>);
+  RegisterComponentClass(423, &Create<CInstGridToPixelArea>);
+  RegisterComponentClass(424, &Create<CInstPixelToGrid>);
+  RegisterComponentClass(425, &Create<CInstPixelToGridArea>);
+  RegisterComponentClass(54, &Create<CInstFloatToArea>);
+  RegisterComponentClass(130, &Create<CInstAreaToFloat>);
+  RegisterComponentClass(133, &Create<CInstAreaAdd>);
+  RegisterComponentClass(70, &Create<CInstInertView>);
+  RegisterComponentClass(370, &Create<CInstInertView>);
 }
 
 }  // namespace kn
