@@ -12,8 +12,10 @@
 namespace {
 
 // The shared 10 ms redraw ticker: one window-less timer on the
-// user-interface thread while any redraw component is listed. The list is
-// changed and walked on the user-interface thread only.
+// user-interface thread, started by the first deferred redraw and stopped
+// when the last listed component goes. The list is changed and walked on
+// the user-interface thread only; m_timerLock guards the timer id, since a
+// deferral on the MIDI thread may start the timer.
 class RedrawTicker {
  public:
   static RedrawTicker& Get() {
@@ -21,16 +23,21 @@ class RedrawTicker {
     return ticker;
   }
   void Add(CInstDrawRedraw* c) {
-    if (std::find(m_list.begin(), m_list.end(), c) != m_list.end()) return;
-    m_list.push_back(c);
-    if (m_nTimer == 0) m_nTimer = SetTimer(nullptr, 0, 10, [this](UINT_PTR) { Tick(); });
+    if (std::find(m_list.begin(), m_list.end(), c) == m_list.end()) m_list.push_back(c);
   }
   void Remove(CInstDrawRedraw* c) {
     m_list.erase(std::remove(m_list.begin(), m_list.end(), c), m_list.end());
-    if (m_list.empty() && m_nTimer != 0) {
+    if (!m_list.empty()) return;
+    std::lock_guard<std::mutex> hold(m_timerLock);
+    if (m_nTimer != 0) {
       KillTimer(nullptr, m_nTimer);
       m_nTimer = 0;
     }
+  }
+  // Makes sure the timer runs.
+  void Arm() {
+    std::lock_guard<std::mutex> hold(m_timerLock);
+    if (m_nTimer == 0) m_nTimer = SetTimer(nullptr, 0, 10, [this](UINT_PTR) { Tick(); });
   }
 
  private:
@@ -39,6 +46,7 @@ class RedrawTicker {
     for (size_t i = 0; i < m_list.size(); ++i) m_list[i]->OnTick();
   }
   std::vector<CInstDrawRedraw*> m_list;
+  std::mutex m_timerLock;
   UINT_PTR m_nTimer = 0;
 };
 
@@ -81,6 +89,7 @@ void CInstDrawRedraw::RequestRedraw() {
   }
   if (g_bMidiInActive.load()) {
     m_bPending = true;
+    RedrawTicker::Get().Arm();
     return;
   }
   m_bPending = false;

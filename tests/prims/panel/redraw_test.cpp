@@ -3,7 +3,10 @@
 // bounded passes.
 #include "prims/panel/redraw.h"
 
+#include <QThread>
+
 #include "core/midi_message.h"
+#include "platform/ui/wnd.h"
 #include "tests/prims/panel/panel_fixture.h"
 
 namespace kn::test {
@@ -45,6 +48,20 @@ TEST_F(RedrawTest, RedrawRepaintsNowOrOnceAtTheNextTick) {
   g_bMidiInActive = 1;
   Trigger(r, 1);
   EXPECT_EQ(root->m_nInvalidates, 3);
+}
+
+TEST_F(RedrawTest, TheSharedTickerRunsADeferredRedraw) {
+  auto* r = Make<CInstDrawInvalidate>(kRedraw);
+  ViewProbe* root = Above(r);
+  g_bMidiInActive = 1;
+  Trigger(r, 1);
+  g_bMidiInActive = 0;
+  for (int i = 0; i < 500 && root->m_nInvalidates == 0; ++i) {
+    kn::ProcessPendingEvents();
+    QThread::msleep(2);
+  }
+  EXPECT_EQ(root->m_nInvalidates, 1);
+  EXPECT_FALSE(r->IsPending());
 }
 
 TEST_F(RedrawTest, BusyEngineDropsRequestsAndSuspendRedrawsTellsIt) {
