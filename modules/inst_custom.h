@@ -78,6 +78,12 @@ namespace kn {
 using ComponentCreator = CInst* (*)(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                     BYTE y);
 
+// The creator of a class whose constructor takes exactly those arguments.
+template <class T>
+CInst* CreateComponentOf(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
+  return new T(synth, parent, symbol, x, y);
+}
+
 // The classes of the type numbers, filled by the subsystems that implement
 // them before any component is created.
 void RegisterComponentClass(short type, ComponentCreator creator);

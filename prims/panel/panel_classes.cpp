@@ -8,35 +8,26 @@
 
 namespace kn {
 
-namespace {
-
-template <typename C>
-CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
-  return new C(synth, parent, symbol, x, y);
-}
-
-}  // namespace
-
 void RegisterPanelClasses() {
-  RegisterComponentClass(146, &Create<CInstGuiObject>);
-  RegisterComponentClass(84, &Create<CInstDrawTranslate>);
-  RegisterComponentClass(107, &Create<CInstDrawRotate>);
-  RegisterComponentClass(428, &Create<CInstDrawClip>);
-  RegisterComponentClass(132, &Create<CInstDrawInvalidate>);
-  RegisterComponentClass(131, &Create<CInstDrawInvalidateArea>);
-  RegisterComponentClass(477, &Create<CInstSuspendRedraws>);
-  RegisterComponentClass(116, &Create<CInstDrawLoop>);
-  RegisterComponentClass(420, &Create<CInstViewArea>);
-  RegisterComponentClass(421, &Create<CInstViewSize>);
-  RegisterComponentClass(422, &Create<CInstGridToPixel>);
-  RegisterComponentClass(423, &Create<CInstGridToPixelArea>);
-  RegisterComponentClass(424, &Create<CInstPixelToGrid>);
-  RegisterComponentClass(425, &Create<CInstPixelToGridArea>);
-  RegisterComponentClass(54, &Create<CInstFloatToArea>);
-  RegisterComponentClass(130, &Create<CInstAreaToFloat>);
-  RegisterComponentClass(133, &Create<CInstAreaAdd>);
-  RegisterComponentClass(70, &Create<CInstInertView>);
-  RegisterComponentClass(370, &Create<CInstInertView>);
+  RegisterComponentClass(146, &CreateComponentOf<CInstGuiObject>);
+  RegisterComponentClass(84, &CreateComponentOf<CInstDrawTranslate>);
+  RegisterComponentClass(107, &CreateComponentOf<CInstDrawRotate>);
+  RegisterComponentClass(428, &CreateComponentOf<CInstDrawClip>);
+  RegisterComponentClass(132, &CreateComponentOf<CInstDrawInvalidate>);
+  RegisterComponentClass(131, &CreateComponentOf<CInstDrawInvalidateArea>);
+  RegisterComponentClass(477, &CreateComponentOf<CInstSuspendRedraws>);
+  RegisterComponentClass(116, &CreateComponentOf<CInstDrawLoop>);
+  RegisterComponentClass(420, &CreateComponentOf<CInstViewArea>);
+  RegisterComponentClass(421, &CreateComponentOf<CInstViewSize>);
+  RegisterComponentClass(422, &CreateComponentOf<CInstGridToPixel>);
+  RegisterComponentClass(423, &CreateComponentOf<CInstGridToPixelArea>);
+  RegisterComponentClass(424, &CreateComponentOf<CInstPixelToGrid>);
+  RegisterComponentClass(425, &CreateComponentOf<CInstPixelToGridArea>);
+  RegisterComponentClass(54, &CreateComponentOf<CInstFloatToArea>);
+  RegisterComponentClass(130, &CreateComponentOf<CInstAreaToFloat>);
+  RegisterComponentClass(133, &CreateComponentOf<CInstAreaAdd>);
+  RegisterComponentClass(70, &CreateComponentOf<CInstInertView>);
+  RegisterComponentClass(370, &CreateComponentOf<CInstInertView>);
 }
 
 }  // namespace kn
