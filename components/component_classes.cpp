@@ -6,6 +6,7 @@
 #include "modules/module_io.h"
 #include "prims/data/data_classes.h"
 #include "prims/host/host_classes.h"
+#include "prims/panel/panel_classes.h"
 #include "prims/stream/stream_classes.h"
 
 namespace kn {
@@ -16,6 +17,7 @@ void RegisterComponentClasses() {
   RegisterHostClasses();
   RegisterDataFlowClasses();
   RegisterStreamClasses();
+  RegisterPanelClasses();
 }
 
 }  // namespace kn

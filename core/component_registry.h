@@ -18,6 +18,12 @@ namespace kn {
 using ComponentCreator = CInst* (*)(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                     BYTE y);
 
+// The creator of a class whose constructor takes exactly those arguments.
+template <class T>
+CInst* CreateComponentOf(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
+  return new T(synth, parent, symbol, x, y);
+}
+
 // Thread rule: the registry is filled and changed on the user-interface
 // thread before any engine exists (program start, test set-up) and only read
 // afterwards, so it has no lock.

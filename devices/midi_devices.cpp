@@ -85,6 +85,14 @@ void DetachMidiEngine(CSynth* synth) {
   }
 }
 
+void DetachMidiInDevice(CSynth* synth, int device) {
+  std::lock_guard lock(MidiDeliveryMutex());
+  if (!InTable(device)) return;
+  if (CKNMidiReceiver* receiver = g_midiInReceivers[device].get(); receiver && receiver->m_pSynth == synth) {
+    receiver->m_pSynth = nullptr;
+  }
+}
+
 }  // namespace kn
 
 // --- Receiver -------------------------------------------------------------------
@@ -110,7 +118,13 @@ void CKNMidiReceiver::OnLongMessage(const BYTE* data, DWORD length, DWORD timeSt
 
 bool OpenMidiInDevice(CSynth* synth, int n) {
   if (!InTable(n) || static_cast<UINT>(n) >= midi::GetNumInDevs()) return false;
-  if (g_midiInReceivers[n]) return true;
+  if (g_midiInReceivers[n]) {
+    // A device left open by an engine that has gone serves the engine that
+    // chooses it now.
+    std::lock_guard lock(kn::MidiDeliveryMutex());
+    if (g_midiInReceivers[n]->m_pSynth == nullptr) g_midiInReceivers[n]->m_pSynth = synth;
+    return true;
+  }
   g_midiInReceivers[n] = std::make_unique<CKNMidiReceiver>();
   g_midiInReceivers[n]->m_nDevice = n;
   g_midiInReceivers[n]->m_pSynth = synth;

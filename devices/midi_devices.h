@@ -48,6 +48,11 @@ CKNMidiReceiver* MidiInReceiverAt(int device);
 // Receivers that hand their messages to the engine stop doing so; called
 // while the engine is being destroyed. The devices stay open.
 void DetachMidiEngine(CSynth* synth);
+// The receiver of one input device stops handing its messages to the
+// engine; called when the engine's last selector of the device lets it go,
+// so that no open device keeps an engine that may go. Choosing the device
+// again attaches it.
+void DetachMidiInDevice(CSynth* synth, int device);
 
 }  // namespace kn
 

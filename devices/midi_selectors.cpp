@@ -138,6 +138,7 @@ void CInstXMidiIn::DeselectOption(int index) {
     if (synth->m_pPcKeyboardSelector == this) synth->m_pPcKeyboardSelector = nullptr;
   } else if (const int d = DeviceOfOption(index); d >= 0 && synth->m_midiInInsts[d] == this) {
     synth->m_midiInInsts[d] = nullptr;
+    kn::DetachMidiInDevice(synth, d);
   }
 }
 
@@ -162,8 +163,10 @@ void CInstXMidiIn::Unregister() {
   if (synth == nullptr) return;
   Lock lock(kn::MidiDeliveryMutex());
   if (synth->m_pPcKeyboardSelector == this) synth->m_pPcKeyboardSelector = nullptr;
-  for (CInst*& entry : synth->m_midiInInsts) {
-    if (entry == this) entry = nullptr;
+  for (int d = 0; d < CSynth::kMidiDevices; ++d) {
+    if (synth->m_midiInInsts[d] != this) continue;
+    synth->m_midiInInsts[d] = nullptr;
+    kn::DetachMidiInDevice(synth, d);
   }
 }
 

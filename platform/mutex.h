@@ -4,10 +4,20 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/types.h"
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KN_TSAN_BUILD 1
+#endif
+#endif
+#ifndef KN_TSAN_BUILD
+#define KN_TSAN_BUILD 0
+#endif
 
 class CMutex {
  public:
@@ -22,7 +32,19 @@ class CMutex {
       m_m.lock();
       return true;
     }
+#if KN_TSAN_BUILD
+    // ThreadSanitizer (clang 14) does not see the clock-based lock call
+    // behind try_lock_for, and then reports the matching unlock as an
+    // unlock of an unlocked mutex: poll with the call it does see.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_m.try_lock()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+#else
     return m_m.try_lock_for(std::chrono::milliseconds(timeoutMs));
+#endif
   }
   bool Unlock() {
     m_m.unlock();

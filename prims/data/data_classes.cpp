@@ -1,3 +1,4 @@
+#include "core/component_registry.h"
 #include "prims/data/data_classes.h"
 
 #include "modules/inst_custom.h"
@@ -9,78 +10,69 @@
 
 namespace kn {
 
-namespace {
-
-template <typename C>
-CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
-  return new C(synth, parent, symbol, x, y);
-}
-
-}  // namespace
-
 void RegisterDataFlowClasses() {
   using namespace kn::data;
   // Float maths and converters.
-  RegisterComponentClass(59, &Create<CInstFloatAdd>);
-  RegisterComponentClass(63, &Create<CInstFloatSub>);
-  RegisterComponentClass(56, &Create<CInstFloatMult>);
-  RegisterComponentClass(66, &Create<CInstFloatDiv>);
-  RegisterComponentClass(57, &Create<CInstFloatMin>);
-  RegisterComponentClass(58, &Create<CInstFloatMax>);
-  RegisterComponentClass(99, &Create<CInstFloatPow>);
-  RegisterComponentClass(304, &Create<CInstFloatAbs>);
-  RegisterComponentClass(305, &Create<CInstFloatInv>);
-  RegisterComponentClass(306, &Create<CInstFloatInvert>);
-  RegisterComponentClass(240, &Create<CInstFloatLog>);
-  for (short type = 410; type <= 418; ++type) RegisterComponentClass(type, &Create<CInstFloatMaths>);
-  RegisterComponentClass(283, &Create<CInstFloatPitchToFreq>);
-  RegisterComponentClass(483, &Create<CInstFloatRand>);
-  RegisterComponentClass(67, &Create<CInstFloatTrigStop>);
-  RegisterComponentClass(37, &Create<CInstFloatToTrigger>);
-  RegisterComponentClass(7, &Create<CInstConvFloatToString>);
-  RegisterComponentClass(31, &Create<CInstCodeToString>);
+  RegisterComponentClass(59, &CreateComponentOf<CInstFloatAdd>);
+  RegisterComponentClass(63, &CreateComponentOf<CInstFloatSub>);
+  RegisterComponentClass(56, &CreateComponentOf<CInstFloatMult>);
+  RegisterComponentClass(66, &CreateComponentOf<CInstFloatDiv>);
+  RegisterComponentClass(57, &CreateComponentOf<CInstFloatMin>);
+  RegisterComponentClass(58, &CreateComponentOf<CInstFloatMax>);
+  RegisterComponentClass(99, &CreateComponentOf<CInstFloatPow>);
+  RegisterComponentClass(304, &CreateComponentOf<CInstFloatAbs>);
+  RegisterComponentClass(305, &CreateComponentOf<CInstFloatInv>);
+  RegisterComponentClass(306, &CreateComponentOf<CInstFloatInvert>);
+  RegisterComponentClass(240, &CreateComponentOf<CInstFloatLog>);
+  for (short type = 410; type <= 418; ++type) RegisterComponentClass(type, &CreateComponentOf<CInstFloatMaths>);
+  RegisterComponentClass(283, &CreateComponentOf<CInstFloatPitchToFreq>);
+  RegisterComponentClass(483, &CreateComponentOf<CInstFloatRand>);
+  RegisterComponentClass(67, &CreateComponentOf<CInstFloatTrigStop>);
+  RegisterComponentClass(37, &CreateComponentOf<CInstFloatToTrigger>);
+  RegisterComponentClass(7, &CreateComponentOf<CInstConvFloatToString>);
+  RegisterComponentClass(31, &CreateComponentOf<CInstCodeToString>);
   // Integers, bits and hexadecimal text.
-  RegisterComponentClass(292, &Create<CInstIntAdd>);
-  RegisterComponentClass(291, &Create<CInstIntSub>);
-  RegisterComponentClass(289, &Create<CInstIntMult>);
-  RegisterComponentClass(290, &Create<CInstIntDiv>);
-  RegisterComponentClass(301, &Create<CInstIntModulo>);
-  RegisterComponentClass(300, &Create<CInstIntMin>);
-  RegisterComponentClass(299, &Create<CInstIntMax>);
-  RegisterComponentClass(302, &Create<CInstIntAbs>);
-  RegisterComponentClass(303, &Create<CInstIntInv>);
-  RegisterComponentClass(507, &Create<CInstIntAnd>);
-  RegisterComponentClass(508, &Create<CInstIntShiftLeft>);
-  RegisterComponentClass(509, &Create<CInstIntShiftRight>);
-  RegisterComponentClass(510, &Create<CInstIntToHex>);
-  RegisterComponentClass(511, &Create<CInstHexToInt>);
+  RegisterComponentClass(292, &CreateComponentOf<CInstIntAdd>);
+  RegisterComponentClass(291, &CreateComponentOf<CInstIntSub>);
+  RegisterComponentClass(289, &CreateComponentOf<CInstIntMult>);
+  RegisterComponentClass(290, &CreateComponentOf<CInstIntDiv>);
+  RegisterComponentClass(301, &CreateComponentOf<CInstIntModulo>);
+  RegisterComponentClass(300, &CreateComponentOf<CInstIntMin>);
+  RegisterComponentClass(299, &CreateComponentOf<CInstIntMax>);
+  RegisterComponentClass(302, &CreateComponentOf<CInstIntAbs>);
+  RegisterComponentClass(303, &CreateComponentOf<CInstIntInv>);
+  RegisterComponentClass(507, &CreateComponentOf<CInstIntAnd>);
+  RegisterComponentClass(508, &CreateComponentOf<CInstIntShiftLeft>);
+  RegisterComponentClass(509, &CreateComponentOf<CInstIntShiftRight>);
+  RegisterComponentClass(510, &CreateComponentOf<CInstIntToHex>);
+  RegisterComponentClass(511, &CreateComponentOf<CInstHexToInt>);
   // Booleans, comparisons and edge triggers.
-  RegisterComponentClass(439, &Create<CInstBooleanAnd>);
-  RegisterComponentClass(440, &Create<CInstBooleanOr>);
-  RegisterComponentClass(256, &Create<CInstBoolNot>);
-  RegisterComponentClass(313, &Create<CInstCompFloat>);
-  RegisterComponentClass(208, &Create<CInstLess>);
-  RegisterComponentClass(315, &Create<CInstFloatLessEqual>);
-  RegisterComponentClass(316, &Create<CInstFloatGreater>);
-  RegisterComponentClass(317, &Create<CInstFloatGreaterEqual>);
-  RegisterComponentClass(95, &Create<CInstCompInt>);
-  RegisterComponentClass(309, &Create<CInstIntLess>);
-  RegisterComponentClass(310, &Create<CInstIntLessEqual>);
-  RegisterComponentClass(311, &Create<CInstIntGreater>);
-  RegisterComponentClass(312, &Create<CInstIntGreaterEqual>);
-  RegisterComponentClass(197, &Create<CInstBoolToTriggerUp>);
-  RegisterComponentClass(198, &Create<CInstBoolToTriggerDown>);
+  RegisterComponentClass(439, &CreateComponentOf<CInstBooleanAnd>);
+  RegisterComponentClass(440, &CreateComponentOf<CInstBooleanOr>);
+  RegisterComponentClass(256, &CreateComponentOf<CInstBoolNot>);
+  RegisterComponentClass(313, &CreateComponentOf<CInstCompFloat>);
+  RegisterComponentClass(208, &CreateComponentOf<CInstLess>);
+  RegisterComponentClass(315, &CreateComponentOf<CInstFloatLessEqual>);
+  RegisterComponentClass(316, &CreateComponentOf<CInstFloatGreater>);
+  RegisterComponentClass(317, &CreateComponentOf<CInstFloatGreaterEqual>);
+  RegisterComponentClass(95, &CreateComponentOf<CInstCompInt>);
+  RegisterComponentClass(309, &CreateComponentOf<CInstIntLess>);
+  RegisterComponentClass(310, &CreateComponentOf<CInstIntLessEqual>);
+  RegisterComponentClass(311, &CreateComponentOf<CInstIntGreater>);
+  RegisterComponentClass(312, &CreateComponentOf<CInstIntGreaterEqual>);
+  RegisterComponentClass(197, &CreateComponentOf<CInstBoolToTriggerUp>);
+  RegisterComponentClass(198, &CreateComponentOf<CInstBoolToTriggerDown>);
   // Counters, loop, transition and divider.
-  RegisterComponentClass(326, &Create<CInstCounter>);
-  RegisterComponentClass(257, &Create<CInstCounterUpDown>);
-  RegisterComponentClass(272, &Create<CInstIntLoop>);
-  RegisterComponentClass(266, &Create<CInstIntTransition>);
-  RegisterComponentClass(231, &Create<CInstTriggerDiv>);
+  RegisterComponentClass(326, &CreateComponentOf<CInstCounter>);
+  RegisterComponentClass(257, &CreateComponentOf<CInstCounterUpDown>);
+  RegisterComponentClass(272, &CreateComponentOf<CInstIntLoop>);
+  RegisterComponentClass(266, &CreateComponentOf<CInstIntTransition>);
+  RegisterComponentClass(231, &CreateComponentOf<CInstTriggerDiv>);
   // General arithmetic.
-  RegisterComponentClass(127, &Create<CInstAllAdd>);
-  RegisterComponentClass(164, &Create<CInstAllMult>);
-  RegisterComponentClass(174, &Create<CInstAllDiv>);
-  RegisterComponentClass(173, &Create<CInstAllModulus>);
+  RegisterComponentClass(127, &CreateComponentOf<CInstAllAdd>);
+  RegisterComponentClass(164, &CreateComponentOf<CInstAllMult>);
+  RegisterComponentClass(174, &CreateComponentOf<CInstAllDiv>);
+  RegisterComponentClass(173, &CreateComponentOf<CInstAllModulus>);
 }
 
 }  // namespace kn

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "devices/midi_device_tables.h"
+#include "devices/midi_devices.h"
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_prim_util.h"
 
@@ -69,9 +70,15 @@ void CInstMidiIndexSelect<Selector, kDeviceInput, kCurrentOutput>::L2R_TriggerId
   m_bSuccess = true;
   if (const int current = this->GetSelected(); current >= 0) this->DeselectOption(current);
   if (entry != -1) {
-    const int option = entry + OptionShift();
-    this->CInstOptionSelector::ToggleOption(option);
-    if (!this->IsSelected(option)) m_bSuccess = false;
+    // Options end with the device tables: an index beyond them names no
+    // device, even one still to come, and is never selected.
+    const long long option = static_cast<long long>(entry) + OptionShift();
+    if (option >= 0 && option < Selector::FirstDeviceOption() + kn::kMaxMidiDevices) {
+      this->CInstOptionSelector::ToggleOption(static_cast<int>(option));
+      if (!this->IsSelected(static_cast<int>(option))) m_bSuccess = false;
+    } else {
+      m_bSuccess = false;
+    }
   }
   Trigger(this, kCurrentOutput, id);
   if (!m_bSuccess) Trigger(this, kCurrentOutput + 1, id);

@@ -1,3 +1,4 @@
+#include "core/component_registry.h"
 #include "prims/stream/stream_classes.h"
 
 #include "modules/inst_custom.h"
@@ -19,83 +20,74 @@
 #include "prims/stream/wavetable_oscillators.h"
 
 namespace kn {
-namespace {
-
-template <class T>
-CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
-  return new T(synth, parent, symbol, x, y);
-}
-
-}  // namespace
-
 void RegisterStreamClasses() {
   // Oscillators, pitch, counters and filters.
-  RegisterComponentClass(27, &Create<CInstPolySaw>);
-  RegisterComponentClass(157, &Create<CInstPolySaw2>);
-  RegisterComponentClass(196, &Create<CInstPolySawDB>);
-  RegisterComponentClass(165, &Create<CInstPolyTri>);
-  RegisterComponentClass(72, &Create<CInstPolySawNI>);
-  RegisterComponentClass(33, &Create<CInstDynSine>);
-  RegisterComponentClass(32, &Create<CInstDynRamp>);
-  RegisterComponentClass(46, &Create<CInstPolySSine>);
-  RegisterComponentClass(45, &Create<CInstPolySRamp>);
-  RegisterComponentClass(36, &Create<CInstDynImpulse>);
-  RegisterComponentClass(35, &Create<CInstPitchToFreq>);
-  RegisterComponentClass(343, &Create<CInstMonoCounter>);
-  RegisterComponentClass(47, &Create<CInstFilterLP>);
-  RegisterComponentClass(79, &Create<CInstFilterLP>);
-  RegisterComponentClass(41, &Create<CInstDynFilterCoefs>);
-  RegisterComponentClass(40, &Create<CInstDynFilter2P2Z>);
-  RegisterComponentClass(42, &Create<CInstDynMathSine>);
-  RegisterComponentClass(43, &Create<CInstDynMathCosine>);
-  RegisterComponentClass(44, &Create<CInstDynMathTan>);
+  RegisterComponentClass(27, &CreateComponentOf<CInstPolySaw>);
+  RegisterComponentClass(157, &CreateComponentOf<CInstPolySaw2>);
+  RegisterComponentClass(196, &CreateComponentOf<CInstPolySawDB>);
+  RegisterComponentClass(165, &CreateComponentOf<CInstPolyTri>);
+  RegisterComponentClass(72, &CreateComponentOf<CInstPolySawNI>);
+  RegisterComponentClass(33, &CreateComponentOf<CInstDynSine>);
+  RegisterComponentClass(32, &CreateComponentOf<CInstDynRamp>);
+  RegisterComponentClass(46, &CreateComponentOf<CInstPolySSine>);
+  RegisterComponentClass(45, &CreateComponentOf<CInstPolySRamp>);
+  RegisterComponentClass(36, &CreateComponentOf<CInstDynImpulse>);
+  RegisterComponentClass(35, &CreateComponentOf<CInstPitchToFreq>);
+  RegisterComponentClass(343, &CreateComponentOf<CInstMonoCounter>);
+  RegisterComponentClass(47, &CreateComponentOf<CInstFilterLP>);
+  RegisterComponentClass(79, &CreateComponentOf<CInstFilterLP>);
+  RegisterComponentClass(41, &CreateComponentOf<CInstDynFilterCoefs>);
+  RegisterComponentClass(40, &CreateComponentOf<CInstDynFilter2P2Z>);
+  RegisterComponentClass(42, &CreateComponentOf<CInstDynMathSine>);
+  RegisterComponentClass(43, &CreateComponentOf<CInstDynMathCosine>);
+  RegisterComponentClass(44, &CreateComponentOf<CInstDynMathTan>);
   // Maths, comparisons and conversions.
-  for (short type : {15, 298}) RegisterComponentClass(type, &Create<CInstDynAdd>);
-  for (short type : {295, 297}) RegisterComponentClass(type, &Create<CInstDynSub>);
-  for (short type : {20, 78}) RegisterComponentClass(type, &Create<CInstDynMult>);
-  for (short type : {294, 296}) RegisterComponentClass(type, &Create<CInstDynDiv>);
-  for (short type : {86, 307}) RegisterComponentClass(type, &Create<CInstDynMin>);
-  for (short type : {85, 308}) RegisterComponentClass(type, &Create<CInstDynMax>);
-  RegisterComponentClass(38, &Create<CInstDynOneOverX>);
-  RegisterComponentClass(640, &Create<CInstDynAddInt>);
-  for (short type : {318, 322}) RegisterComponentClass(type, &Create<CInstDynLess>);
-  for (short type : {319, 323}) RegisterComponentClass(type, &Create<CInstDynLessEqual>);
-  for (short type : {320, 324}) RegisterComponentClass(type, &Create<CInstDynGreater>);
-  for (short type : {321, 325}) RegisterComponentClass(type, &Create<CInstDynGreaterEqual>);
-  RegisterComponentClass(186, &Create<CInstPolyIntToPoly>);
-  RegisterComponentClass(185, &Create<CInstPolyToPolyInt>);
-  RegisterComponentClass(644, &Create<CInstIntToPolyInt>);
-  RegisterComponentClass(205, &Create<CInstPack>);
-  RegisterComponentClass(206, &Create<CInstUnpack>);
-  RegisterComponentClass(19, &Create<CInstFloatToPoly>);
-  RegisterComponentClass(201, &Create<CInstPolyToPoly>);
+  for (short type : {15, 298}) RegisterComponentClass(type, &CreateComponentOf<CInstDynAdd>);
+  for (short type : {295, 297}) RegisterComponentClass(type, &CreateComponentOf<CInstDynSub>);
+  for (short type : {20, 78}) RegisterComponentClass(type, &CreateComponentOf<CInstDynMult>);
+  for (short type : {294, 296}) RegisterComponentClass(type, &CreateComponentOf<CInstDynDiv>);
+  for (short type : {86, 307}) RegisterComponentClass(type, &CreateComponentOf<CInstDynMin>);
+  for (short type : {85, 308}) RegisterComponentClass(type, &CreateComponentOf<CInstDynMax>);
+  RegisterComponentClass(38, &CreateComponentOf<CInstDynOneOverX>);
+  RegisterComponentClass(640, &CreateComponentOf<CInstDynAddInt>);
+  for (short type : {318, 322}) RegisterComponentClass(type, &CreateComponentOf<CInstDynLess>);
+  for (short type : {319, 323}) RegisterComponentClass(type, &CreateComponentOf<CInstDynLessEqual>);
+  for (short type : {320, 324}) RegisterComponentClass(type, &CreateComponentOf<CInstDynGreater>);
+  for (short type : {321, 325}) RegisterComponentClass(type, &CreateComponentOf<CInstDynGreaterEqual>);
+  RegisterComponentClass(186, &CreateComponentOf<CInstPolyIntToPoly>);
+  RegisterComponentClass(185, &CreateComponentOf<CInstPolyToPolyInt>);
+  RegisterComponentClass(644, &CreateComponentOf<CInstIntToPolyInt>);
+  RegisterComponentClass(205, &CreateComponentOf<CInstPack>);
+  RegisterComponentClass(206, &CreateComponentOf<CInstUnpack>);
+  RegisterComponentClass(19, &CreateComponentOf<CInstFloatToPoly>);
+  RegisterComponentClass(201, &CreateComponentOf<CInstPolyToPoly>);
   // Double precision.
-  RegisterComponentClass(519, &Create<CInstDCounter>);
-  RegisterComponentClass(520, &Create<CInstS2D>);
-  RegisterComponentClass(521, &Create<CInstD2S>);
-  RegisterComponentClass(522, &Create<CInstDynDAdd>);
-  RegisterComponentClass(523, &Create<CInstD2I>);
-  RegisterComponentClass(524, &Create<CInstDynDSub>);
-  RegisterComponentClass(525, &Create<CInstDynDMult>);
+  RegisterComponentClass(519, &CreateComponentOf<CInstDCounter>);
+  RegisterComponentClass(520, &CreateComponentOf<CInstS2D>);
+  RegisterComponentClass(521, &CreateComponentOf<CInstD2S>);
+  RegisterComponentClass(522, &CreateComponentOf<CInstDynDAdd>);
+  RegisterComponentClass(523, &CreateComponentOf<CInstD2I>);
+  RegisterComponentClass(524, &CreateComponentOf<CInstDynDSub>);
+  RegisterComponentClass(525, &CreateComponentOf<CInstDynDMult>);
   // Taps and small stream components.
-  RegisterComponentClass(227, &Create<CInstMonoToFloat>);
-  RegisterComponentClass(233, &Create<CInstMonoToGraph2>);
-  RegisterComponentClass(368, &Create<CInstOSdown>);
-  RegisterComponentClass(12, &Create<CInstMonoTest>);
-  RegisterComponentClass(145, &Create<CInstRunOnce>);
-  RegisterSingleInstanceClass(9, &Create<CInstLeftOut>, &CInstLeftOut::Held);
-  RegisterSingleInstanceClass(10, &Create<CInstRightOut>, &CInstRightOut::Held);
+  RegisterComponentClass(227, &CreateComponentOf<CInstMonoToFloat>);
+  RegisterComponentClass(233, &CreateComponentOf<CInstMonoToGraph2>);
+  RegisterComponentClass(368, &CreateComponentOf<CInstOSdown>);
+  RegisterComponentClass(12, &CreateComponentOf<CInstMonoTest>);
+  RegisterComponentClass(145, &CreateComponentOf<CInstRunOnce>);
+  RegisterSingleInstanceClass(9, &CreateComponentOf<CInstLeftOut>, &CInstLeftOut::Held);
+  RegisterSingleInstanceClass(10, &CreateComponentOf<CInstRightOut>, &CInstRightOut::Held);
   // Delays.
-  RegisterComponentClass(30, &Create<CInstDynDelaySample>);
-  RegisterComponentClass(77, &Create<CInstDynDelay>);
-  RegisterComponentClass(369, &Create<CInstStreamDelay>);
+  RegisterComponentClass(30, &CreateComponentOf<CInstDynDelaySample>);
+  RegisterComponentClass(77, &CreateComponentOf<CInstDynDelay>);
+  RegisterComponentClass(369, &CreateComponentOf<CInstStreamDelay>);
   // Voices: sources, sections and envelopes.
-  RegisterComponentClass(8, &Create<CInstPolyToMono>);
-  RegisterComponentClass(13, &Create<CInstMidiToPoly>);
-  RegisterComponentClass(217, &Create<CInstPolyADSRsr>);
-  RegisterComponentClass(28, &Create<CInstPolyADSR2>);
-  RegisterComponentClass(461, &Create<CInstPolyADSR2Trig>);
-  RegisterComponentClass(481, &Create<CInstPolyADSRsrStage>);
+  RegisterComponentClass(8, &CreateComponentOf<CInstPolyToMono>);
+  RegisterComponentClass(13, &CreateComponentOf<CInstMidiToPoly>);
+  RegisterComponentClass(217, &CreateComponentOf<CInstPolyADSRsr>);
+  RegisterComponentClass(28, &CreateComponentOf<CInstPolyADSR2>);
+  RegisterComponentClass(461, &CreateComponentOf<CInstPolyADSR2Trig>);
+  RegisterComponentClass(481, &CreateComponentOf<CInstPolyADSRsrStage>);
 }
 
 }  // namespace kn

@@ -30,9 +30,11 @@ inline std::string PrivateServerName(const char* what) {
   return std::string("kn-") + what + "-" + std::to_string(getpid());
 }
 
-class JackServer {
+// The MIDI tests' server: synchronous, so that no MIDI buffer is read
+// twice; the audio tests have theirs (JackServer, jack_server.h).
+class MidiJackServer {
  public:
-  explicit JackServer(const std::string& name) {
+  explicit MidiJackServer(const std::string& name) {
     UseJackServer(name);
     m_pid = fork();
     if (m_pid == 0) {
@@ -54,7 +56,7 @@ class JackServer {
       }
     }
   }
-  ~JackServer() {
+  ~MidiJackServer() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     for (int i = 0; i < 400; ++i) {
@@ -64,8 +66,8 @@ class JackServer {
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
   }
-  JackServer(const JackServer&) = delete;
-  JackServer& operator=(const JackServer&) = delete;
+  MidiJackServer(const MidiJackServer&) = delete;
+  MidiJackServer& operator=(const MidiJackServer&) = delete;
   bool Ready() const { return m_ready; }
 
  private:

@@ -17,7 +17,7 @@ namespace {
 class MidiJack : public MidiDesignFixture {
  protected:
   void SetUp() override {
-    m_server = std::make_unique<JackServer>(PrivateServerName("midi"));
+    m_server = std::make_unique<MidiJackServer>(PrivateServerName("midi"));
     ASSERT_TRUE(m_server->Ready());
     m_peer = std::make_unique<JackPeer>();
     ASSERT_TRUE(m_peer->Ok());
@@ -29,7 +29,7 @@ class MidiJack : public MidiDesignFixture {
     m_peer.reset();
     m_server.reset();
   }
-  std::unique_ptr<JackServer> m_server;
+  std::unique_ptr<MidiJackServer> m_server;
   std::unique_ptr<JackPeer> m_peer;
 };
 
@@ -98,13 +98,26 @@ TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
   EXPECT_NE(MidiInDeviceAt(device), nullptr);
   MidiReopenDevices(m_synth.get());
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);
-  // A "MIDI In" that goes with its engine leaves no receiver pointing at it.
+  // The last "MIDI In" of a device that goes, with its engine or alone,
+  // leaves no receiver pointing at the engine, which may go next.
+  for (const bool closing : {true, false}) {
+    in->CInstOptionSelector::ToggleOption(device + 1);
+    ASSERT_NE(MidiInDeviceAt(device), nullptr);
+    ASSERT_EQ(MidiInReceiverAt(device)->m_pSynth, m_synth.get());
+    m_synth->m_bClosing = closing;
+    Remove(in);
+    m_synth->m_bClosing = 0;
+    EXPECT_EQ(MidiInReceiverAt(device)->m_pSynth, nullptr);
+    in = static_cast<CInstXMidiIn*>(Add(144));
+  }
+  LinkToSink(in);
+  // The device left open serves the next selector that chooses it.
   in->CInstOptionSelector::ToggleOption(device + 1);
-  ASSERT_NE(MidiInDeviceAt(device), nullptr);
-  m_synth->m_bClosing = 1;
-  Remove(in);
-  m_synth->m_bClosing = 0;
-  EXPECT_EQ(MidiInReceiverAt(device)->m_pSynth, nullptr);
+  ASSERT_TRUE(in->IsSelected(device + 1));
+  m_sink->Clear();
+  m_peer->Send({{0x92, 62, 3}});
+  ASSERT_TRUE(WaitForArrivals(1));
+  EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{{0x90, 3, 62, 3, -1, {}}}));
   // Without an engine every device closes.
   MidiReopenDevices(nullptr);
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);

@@ -107,6 +107,25 @@ TEST_F(DeviceListTest, SelectByIndexReportsEveryChange) {
   EXPECT_EQ(m_sink->Triggers(1), 0);
 }
 
+TEST_F(DeviceListTest, AnIndexBeyondEveryDeviceTableLeavesTheSelectEmpty) {
+  Mode(false, true, 0);  // MIDI In Select: option 0 is the PC keyboard
+  for (int type : {512, 513}) {
+    CInst* select = Add(type);
+    const int device = type == 512 ? 0 : 1, current = type == 512 ? 1 : 0;
+    LinkToSink(select);
+    FeedInt(select, device, 1, 0);
+    int id = 50;
+    for (int index : {1000000, 2147483647}) {
+      m_sink->Clear();
+      m_source->m_ints[1] = index;
+      select->L2R_TriggerId(++id, device);
+      EXPECT_EQ(select->R2L_GetInt(0, current), -1) << type << " " << index;
+      EXPECT_EQ(m_sink->Triggers(current), 1) << type << " " << index;
+      EXPECT_EQ(m_sink->Triggers(current + 1), 1) << type << " " << index;
+    }
+  }
+}
+
 TEST_F(DeviceListTest, ATakenPcKeyboardLeavesTheSelectEmpty) {
   Mode(false, true, 0);  // the editor: entry 0 of the input table is the PC keyboard
   ASSERT_NE(Add(6), nullptr);  // "XMIDI In" holds the PC keyboard

@@ -28,7 +28,7 @@ class EnvelopeTest : public PolyFixture {
                                               {kKindStream, kKindStream});
     auto* envelope = m_runner.Add<Envelope>(type);
     CSymbol* sourceType = m_runner.MakeSymbol({}, {kKindInt, kKindInt, kKindFloat, kKindInt, kKindBoolean});
-    auto* values = m_runner.Add<ValueSource>(sourceType, std::vector<float>{t.a, t.d, t.s, t.r, t.hold ? 1.0f : 0.0f});
+    auto* values = m_runner.Add<ControlValues>(sourceType, std::vector<float>{t.a, t.d, t.s, t.r, t.hold ? 1.0f : 0.0f});
     for (int k = 0; k < 5; ++k) m_runner.Link(values, k, envelope, k);
     if (gateFromMidi) m_runner.Link(m_midi, 3, envelope, 5);
     Scale(envelope, 0);

@@ -19,9 +19,9 @@
 #include "tests/prims/stream/stream_fixture.h"
 
 // Answers fixed event-rate values on its outputs (Int, Float, Boolean).
-class ValueSource : public CInst {
+class ControlValues : public CInst {
  public:
-  ValueSource(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, std::vector<float> values)
+  ControlValues(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, std::vector<float> values)
       : CInst(synth, parent, symbol, x, y), m_values(std::move(values)) {}
   float Value(int k) const {
     const int i = kn::ConnIndex(k);
