@@ -11,7 +11,9 @@
 #include "core/sound_process.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/component_registry.h"
 #include "modules/inst_custom.h"
+#include "modules/module_io.h"
 
 namespace kn {
 
@@ -36,8 +38,10 @@ class OfflineOutput : public CInst {
 
 OfflineRunner::OfflineRunner(int channels, const SectionDriverConfig& config) {
   if (g_inputTemplates[1] == nullptr) BuildConnectorSymbols();
+  // The runner's engine needs the module class for its top container.
+  if (kn::FindComponentClass(kn::kModuleClassType) == nullptr) kn::RegisterModuleClasses();
   m_pSynth = std::make_unique<CSynth>();
-  m_pRoot = m_pSynth->m_pRootModule;
+  m_pRoot = kn::AsModule(m_pSynth->m_pRootModule);
   std::vector<int> inputs(static_cast<std::size_t>(std::max(channels, 0)), kKindStream);
   auto symbol = std::make_unique<CSymbol>();
   symbol->m_nType = 0;

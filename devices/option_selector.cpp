@@ -114,7 +114,7 @@ int CInstOptionSelector::ToggleOption(int index) {
 void CInstOptionSelector::RedrawOptions() {
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
-  const float z = m_pParent ? m_pParent->GetZoom() : 8.0f;
+  const float z = m_pParent ? kn::AsModule(m_pParent)->GetZoom() : 8.0f;
   int l = 0, t = 0, w = 0, h = 0;
   GetRect(&l, &t, &w, &h, z);
   const float H = static_cast<float>(GetListHeight());

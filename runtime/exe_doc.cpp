@@ -111,7 +111,7 @@ bool CEXEDoc::LoadDesign(CArchive& ar) {
 
 void CEXEDoc::DiscardPartialDesign() {
   m_pAsioIn = m_pAsioOut = m_pDsOut = m_pMidiIn = m_pMidiOut = nullptr;
-  CInstCustom* top = m_synth.m_pRootModule;
+  CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
   if (m_pModule != nullptr) {
     if (top != nullptr) top->m_pContents->RemoveChild(m_pModule);
     delete m_pModule;
@@ -153,7 +153,7 @@ void CEXEDoc::LoadSteps(CArchive& ar) {
   GetSettings()->m_fDefaultZoom = header.editorZoom;
   SetProgramPath(g_szProgramPath);
 
-  CInstCustom* top = synth.m_pRootModule;
+  CInstCustom* top = kn::AsModule(synth.m_pRootModule);
   top->m_fZoom = m_fZoom;
 
   ++synth.m_nBusy;
@@ -192,7 +192,7 @@ bool CEXEDoc::HasNoPanel() const { return m_pModule == nullptr || m_pModule->Cou
 
 void CEXEDoc::ApplyZoom(float factor) {
   if (m_pModule == nullptr) return;
-  CInstCustom* top = m_synth.m_pRootModule;
+  CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
   top->SetZoom(factor * m_fZoom);
   top->SetViewOffset(factor * m_fZoom * (m_pModule->GetPanelX() + m_pModule->m_x),
                      factor * m_fZoom * (m_pModule->GetPanelY() + m_pModule->m_y));
@@ -209,7 +209,7 @@ void CEXEDoc::AutoWireDevices() {
 }
 
 CInstOptionSelector* CEXEDoc::CreateDevice(short type, int x, int y) {
-  CInstCustom* top = m_synth.m_pRootModule;
+  CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
   CInst* inst = top->CreateInst(&m_synth, top, type, x, y);
   auto* selector = dynamic_cast<CInstOptionSelector*>(inst);
   if (selector == nullptr) {
@@ -231,7 +231,7 @@ void CEXEDoc::AutoWireDevices(const kn::DevicePresence& presence) {
   if (m_pDsOut || m_pAsioOut || m_pAsioIn || m_pMidiIn || m_pMidiOut) return;
   if (m_pModule == nullptr) return;
 
-  CInstCustom* top = m_synth.m_pRootModule;
+  CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
   for (int i = 0; i < m_pModule->GetInputCount(); ++i) {
     int kind = m_pModule->InputAt(i)->GetType();
     if (kind == kn::kKindStream) {

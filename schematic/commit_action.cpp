@@ -10,7 +10,7 @@ namespace {
 
 // The module itself or its nearest ancestor with synchronised copies.
 CInstCustom* SyncedAncestor(CInstCustom* module) {
-  for (CInstCustom* m = module; m != nullptr; m = m->m_pParent) {
+  for (CInstCustom* m = module; m != nullptr; m = kn::AsModule(m->m_pParent)) {
     if (m->m_nSyncId <= 0) continue;
     CSynth* synth = m->GetSynth();
     if (synth == nullptr || synth->m_pRootModule == nullptr) continue;
@@ -25,7 +25,7 @@ CInstCustom* SyncedAncestor(CInstCustom* module) {
         self(self, cm);
       }
     };
-    walk(walk, synth->m_pRootModule);
+    walk(walk, kn::AsModule(synth->m_pRootModule));
     if (shared) return m;
   }
   return nullptr;

@@ -25,7 +25,7 @@ void CSchematicModifier::SetSynth(CSynth* synth) {
 }
 
 CInstCustom* CSchematicModifier::GetCurrentModulePtr() const {
-  return m_pSynth ? m_pSynth->m_pCurrentModule : nullptr;
+  return m_pSynth ? kn::AsModule(m_pSynth->m_pCurrentModule) : nullptr;
 }
 
 CInstHandle CSchematicModifier::GetCurrentModule() const {
@@ -116,7 +116,7 @@ void CSchematicModifier::SetZoomAndOrigin(float x, float y, float zoom) {
 
 void CSchematicModifier::RebuildPath() {
   m_path.clear();
-  for (CInstCustom* m = GetCurrentModulePtr(); m != nullptr; m = m->m_pParent) {
+  for (CInstCustom* m = GetCurrentModulePtr(); m != nullptr; m = kn::AsModule(m->m_pParent)) {
     m_path.insert(m_path.begin(), m);
   }
 }
@@ -410,6 +410,6 @@ std::vector<ModifierAction*> CSchematicModifier::CollectSyncedCopies(ModifierAct
       self(self, m);
     }
   };
-  if (m_pSynth->m_pRootModule) walk(walk, m_pSynth->m_pRootModule);
+  if (m_pSynth->m_pRootModule) walk(walk, kn::AsModule(m_pSynth->m_pRootModule));
   return copies;
 }

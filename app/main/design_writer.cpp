@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   CMemFile entry(100000);
   {
     CSynth synth;
-    auto* root = new CInstCustom(&synth, synth.m_pRootModule, nullptr, 10, 10);
+    auto* root = new CInstCustom(&synth, kn::AsModule(synth.m_pRootModule), nullptr, 10, 10);
     synth.m_pRootModule->m_pContents->AddChild(root);
     kn::DesignHeader header;
     kn::BuildDemoDesign(synth, *root, header);

@@ -13,6 +13,7 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/module_io.h"
 #include "platform/ui/wnd.h"
 #include "schematic/schematic_wnd.h"
 
@@ -28,7 +29,7 @@ struct Scene {
     g_bStandalone = false;
     if (g_symbolTypeCount == 0) BuildCatalogue();
     synth = std::make_unique<CSynth>();
-    shown = synth->m_pRootModule;
+    shown = kn::AsModule(synth->m_pRootModule);
     shown->SetZoom(8.0f);
     synth->m_pCurrentModule = shown;
     // Catalogue types with bodies, drawn from their symbols.
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kn::InitUi();
+  kn::RegisterModuleClasses();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,6 +22,7 @@
 #include "prims/stream/dyn_base2.h"
 #include "prims/stream/midi_to_poly.h"
 #include "prims/stream/poly_to_mono.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "core/component_registry.h"
 #include "prims/data/data_classes.h"
 
+#include "core/component_registry.h"
 #include "modules/inst_custom.h"
 #include "prims/data/bool_compare.h"
 #include "prims/data/counters.h"

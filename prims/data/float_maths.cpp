@@ -7,6 +7,7 @@
 
 #include "asm/code.h"
 #include "core/synth.h"
+#include "modules/inst_custom.h"
 
 namespace kn::data {
 

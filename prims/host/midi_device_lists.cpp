@@ -7,6 +7,7 @@
 #include "devices/midi_devices.h"
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_prim_util.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

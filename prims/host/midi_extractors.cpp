@@ -14,6 +14,7 @@
 #include "core/tables.h"
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_prim_util.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_prim_util.h"
+#include "modules/inst_custom.h"
 
 using namespace kn::midiprim;
 

@@ -1,6 +1,6 @@
-#include "core/component_registry.h"
 #include "prims/panel/panel_classes.h"
 
+#include "core/component_registry.h"
 #include "modules/inst_custom.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/redraw.h"

@@ -6,6 +6,7 @@
 #include "core/connectors.h"
 #include "core/midi_message.h"
 #include "core/synth.h"
+#include "modules/inst_custom.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/ui/wnd.h"
 

@@ -7,6 +7,7 @@
 #include "core/tables.h"
 #include "platform/low_arena.h"
 #include "prims/stream/stream_templates.h"
+#include "modules/inst_custom.h"
 
 namespace kn {
 

@@ -1,6 +1,7 @@
 #include "prims/stream/biquad_filters.h"
 
 #include "prims/stream/stream_templates.h"
+#include "modules/inst_custom.h"
 
 namespace kn {
 

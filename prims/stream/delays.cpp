@@ -11,6 +11,7 @@
 #include "platform/low_arena.h"
 #include "prims/stream/code_address.h"
 #include "platform/thunks.h"
+#include "modules/inst_custom.h"
 
 // ---------------------------------------------------------------------------
 // Delay by One Sample

@@ -1,6 +1,7 @@
 #include "prims/stream/dyn_base2_double.h"
 
 #include "catalogue/component_factory.h"
+#include "modules/inst_custom.h"
 
 CInstDynBase2Double::CInstDynBase2Double(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y,
                                          BYTE mask)

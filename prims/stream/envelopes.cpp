@@ -9,6 +9,7 @@
 #include "core/connectors.h"
 #include "core/sound_process.h"
 #include "prims/stream/poly_section.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "prims/stream/external_outs.h"
 
+#include "modules/inst_custom.h"
 #include "core/audio_lock.h"
 #include "core/synth.h"
 

@@ -8,6 +8,7 @@
 #include "core/sound_process.h"
 #include "platform/low_arena.h"
 #include "platform/thunks.h"
+#include "modules/inst_custom.h"
 
 std::uint32_t g_pFrameDataBase = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "modules/inst_custom.h"
 #include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/midi_message.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/low_arena.h"
+#include "modules/inst_custom.h"
 
 namespace kn {
 

@@ -4,6 +4,7 @@
 
 #include "core/synth.h"
 #include "platform/low_arena.h"
+#include "modules/inst_custom.h"
 
 namespace kn {
 

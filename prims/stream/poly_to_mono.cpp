@@ -9,6 +9,7 @@
 #include "asm/disassembler.h"
 #include "asm/encoding_target.h"
 #include "asm/section_assembler.h"
+#include "modules/inst_custom.h"
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"

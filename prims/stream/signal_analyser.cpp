@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "asm/disassembler.h"
+#include "modules/inst_custom.h"
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"

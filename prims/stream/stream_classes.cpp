@@ -1,6 +1,6 @@
-#include "core/component_registry.h"
 #include "prims/stream/stream_classes.h"
 
+#include "core/component_registry.h"
 #include "modules/inst_custom.h"
 #include "prims/stream/basic_oscillators.h"
 #include "prims/stream/biquad_filters.h"

@@ -11,6 +11,7 @@
 #include "core/synth.h"
 #include "platform/low_arena.h"
 #include "prims/stream/code_address.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

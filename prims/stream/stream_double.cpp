@@ -1,4 +1,5 @@
 #include "prims/stream/stream_double.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

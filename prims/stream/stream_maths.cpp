@@ -4,6 +4,7 @@
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "core/symbol.h"
+#include "modules/inst_custom.h"
 
 CCode* g_pDynMultSharedCode = nullptr;
 CCode* g_pDynDivSharedCode = nullptr;

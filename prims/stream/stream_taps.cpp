@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "asm/code.h"
+#include "modules/inst_custom.h"
 #include "core/audio_devices.h"
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"

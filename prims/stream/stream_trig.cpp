@@ -1,6 +1,7 @@
 #include "prims/stream/stream_trig.h"
 
 #include "prims/stream/stream_templates.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/synth.h"
 #include "core/tables.h"
 #include "prims/stream/stream_templates.h"
+#include "modules/inst_custom.h"
 
 namespace kn {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/midi_message.h"
 #include "core/pc_keyboard.h"
 #include "tests/core/links_fixture.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

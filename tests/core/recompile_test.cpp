@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/thunks.h"
 #include "tests/core/links_fixture.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "prims/stream/dyn_base2.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

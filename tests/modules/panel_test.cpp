@@ -10,6 +10,7 @@
 #include "modules/module_io.h"
 #include "modules/panel_root.h"
 #include "tests/modules/module_fixture.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ using Builder = std::function<void(CSynth&, CInstCustom&)>;
 // A module stream written by the system's writers: header, bitmap store, root.
 std::vector<BYTE> WriteDesign(const kn::DesignHeader& header, const Builder& build) {
   CSynth synth;
-  auto* root = new CInstCustom(&synth, synth.m_pRootModule, nullptr, 10, 10);
+  auto* root = new CInstCustom(&synth, kn::AsModule(synth.m_pRootModule), nullptr, 10, 10);
   synth.m_pRootModule->m_pContents->AddChild(root);
   if (build) build(synth, *root);
   CMemFile file;
@@ -61,7 +61,7 @@ class Document : public ::testing::Test {
     CArchive ar(&file, CArchive::load, 4096);
     return m_doc.LoadDesign(ar);
   }
-  CInstCustom* Top() { return m_doc.m_synth.m_pRootModule; }
+  CInstCustom* Top() { return kn::AsModule(m_doc.m_synth.m_pRootModule); }
   // A root module built in the document's engine, as loading leaves it.
   CInstCustom* UseRoot(const Builder& build) {
     auto* root = new CInstCustom(&m_doc.m_synth, Top(), nullptr, 10, 10);

@@ -68,7 +68,7 @@ TEST_F(CommitTest, SynchronisedCopiesArePushedAfterTheActionAndHookedInOrder) {
   CInstCustom* copyA = AddModule(top, 60, 40, "A");
   CInstCustom* copyB = AddModule(holder, 20, 1, "B");
   shown->m_nSyncId = copyA->m_nSyncId = copyB->m_nSyncId = 7;
-  CInstCustom* const engineTop = m_synth.m_pRootModule;
+  CInstCustom* const engineTop = kn::AsModule(m_synth.m_pRootModule);
   m_synth.m_pRootModule = top;
   m_synth.m_pCurrentModule = shown;
   LoggedAction* action = Make("a");

@@ -115,7 +115,7 @@ TEST_F(PaintPathTest, EngineRepaintRequestsReachTheWindow) {
 
   // Raised on another thread, the request is painted on this one, for a
   // component of the engine's own design tree.
-  CInstCustom* top = m_synth.m_pRootModule;
+  CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
   top->SetZoom(8.0f);
   m_synth.m_pCurrentModule = top;
   auto* body = static_cast<MouseProbe*>(AddTo(top, kProbe, 30, 20));

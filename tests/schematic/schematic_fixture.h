@@ -80,10 +80,10 @@ class MouseProbe : public CInst {
 class PanelRootProbe : public CInst, public kn::PanelRoot {
  public:
   PanelRootProbe(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) : CInst(s, p, sym, x, y) {
-    if (m_pParent) m_pParent->AddFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
   }
   ~PanelRootProbe() override {
-    if (m_pParent) m_pParent->RemoveFrontPanel(this);
+    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
   }
   static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
     return new PanelRootProbe(s, p, sym, x, y);

@@ -6,6 +6,7 @@
 #include "platform/code_buffer.h"
 #include "prims/stream/poly_section.h"
 #include "tests/prims/stream/stream_fixture.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

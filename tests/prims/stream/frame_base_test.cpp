@@ -4,6 +4,7 @@
 #include "platform/low_arena.h"
 #include "prims/stream/frame_base.h"
 #include "tests/prims/stream/stream_fixture.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

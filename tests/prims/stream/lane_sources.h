@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/prims/stream/stream_fixture.h"
+#include "modules/inst_custom.h"
 
 // out0 = the cell `v`, which the test fills lane by lane after a compile.
 inline constexpr const char* kLaneSource = "movaps xmm0,v;\nmovaps out0,xmm0;\n";

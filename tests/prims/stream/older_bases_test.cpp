@@ -4,6 +4,7 @@
 #include "prims/stream/dyn_base.h"
 #include "prims/stream/dyn_base2_double.h"
 #include "tests/prims/stream/stream_fixture.h"
+#include "modules/inst_custom.h"
 
 namespace {
 

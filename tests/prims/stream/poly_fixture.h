@@ -17,6 +17,7 @@
 #include "prims/stream/midi_to_poly.h"
 #include "prims/stream/poly_to_mono.h"
 #include "tests/prims/stream/stream_fixture.h"
+#include "modules/inst_custom.h"
 
 // Answers fixed event-rate values on its outputs (Int, Float, Boolean).
 class ControlValues : public CInst {
