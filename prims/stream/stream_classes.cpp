@@ -8,6 +8,7 @@
 #include "prims/stream/envelopes.h"
 #include "prims/stream/external_outs.h"
 #include "prims/stream/midi_to_poly.h"
+#include "prims/stream/midi_to_voices.h"
 #include "prims/stream/mono_counter.h"
 #include "prims/stream/pitch.h"
 #include "prims/stream/poly_to_mono.h"
@@ -84,6 +85,8 @@ void RegisterStreamClasses() {
   // Voices: sources, sections and envelopes.
   RegisterComponentClass(8, &CreateComponentOf<CInstPolyToMono>);
   RegisterComponentClass(13, &CreateComponentOf<CInstMidiToPoly>);
+  RegisterComponentClass(365, &CreateComponentOf<CInstMidiToVoices>);
+  RegisterComponentClass(492, &CreateComponentOf<CInstMidiToMultiVoice>);
   RegisterComponentClass(217, &CreateComponentOf<CInstPolyADSRsr>);
   RegisterComponentClass(28, &CreateComponentOf<CInstPolyADSR2>);
   RegisterComponentClass(461, &CreateComponentOf<CInstPolyADSR2Trig>);
