@@ -46,6 +46,10 @@ CInstVoiceAllocator::~CInstVoiceAllocator() {
 
 void CInstVoiceAllocator::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int /*k*/) {
   if (msg == nullptr) return;
+  // The PC keyboard (user-interface thread) and a MIDI device (its driver's
+  // thread) may both play into one allocator: the pedal state and its queue
+  // change under the audio lock with the voices.
+  kn::AudioLock lock;
   const short status = msg->status;
   const short data1 = msg->data1;
   const short data2 = msg->data2;
@@ -230,12 +234,13 @@ CInstMidiToVoices::CInstMidiToVoices(CSynth* synth, CInstCustom* parent, CSymbol
     : CInstVoiceAllocator(synth, parent, symbol, x, y) {}
 
 void CInstMidiToVoices::NoteOn(int note, int velocity) {
-  m_keyDown[note] = 1;
   kn::AudioLock lock;
+  m_keyDown[note] = 1;
   const int max = MaxVoices(kNoLimit);
   const std::vector<CVoiceNote*> playing = VoicesOf(note);
   const bool newVoice = InBool(kNewVoiceInput);
   if (!newVoice && !playing.empty()) {
+    playing.front()->m_fVelocity = static_cast<float>(velocity);
     SendAttack(*playing.front(), note, velocity, 0);
     return;
   }
@@ -248,11 +253,12 @@ void CInstMidiToVoices::NoteOn(int note, int velocity) {
   } else if (!m_voices.empty()) {
     CVoiceNote* v = m_voices.front();
     MoveToBack(v);
-    const int oldNote = v->m_nNote;
+    const StolenNote old{v->m_nNote, static_cast<int>(v->m_fVelocity), 0};
+    // The voice keeps the velocity it now plays with, so that a note stolen
+    // from it later comes back as it was struck.
     v->m_nNote = static_cast<BYTE>(note);
-    if (m_keyDown[oldNote] && InBool(kHoldInput)) {
-      m_stolen.push_back({oldNote, static_cast<int>(v->m_fVelocity), 0});
-    }
+    v->m_fVelocity = static_cast<float>(velocity);
+    if (m_keyDown[old.note] && InBool(kHoldInput)) m_stolen.push_back(old);
     if (InBool(kRetriggerNewInput)) {
       SendAttack(*v, note, velocity, 0);
     } else {
@@ -263,8 +269,8 @@ void CInstMidiToVoices::NoteOn(int note, int velocity) {
 }
 
 void CInstMidiToVoices::NoteOff(int note, int velocity) {
-  m_keyDown[note] = 0;
   kn::AudioLock lock;
+  m_keyDown[note] = 0;
   RemoveStolen(note);
   for (CVoiceNote* v : VoicesOf(note)) {
     if (!m_stolen.empty()) {
@@ -272,6 +278,7 @@ void CInstMidiToVoices::NoteOff(int note, int velocity) {
       m_stolen.pop_back();
       MoveToFront(v);
       v->m_nNote = static_cast<BYTE>(back.note);
+      v->m_fVelocity = static_cast<float>(back.velocity);
       if (InBool(kRetriggerOldInput)) {
         SendAttack(*v, back.note, back.velocity, 0);
       } else {
@@ -328,8 +335,8 @@ std::vector<int> CInstMidiToMultiVoice::LayersFor(int note, int velocity) const 
 }
 
 void CInstMidiToMultiVoice::NoteOn(int note, int velocity) {
-  m_keyDown[note] = 1;
   kn::AudioLock lock;
+  m_keyDown[note] = 1;
   // An unlinked maximum means no limit, as in "Midi to Voices".
   const int max = MaxVoices(kNoLimit);
   for (CVoiceNote* v : VoicesOf(note)) SendUpdate(*v, note, 0, v->m_nLayer);
@@ -365,8 +372,8 @@ void CInstMidiToMultiVoice::NoteOn(int note, int velocity) {
 }
 
 void CInstMidiToMultiVoice::NoteOff(int note, int velocity) {
-  m_keyDown[note] = 0;
   kn::AudioLock lock;
+  m_keyDown[note] = 0;
   RemoveStolen(note);
   for (CVoiceNote* v : VoicesOf(note)) {
     if (!m_stolen.empty()) {

@@ -95,9 +95,8 @@ class CInstVoiceAllocator : public CInst, public kn::VoiceAllocator {
   void UpdateReport();
 
   // Thread rule for the fields below: they change under the audio lock, on
-  // the MIDI thread (notes), the audio thread (VoiceFinished) and the
-  // user-interface thread (clearing, the report); the pedal queue belongs to
-  // the thread that delivers MIDI.
+  // the thread that delivers MIDI (notes, the pedal), the audio thread
+  // (VoiceFinished) and the user-interface thread (clearing, the report).
   std::vector<CVoiceNote*> m_voices;  // owned, oldest first
   std::array<BYTE, kNotes> m_keyDown{};
   std::vector<StolenNote> m_stolen;   // last in, first out

@@ -279,6 +279,14 @@ TEST_F(MidiToVoicesTest, RetriggerFlagsChooseAttackOrUpdate) {
   On(64, 80);
   Off(64);
   EXPECT_EQ(m_lanes->Take(), (std::vector<std::string>{Event("update", id, 64, 80), Event("update", id, 60, 90)}));
+  // Each note comes back with the velocity it was struck with, also one
+  // that had itself taken the voice by stealing.
+  On(64, 80);
+  On(67, 70);
+  Off(67);
+  Off(64);
+  EXPECT_EQ(m_lanes->Take(), (std::vector<std::string>{Event("update", id, 64, 80), Event("update", id, 67, 70),
+                                                       Event("update", id, 64, 80), Event("update", id, 60, 90)}));
 }
 
 TEST_F(MidiToVoicesTest, AKeyReleasedBeforeItsVoiceIsStolenIsNotHeld) {
