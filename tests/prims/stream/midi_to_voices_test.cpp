@@ -22,6 +22,7 @@
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
 #include "prims/stream/midi_to_voices.h"
+#include "tests/prims/stream/audio_fixture.h"
 
 namespace {
 
@@ -620,6 +621,39 @@ TEST_F(MidiToMultiVoiceTest, NoLayersNoVoices) {
   On(60);
   EXPECT_EQ(multi->VoiceCount(), 0);
   EXPECT_TRUE(m_lanes->Take().empty());
+}
+
+// --- Through the factory ----------------------------------------------------------------------
+
+using VoiceAllocatorClassTest = kn::test::AudioFixture;
+
+TEST_F(VoiceAllocatorClassTest, BothAreCreatableAndJoinTheEnginesAllocatorsWhileActive) {
+  struct Type {
+    short type;
+    const char* name;
+    int inputs;
+  };
+  const Type types[] = {{365, "Midi to Voices", 6}, {492, "Midi to Multi Voice", 9}};
+  CSynth& synth = m_runner.Synth();
+  for (const Type& t : types) {
+    SCOPED_TRACE(t.type);
+    auto* a = dynamic_cast<CInstVoiceAllocator*>(Make(t.type));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetName(), CString(t.name));
+    EXPECT_EQ(a->GetInputCount(), t.inputs);
+    ASSERT_NE(a->OutputAt(0), nullptr);
+    EXPECT_TRUE(synth.m_voiceAllocators.Contains(a));
+
+    MidiMessage msg(MidiMessage::kNoteOn, 1, 60, 100, nullptr, 0, MidiMessage::kEngineTag);
+    a->InitAfterLoad();
+    a->L2R_MidiEvent(a->NewEventId(), &msg, 0);
+    a->Deactivate();
+    EXPECT_FALSE(synth.m_voiceAllocators.Contains(a));
+    EXPECT_EQ(a->VoiceCount(), 0);
+    EXPECT_FALSE(a->KeyDown(60));
+    a->Activate();
+    EXPECT_TRUE(synth.m_voiceAllocators.Contains(a));
+  }
 }
 
 }  // namespace
