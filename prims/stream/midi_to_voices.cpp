@@ -228,6 +228,48 @@ void CInstVoiceAllocator::SendReportTrigger() {
   });
 }
 
+void CInstVoiceAllocator::NoteOff(int note, int velocity) {
+  kn::AudioLock lock;
+  m_keyDown[note] = 0;
+  RemoveStolen(note);
+  // The voices of the note take the held notes back, last stolen first, and
+  // become the next to be stolen; the others are released.
+  for (CVoiceNote* v : VoicesOf(note)) {
+    if (!m_stolen.empty()) {
+      const StolenNote back = m_stolen.back();
+      m_stolen.pop_back();
+      MoveToFront(v);
+      v->m_nNote = static_cast<BYTE>(back.note);
+      v->m_fVelocity = static_cast<float>(back.velocity);
+      v->m_nLayer = back.layer;
+      if (InBool(kRetriggerOldInput)) {
+        SendAttack(*v, back.note, back.velocity, back.layer);
+      } else {
+        SendUpdate(*v, back.note, back.velocity, back.layer);
+      }
+    } else {
+      SendRelease(*v, note, velocity, v->m_nLayer);
+    }
+  }
+  UpdateReport();
+}
+
+void CInstVoiceAllocator::StealVoice(CVoiceNote* v, int note, int velocity, int layer, bool hold, bool retrigger) {
+  MoveToBack(v);
+  const StolenNote old{v->m_nNote, static_cast<int>(v->m_fVelocity), v->m_nLayer};
+  // The voice keeps the velocity it now plays with, so that a note stolen
+  // from it later comes back as it was struck.
+  v->m_nNote = static_cast<BYTE>(note);
+  v->m_fVelocity = static_cast<float>(velocity);
+  v->m_nLayer = layer;
+  if (hold && m_keyDown[old.note]) m_stolen.push_back(old);
+  if (retrigger) {
+    SendAttack(*v, note, velocity, layer);
+  } else {
+    SendUpdate(*v, note, velocity, layer);
+  }
+}
+
 // --- Midi to Voices --------------------------------------------------------------------------
 
 CInstMidiToVoices::CInstMidiToVoices(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
@@ -251,45 +293,11 @@ void CInstMidiToVoices::NoteOn(int note, int velocity) {
     CVoiceNote& v = AppendVoice(g_nextVoicesId.fetch_add(1), note, velocity, 0);
     SendNew(v, note, velocity, 0);
   } else if (!m_voices.empty()) {
-    CVoiceNote* v = m_voices.front();
-    MoveToBack(v);
-    const StolenNote old{v->m_nNote, static_cast<int>(v->m_fVelocity), 0};
-    // The voice keeps the velocity it now plays with, so that a note stolen
-    // from it later comes back as it was struck.
-    v->m_nNote = static_cast<BYTE>(note);
-    v->m_fVelocity = static_cast<float>(velocity);
-    if (m_keyDown[old.note] && InBool(kHoldInput)) m_stolen.push_back(old);
-    if (InBool(kRetriggerNewInput)) {
-      SendAttack(*v, note, velocity, 0);
-    } else {
-      SendUpdate(*v, note, velocity, 0);
-    }
+    StealVoice(m_voices.front(), note, velocity, 0, InBool(kHoldInput), InBool(kRetriggerNewInput));
   }
   UpdateReport();
 }
 
-void CInstMidiToVoices::NoteOff(int note, int velocity) {
-  kn::AudioLock lock;
-  m_keyDown[note] = 0;
-  RemoveStolen(note);
-  for (CVoiceNote* v : VoicesOf(note)) {
-    if (!m_stolen.empty()) {
-      const StolenNote back = m_stolen.back();
-      m_stolen.pop_back();
-      MoveToFront(v);
-      v->m_nNote = static_cast<BYTE>(back.note);
-      v->m_fVelocity = static_cast<float>(back.velocity);
-      if (InBool(kRetriggerOldInput)) {
-        SendAttack(*v, back.note, back.velocity, 0);
-      } else {
-        SendUpdate(*v, back.note, back.velocity, 0);
-      }
-    } else {
-      SendRelease(*v, note, velocity, 0);
-    }
-  }
-  UpdateReport();
-}
 
 // --- Midi to Multi Voice -----------------------------------------------------------------------
 
@@ -353,43 +361,7 @@ void CInstMidiToMultiVoice::NoteOn(int note, int velocity) {
     const bool hold = InBool(kHoldInput);
     const bool retrigger = InBool(kRetriggerNewInput);
     for (std::size_t i = 0; i < oldestFirst.size() && next < layers.size(); ++i) {
-      const int layer = layers[next++];
-      CVoiceNote* v = oldestFirst[i];
-      MoveToBack(v);
-      const StolenNote old{v->m_nNote, static_cast<int>(v->m_fVelocity), v->m_nLayer};
-      v->m_nNote = static_cast<BYTE>(note);
-      v->m_fVelocity = static_cast<float>(velocity);
-      v->m_nLayer = layer;
-      if (m_keyDown[old.note] && hold) m_stolen.push_back(old);
-      if (retrigger) {
-        SendAttack(*v, note, velocity, layer);
-      } else {
-        SendUpdate(*v, note, velocity, layer);
-      }
-    }
-  }
-  UpdateReport();
-}
-
-void CInstMidiToMultiVoice::NoteOff(int note, int velocity) {
-  kn::AudioLock lock;
-  m_keyDown[note] = 0;
-  RemoveStolen(note);
-  for (CVoiceNote* v : VoicesOf(note)) {
-    if (!m_stolen.empty()) {
-      const StolenNote back = m_stolen.back();
-      m_stolen.pop_back();
-      MoveToFront(v);
-      v->m_nNote = static_cast<BYTE>(back.note);
-      v->m_fVelocity = static_cast<float>(back.velocity);
-      v->m_nLayer = back.layer;
-      if (InBool(kRetriggerOldInput)) {
-        SendAttack(*v, back.note, back.velocity, back.layer);
-      } else {
-        SendUpdate(*v, back.note, back.velocity, back.layer);
-      }
-    } else {
-      SendRelease(*v, note, velocity, v->m_nLayer);
+      StealVoice(oldestFirst[i], note, velocity, layers[next++], hold, retrigger);
     }
   }
   UpdateReport();

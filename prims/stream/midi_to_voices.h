@@ -29,7 +29,8 @@ struct CVoiceNote {
 
 // What both allocators share: the MIDI handler with the sustain pedal, the
 // voice and stolen-note lists, the key table, the report and the engine
-// registration. The note-on and note-off rules are the classes' own.
+// registration, the note-off rule and voice stealing. The note-on rule is
+// each class's own.
 class CInstVoiceAllocator : public CInst, public kn::VoiceAllocator {
  public:
   static constexpr int kSustainController = 64;
@@ -67,7 +68,10 @@ class CInstVoiceAllocator : public CInst, public kn::VoiceAllocator {
   static constexpr int kNotes = 128;
 
   virtual void NoteOn(int note, int velocity) = 0;
-  virtual void NoteOff(int note, int velocity) = 0;
+  void NoteOff(int note, int velocity);
+  // Moves the voice to the back of the list and gives it the note; its old
+  // note is held for return when `hold` is on and the old key is down.
+  void StealVoice(CVoiceNote* v, int note, int velocity, int layer, bool hold, bool retrigger);
 
   // The inputs, read when a note arrives.
   bool InBool(int input);
@@ -129,7 +133,6 @@ class CInstMidiToVoices : public CInstVoiceAllocator {
 
  protected:
   void NoteOn(int note, int velocity) override;
-  void NoteOff(int note, int velocity) override;
 };
 
 // "Midi to Multi Voice": one voice per matching key and velocity layer.
@@ -151,7 +154,6 @@ class CInstMidiToMultiVoice : public CInstVoiceAllocator {
 
  protected:
   void NoteOn(int note, int velocity) override;
-  void NoteOff(int note, int velocity) override;
 
  private:
   static constexpr int kLoKey = 5;
