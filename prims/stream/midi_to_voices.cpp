@@ -7,6 +7,7 @@
 #include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/midi_message.h"
+#include "core/sound_process.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "modules/inst_custom.h"
@@ -38,8 +39,14 @@ CInstVoiceAllocator::CInstVoiceAllocator(CSynth* synth, CInstCustom* parent, CSy
 
 CInstVoiceAllocator::~CInstVoiceAllocator() {
   *m_pSelf = nullptr;
-  if (CSynth* synth = GetSynth()) synth->m_voiceAllocators.RemoveEvery(this);
   kn::AudioLock lock;
+  if (CSynth* synth = GetSynth()) {
+    synth->m_voiceAllocators.RemoveEvery(this);
+    // Lanes still playing its voices must not report to it when they end.
+    for (CSoundProcess* process : synth->m_activeProcesses) {
+      if (process->m_pVoiceSource == this) process->m_pVoiceSource = nullptr;
+    }
+  }
   for (CVoiceNote* v : m_voices) delete v;
   m_voices.clear();
 }

@@ -500,6 +500,21 @@ TEST_F(MidiToVoicesTest, AVoiceEndingOffTheUserInterfaceThreadTriggersOnIt) {
   EXPECT_EQ(m_lanes->m_triggers, triggers + 1);
 }
 
+TEST_F(MidiToVoicesTest, LanesOutlivingTheAllocatorEndWithoutIt) {
+  Make<CInstMidiToVoices>(-1);
+  On(60);
+  On(62);
+  Off(62);
+  CObArray& children = m_runner.Synth().m_pRootModule->m_pContents->m_children;
+  for (int i = 0; i < children.GetSize(); ++i) {
+    if (children[i] == m_allocator) children.SetAt(i, nullptr);
+  }
+  delete m_allocator;
+  m_allocator = nullptr;
+  Run();  // 62's lane ends: nobody to tell
+  EXPECT_EQ(m_lanes->LanesInUse(), 1);
+}
+
 TEST_F(MidiToVoicesTest, ClearingTheAudioStateEmptiesTheListsWithoutEvents) {
   Make<CInstMidiToVoices>(1);
   Set(kHold, true);
