@@ -2,6 +2,7 @@
 // this calls them all.
 #include "components/component_classes.h"
 
+#include "devices/audio_device_classes.h"
 #include "devices/midi_selectors.h"
 #include "modules/module_io.h"
 #include "prims/host/midi_primitive_classes.h"
@@ -12,6 +13,7 @@ namespace kn {
 void RegisterComponentClasses() {
   RegisterModuleClasses();
   RegisterMidiDeviceClasses();
+  RegisterAudioDeviceClasses();
   RegisterMidiPrimitiveClasses();
   RegisterDataFlowClasses();
 }
