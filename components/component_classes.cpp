@@ -3,7 +3,6 @@
 #include "components/component_classes.h"
 
 #include "devices/audio_device_classes.h"
-#include "devices/host_endpoints.h"
 #include "devices/midi_selectors.h"
 #include "modules/module_io.h"
 #include "prims/host/midi_primitive_classes.h"
@@ -15,7 +14,6 @@ void RegisterComponentClasses() {
   RegisterModuleClasses();
   RegisterMidiDeviceClasses();
   RegisterAudioDeviceClasses();
-  RegisterHostEndpointClasses();
   RegisterMidiPrimitiveClasses();
   RegisterDataFlowClasses();
 }

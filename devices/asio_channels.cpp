@@ -6,6 +6,7 @@
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/mouse_msg.h"
+#include "core/statics.h"
 #include "core/synth.h"
 #include "devices/asio_host.h"
 #include "devices/option_selector.h"
@@ -154,6 +155,13 @@ void ResolveInputsAsMono(CInst* owner, int& lastId, int id) {
   for (int i = 0; i < owner->GetInputCount(); ++i) {
     if (CInstInput* in = owner->InputAt(i)) in->R2L_SetInOutType(fresh, kKindMono, i);
   }
+}
+
+void ClearDeviceSelection(CInstOptionSelector& s) {
+  if (s.CountSelected() <= 0) return;
+  s.MarkSelected(-1);
+  CSynth* synth = s.GetSynth();
+  if (synth != nullptr && !g_bStandalone) synth->InvalidateInst(&s, false, 0, 0, 0, 0, false);
 }
 
 void ResetCpuMeter(CSynth* synth) {

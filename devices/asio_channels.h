@@ -60,6 +60,9 @@ namespace kn {
 // The stream type resolution of the device outputs: once per event id,
 // sends kind Mono back along the links of every input with a fresh id.
 void ResolveInputsAsMono(CInst* owner, int& lastId, int id);
+// The engine's way to drop a device component's choice: unmarks the
+// selected option and has the component repainted.
+void ClearDeviceSelection(CInstOptionSelector& selector);
 // Empties the engine's CPU meter.
 void ResetCpuMeter(CSynth* synth);
 

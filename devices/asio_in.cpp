@@ -246,12 +246,7 @@ void CInstAsioIn::DeselectOption(int index) {
   CInstOptionSelector::DeselectOption(index);
 }
 
-void CInstAsioIn::ClearSelection() {
-  if (CountSelected() <= 0) return;
-  MarkSelected(-1);
-  CSynth* synth = GetSynth();
-  if (synth != nullptr && !g_bStandalone) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-}
+void CInstAsioIn::ClearSelection() { kn::ClearDeviceSelection(*this); }
 
 void CInstAsioIn::Activate() {
   CInst::Activate();

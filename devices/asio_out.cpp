@@ -114,12 +114,7 @@ void CInstAsioOut::DeselectOption(int index) {
   CInstOptionSelector::DeselectOption(index);
 }
 
-void CInstAsioOut::ClearSelection() {
-  if (CountSelected() <= 0) return;
-  MarkSelected(-1);
-  CSynth* synth = GetSynth();
-  if (synth != nullptr && !g_bStandalone) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-}
+void CInstAsioOut::ClearSelection() { kn::ClearDeviceSelection(*this); }
 
 void CInstAsioOut::Activate() {
   CInst::Activate();

@@ -3,6 +3,7 @@
 #include "devices/asio_in.h"
 #include "devices/asio_out.h"
 #include "devices/ds_out.h"
+#include "devices/host_endpoints.h"
 #include "modules/inst_custom.h"
 
 namespace kn {
@@ -22,6 +23,11 @@ void RegisterAudioDeviceClasses() {
   Register<CInstAsioIn>(158);
   Register<CInstAsioOut>(160);
   Register<CInstDirectSoundOut>(169);
+  Register<CInstVstIn>(207);
+  Register<CInstMonoExtOut>(332);
+  Register<CInstTPVoices>(486);
+  Register<CInstTPOut>(487);
+  Register<CInstTPIn>(500);
 }
 
 }  // namespace kn

@@ -87,12 +87,7 @@ void CInstDirectSoundOut::DeselectOption(int index) {
   CInstOptionSelector::DeselectOption(index);
 }
 
-void CInstDirectSoundOut::ClearSelection() {
-  if (CountSelected() <= 0) return;
-  MarkSelected(-1);
-  CSynth* synth = GetSynth();
-  if (synth != nullptr && !g_bStandalone) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-}
+void CInstDirectSoundOut::ClearSelection() { kn::ClearDeviceSelection(*this); }
 
 void CInstDirectSoundOut::Activate() {
   CInst::Activate();

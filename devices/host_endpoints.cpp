@@ -277,28 +277,3 @@ void CInstTPVoices::Activate() {
   RegisterWithSynth();
   RegisterWithParent();
 }
-
-// --- Registration --------------------------------------------------------------------------
-
-namespace kn {
-
-namespace {
-
-template <class T>
-void Register(short type) {
-  RegisterComponentClass(type, [](CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) -> CInst* {
-    return new T(s, p, sym, x, y);
-  });
-}
-
-}  // namespace
-
-void RegisterHostEndpointClasses() {
-  Register<CInstVstIn>(207);
-  Register<CInstMonoExtOut>(332);
-  Register<CInstTPVoices>(486);
-  Register<CInstTPOut>(487);
-  Register<CInstTPIn>(500);
-}
-
-}  // namespace kn

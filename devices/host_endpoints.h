@@ -129,10 +129,3 @@ class CInstTPVoices : public CInst {
   std::vector<HostVoiceRecord*> m_records;
   void* m_pHostHandler = nullptr;
 };
-
-namespace kn {
-
-// Registers the host endpoints: 207, 332, 486, 487 and 500.
-void RegisterHostEndpointClasses();
-
-}  // namespace kn

@@ -188,5 +188,24 @@ TEST_F(AsioOutTest, PanelButtonAnswersOnlyWithADeviceChosen) {
   EXPECT_EQ(out->GetListHeight(), 2 * 2 + 3 + 2);  // two options: 7 + 2
 }
 
+TEST_F(AsioOutTest, PanelButtonIsDrawnGreyedWithoutADevice) {
+  Install({});
+  auto* out = Add<CInstAsioOut>(160);
+  auto fillAt = [&](int x, int y) {
+    Gdiplus::Bitmap bitmap(120, 90, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(&bitmap);
+    out->DrawAt(&g, 0, 0, 8);
+    Gdiplus::Color c;
+    bitmap.GetPixel(x, y, &c);
+    return c.GetValue();
+  };
+  // The button's square starts at (9.9, 7) grid units, 1.6 wide: a point
+  // inside the circle away from the arcs and the line.
+  EXPECT_EQ(fillAt(85, 58), 0xFF737373u);
+  EXPECT_EQ(fillAt(76, 58), 0xFF606060u);  // the body left of the button
+  out->SelectOption(0, true);
+  EXPECT_EQ(fillAt(85, 58), 0xFF808080u);
+}
+
 }  // namespace
 }  // namespace kn::test
