@@ -1,5 +1,7 @@
 #include "app/main/demo_design.h"
 
+#include <initializer_list>
+
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 
@@ -40,47 +42,28 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   auto link = [&](CInst* from, int out, CInst* to, int in) {
     if (from != nullptr && to != nullptr) root.CreateLink(from, to, out, in);
   };
+  // A component of the type whose inputs 0, 1, ... take output 0 of `from`.
+  auto feed = [&](short type, int x, int y, std::initializer_list<CInst*> from) {
+    CInst* inst = add(type, x, y);
+    int input = 0;
+    for (CInst* source : from) link(source, 0, inst, input++);
+    return inst;
+  };
   CInst* one = add(kCosine, 2, 2);
-  CInst* two = add(kAdd, 12, 2);
-  link(one, 0, two, 0);
-  link(one, 0, two, 1);
-  CInst* four = add(kMult, 20, 2);
-  link(two, 0, four, 0);
-  link(two, 0, four, 1);
-  CInst* five = add(kAdd, 28, 2);
-  link(four, 0, five, 0);
-  link(one, 0, five, 1);
-  CInst* twentyFive = add(kMult, 36, 2);
-  link(five, 0, twentyFive, 0);
-  link(five, 0, twentyFive, 1);
-  CInst* fifty = add(kMult, 44, 2);
-  link(twentyFive, 0, fifty, 0);
-  link(two, 0, fifty, 1);
-  CInst* pitch = add(kOneOverX, 52, 2);  // 0.02 of half the sample rate
-  link(fifty, 0, pitch, 0);
+  CInst* two = feed(kAdd, 12, 2, {one, one});
+  CInst* four = feed(kMult, 20, 2, {two, two});
+  CInst* five = feed(kAdd, 28, 2, {four, one});
+  CInst* twentyFive = feed(kMult, 36, 2, {five, five});
+  CInst* fifty = feed(kMult, 44, 2, {twentyFive, two});
+  CInst* pitch = feed(kOneOverX, 52, 2, {fifty});  // 0.02 of half the sample rate
 
-  CInst* sine = add(kSine, 2, 12);
-  link(pitch, 0, sine, 0);
-
+  CInst* sine = feed(kSine, 2, 12, {pitch});
   // Cut-off at a fifth of half the sample rate (4,410 Hz), resonance (Q) 1.
-  CInst* cutoff = add(kOneOverX, 12, 22);
-  link(five, 0, cutoff, 0);
-  CInst* filter = add(kBiquad, 12, 12);
-  link(sine, 0, filter, 0);
-  link(cutoff, 0, filter, 1);
-  link(one, 0, filter, 2);
-
-  // A quarter of full scale.
-  CInst* quarter = add(kOneOverX, 22, 22);
-  link(four, 0, quarter, 0);
-  CInst* level = add(kMult, 22, 12);
-  link(filter, 0, level, 0);
-  link(quarter, 0, level, 1);
-
-  CInst* left = add(kMonoOut, 32, 12);
-  link(level, 0, left, 0);
-  CInst* right = add(kMonoOut, 32, 16);
-  link(level, 0, right, 0);
+  CInst* filter = feed(kBiquad, 12, 12, {sine, feed(kOneOverX, 12, 22, {five}), one});
+  // A quarter of full scale, on both outputs.
+  CInst* level = feed(kMult, 22, 12, {filter, feed(kOneOverX, 22, 22, {four})});
+  feed(kMonoOut, 32, 12, {level});
+  feed(kMonoOut, 32, 16, {level});
 
   header.panelWidth = 400;
   header.panelHeight = 240;
