@@ -85,7 +85,7 @@ endfunction()
 # needed; the sanitizers' options; the settings folders inside the build
 # folder, so no test reads or writes the real configuration.
 set(KN_TEST_ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
+  "QT_QPA_PLATFORM=offscreen;JACK_NO_START_SERVER=1;JACK_DEFAULT_SERVER=kn-no-server;ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/alsa_null.conf;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
 
 # kn_test(<name> [DEPS <targets>...])
 # One GoogleTest binary per folder, test_<name>, from the .cpp files of the

@@ -2,6 +2,7 @@
 // this calls them all.
 #include "components/component_classes.h"
 
+#include "devices/audio_device_classes.h"
 #include "devices/midi_selectors.h"
 #include "modules/module_io.h"
 #include "prims/data/data_classes.h"
@@ -15,6 +16,7 @@ void RegisterComponentClasses() {
   RegisterModuleClasses();
   RegisterMidiDeviceClasses();
   RegisterHostClasses();
+  RegisterAudioDeviceClasses();
   RegisterDataFlowClasses();
   RegisterStreamClasses();
   RegisterPanelClasses();

@@ -242,6 +242,11 @@ class CSynth : public CObject {
   kn::AsioInComponent* m_pInstAsioIn = nullptr;
   kn::AsioOutComponent* m_pInstAsioOut = nullptr;
   kn::DirectSoundOutComponent* m_pInstDirectSoundOut = nullptr;
+  // The host endpoints "Audio Output", "Audio Input" and "Voices" (used
+  // when the program runs inside a host); written under the audio lock.
+  CInst* m_pInstTPOut = nullptr;
+  CInst* m_pInstTPIn = nullptr;
+  CInst* m_pInstTPVoices = nullptr;
   CSoundProcess* m_pSoundProcess = nullptr;  // owned
   int m_nHostSamplePos = 0;
   std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer;

@@ -26,6 +26,20 @@ DsOutput& Output() {
   return output;
 }
 
+// PortAudio is initialised once, at its first use, and stays initialised
+// for the rest of the process (user-interface thread only). Terminating it
+// would unload what its host back-ends opened (ALSA's plug-ins, the JACK
+// client's helpers) together with their one-time allocations, and would
+// re-number the devices between listing them and opening one of them.
+bool g_portAudioReady = false;
+
+PaError EnsurePortAudio() {
+  if (g_portAudioReady) return paNoError;
+  const PaError err = Pa_Initialize();
+  g_portAudioReady = err == paNoError;
+  return err;
+}
+
 int PaCallback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                PaStreamCallbackFlags flags, void* userData) {
   return CDXLMain::StreamCallback(input, output, frames, time, flags, userData);
@@ -93,7 +107,7 @@ int CDXLMain::OutputDeviceOfOption(int option) {
 bool CDXLMain::InitDirectSound(int option) {
   DsOutput& o = Output();
   if (o.running) return true;
-  PaError err = Pa_Initialize();
+  PaError err = EnsurePortAudio();
   if (err == paNoError) {
     // Output only: the stream has no use for an input.
     PaStreamParameters out{};
@@ -117,7 +131,6 @@ bool CDXLMain::InitDirectSound(int option) {
     }
   }
   if (err != paNoError) {
-    Pa_Terminate();
     ShowStartError(err);
     return false;
   }
@@ -133,7 +146,6 @@ void CDXLMain::StopDirectSound() {
   o.stopping.store(true);
   const PaError err = Pa_CloseStream(o.stream);
   o.stream = nullptr;
-  Pa_Terminate();
   o.running = false;
   o.stopping.store(false);
   if (err != paNoError) MessageBox("CDXLMain::StopDirectSound> error", "Error", MB_OK);
@@ -167,19 +179,22 @@ CSynth* CDXLMain::GetActiveSynth() { return Output().activeSynth.load(); }
 
 void CDXLMain::SetPaused(bool paused) { Output().paused.store(paused); }
 
-void CDXLMain::Shutdown() {
-  StopDirectSound();
-  Pa_Terminate();
-}
+void CDXLMain::Shutdown() { StopDirectSound(); }
 
 void CDXLMain::GetOutputDeviceNames(CStringArray& names) {
-  if (Pa_Initialize() != paNoError) return;
+  if (EnsurePortAudio() != paNoError) return;
   const int count = Pa_GetDeviceCount();
   for (int d = 0; d < count; ++d) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
     if (info && info->maxOutputChannels > 0) names.Add(CString(info->name));
   }
-  Pa_Terminate();
+}
+
+bool CDXLMain::RescanDevices() {
+  if (Output().running) return false;
+  if (g_portAudioReady) Pa_Terminate();
+  g_portAudioReady = false;
+  return EnsurePortAudio() == paNoError;
 }
 
 int CDXLMain::StreamCallback(const void*, void* output, unsigned long frames, const void*, unsigned long, void*) {

@@ -28,11 +28,17 @@ class CDXLMain {
   static CSynth* GetActiveSynth();
   // The preset program change's pause: while set, buffers are silent.
   static void SetPaused(bool paused);
-  // At program exit.
+  // At program exit: stops the stream. PortAudio itself stays initialised
+  // until the process ends.
   static void Shutdown();
   // Appends the names of the devices that have at least one output channel,
-  // in PortAudio's device order.
+  // in PortAudio's device order. The devices are those PortAudio found when
+  // it was initialised (at the first use, or the last RescanDevices).
   static void GetOutputDeviceNames(CStringArray& names);
+  // Has PortAudio look for the devices again (after a change of the sound
+  // configuration); false, with nothing changed, while the stream runs, or
+  // when PortAudio cannot be initialised.
+  static bool RescanDevices();
   // The PortAudio device of an option index; a negative value when the
   // option names no output device.
   static int OutputDeviceOfOption(int option);

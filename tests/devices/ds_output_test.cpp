@@ -69,6 +69,7 @@ class DsOutputTest : public kn::test::EngineFixture {
   void UseAlsaConfig(const std::string& text) {
     std::ofstream(m_config) << text;
     setenv("ALSA_CONFIG_PATH", m_config.c_str(), 1);
+    ASSERT_TRUE(CDXLMain::RescanDevices());
   }
   void UseFileDevice() {
     UseAlsaConfig("pcm.!default { type file slave.pcm { type null } file \"" + m_wav + "\" format \"wav\" }\n");
@@ -86,6 +87,24 @@ class DsOutputTest : public kn::test::EngineFixture {
   std::string m_config = ::testing::TempDir() + "alsa_" + std::to_string(getpid()) + ".conf";
   std::string m_wav = ::testing::TempDir() + "alsa_" + std::to_string(getpid()) + ".wav";
 };
+
+// The device list and the stream share one initialisation of PortAudio,
+// which outlives the stream: nothing unloads the sound libraries' plug-ins
+// between listing the devices and opening one, or after a stop.
+TEST_F(DsOutputTest, PortAudioStaysInitialisedAcrossListingAndStops) {
+  UseFileDevice();
+  const int option = DefaultOption();
+  ASSERT_GE(option, 0);
+  EXPECT_GE(Pa_GetDeviceCount(), 1);
+  m_dsOut.m_selected = option;
+  CDXLMain::SetActiveSynth(&m_synth);
+  ASSERT_TRUE(CDXLMain::IsRunning());
+  EXPECT_FALSE(CDXLMain::RescanDevices());  // not while the stream runs
+  m_synth.StopDirectSound(false);
+  EXPECT_FALSE(CDXLMain::IsRunning());
+  EXPECT_GE(Pa_GetDeviceCount(), 1);
+  EXPECT_EQ(DefaultOption(), option);
+}
 
 TEST_F(DsOutputTest, NoDeviceGivesTheStartMessageAndNoAudio) {
   UseAlsaConfig("pcm.!default { type hw card 0 }\n");

@@ -82,6 +82,7 @@ TEST_F(StartStopCyclesTest, ThousandCyclesOverEveryDriverNeverHang) {
   std::ofstream(m_config) << "pcm.!default { type file slave.pcm { type null } file \"" << m_wav
                           << "\" format \"wav\" }\n";
   setenv("ALSA_CONFIG_PATH", m_config.c_str(), 1);
+  ASSERT_TRUE(CDXLMain::RescanDevices());
   kn::asio::OfflineConfig offline;
   offline.bufferSize = 64;
   kn::asio::SetOfflineSettings(offline);
