@@ -56,6 +56,29 @@ void RenumberOutputs(CInst* inst) {
   }
 }
 
+// The body width for a resize to w, with every output placed at it.
+float PlaceOutputs(CInst* inst, float w) {
+  const float width = SafeWidth(std::max(w - 2.0f, kn::bus::kMinWidth));
+  for (int k = 0; k < inst->GetOutputCount(); ++k) {
+    inst->OutputAt(k)->m_outIndex = static_cast<BYTE>(k);
+    inst->OutputAt(k)->m_xOffset = static_cast<BYTE>(static_cast<int>(width));
+  }
+  return width;
+}
+
+float ReadWidth(CArchive& ar) {
+  float width = kn::bus::kMinWidth;
+  ar >> width;
+  return SafeWidth(width);
+}
+
+// The names text on input 0 (asked with a fresh id), split.
+void ReadChannelNames(CInst* inst, CStringArray* names) {
+  CInstInput* in = inst->InputAt(0);
+  const CString text = in ? in->R2L_GetString(inst->NewEventId(), 0, nullptr) : CString();
+  kn::bus::SplitChannelNames(text, names);
+}
+
 void Recompile(CInst* inst) {
   CSynth* synth = inst->GetSynth();
   if (synth == nullptr || synth->m_bNoRecompile) return;
@@ -90,10 +113,8 @@ CString CInstBusGroup::GetHelpText() {
 }
 
 void CInstBusGroup::ParseChannelNames() {
-  CInstInput* names = InputAt(0);
-  const CString text = names ? names->R2L_GetString(NewEventId(), 0, nullptr) : CString();
   m_bNamesParsed = true;
-  kn::bus::SplitChannelNames(text, &m_channelNames);
+  ReadChannelNames(this, &m_channelNames);
 }
 
 void CInstBusGroup::EnsureNamesParsed() {
@@ -198,13 +219,7 @@ void CInstBusGroup::GetRect(int* x, int* y, int* w, int* h, float zoom) {
   *h = static_cast<int>((2 * m + 1) * zoom);
 }
 
-void CInstBusGroup::Resize(float w, float /*h*/) {
-  m_fWidth = SafeWidth(std::max(w - 2.0f, kn::bus::kMinWidth));
-  for (int k = 0; k < GetOutputCount(); ++k) {
-    OutputAt(k)->m_outIndex = static_cast<BYTE>(k);
-    OutputAt(k)->m_xOffset = static_cast<BYTE>(static_cast<int>(m_fWidth));
-  }
-}
+void CInstBusGroup::Resize(float w, float /*h*/) { m_fWidth = PlaceOutputs(this, w); }
 
 void CInstBusGroup::SaveData(CArchive& ar) {
   ar << static_cast<BYTE>(std::clamp(GetInputCount() - 1, 0, kMaxChannels));
@@ -214,11 +229,7 @@ void CInstBusGroup::SaveData(CArchive& ar) {
 void CInstBusGroup::LoadData(CArchive& ar, short version) {
   BYTE count = 0;
   ar >> count;
-  if (version >= kWidthVersion) {
-    float width = kn::bus::kMinWidth;
-    ar >> width;
-    m_fWidth = SafeWidth(width);
-  }
+  if (version >= kWidthVersion) m_fWidth = ReadWidth(ar);
   while (GetInputCount() > 1) {
     delete InputAt(GetInputCount() - 1);
     m_inputs.RemoveAt(GetInputCount() - 1);
@@ -391,10 +402,8 @@ CString CInstBusEnd::GetHelpText() {
 }
 
 void CInstBusEnd::ParseChannelNames() {
-  CInstInput* names = InputAt(0);
-  const CString text = names ? names->R2L_GetString(NewEventId(), 0, nullptr) : CString();
   m_bNamesParsed = true;
-  kn::bus::SplitChannelNames(text, &m_channelNames);
+  ReadChannelNames(this, &m_channelNames);
 }
 
 void CInstBusEnd::EnsureNamesParsed() {
@@ -508,13 +517,7 @@ void CInstBusEnd::GetRect(int* x, int* y, int* w, int* h, float zoom) {
   *h = static_cast<int>((2 * m + 1) * zoom);
 }
 
-void CInstBusEnd::Resize(float w, float /*h*/) {
-  m_fWidth = SafeWidth(std::max(w - 2.0f, kn::bus::kMinWidth));
-  for (int k = 0; k < GetOutputCount(); ++k) {
-    OutputAt(k)->m_outIndex = static_cast<BYTE>(k);
-    OutputAt(k)->m_xOffset = static_cast<BYTE>(static_cast<int>(m_fWidth));
-  }
-}
+void CInstBusEnd::Resize(float w, float /*h*/) { m_fWidth = PlaceOutputs(this, w); }
 
 void CInstBusEnd::SaveData(CArchive& ar) {
   ar << static_cast<BYTE>(std::clamp(GetOutputCount(), 0, kMaxChannels));
@@ -524,11 +527,7 @@ void CInstBusEnd::SaveData(CArchive& ar) {
 void CInstBusEnd::LoadData(CArchive& ar, short version) {
   BYTE count = 0;
   ar >> count;
-  if (version >= kWidthVersion) {
-    float width = kn::bus::kMinWidth;
-    ar >> width;
-    m_fWidth = SafeWidth(width);
-  }
+  if (version >= kWidthVersion) m_fWidth = ReadWidth(ar);
   while (GetOutputCount() > 0) {
     delete OutputAt(GetOutputCount() - 1);
     m_outputs.RemoveAt(GetOutputCount() - 1);

@@ -1,7 +1,8 @@
 // The component types of the module stream fuzz target and its seeds: plain
 // components with data of their own, module edges, front and properties
 // panels, the module class, and the system's own "Ref", "Pointer", "Child",
-// "Bus Create" and "Bus Extract", registered with the factory once.
+// "Bus Create", "Bus Extract" and the property base with its panel item,
+// registered with the factory once.
 #pragma once
 
 #include <vector>
@@ -15,6 +16,8 @@
 #include "modules/inst_custom.h"
 #include "modules/module_pointer.h"
 #include "modules/module_stream.h"
+#include "modules/panel_item.h"
+#include "modules/property.h"
 #include "modules/panel_root.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -78,6 +81,14 @@ class FuzzPanel : public CInst, public kn::PanelRoot {
   kn::PanelRect m_view;
 };
 
+// A property component: the system's property base and panel item (its GUI
+// module is not loaded while fuzzing, so the stored layout is kept as read).
+class FuzzProperty : public CInstProperty {
+ public:
+  using CInstProperty::CInstProperty;
+  void CreatePanelItem() override { m_pPanelItem = new CPanelItem(this, nullptr); }
+};
+
 template <bool Properties>
 CInst* CreatePanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
   return new FuzzPanel(s, p, sym, x, y, Properties);
@@ -130,6 +141,8 @@ inline void Setup() {
     AddType(124, {kKindPointer, kKindString}, {kKindPointer}, &CreateComponentOf<CInstChild>);
     AddType(134, {kKindString}, {kKindBus}, &CreateComponentOf<CInstBusGroup>);
     AddType(200, {kKindString, kKindBus}, {}, &CreateComponentOf<CInstBusEnd>);
+    AddType(17, {kKindTrigger}, {kKindTrigger}, &CreateComponentOf<FuzzProperty>);
+    AddType(403, {kKindColour}, {kKindColour}, &CreateComponentOf<FuzzProperty>);
     return true;
   }();
   (void)done;

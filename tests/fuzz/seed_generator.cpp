@@ -99,6 +99,14 @@ std::vector<std::vector<BYTE>> ModuleRecords() {
   CInst* create = Add(pointers.get(), 134, 1, 12, "");
   CInst* extract = Add(pointers.get(), 200, 12, 12, "");
   pointers->CreateLink(create, extract, 0, 1);
+  auto* shown = static_cast<CInstProperty*>(Add(pointers.get(), 403, 1, 20, "colour"));
+  shown->m_bShowOnPanel = true;
+  shown->CreatePanelItem();
+  shown->m_pPanelItem->m_layout.push_back({1.0f, 2.0f, 10, 3, 8.0f, 2.0f});
+  shown->m_pPanelItem->m_nLayoutCount = 1;
+  shown->m_pPanelItem->m_order.push_back(0);
+  shown->m_pPanelItem->m_nOrderCount = 1;
+  Add(pointers.get(), 17, 8, 20, "trigger");
   records.push_back(kn::fuzz::Save(pointers.get()));
   return records;
 }

@@ -332,4 +332,5 @@ TEST_F(BusComponents, MissingStreamChannelIsSilent) {
   ASSERT_TRUE(m_runner.Compile());
   m_runner.Run(8, 8);
   EXPECT_EQ(m_runner.Channel(1).back(), 0.75f);
+  for (float sample : m_runner.Channel(0)) EXPECT_EQ(sample, 0.0f);
 }
