@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "prims/stream/bus_components.h"
+#include "prims/stream/poly_section.h"
 #include "tests/prims/stream/lane_sources.h"
 
 namespace {
@@ -333,4 +334,54 @@ TEST_F(BusComponents, MissingStreamChannelIsSilent) {
   m_runner.Run(8, 8);
   EXPECT_EQ(m_runner.Channel(1).back(), 0.75f);
   for (float sample : m_runner.Channel(0)) EXPECT_EQ(sample, 0.0f);
+}
+
+namespace {
+
+// A stream source that records the poly section's active flag at each
+// init-sound pass that reaches it.
+class InitRecorder : public CInst {
+ public:
+  using CInst::CInst;
+  void R2L_InitSound(int, CPolySection* section, int) override { m_flags.push_back(section->m_nFlag); }
+  std::vector<int> m_flags;
+};
+
+}  // namespace
+
+// During a reset pass the channels an extract names are initialised as the
+// section says and marked; a later pass over every channel initialises the
+// unmarked ones as inactive. The section's flag is put back each time.
+TEST_F(BusComponents, ResetPassInitialisesUnnamedChannelsAsInactive) {
+  CSymbol* streamSource = m_runner.MakeSymbol({}, {kKindStream});
+  CInstBusGroup* create = Create("a,b,c");
+  InitRecorder* sources[3];
+  for (int i = 0; i < 3; ++i) {
+    sources[i] = m_runner.Add<InitRecorder>(streamSource);
+    m_runner.Link(sources[i], 0, create, i + 1);
+  }
+  create->InitAfterLoad();
+  CInstBusEnd* extract = Extract(create, "b");
+
+  CPolySection section;
+  section.m_bFirstPass = 1;
+  section.m_nPassId = 7;
+  section.m_nFlag = 1;
+  extract->R2L_InitSound(7, &section, 0);
+  extract->R2L_InitSound(7, &section, 0);  // once per pass id
+  EXPECT_EQ(sources[1]->m_flags, (std::vector<int>{1}));
+  EXPECT_TRUE(sources[0]->m_flags.empty());
+
+  create->R2L_BusInitSound("", 7, &section, 0);
+  EXPECT_EQ(sources[0]->m_flags, (std::vector<int>{0}));
+  EXPECT_EQ(sources[1]->m_flags, (std::vector<int>{1, 1}));
+  EXPECT_EQ(sources[2]->m_flags, (std::vector<int>{0}));
+  EXPECT_EQ(section.m_nFlag, 1);
+  EXPECT_TRUE(create->m_initBits.empty());
+
+  // Outside a reset the extract asks for every channel at once.
+  section.m_bFirstPass = 0;
+  extract->R2L_InitSound(8, &section, 0);
+  EXPECT_EQ(sources[0]->m_flags.size(), 2u);
+  EXPECT_EQ(sources[2]->m_flags.size(), 2u);
 }
