@@ -16,6 +16,7 @@
 // and touches only the data block.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/inst.h"
@@ -36,6 +37,11 @@ inline constexpr const char* kNotApplicable = "*not applicable";
 // last one removed; at most kMaxChannels names.
 void SplitChannelNames(const CString& text, CStringArray* names);
 
+// The text of a channel tag: the name when it fits; else the longest
+// "first r characters" + "..." that fits, less one more character (tries
+// stop at the first candidate that does not fit; "..." when none does).
+CString ShortenTagText(const CString& text, const std::function<bool(const CString&)>& fits);
+
 }  // namespace kn::bus
 
 class CInstBusGroup : public CInst {
@@ -44,6 +50,9 @@ class CInstBusGroup : public CInst {
   // Deletes the spare inputs.
   ~CInstBusGroup() override;
 
+  // Drawing: bus_drawing.cpp.
+  void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
+  void DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) override;
   void GetRect(int* x, int* y, int* w, int* h, float zoom) override;
   void LoadData(CArchive& ar, short version) override;
   void SaveData(CArchive& ar) override;
@@ -111,6 +120,9 @@ class CInstBusEnd : public CInst {
   // Deletes the spare outputs.
   ~CInstBusEnd() override;
 
+  // Drawing: bus_drawing.cpp.
+  void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
+  void DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) override;
   void GetRect(int* x, int* y, int* w, int* h, float zoom) override;
   void LoadData(CArchive& ar, short version) override;
   void SaveData(CArchive& ar) override;

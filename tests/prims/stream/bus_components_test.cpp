@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "prims/stream/bus_components.h"
 #include "prims/stream/poly_section.h"
+#include "platform/draw/gdiplus.h"
 #include "tests/prims/stream/lane_sources.h"
 
 namespace {
@@ -384,4 +385,48 @@ TEST_F(BusComponents, ResetPassInitialisesUnnamedChannelsAsInactive) {
   extract->R2L_InitSound(8, &section, 0);
   EXPECT_EQ(sources[0]->m_flags.size(), 2u);
   EXPECT_EQ(sources[2]->m_flags.size(), 2u);
+}
+
+// Shortening of a tag's text, with "fits" meaning at most `room` characters.
+TEST(BusTagText, ShortensWithDots) {
+  struct Case {
+    const char* text;
+    int room;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"gain", 4, "gain"},
+      {"frequency", 8, "frequ..."},  // "freque..." is the first too long
+      {"frequency", 3, "..."},       // "f..." does not fit: nothing else is tried
+      {"ab", 1, "..."},
+      {"abcdef", 5, "ab..."},
+  };
+  for (const Case& c : cases) {
+    const CString shown = kn::bus::ShortenTagText(
+        c.text, [&](const CString& t) { return t.GetLength() <= c.room; });
+    EXPECT_EQ(shown, c.shown) << c.text << " in " << c.room;
+  }
+}
+
+TEST_F(BusComponents, DrawsBodyTitleAndTags) {
+  CInstBusGroup* create = Create("left,right");
+  create->m_x = 1;
+  create->m_y = 2;
+  Gdiplus::Bitmap bitmap(200, 200);
+  Gdiplus::Graphics g(&bitmap);
+  const float z = 10.0f;
+  create->Draw(&g, z, 0, 0);
+  auto pixel = [&](float gx, float gy) {
+    Gdiplus::Color c;
+    bitmap.GetPixel(static_cast<int>(gx * z), static_cast<int>(gy * z), &c);
+    return c.GetValue();
+  };
+  EXPECT_EQ(pixel(1 + 5.5f, 2 + 0.2f), 0xFFFFFFFFu);  // title bar (right of the text)
+  EXPECT_EQ(pixel(1 + 3.0f, 2 + 7.0f), 0xFF606060u);  // body below the tags
+  EXPECT_EQ(pixel(1 + 0.3f, 2 + 3.0f), 0xFF606060u);  // body left of the tags
+  EXPECT_EQ(pixel(1 + 4.5f, 2 + 2.5f), 0xFF808080u);  // tag of channel 0, right of its text
+  int x = 0, y = 0, w = 0, h = 0;
+  create->GetRect(&x, &y, &w, &h, z);
+  EXPECT_EQ(w, 80);
+  EXPECT_EQ(h, 90);  // (2 * 4 + 1) units: three inputs
 }
