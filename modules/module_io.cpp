@@ -1,4 +1,5 @@
 #include "modules/module_io.h"
+#include "modules/module_pointer.h"
 
 #include <algorithm>
 
@@ -319,6 +320,7 @@ void RegisterModuleClasses() {
     RegisterComponentClass(t.outputType, &CreateModuleIo<CInstAllOut, false>);
   }
   RegisterWirelessClasses();
+  RegisterModulePointerClasses();
 }
 
 }  // namespace kn

@@ -193,7 +193,8 @@ BYTE* KindFlagsOf(CInst* component);
 // Registers the module (type 1) and the module input and output types with
 // the factory: each creates its component and gives the module passed as
 // parent the matching outer connector of the type's kind. Registers the
-// wireless output and input types as well (modules/wireless_out.h).
+// wireless output and input types (modules/wireless_out.h) and the module
+// pointer components "Ref", "Pointer" and "Child" (modules/module_pointer.h).
 void RegisterModuleClasses();
 
 }  // namespace kn

@@ -9,6 +9,7 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/panel_item.h"
 #include "modules/wireless_in.h"
 #include "platform/draw/gdiplus.h"
 
@@ -455,10 +456,10 @@ CString CInstWirelessOut::GetHelpText() {
 // ---------------------------------------------------------------------------
 // The module's side
 
-// Two sources of the search arrive with the front-panel classes: the
-// outputs and inputs of a module's automatic panels (they shadow and are
-// tried like children), and the GUI module of a property component shown on
-// the properties panel (searched like a child module).
+// The outputs and inputs of a module's automatic panels (they shadow and
+// are tried like children) arrive with the front-panel classes. The GUI
+// module of a property component shown on the properties panel (GetWinCtrl
+// gives its CPanelItem) is searched like a child module.
 void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
   if (w->IsModuleTransmitter() && w->m_pParent == this) return;
   const bool isRoot = w->ScopeRoot() == this;
@@ -478,9 +479,15 @@ void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
       w->TryAdd(static_cast<CInstWirelessIn*>(c));
       return;
     }
-    if (!c->IsModule() || shadows) return;
-    if (isRoot || !childTransmitter || HoldsTransmitter(c, sameTransmitter)) {
-      static_cast<CInstCustom*>(c)->FindWirelessInputs(w);
+    if (shadows) return;
+    if (c->IsModule()) {
+      if (isRoot || !childTransmitter || HoldsTransmitter(c, sameTransmitter)) {
+        static_cast<CInstCustom*>(c)->FindWirelessInputs(w);
+      }
+    } else if ((isRoot || !childTransmitter) && c->IsWinCtrlShown()) {
+      // A property component shown on the properties panel: its GUI module.
+      auto* item = static_cast<CPanelItem*>(c->GetWinCtrl());
+      if (item && item->m_pModule) item->m_pModule->FindWirelessInputs(w);
     }
   });
 }

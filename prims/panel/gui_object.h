@@ -10,9 +10,10 @@
 #pragma once
 
 #include "core/inst.h"
+#include "modules/gui_layout.h"
 #include "prims/panel/area_value.h"
 
-class CInstGuiObject : public CInst {
+class CInstGuiObject : public CInst, public kn::GuiLayout {
  public:
   // Bits of m_flags: the anchored edges of the view rectangle and the
   // hidden border.
@@ -49,6 +50,10 @@ class CInstGuiObject : public CInst {
   void L2R_GetWirelessOuts(int id, CObArray* list, int k) override;
   int L2R_GetMouseCursor(int id, int k, float x, float y) override;
   CArea* R2L_GetViewArea(int id, int k) override;
+
+  // Its place and sizes on a properties panel (gui_object_layout.cpp).
+  kn::GuiLayoutRecord GetLayout() override;
+  void ApplyLayout(const kn::GuiLayoutRecord& record) override;
 
   // True when input 3 exists and reads true (a root's "Hide border").
   bool IsBorderHidden();

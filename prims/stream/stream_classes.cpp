@@ -4,6 +4,7 @@
 #include "modules/inst_custom.h"
 #include "prims/stream/basic_oscillators.h"
 #include "prims/stream/biquad_filters.h"
+#include "prims/stream/bus_components.h"
 #include "prims/stream/delays.h"
 #include "prims/stream/envelopes.h"
 #include "prims/stream/external_outs.h"
@@ -22,6 +23,7 @@
 
 namespace kn {
 void RegisterStreamClasses() {
+  RegisterBusClasses();
   // Oscillators, pitch, counters and filters.
   RegisterComponentClass(27, &CreateComponentOf<CInstPolySaw>);
   RegisterComponentClass(157, &CreateComponentOf<CInstPolySaw2>);

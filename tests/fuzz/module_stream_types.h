@@ -1,19 +1,27 @@
 // The component types of the module stream fuzz target and its seeds: plain
 // components with data of their own, module edges, front and properties
-// panels and the module class, registered with the factory once.
+// panels, the module class, and the system's own "Ref", "Pointer", "Child",
+// "Bus Create", "Bus Extract" and the property base with its panel item,
+// registered with the factory once.
 #pragma once
 
 #include <vector>
 
+#include "core/component_registry.h"
 #include "core/conn_kinds.h"
+#include "core/inst_reference.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/module_pointer.h"
 #include "modules/module_stream.h"
+#include "modules/panel_item.h"
+#include "modules/property.h"
 #include "modules/panel_root.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "prims/stream/bus_components.h"
 
 namespace kn::fuzz {
 
@@ -73,6 +81,14 @@ class FuzzPanel : public CInst, public kn::PanelRoot {
   kn::PanelRect m_view;
 };
 
+// A property component: the system's property base and panel item (its GUI
+// module is not loaded while fuzzing, so the stored layout is kept as read).
+class FuzzProperty : public CInstProperty {
+ public:
+  using CInstProperty::CInstProperty;
+  void CreatePanelItem() override { m_pPanelItem = new CPanelItem(this, nullptr); }
+};
+
 template <bool Properties>
 CInst* CreatePanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
   return new FuzzPanel(s, p, sym, x, y, Properties);
@@ -120,6 +136,13 @@ inline void Setup() {
     AddType(631, {}, {}, &CreatePanel<false>);
     AddType(632, {kKindFloat, kKindFloat, kKindInt, kKindInt}, {}, &CreatePanel<true>);
     for (short type : {144, 158, 169, 365, 486, 487, 500}) AddType(type, {kKindMidi}, {kKindMidi}, plain);
+    AddType(120, {kKindPointer, kKindTemplate}, {kKindTemplate}, &CreateComponentOf<CInstReference>);
+    AddType(121, {}, {kKindPointer}, &CreateComponentOf<CInstPointer>);
+    AddType(124, {kKindPointer, kKindString}, {kKindPointer}, &CreateComponentOf<CInstChild>);
+    AddType(134, {kKindString}, {kKindBus}, &CreateComponentOf<CInstBusGroup>);
+    AddType(200, {kKindString, kKindBus}, {}, &CreateComponentOf<CInstBusEnd>);
+    AddType(17, {kKindTrigger}, {kKindTrigger}, &CreateComponentOf<FuzzProperty>);
+    AddType(403, {kKindColour}, {kKindColour}, &CreateComponentOf<FuzzProperty>);
     return true;
   }();
   (void)done;

@@ -84,6 +84,30 @@ std::vector<std::vector<BYTE>> ModuleRecords() {
   Add(inner, 7, 1, 1, "deep");
   Add(inner, 144, 3, 1, "midi");
   records.push_back(kn::fuzz::Save(module.get()));
+
+  // Module pointers, a reference with mirrored inputs, and a bus.
+  auto pointers = std::make_unique<CInstCustom>(nullptr, nullptr, GetSymbolByType(1), 0, 0);
+  pointers->m_sLabel = "P";
+  auto* target = static_cast<CInstCustom*>(Add(pointers.get(), 1, 20, 2, "Target"));
+  Add(target, 2, 0, 0, "in");
+  CInst* pointer = Add(pointers.get(), 121, 1, 2, "");
+  CInst* child = Add(pointers.get(), 124, 8, 2, "");
+  pointers->CreateLink(pointer, child, 0, 0);
+  auto* ref = static_cast<CInstReference*>(Add(pointers.get(), 120, 16, 2, ""));
+  pointers->CreateLink(child, ref, 0, 0);
+  ref->InputAt(1)->SetType(kKindFloat);
+  CInst* create = Add(pointers.get(), 134, 1, 12, "");
+  CInst* extract = Add(pointers.get(), 200, 12, 12, "");
+  pointers->CreateLink(create, extract, 0, 1);
+  auto* shown = static_cast<CInstProperty*>(Add(pointers.get(), 403, 1, 20, "colour"));
+  shown->m_bShowOnPanel = true;
+  shown->CreatePanelItem();
+  shown->m_pPanelItem->m_layout.push_back({1.0f, 2.0f, 10, 3, 8.0f, 2.0f});
+  shown->m_pPanelItem->m_nLayoutCount = 1;
+  shown->m_pPanelItem->m_order.push_back(0);
+  shown->m_pPanelItem->m_nOrderCount = 1;
+  Add(pointers.get(), 17, 8, 20, "trigger");
+  records.push_back(kn::fuzz::Save(pointers.get()));
   return records;
 }
 
@@ -154,7 +178,8 @@ int main(int argc, char** argv) {
   g_folder = argv[1];
 
   const auto records = ModuleRecords();
-  const char* const recordNames[] = {"empty_module", "children_and_link", "edges_and_panels", "nested_module"};
+  const char* const recordNames[] = {"empty_module", "children_and_link", "edges_and_panels", "nested_module",
+                                     "pointers_and_buses"};
   for (size_t i = 0; i < records.size(); ++i) WriteSeed("module_stream", recordNames[i], WithVersion(records[i]));
 
   const std::vector<BYTE> stream = DesignStream(records[1]);
