@@ -258,7 +258,13 @@ void CSoundProcess::EndLane(int lane) {
   VoiceAlive()[lane] = 0;
   TriggerCounter()[lane] = 0.0f;
   if (m_pVoiceSource && m_voiceId[lane]) {
-    m_pVoiceSource->VoiceFinished(reinterpret_cast<void*>(static_cast<std::intptr_t>(m_voiceId[lane])));
+    // The voice's owner does event-rate work (its lists, triggers,
+    // repaints): it hears of the end on the user-interface thread.
+    if (m_pSynth) {
+      m_pSynth->PostVoiceFinished(m_pVoiceSource, m_voiceId[lane]);
+    } else {
+      m_pVoiceSource->VoiceFinished(reinterpret_cast<void*>(static_cast<std::intptr_t>(m_voiceId[lane])));
+    }
   }
   m_bFree[lane] = 1;
   DeleteEntries(m_holdReleases[lane]);

@@ -151,6 +151,18 @@ void CSynth::InvalidateOnUiThread(CInst* inst, bool hasRect, const CRect& rect, 
   }
 }
 
+void CSynth::PostVoiceFinished(CInst* source, int voiceId) {
+  void* voice = reinterpret_cast<void*>(static_cast<std::intptr_t>(voiceId));
+  if (kn::OnUiThreadOrNone()) {
+    source->VoiceFinished(voice);
+    return;
+  }
+  kn::RunOnUiThread([this, source, voice] {
+    if (!IsLiveSynth(this) || !TreeContains(m_pRootModule, source)) return;
+    source->VoiceFinished(voice);
+  });
+}
+
 CString CSynth::GetBaseFolder() { return kn::GetProgramFolder(); }
 
 short CSynth::NewModuleId() {

@@ -62,6 +62,11 @@ class CSynth : public CObject {
   // Every "After Load" component sends a trigger with a new id on output 0.
   void TriggerAfterLoad();
 
+  // A lane of a voice block has ended (audio thread): the block's voice
+  // source is told `VoiceFinished` with the voice id on the user-interface
+  // thread, unless the engine or the source has gone by then.
+  void PostVoiceFinished(CInst* source, int voiceId);
+
   // --- Sample rate ----------------------------------------------------------
   double GetSampleRate() const { return m_nSampleRate; }
   bool UpdateSampleRate(bool force);

@@ -18,20 +18,6 @@ namespace {
 
 constexpr short kStatusController = 0xB0;
 constexpr int kGateOutput = 3;
-// Voice blocks are moved into their allocations by one of this many steps of
-// 144 bytes (nine cells), so that the blocks' cells spread over the offsets
-// modulo 4 KiB.
-constexpr unsigned kStaggerSteps = 28;
-constexpr int kStaggerStep = 144;
-
-void AppendInstruction(CString* buffer, int* position, BYTE b0, BYTE b1, BYTE b2, std::int32_t disp) {
-  BYTE bytes[7] = {b0, b1, b2};
-  std::memcpy(bytes + 3, &disp, 4);
-  const int at = *position < 0 ? 0 : *position;
-  char* chars = buffer->GetBufferSetLength(std::max(buffer->GetLength(), at + 7));
-  std::memcpy(chars + at, bytes, 7);
-  *position = at + 7;
-}
 
 }  // namespace
 
@@ -152,8 +138,7 @@ bool CInstMidiToPoly::StartVoice(short /*channel*/, short note, short velocity) 
   }
   int size = 0;
   for (CObject* t : m_targets) size = std::max(size, static_cast<CInst*>(t)->GetSectionDataSize(NewEventId()));
-  const int stagger = static_cast<int>(m_nNextStagger % kStaggerSteps) * kStaggerStep;
-  ++m_nNextStagger;
+  const int stagger = kn::VoiceBlockStagger(m_nNextStagger++);
   auto* block = new CSoundProcess(GetSynth(), size, stagger);
   StartInBlock(block, 0, note, velocity);
   m_blocks.Add(block);
@@ -207,8 +192,7 @@ void CInstMidiToPoly::R2L_Compile(int id, CCode* /*code*/, int stage, CString* b
   if (stage != 1 || kn::ConnIndex(k) != kGateOutput || buffer == nullptr) return;
   if (m_outOffsets.GetSize() <= kGateOutput || id == m_compileStagePassIds[stage]) return;
   m_compileStagePassIds[stage] = id;
-  AppendInstruction(buffer, position, 0x0F, 0x28, 0x85, CSoundProcess::kGateMask);       // movaps xmm0,gate
-  AppendInstruction(buffer, position, 0x0F, 0x29, 0x85, m_outOffsets[kGateOutput]);      // movaps out3,xmm0
+  kn::AppendGateCopy(buffer, position, CSoundProcess::kGateMask, m_outOffsets[kGateOutput]);
 }
 
 void CInstMidiToPoly::R2L_InitSound(int /*id*/, CPolySection* section, int /*k*/) {

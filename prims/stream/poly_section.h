@@ -5,6 +5,10 @@
 // it.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/collections.h"
 
 class CPolySection : public CObject {
@@ -39,3 +43,28 @@ class CPolySection : public CObject {
   CObArray m_initEnvelopes;    // CInst*, told InitVoiceEnvelope per voice
   int m_nFlag = 1;
 };
+
+namespace kn {
+
+// Voice blocks are moved into their allocations by one of 28 steps of 144
+// bytes (nine cells), so that the blocks' cells spread over the offsets
+// modulo 4 KiB: the stagger of the index-th block a voice source makes.
+inline int VoiceBlockStagger(unsigned index) {
+  constexpr unsigned kSteps = 28;
+  constexpr int kStep = 144;
+  return static_cast<int>(index % kSteps) * kStep;
+}
+
+// Appends the 14 bytes that copy the four lanes' gate words into a voice
+// source's gate output: movaps xmm0,[ebp+4112]; movaps [ebp+out],xmm0.
+inline void AppendGateCopy(CString* buffer, int* position, int gateWords, std::int32_t outOffset) {
+  BYTE bytes[14] = {0x0F, 0x28, 0x85, 0, 0, 0, 0, 0x0F, 0x29, 0x85};
+  std::memcpy(bytes + 3, &gateWords, 4);
+  std::memcpy(bytes + 10, &outOffset, 4);
+  const int at = *position < 0 ? 0 : *position;
+  char* chars = buffer->GetBufferSetLength(std::max(buffer->GetLength(), at + 14));
+  std::memcpy(chars + at, bytes, 14);
+  *position = at + 14;
+}
+
+}  // namespace kn

@@ -26,6 +26,7 @@
 #include "prims/stream/envelopes.h"
 #include "prims/stream/midi_to_poly.h"
 #include "prims/stream/poly_section.h"
+#include "prims/stream/voices_to_poly.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr int kTypeVoicesToPoly = 366;
 bool IsVoiceSource(CObject* entry) {
   auto* inst = dynamic_cast<CInst*>(entry);
   if (inst == nullptr) return false;
-  if (dynamic_cast<CInstMidiToPoly*>(inst)) return true;
+  if (dynamic_cast<CInstMidiToPoly*>(inst) || dynamic_cast<CInstVoicesToPoly*>(inst)) return true;
   const int type = inst->m_pSymbol ? inst->m_pSymbol->m_nType : -1;
   return type == kTypeMidiToPoly || type == kTypeVoicesToPoly;
 }
@@ -144,10 +145,15 @@ void CInstPolyToMono::L2R_ReLink(int id, int /*k*/) {
   CSynth* synth = GetSynth();
   if (synth == nullptr || id == m_nAllocPassId) return;
   m_nAllocPassId = id;
-  if (auto* source = dynamic_cast<CInstMidiToPoly*>(m_pVoiceSource)) {
+  if (m_pVoiceSource) {
     kn::AudioLock lock;
     CSoundProcess* active = synth->GetActiveSoundProcess();
-    source->RecompileSection(NewEventId(), static_cast<int>(active ? kn::Addr32(active->m_pData) : 0));
+    const int base = static_cast<int>(active ? kn::Addr32(active->m_pData) : 0);
+    if (auto* midi = dynamic_cast<CInstMidiToPoly*>(m_pVoiceSource)) {
+      midi->RecompileSection(NewEventId(), base);
+    } else if (auto* voices = dynamic_cast<CInstVoicesToPoly*>(m_pVoiceSource)) {
+      voices->RestartSection(NewEventId(), base);
+    }
   }
   if (CInstOutput* out = OutputAt(1)) out->L2R_TriggerId(NewEventId(), 1);
 }
@@ -244,7 +250,7 @@ void CInstPolyToMono::WriteVoiceValues(CSoundProcess* block, int lane) {
   write(CPolySection::voiceFrequency, static_cast<float>(g_noteFreq[note] / halfRate));
   write(CPolySection::voicePitch, static_cast<float>(block->m_note[lane]));
   write(CPolySection::voiceVelocity, static_cast<float>(block->m_velocity[lane]) / 127.0f);
-  write(CPolySection::voiceTag, static_cast<float>(block->m_voiceId[lane]));
+  write(CPolySection::voiceTag, block->m_fValue3[lane]);
   write(CPolySection::voicePan, block->m_fValue2[lane]);
 }
 

@@ -19,6 +19,8 @@
 #include "prims/stream/stream_maths.h"
 #include "prims/stream/stream_taps.h"
 #include "prims/stream/stream_trig.h"
+#include "prims/stream/voice_layers.h"
+#include "prims/stream/voices_to_poly.h"
 #include "prims/stream/wavetable_oscillators.h"
 
 namespace kn {
@@ -93,6 +95,8 @@ void RegisterStreamClasses() {
   RegisterComponentClass(28, &CreateComponentOf<CInstPolyADSR2>);
   RegisterComponentClass(461, &CreateComponentOf<CInstPolyADSR2Trig>);
   RegisterComponentClass(481, &CreateComponentOf<CInstPolyADSRsrStage>);
+  RegisterComponentClass(366, &CreateComponentOf<CInstVoicesToPoly>);
+  RegisterComponentClass(488, &CreateComponentOf<CInstVoiceFilterLayer>);
 }
 
 }  // namespace kn

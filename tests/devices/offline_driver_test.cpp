@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/conn_kinds.h"
+#include "devices/runner_asio_out.h"
 #include "engine_fixture.h"
 #include "platform/audio/offline_driver.h"
+#include "prims/stream/basic_oscillators.h"
+#include "tests/prims/stream/stream_fixture.h"
 
 namespace {
 
@@ -124,6 +128,83 @@ TEST_F(OfflineDriverTest, PacedDriverKeepsRealTime) {
   const auto start = std::chrono::steady_clock::now();
   Render(config);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+}
+
+// A sine section built in a runner and played through the ASIO host and
+// the offline driver: the file holds exactly what the section computes.
+class OfflineSectionTest : public ::testing::Test {
+ protected:
+  // Sine at 1/16 of the Nyquist frequency into channel 0, at 3/16 into 1.
+  static void SineDesign(kn::OfflineRunner& runner) {
+    CSymbol* sineType = runner.MakeSymbol({kKindStream, kKindStream, kKindStream}, {kKindStream});
+    CSymbol* source = runner.MakeSymbol({}, {kKindStream});
+    for (int c = 0; c < 2; ++c) {
+      auto* sine = runner.Add<CInstDynSine>(sineType);
+      const CString knob = FormatString("float v=%.9g;\nmovaps xmm0,v;\nmovaps out0,xmm0;\n", (2 * c + 1) / 16.0);
+      runner.Link(runner.Add<TextPrim>(source, knob.GetString()), 0, sine, 0);
+      runner.LinkToChannel(sine, 0, c);
+    }
+  }
+  void TearDown() override {
+    kn::SetAudioDrivers(nullptr);
+    kn::AsioSetDriverList(nullptr);
+    unlink(m_path.c_str());
+  }
+
+  kn::DeviceDrivers m_drivers;
+  std::string m_path = ::testing::TempDir() + "section_" + std::to_string(getpid()) + ".wav";
+};
+
+TEST_F(OfflineSectionTest, ASineSectionRendersToAWaveFileSampleForSample) {
+  kn::test::UiQueue::Get();
+  kn::SetAudioDrivers(&m_drivers);
+  constexpr int kFrames = 64 * 50 + 17;
+  OfflineConfig config;
+  config.wavPath = m_path;
+  config.bufferSize = 64;
+  config.inputs = 0;
+  config.outputs = 2;
+  config.sampleType = kFloat32LSB;
+  config.maxFrames = kFrames;
+  SetOfflineSettings(config);
+  kn::AsioBuildDriverList();
+  CStringArray names;
+  AsioGetDriverNames(names);
+  ASSERT_EQ(std::string(names[names.GetSize() - 1].GetString()), kOfflineDriverName);
+  {
+    kn::OfflineRunner played(2);
+    SineDesign(played);
+    ASSERT_TRUE(played.Compile());
+    kn::RunnerAsioOut out(played, names.GetSize() - 1);
+    played.Synth().m_pInstAsioOut = &out;
+    played.Synth().StartAsio(false);
+    ASSERT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+    ASSERT_TRUE(WaitFor([&] { return OfflineFramesRendered() == kFrames; }, 20000));
+    played.Synth().StopAsio(false);
+    AsioReleaseSynth(&played.Synth());
+    kn::test::UiQueue::Get().RunUiTasks();
+    played.Synth().m_pInstAsioOut = nullptr;
+  }
+  // The same design rendered by a runner directly.
+  kn::OfflineRunner reference(2);
+  SineDesign(reference);
+  ASSERT_TRUE(reference.Compile());
+  reference.Run(kFrames, 64);
+
+  const Wav wav = ReadWav(m_path);
+  ASSERT_EQ(wav.format, 3);
+  ASSERT_EQ(wav.channels, 2);
+  ASSERT_EQ(wav.data.size(), static_cast<std::size_t>(kFrames) * 2 * 4);
+  float peak = 0.0f;
+  for (int f = 0; f < kFrames; ++f) {
+    for (int c = 0; c < 2; ++c) {
+      float v;
+      std::memcpy(&v, wav.data.data() + (f * 2 + c) * 4, 4);
+      ASSERT_EQ(v, reference.Channel(c)[static_cast<std::size_t>(f)]) << "frame " << f << " channel " << c;
+      peak = std::max(peak, v);
+    }
+  }
+  EXPECT_GT(peak, 0.99f);  // a full-scale sine, not silence
 }
 
 }  // namespace
