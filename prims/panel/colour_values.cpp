@@ -129,11 +129,13 @@ CString CInstColour::GetHelpText() {
 
 void CInstColour::Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) {
   CInst::Draw(g, zoom, offsetX, offsetY);
+  if (m_property.shown) kn::panel::DrawPropertyBadge(g, m_x * zoom, m_y * zoom, zoom);
   DrawSwatch(g, m_x * zoom, m_y * zoom, zoom);
 }
 
 void CInstColour::DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) {
   CInst::DrawAt(g, x, y, scale);
+  if (m_property.shown) kn::panel::DrawPropertyBadge(g, x, y, scale);
   DrawSwatch(g, x, y, scale);
 }
 

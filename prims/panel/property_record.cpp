@@ -60,4 +60,20 @@ void PropertyRecord::Save(CArchive& ar) const {
   if (hasItem) item.SaveBin(ar);
 }
 
+void DrawPropertyBadge(Gdiplus::Graphics* g, float x, float y, float z) {
+  if (g == nullptr) return;
+  Gdiplus::SolidBrush shadow{Gdiplus::Color(0x80808080)};
+  g->FillEllipse(&shadow, x + 2.6f * z, y + 4.15f * z, 2.8f * z, 2.5f * z);
+  Gdiplus::SolidBrush disc{Gdiplus::Color(0xFF606060)};
+  g->FillEllipse(&disc, x + 2.2f * z, y + 3.75f * z, 2.8f * z, 2.5f * z);
+  g->FillRectangle(&disc, x + 2.2f * z, y + 4.375f * z, 2.8f * z, 0.625f * z);
+  Gdiplus::GraphicsPath letter;
+  letter.AddLine(x + 3.46f * z, y + 5.875f * z, x + 3.46f * z, y + 5.125f * z);
+  letter.AddLine(x + 3.46f * z, y + 5.125f * z, x + 3.775f * z, y + 5.125f * z);
+  letter.AddArc(x + 3.67f * z, y + 5.125f * z, 0.21f * z, 0.375f * z, -90.0f, 180.0f);
+  letter.AddLine(x + 3.775f * z, y + 5.5f * z, x + 3.46f * z, y + 5.5f * z);
+  Gdiplus::Pen pen(Gdiplus::Color(0xFFE6E6E6), 0.18f * z);
+  g->DrawPath(&pen, &letter);
+}
+
 }  // namespace kn::panel

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/archive.h"
+#include "platform/draw/gdiplus.h"
 #include "platform/types.h"
 
 namespace kn::panel {
@@ -47,5 +48,10 @@ struct PropertyRecord {
   void Load(CArchive& ar, short version, int ownerType);
   void Save(CArchive& ar) const;
 };
+
+// The badge on the schematic body of a property component shown on the
+// properties panel: a grey disc with a shadow and the letter P, for the
+// component's top-left (x, y) in pixels and zoom z.
+void DrawPropertyBadge(Gdiplus::Graphics* g, float x, float y, float z);
 
 }  // namespace kn::panel

@@ -345,6 +345,23 @@ TEST_F(ColourValuesTest, SwatchIsTheHitAreaAndIsDrawnInTheColour) {
   EXPECT_EQ(s.image.pixel(40, 30), 0xFFFFFFFFu);
 }
 
+TEST_F(ColourValuesTest, ShownOnThePanelTheBodyCarriesTheBadge) {
+  auto* c = Make<CInstColour>(kColour);
+  auto render = [&] {
+    Surface s;
+    c->DrawAt(s.g.get(), 0.0f, 0.0f, 10.0f);
+    s.g.reset();
+    return s.image;
+  };
+  const QImage plain = render();
+  c->m_property.shown = true;
+  const QImage shown = render();
+  EXPECT_EQ(shown.pixel(34, 55), 0xFFE6E6E6u);  // the letter
+  EXPECT_NE(plain.pixel(34, 55), 0xFFE6E6E6u);
+  EXPECT_NE(shown.pixel(52, 55), plain.pixel(52, 55));  // the shadow
+  EXPECT_EQ(shown.pixel(25, 30), plain.pixel(25, 30));  // the swatch stays
+}
+
 // Runs act on the first modal colour dialog once it shows.
 class WhenColourDialog {
  public:
