@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/geometry.h"
+#include "platform/types.h"
 
 class CInst;
 
@@ -41,6 +42,11 @@ class SchematicView {
   // True while the window draws on a light background (links change their
   // white and yellow colours then).
   virtual bool IsLightBackground() { return false; }
+  // Records a colour chosen in a component's colour dialog as an undoable
+  // edit; colours are COLORREFs (0x00BBGGRR). A window without an undo
+  // history ignores it.
+  virtual void RecordColourChange(CInst* /*inst*/, COLORREF /*before*/,
+                                  COLORREF /*after*/) {}
 };
 
 // The open window of a Custom Dialog component.

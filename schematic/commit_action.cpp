@@ -3,6 +3,7 @@
 
 #include "core/synth.h"
 #include "editing/action.h"
+#include "editing/colour_dialog_action.h"
 #include "modules/inst_custom.h"
 #include "schematic/schematic_wnd.h"
 
@@ -65,4 +66,10 @@ void CSchematicWnd::CommitAction(ModifierAction* action) {
   }
   if (m_bPanelKeyMove) Refresh();
   Notify(1, kNotifyAfterChange);
+}
+
+void CSchematicWnd::CommitColourDialog(CInstHandle inst, COLORREF before, COLORREF after) {
+  CommitAction(new ActColourDialog(&m_modifier, m_modifier.GetCurrentModule(), inst, before, after));
+  Refresh();
+  m_modifier.UpdateNavigator(true);
 }

@@ -81,6 +81,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // synchronised copies, pushed on the undo stack, the document marked, the
   // engine updated, the owner notified before and after.
   void CommitAction(ModifierAction* action);
+  // Commits a colour chosen in the component's colour dialog (COLORREFs),
+  // then repaints and refreshes the navigator.
+  void CommitColourDialog(CInstHandle inst, COLORREF before, COLORREF after);
   void NotifyOwnerChanging();
   void NotifyHostButton();
   void EndSyncPainter();
@@ -107,6 +110,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   int NavigatorMode() override;
   void UpdateNavigator(bool full) override { m_modifier.UpdateNavigator(full); }
   bool IsLightBackground() override { return m_bWhiteBackground; }
+  void RecordColourChange(CInst* inst, COLORREF before, COLORREF after) override {
+    CommitColourDialog(CInstHandle(inst), before, after);
+  }
 
   // --- Messages -------------------------------------------------------------------
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

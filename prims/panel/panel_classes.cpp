@@ -2,8 +2,12 @@
 
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
+#include "prims/panel/colour_values.h"
+#include "prims/panel/gradients.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/redraw.h"
+#include "prims/panel/shapes.h"
+#include "prims/panel/text.h"
 #include "prims/panel/transforms.h"
 #include "prims/panel/view_area.h"
 
@@ -29,6 +33,24 @@ void RegisterPanelClasses() {
   RegisterComponentClass(133, &CreateComponentOf<CInstAreaAdd>);
   RegisterComponentClass(70, &CreateComponentOf<CInstInertView>);
   RegisterComponentClass(370, &CreateComponentOf<CInstInertView>);
+  // Colour, pen, font and format values; shapes, gradients and text.
+  RegisterComponentClass(403, &CreateComponentOf<CInstColour>);
+  RegisterComponentClass(223, &CreateComponentOf<CInstColourToInt>);
+  RegisterComponentClass(64, &CreateComponentOf<CInstIntToColour>);
+  RegisterComponentClass(214, &CreateComponentOf<CInstPen>);
+  RegisterComponentClass(215, &CreateComponentOf<CInstFont>);
+  RegisterComponentClass(216, &CreateComponentOf<CInstStringFormat>);
+  RegisterComponentClass(62, &CreateComponentOf<CInstDrawLine>);
+  RegisterComponentClass(219, &CreateComponentOf<CInstDrawRect>);
+  RegisterComponentClass(218, &CreateComponentOf<CInstDrawFRect>);
+  RegisterComponentClass(221, &CreateComponentOf<CInstDrawEllipse>);
+  RegisterComponentClass(220, &CreateComponentOf<CInstDrawFEllipse>);
+  RegisterComponentClass(98, &CreateComponentOf<CInstDrawRRect>);
+  RegisterComponentClass(53, &CreateComponentOf<CInstDrawFRRect>);
+  RegisterComponentClass(109, &CreateComponentOf<CInstDrawArc>);
+  RegisterComponentClass(446, &CreateComponentOf<CInstFillLinearGradRect>);
+  RegisterComponentClass(447, &CreateComponentOf<CInstFillRadialGradRect>);
+  RegisterComponentClass(96, &CreateComponentOf<CInstDrawText>);
 }
 
 }  // namespace kn

@@ -1,0 +1,77 @@
+// A value source for the drawing-value tests: output 0 answers a colour (or
+// none), output 1 a text, output 2 a float, output 3 an int; it counts the
+// triggers that reach its input 0 by the input index order they arrive in.
+#pragma once
+
+#include <vector>
+
+#include "tests/prims/panel/panel_fixture.h"
+
+namespace kn::test {
+
+class ValueSource : public CInst {
+ public:
+  using CInst::CInst;
+  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
+    return new ValueSource(s, p, sym, x, y);
+  }
+  DWORD* R2L_GetColor(int, int) override { return m_bHasColour ? &m_colour : nullptr; }
+  CString R2L_GetString(int, int, CInstReference*) override { return m_text; }
+  float R2L_GetFloat(int, int) override { return m_float; }
+  int R2L_GetInt(int, int) override { return m_int; }
+  void L2R_TriggerId(int id, int k) override { m_triggers.push_back({id, k}); }
+  bool TriggerOnConnect(int) override { return false; }
+
+  bool m_bHasColour = true;
+  DWORD m_colour = 0xFF000000;
+  CString m_text;
+  float m_float = 0.0f;
+  int m_int = 0;
+  struct Trigger {
+    int id, k;
+  };
+  std::vector<Trigger> m_triggers;
+};
+
+class ValueTest : public PanelTest {
+ protected:
+  static constexpr short kSourceType = 712;
+
+  static void SetUpTestSuite() {
+    PanelTest::SetUpTestSuite();
+    if (g_symbolsByType[kSourceType] == nullptr) {
+      auto* s = new CSymbol(&g_catalogue);
+      s->m_nType = kSourceType;
+      s->SetRect(-1, 0, 4, 6);
+      s->AddOutput(kKindColour, 3.0f, 1.0f, "colour");
+      s->AddOutput(kKindString, 3.0f, 2.0f, "text");
+      s->AddOutput(kKindFloat, 3.0f, 3.0f, "float");
+      s->AddOutput(kKindInt, 3.0f, 4.0f, "int");
+      s->AddInput(kKindTrigger, 0.0f, 1.0f, "trigger");
+      g_symbolsByType[kSourceType] = s;
+      RegisterComponentClass(kSourceType, &ValueSource::Create);
+    }
+  }
+
+  ValueSource* Source() { return Make<ValueSource>(kSourceType); }
+  ValueSource* ColourInto(CInst* c, int k, DWORD argb) {
+    ValueSource* s = Source();
+    s->m_colour = argb;
+    Link(s, 0, c, k);
+    return s;
+  }
+  ValueSource* TextInto(CInst* c, int k, const CString& text) {
+    ValueSource* s = Source();
+    s->m_text = text;
+    Link(s, 1, c, k);
+    return s;
+  }
+  ValueSource* NumberInto(CInst* c, int k, float v) {
+    ValueSource* s = Source();
+    s->m_float = v;
+    Link(s, 2, c, k);
+    return s;
+  }
+};
+
+}  // namespace kn::test
