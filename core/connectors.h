@@ -66,7 +66,7 @@ R SendAlongAll(const CObArray& links, Fn fn) {
 template <typename Output>
 class OutputOps : public CObject {
  public:
-#define KN_OUT_OP(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_OP_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_OUT_OP(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_OP_##DIR(RET, NAME, PARAMS, ARGS)
 #define KN_OUT_OP_LOCAL(...)
 #define KN_OUT_OP_R2L(RET, NAME, PARAMS, ARGS)                  \
   RET NAME PARAMS {                                             \
@@ -94,7 +94,7 @@ class OutputOps : public CObject {
 template <typename Input>
 class InputOps : public CObject {
  public:
-#define KN_IN_OP(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_IN_OP_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_IN_OP(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_IN_OP_##DIR(RET, NAME, PARAMS, ARGS)
 #define KN_IN_OP_LOCAL(...)
 #define KN_IN_OP_L2R(RET, NAME, PARAMS, ARGS)                   \
   RET NAME PARAMS {                                             \

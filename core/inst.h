@@ -28,18 +28,45 @@ class CInst : public CObject {
   static void* operator new(std::size_t size);
   static void operator delete(void* p) noexcept;
 
-#define KN_INST_BODY_NOTHING {}
-#define KN_INST_BODY_RETURN(value) { return value; }
-#define KN_INST_BODY_OWN ;
-#define KN_INST_DECLARE(DIR, RET, NAME, PARAMS, ARGS, BASE) virtual RET NAME PARAMS KN_INST_BODY_##BASE
+// The generated bodies check in debug builds that the calling thread may
+// call the operation (core/inst_ops.h, THREAD).
+#ifdef NDEBUG
+#define KN_INST_THREAD_CHECK(THREAD, NAME)
+#else
+#define KN_INST_THREAD_CHECK(THREAD, NAME) kn::CheckOpThread(KN_OP_THREAD_##THREAD, #NAME);
+#endif
+// BASE sorts the operations into generated bodies (NOTHING, RETURN) and
+// bodies of CInst's own (OWN, inst.cpp).
+#define KN_INST_KIND_NOTHING GENERATED
+#define KN_INST_KIND_RETURN(value) GENERATED
+#define KN_INST_KIND_OWN OWN
+#define KN_INST_VALUE_NOTHING
+#define KN_INST_VALUE_RETURN(value) value
+#define KN_INST_VALUE_OWN
+#define KN_INST_DECLARE(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  KN_INST_DECLARE_SORTED(KN_INST_KIND_##BASE, THREAD, RET, NAME, PARAMS, KN_INST_VALUE_##BASE)
+#define KN_INST_DECLARE_SORTED(KIND, ...) KN_INST_DECLARE_KIND(KIND, __VA_ARGS__)
+#define KN_INST_DECLARE_KIND(KIND, THREAD, RET, NAME, PARAMS, VALUE) \
+  KN_INST_DECLARE_##KIND(THREAD, RET, NAME, PARAMS, VALUE)
+#define KN_INST_DECLARE_GENERATED(THREAD, RET, NAME, PARAMS, VALUE) \
+  virtual RET NAME PARAMS { KN_INST_THREAD_CHECK(THREAD, NAME) return VALUE; }
+#define KN_INST_DECLARE_OWN(THREAD, RET, NAME, PARAMS, VALUE) virtual RET NAME PARAMS;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
   KN_INST_OPS(KN_INST_DECLARE)
 #pragma GCC diagnostic pop
 #undef KN_INST_DECLARE
-#undef KN_INST_BODY_NOTHING
-#undef KN_INST_BODY_RETURN
-#undef KN_INST_BODY_OWN
+#undef KN_INST_THREAD_CHECK
+#undef KN_INST_KIND_NOTHING
+#undef KN_INST_KIND_RETURN
+#undef KN_INST_KIND_OWN
+#undef KN_INST_VALUE_NOTHING
+#undef KN_INST_VALUE_RETURN
+#undef KN_INST_VALUE_OWN
+#undef KN_INST_DECLARE_SORTED
+#undef KN_INST_DECLARE_KIND
+#undef KN_INST_DECLARE_GENERATED
+#undef KN_INST_DECLARE_OWN
 
   // Adds the component to (removes it from) the parent module's list of
   // components told about deactivation and activation; nothing in an

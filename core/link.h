@@ -32,7 +32,7 @@ T Neutral() {
 template <typename Link>
 class LinkForwards : public CObject {
  public:
-#define KN_LINK_FWD(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_LINK_FWD_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_LINK_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_LINK_FWD_##DIR(RET, NAME, PARAMS, ARGS)
 #define KN_LINK_FWD_LOCAL(...)
 #define KN_LINK_FWD_R2L(RET, NAME, PARAMS, ARGS)                     \
   RET NAME PARAMS {                                                  \

@@ -31,34 +31,34 @@ class Registry {
 
   // Appends the item unless it is null or present; true when appended.
   bool AddOnce(T* item) {
-    Lock lock;
+    [[maybe_unused]] Lock lock;
     if (item == nullptr || Contains(item)) return false;
     m_items.push_back(item);
     return true;
   }
   // Appends the item, a second entry of it included; false for null.
   bool Append(T* item) {
-    Lock lock;
+    [[maybe_unused]] Lock lock;
     if (item == nullptr) return false;
     m_items.push_back(item);
     return true;
   }
   // Removes every entry of the item; true when there was one.
   bool RemoveEvery(const T* item) {
-    Lock lock;
+    [[maybe_unused]] Lock lock;
     const auto n = std::erase(m_items, item);
     return n != 0;
   }
   // Removes the first entry of the item; true when there was one.
   bool RemoveFirst(const T* item) {
-    Lock lock;
+    [[maybe_unused]] Lock lock;
     auto it = std::find(m_items.begin(), m_items.end(), item);
     if (it == m_items.end()) return false;
     m_items.erase(it);
     return true;
   }
   void Clear() {
-    Lock lock;
+    [[maybe_unused]] Lock lock;
     m_items.clear();
   }
 

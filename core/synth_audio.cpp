@@ -8,6 +8,7 @@
 #include "core/sound_process.h"
 #include "core/synth.h"
 #include "platform/system.h"
+#include "platform/thread_role.h"
 
 kn::AsioInComponent* g_pCurAsioIn = nullptr;
 kn::AsioOutComponent* g_pCurAsioOut = nullptr;
@@ -226,6 +227,7 @@ void CSynth::AsioBufferSwitch(float** inputs, float** outputs, int inputCount, i
 
 int CSynth::ProcessAsioBlock(float** inputs, float** outputs, int inputCount, int outputCount,
                              int frames, int samplePosition) {
+  kn::ThreadRoleScope audio(kn::ThreadRole::kAudio);
   kn::AsioOutComponent* out = g_pCurAsioOut;
   CSynth* synth = out ? out->DeviceSynth() : nullptr;
   if (synth == nullptr) {
@@ -251,6 +253,7 @@ int CSynth::ProcessAsioBlock(float** inputs, float** outputs, int inputCount, in
 }
 
 void CSynth::ProcessDirectSoundBlock(int count, short* samples) {
+  kn::ThreadRoleScope audio(kn::ThreadRole::kAudio);
   if (m_bSuspended || kn::AudioStopping()) {
     ZeroSamples(samples, count);
     return;

@@ -56,7 +56,7 @@ struct OpName {
   std::string_view dir;
   std::string_view name;
 };
-#define KN_BOUNDARY_OP_NAME(DIR, RET, NAME, PARAMS, ARGS, BASE) OpName{#DIR, #NAME},
+#define KN_BOUNDARY_OP_NAME(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) OpName{#DIR, #NAME},
 constexpr OpName kOpNames[] = {KN_INST_OPS(KN_BOUNDARY_OP_NAME)};
 #undef KN_BOUNDARY_OP_NAME
 
@@ -111,7 +111,7 @@ class ModuleForwards : public CInstContainer {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define KN_MODULE_FWD(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_MODULE_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
+#define KN_MODULE_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_MODULE_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
 #define KN_MODULE_FWD_LOCAL(...)
 #define KN_MODULE_FWD_BODY(RET, NAME, ARGS, BASE, CONNECTOR)                           \
   {                                                                                    \

@@ -47,7 +47,7 @@ CInstInput* CInstCustomIn::OuterInput(const char* operation) {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define KN_IN_FWD(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_IN_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
+#define KN_IN_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_IN_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
 #define KN_IN_FWD_LOCAL(...)
 #define KN_IN_FWD_L2R(...)
 #define KN_IN_FWD_R2L(RET, NAME, PARAMS, ARGS, BASE)                                   \
@@ -122,7 +122,7 @@ CInstOutput* CInstCustomOut::OuterOutput(const char* operation) {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define KN_OUT_FWD(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
+#define KN_OUT_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
 #define KN_OUT_FWD_LOCAL(...)
 #define KN_OUT_FWD_R2L(...)
 #define KN_OUT_FWD_L2R(RET, NAME, PARAMS, ARGS, BASE)                                   \

@@ -32,7 +32,7 @@ class CInstCustomIn : public CInst {
   // connector m_inIndex (generated; module_io.cpp). With the index unset
   // the fault is reported once per component and the request answers as an
   // unlinked input would.
-#define KN_IN_FWD_DECL(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_IN_FWD_DECL_##DIR(RET, NAME, PARAMS)
+#define KN_IN_FWD_DECL(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_IN_FWD_DECL_##DIR(RET, NAME, PARAMS)
 #define KN_IN_FWD_DECL_LOCAL(...)
 #define KN_IN_FWD_DECL_L2R(...)
 #define KN_IN_FWD_DECL_R2L(RET, NAME, PARAMS) RET NAME PARAMS override;
@@ -67,7 +67,7 @@ class CInstCustomOut : public CInst {
   // The events of the operation table, passed to the module's output
   // connector m_outIndex (generated; module_io.cpp). With the index unset a
   // message names the operation and the event ends with its default.
-#define KN_OUT_FWD_DECL(DIR, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_FWD_DECL_##DIR(RET, NAME, PARAMS)
+#define KN_OUT_FWD_DECL(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_FWD_DECL_##DIR(RET, NAME, PARAMS)
 #define KN_OUT_FWD_DECL_LOCAL(...)
 #define KN_OUT_FWD_DECL_R2L(...)
 #define KN_OUT_FWD_DECL_L2R(RET, NAME, PARAMS) RET NAME PARAMS override;

@@ -16,7 +16,7 @@
 
 CInstWirelessIn::CInstWirelessIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                  BYTE y)
-    : CInst(synth, parent, symbol, x, y) {
+    : WirelessInForwards(synth, parent, symbol, x, y) {
   RegisterWithParent();
 }
 
@@ -53,14 +53,11 @@ CInstInput* Source(CInstWirelessOut* output) { return output->InputAt(0); }
 
 }  // namespace
 
-#define KN_WIRELESS_FIRST(RET, NAME, PARAMS, ARGS)                          \
-  RET CInstWirelessIn::NAME PARAMS {                                       \
-    CInstInput* in = m_matchedOutputs.empty() ? nullptr : Source(m_matchedOutputs.front()); \
-    if (in == nullptr) return kn::Neutral<RET>();                                    \
-    return in->NAME ARGS;                                                  \
-  }
-KN_WIRELESS_FIRST_REQUESTS(KN_WIRELESS_FIRST)
-#undef KN_WIRELESS_FIRST
+CInstInput* CInstWirelessIn::FirstSource() const {
+  return m_matchedOutputs.empty() ? nullptr : Source(m_matchedOutputs.front());
+}
+
+CInstInput* CInstWirelessIn::SourceAt(std::size_t i) const { return Source(m_matchedOutputs[i]); }
 
 // A wireless input's boolean is the first output's alone, not the OR that a
 // multi-link input makes of its links: designs rely on this rule.
@@ -68,15 +65,6 @@ bool CInstWirelessIn::R2L_GetBoolean(int id, int k) {
   CInstInput* in = m_matchedOutputs.empty() ? nullptr : Source(m_matchedOutputs.front());
   return in ? in->R2L_GetBoolean(id, k) : false;
 }
-
-#define KN_WIRELESS_EVERY(RET, NAME, PARAMS, ARGS)                          \
-  RET CInstWirelessIn::NAME PARAMS {                                       \
-    for (std::size_t i = 0; i < m_matchedOutputs.size(); ++i) {            \
-      if (CInstInput* in = Source(m_matchedOutputs[i])) in->NAME ARGS;     \
-    }                                                                      \
-  }
-KN_WIRELESS_EVERY_REQUESTS(KN_WIRELESS_EVERY)
-#undef KN_WIRELESS_EVERY
 
 float CInstWirelessIn::R2L_GetFloat(int id, int k) {
   float sum = 0.0f;

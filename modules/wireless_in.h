@@ -9,49 +9,14 @@
 
 #include "core/bus.h"
 #include "core/inst.h"
+#include "modules/wireless_forwards.h"
 #include "modules/panel_root.h"
 #include "platform/cstring.h"
 
 class CInstWirelessOut;
 
-// The requests answered by the first matched output alone:
-// (RET, NAME, PARAMS, ARGS).
-// clang-format off
-#define KN_WIRELESS_FIRST_REQUESTS(X) \
-  X(DWORD*, R2L_GetColor, (int id, int k), (id, k)) \
-  X(CKNBitmap*, R2L_GetKNBitmap, (int id, int k), (id, k)) \
-  X(Gdiplus::Pen*, R2L_GetPen, (int id, float zoom, int k), (id, zoom, k)) \
-  X(CFloatBuffer*, R2L_GetGraph, (int id, int k), (id, k)) \
-  X(CInstCustom*, R2L_GetInstCustom, (int id, int k), (id, k)) \
-  X(CArea*, R2L_GetArea, (int id, int k), (id, k)) \
-  X(Gdiplus::Font*, R2L_GetFont, (int id, float zoom, int k), (id, zoom, k)) \
-  X(Gdiplus::Bitmap*, R2L_GetBitmap, (int id, int k), (id, k)) \
-  X(kn::BitmapVector*, R2L_GetBitmapArray, (int id, int k), (id, k)) \
-  X(kn::MemBufferVector*, R2L_GetMemArray, (int id, int k), (id, k)) \
-  X(CMemBuffer*, R2L_GetMem, (int id, int k), (id, k)) \
-  X(float*, R2L_GetColorMatrix, (int id, int k), (id, k)) \
-  X(Gdiplus::StringFormat*, R2L_GetStringFormat, (int id, int k), (id, k)) \
-  X(bool, R2L_GetVstCanDo, (int id, CString query, int k), (id, query, k)) \
-  X(CArea*, R2L_BusGetArea, (CString bus, int id, int k), (bus, id, k)) \
-  X(DWORD*, R2L_BusGetColor, (CString bus, int id, int k), (bus, id, k)) \
-  X(CFloatBuffer*, R2L_BusGetGraph, (CString bus, int id, int k), (bus, id, k)) \
-  X(Gdiplus::Pen*, R2L_BusGetPen, (CString bus, int id, float zoom, int k), (bus, id, zoom, k)) \
-  X(float*, R2L_BusGetColorMatrix, (CString bus, int id, int k), (bus, id, k)) \
-  X(void, R2L_BusGetNames, (int id, CStringArray* names, int k), (id, names, k)) \
-  X(void, R2L_BusSetInOutType, (CString bus, int id, int kind, int k), (bus, id, kind, k)) \
-  X(void, R2L_BusGetCompileInsts, (CString bus, int id, CObArray* list, int k), (bus, id, list, k)) \
-  X(CArea*, R2L_GetViewArea, (int id, int k), (id, k))
 
-// The requests passed to every matched output in order, with no result.
-#define KN_WIRELESS_EVERY_REQUESTS(X) \
-  X(void, R2L_SetCapture, (int id, CLink* path, int k), (id, path, k)) \
-  X(void, R2L_ReleaseCapture, (int id, int k), (id, k)) \
-  X(void, R2L_Invalidate, (int id, int k), (id, k)) \
-  X(void, R2L_InvalidateRegion, (int id, Gdiplus::Region* region, int k), (id, region, k)) \
-  X(void, R2L_PresetChange, (float value, CInstPresetBase* preset, int k), (value, preset, k))
-// clang-format on
-
-class CInstWirelessIn : public CInst {
+class CInstWirelessIn : public kn::WirelessInForwards<CInstWirelessIn> {
  public:
   static constexpr short kType = 402;  // "Wireless Input"
 
@@ -65,10 +30,12 @@ class CInstWirelessIn : public CInst {
   int OutKind() const;
   const std::vector<CInstWirelessOut*>& MatchedOutputs() const { return m_matchedOutputs; }
 
-#define KN_WIRELESS_IN_DECL(RET, NAME, PARAMS, ARGS) RET NAME PARAMS override;
-  KN_WIRELESS_FIRST_REQUESTS(KN_WIRELESS_IN_DECL)
-  KN_WIRELESS_EVERY_REQUESTS(KN_WIRELESS_IN_DECL)
-#undef KN_WIRELESS_IN_DECL
+  // Where the requests are answered (modules/wireless_forwards.h): input 0
+  // of the first matched output, of each matched output.
+  CInstInput* FirstSource() const;
+  std::size_t SourceCount() const { return m_matchedOutputs.size(); }
+  CInstInput* SourceAt(std::size_t i) const;
+
   bool R2L_GetBoolean(int id, int k) override;
   float R2L_GetFloat(int id, int k) override;
   float R2L_BusGetFloat(CString bus, int id, int k) override;

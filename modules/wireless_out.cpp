@@ -47,7 +47,7 @@ bool HoldsTransmitter(CInst* inst, Test test) {
 
 CInstWirelessOut::CInstWirelessOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                    BYTE y)
-    : CInst(synth, parent, symbol, x, y), m_pSynth(synth) {
+    : WirelessOutForwards(synth, parent, symbol, x, y), m_pSynth(synth) {
   if (m_pSynth) m_pSynth->m_wirelessOuts.Append(this);
   RegisterWithParent();
 }
@@ -150,32 +150,21 @@ void CInstWirelessOut::RenumberPositions() {
 // Events across the link. The walks index the list afresh at each step, so
 // that an event that relinks on the way cannot leave a dangling iterator.
 
-#define KN_WIRELESS_SPREAD(RET, NAME, PARAMS, ARGS)                  \
-  RET CInstWirelessOut::NAME PARAMS {                               \
-    for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {      \
-      if (CInstOutput* out = m_matchedInputs[i]->OutputAt(0)) out->NAME ARGS; \
-    }                                                               \
-  }
-KN_WIRELESS_SPREAD_EVENTS(KN_WIRELESS_SPREAD)
-#undef KN_WIRELESS_SPREAD
-
-// The events of the MIDI thread read the matched list under the audio lock,
-// which every relink holds, but deliver outside it: what they reach may take
-// the ASIO gate (a program change), which the audio thread takes before the
-// audio lock.
-std::vector<CInstWirelessIn*> CInstWirelessOut::MatchedInputsNow() const {
-  kn::AudioLock lock;
-  return m_matchedInputs;
+CInstOutput* CInstWirelessOut::MatchedOutputAt(std::size_t i) const {
+  return m_matchedInputs[i]->OutputAt(0);
 }
 
-#define KN_WIRELESS_SPREAD_LOCKED(RET, NAME, PARAMS, ARGS)           \
-  RET CInstWirelessOut::NAME PARAMS {                               \
-    for (CInstWirelessIn* input : MatchedInputsNow()) {             \
-      if (CInstOutput* out = input->OutputAt(0)) out->NAME ARGS;    \
-    }                                                               \
-  }
-KN_WIRELESS_LOCKED_EVENTS(KN_WIRELESS_SPREAD_LOCKED)
-#undef KN_WIRELESS_SPREAD_LOCKED
+// The events that may come from the MIDI thread read the matched list under
+// the audio lock, which every relink holds, but deliver outside it: what they
+// reach may take the ASIO gate (a program change), which the audio thread
+// takes before the audio lock.
+std::vector<CInstOutput*> CInstWirelessOut::MatchedOutputsNow() const {
+  kn::AudioLock lock;
+  std::vector<CInstOutput*> outputs;
+  outputs.reserve(m_matchedInputs.size());
+  for (CInstWirelessIn* input : m_matchedInputs) outputs.push_back(input->OutputAt(0));
+  return outputs;
+}
 
 void CInstWirelessOut::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
   // Last to first; each output connector tests the stop mark between its

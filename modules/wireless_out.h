@@ -9,46 +9,13 @@
 
 #include "core/engine_components.h"
 #include "core/inst.h"
+#include "modules/wireless_forwards.h"
 #include "platform/cstring.h"
 
 class CInstWirelessIn;
 
-// The events that a wireless output passes to every matched input, first to
-// last: (RET, NAME, PARAMS, ARGS).
-// clang-format off
-#define KN_WIRELESS_SPREAD_EVENTS(X) \
-  X(void, L2R_TriggerId, (int id, int k), (id, k)) \
-  X(void, L2R_BusTriggerId, (CString bus, int id, int k), (bus, id, k)) \
-  X(void, L2R_GetCompileInsts, (int id, CObArray* list, int k), (id, list, k)) \
-  X(void, L2R_BusGetCompileInsts, (CString bus, int id, CObArray* list, int k), (bus, id, list, k)) \
-  X(void, L2R_GetGuiInsts, (int id, CObArray* list, int k), (id, list, k)) \
-  X(void, L2R_GetPresetInsts, (CObArray* list, int k), (list, k)) \
-  X(void, L2R_Draw, (int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k, CInstReference* ref, const Gdiplus::RectF* clip), (id, g, x, y, zoom, k, ref, clip)) \
-  X(void, L2R_SetVstParameter, (int index, int extra, float value, int k), (index, extra, value, k)) \
-  X(void, L2R_SetNProgs, (int count, int k), (count, k)) \
-  X(void, L2R_SetCurrentProg, (int index, int k, bool force), (index, k, force)) \
-  X(void, L2R_WritePresetText, (PresetTextWriter* writer, int k), (writer, k)) \
-  X(void, L2R_SaveCurrentProg, (int k), (k)) \
-  X(void, L2R_SetLock, (int lock, int k), (lock, k)) \
-  X(void, L2R_ReLink, (int id, int k), (id, k)) \
-  X(void, L2R_OffsetChange, (int id, int k), (id, k)) \
-  X(void, L2R_BusReLink, (CString bus, int id, int k), (bus, id, k)) \
-  X(void, L2R_ViewAreaChanged, (int id, int k), (id, k)) \
-  X(void, L2R_RelinkInLinksChanged, (int id, int k), (id, k))
 
-// The events that may arrive on another thread (MIDI input) while the user
-// interface relinks: they walk a copy of the matched inputs taken under the
-// audio lock.
-#define KN_WIRELESS_LOCKED_EVENTS(X) \
-  X(void, L2R_MidiEvent, (int id, MidiMessage* msg, int k), (id, msg, k)) \
-  X(void, L2R_MidiAllNotesOff, (int id, int k), (id, k)) \
-  X(void, L2R_VoiceNew, (int id, int voiceId, int note, int velocity, int layer, CInst* source, int k), (id, voiceId, note, velocity, layer, source, k)) \
-  X(void, L2R_VoiceAttack, (int id, int voiceId, int note, int velocity, int layer, int k), (id, voiceId, note, velocity, layer, k)) \
-  X(void, L2R_VoiceUpdate, (int id, int voiceId, int note, int velocity, int layer, int k), (id, voiceId, note, velocity, layer, k)) \
-  X(void, L2R_VoiceRelease, (int id, int voiceId, int note, int velocity, int layer, int k), (id, voiceId, note, velocity, layer, k))
-// clang-format on
-
-class CInstWirelessOut : public CInst, public kn::WirelessOutput {
+class CInstWirelessOut : public kn::WirelessOutForwards<CInstWirelessOut>, public kn::WirelessOutput {
  public:
   static constexpr short kType = 401;             // "Wireless Output"
   static constexpr short kModuleTransmitterType = 419;  // "Module Wireless Output"
@@ -80,10 +47,14 @@ class CInstWirelessOut : public CInst, public kn::WirelessOutput {
   void RenumberPositions();
   const std::vector<CInstWirelessIn*>& MatchedInputs() const { return m_matchedInputs; }
 
-#define KN_WIRELESS_OUT_DECL(RET, NAME, PARAMS, ARGS) RET NAME PARAMS override;
-  KN_WIRELESS_SPREAD_EVENTS(KN_WIRELESS_OUT_DECL)
-  KN_WIRELESS_LOCKED_EVENTS(KN_WIRELESS_OUT_DECL)
-#undef KN_WIRELESS_OUT_DECL
+  // Where the events go (modules/wireless_forwards.h): output 0 of each
+  // matched input; the same from a copy of the list taken under the audio
+  // lock, for the events that may arrive on another thread (MIDI input)
+  // while the user interface relinks.
+  std::size_t MatchedCount() const { return m_matchedInputs.size(); }
+  CInstOutput* MatchedOutputAt(std::size_t i) const;
+  std::vector<CInstOutput*> MatchedOutputsNow() const;
+
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
   int L2R_GetMouseCursor(int id, int k, float x, float y) override;
   bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
@@ -128,9 +99,6 @@ class CInstWirelessOut : public CInst, public kn::WirelessOutput {
  private:
   // IsConcreteStream or IsConcreteStreamBool of the input connector.
   bool IsConcreteStreamEnd() const;
-  // A copy of the matched inputs, taken under the audio lock.
-  std::vector<CInstWirelessIn*> MatchedInputsNow() const;
-
   CSynth* m_pSynth;
 };
 

@@ -1,5 +1,6 @@
 // The midi wrapper classes on RtMidi (JACK MIDI) and the JACK port list.
 #include "platform/midi/midi.h"
+#include "platform/thread_role.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -201,6 +202,7 @@ void CMIDIInDevice::OnInput(double delta, std::vector<unsigned char>* message, v
 }
 
 void CMIDIInDevice::Run() {
+  kn::ThreadRoleScope midi(kn::ThreadRole::kMidi);
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

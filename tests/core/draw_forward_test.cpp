@@ -127,7 +127,7 @@ class RequestForwarder : public TestInst {
  public:
   RequestForwarder(CSymbol* s, CInst* target) : TestInst(nullptr, nullptr, s, 0, 0), m_target(target) {}
 
-#define FWD(DIR, RET, NAME, PARAMS, ARGS, BASE) FWD_##DIR(RET, NAME, PARAMS, ARGS)
+#define FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) FWD_##DIR(RET, NAME, PARAMS, ARGS)
 #define FWD_LOCAL(...)
 #define FWD_L2R(...)
 #define FWD_R2L(RET, NAME, PARAMS, ARGS) \
