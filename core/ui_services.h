@@ -41,6 +41,12 @@ class SchematicView {
   // True while the window draws on a light background (links change their
   // white and yellow colours then).
   virtual bool IsLightBackground() { return false; }
+  // Takes the platform mouse capture for the window, so that moves and the
+  // button release outside it still arrive; the taker gives it back with
+  // the platform's release call.
+  virtual void CaptureMouse() {}
+  // True while the window, or a window inside it, has the keyboard focus.
+  virtual bool HasKeyboardFocus() { return false; }
 };
 
 // The open window of a Custom Dialog component.

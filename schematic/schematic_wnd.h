@@ -107,6 +107,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   int NavigatorMode() override;
   void UpdateNavigator(bool full) override { m_modifier.UpdateNavigator(full); }
   bool IsLightBackground() override { return m_bWhiteBackground; }
+  void CaptureMouse() override;
+  bool HasKeyboardFocus() override;
 
   // --- Messages -------------------------------------------------------------------
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
