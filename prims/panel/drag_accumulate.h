@@ -15,9 +15,8 @@
 #pragma once
 
 #include "core/inst.h"
+#include "core/mouse_msg.h"
 #include "platform/geometry.h"
-
-class CInstModStart;
 
 namespace kn::panel {
 
@@ -54,43 +53,79 @@ struct DragAxis {
 
 }  // namespace kn::panel
 
-// X (110) and Y (108) Drag Accumulate. Inputs: 0 "Mouse Messages",
-// 1 minimum, 2 maximum, 3 "Change Per Grid Square", 4 "Set Current Value",
-// 5 the cursor mode. Outputs: 0 "Current Value", 1 "Before Change",
-// 2 "After Change", 3 "After Drag", 4 "Dragging".
-class CInstMouseDragAcu : public CInst {
+// The drag of an accumulator, from the press that reaches it to the
+// capture end: the panel drag taken and given back, the path marked and
+// released, the pointer hidden and restored, and "Dragging" on its output.
+class CInstDragAccumulator : public CInst {
  public:
   using CInst::CInst;
-  ~CInstMouseDragAcu() override;
+  ~CInstDragAccumulator() override;
 
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  void L2R_TriggerId(int id, int k) override;
   float R2L_GetFloat(int id, int k) override;
   int R2L_GetInt(int id, int k) override;
   bool R2L_GetBoolean(int id, int k) override;
-  void SaveData(CArchive& ar) override;
-  void LoadData(CArchive& ar, short version) override;
   bool TriggerOnConnect(int) override { return false; }
 
-  float m_fValue = 0.0f;
-  float m_fBase = 0.0f;
-  float m_fStart = 0.0f;
-  float m_fStep = 0.0f;
   // The panel root of the press (null when the message carried none);
   // m_bDragging says whether a drag runs.
   CInstModStart* m_pDragRoot = nullptr;
   bool m_bDragging = false;
   int m_nCursorMode = 0;
   CPoint m_savedCursorPos;
+
+ protected:
+  virtual int DraggingOutput() const = 0;
+  virtual int CursorInput() const = 0;
+  // The value on output k (not "Dragging").
+  virtual float ValueAt(int k) const = 0;
+  // At the press, before the path is marked: the bases and start points.
+  virtual void Press(const CMouseMsg& msg) = 0;
+  // A drag message while dragging: the new values and their triggers.
+  virtual void Drag(const CMouseMsg& msg) = 0;
+  // The outputs triggered at the end, in order, before "Dragging".
+  virtual void SendEndTriggers() = 0;
+
+  float Read(int k);
+  void Send(int id, int out);
+  // Whether the hidden pointer has reached a watched edge of the screen;
+  // when it has, it is warped back to the press position.
+  bool WarpedAtEdge(bool horizontal, bool vertical);
+
+ private:
+  void EndDrag(int id, CMouseMsg* msg);
+};
+
+// X (110) and Y (108) Drag Accumulate. Inputs: 0 "Mouse Messages",
+// 1 minimum, 2 maximum, 3 "Change Per Grid Square", 4 "Set Current Value",
+// 5 the cursor mode. Outputs: 0 "Current Value", 1 "Before Change",
+// 2 "After Change", 3 "After Drag", 4 "Dragging".
+class CInstMouseDragAcu : public CInstDragAccumulator {
+ public:
+  using CInstDragAccumulator::CInstDragAccumulator;
+
+  void L2R_TriggerId(int id, int k) override;
+  void SaveData(CArchive& ar) override;
+  void LoadData(CArchive& ar, short version) override;
+
+  float m_fValue = 0.0f;
+  float m_fBase = 0.0f;
+  float m_fStart = 0.0f;
+  float m_fStep = 0.0f;
   int m_nLastTriggerId = -1;
 
  protected:
   // True for the Y axis (message y, screen height).
   virtual bool IsVertical() const = 0;
+  int DraggingOutput() const override { return 4; }
+  int CursorInput() const override { return 5; }
+  float ValueAt(int k) const override { return k == 0 ? m_fValue : 0.0f; }
+  void Press(const CMouseMsg& msg) override;
+  void Drag(const CMouseMsg& msg) override;
+  void SendEndTriggers() override;
 
  private:
-  float Read(int k);
-  void EndDrag(int id, CMouseMsg* msg);
+  float Along(const CMouseMsg& msg) const;
 };
 
 class CInstMouseDragAcuX final : public CInstMouseDragAcu {
@@ -117,30 +152,24 @@ class CInstMouseDragAcuY final : public CInstMouseDragAcu {
 // step and "Set Current X Value", 5 to 8 the same for Y, 9 the cursor mode.
 // Outputs: 0 "Current X Value", 1 "Current Y Value", 2 "Value Changed",
 // 3 "After Change", 4 "After Drag", 5 "Dragging".
-class CInstMouseDragAcuXY final : public CInst {
+class CInstMouseDragAcuXY final : public CInstDragAccumulator {
  public:
-  using CInst::CInst;
-  ~CInstMouseDragAcuXY() override;
+  using CInstDragAccumulator::CInstDragAccumulator;
 
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
   void L2R_TriggerId(int id, int k) override;
-  float R2L_GetFloat(int id, int k) override;
-  int R2L_GetInt(int id, int k) override;
-  bool R2L_GetBoolean(int id, int k) override;
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
-  bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("XY Drag Accumulate"); }
   CString GetHelpText() override;
 
   kn::panel::DragAxis m_x;
   kn::panel::DragAxis m_y;
-  CInstModStart* m_pDragRoot = nullptr;
-  bool m_bDragging = false;
-  int m_nCursorMode = 0;
-  CPoint m_savedCursorPos;
 
- private:
-  float Read(int k);
-  void EndDrag(int id, CMouseMsg* msg);
+ protected:
+  int DraggingOutput() const override { return 5; }
+  int CursorInput() const override { return 9; }
+  float ValueAt(int k) const override { return k == 0 ? m_x.value : k == 1 ? m_y.value : 0.0f; }
+  void Press(const CMouseMsg& msg) override;
+  void Drag(const CMouseMsg& msg) override;
+  void SendEndTriggers() override;
 };
