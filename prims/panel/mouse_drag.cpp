@@ -61,7 +61,7 @@ CInstMouseDrag::~CInstMouseDrag() {
   cursor.End();
 }
 
-void CInstMouseDrag::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+void CInstMouseDrag::L2R_MouseEvent(int, CMouseMsg* msg, int) {
   switch (msg->m_nKind) {
     case CMouseMsg::LButtonDown: {
       if (m_bDragging) return;
@@ -89,12 +89,12 @@ void CInstMouseDrag::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
       SendTrigger(this, NewEventId(), 1);
       SendTrigger(this, NewEventId(), 3);
       return;
-    case CMouseMsg::CaptureEnd: EndDrag(id, msg); return;
+    case CMouseMsg::CaptureEnd: EndDrag(); return;
     default: return;
   }
 }
 
-void CInstMouseDrag::EndDrag(int, CMouseMsg*) {
+void CInstMouseDrag::EndDrag() {
   const bool wasDragging = m_bDragging;
   kn::panel::GiveBackDrag(this);
   m_pDragRoot = nullptr;
@@ -110,16 +110,10 @@ void CInstMouseDrag::EndDrag(int, CMouseMsg*) {
   m_nCursorMode = 0;
 }
 
-float CInstMouseDrag::R2L_GetFloat(int, int k) {
-  switch (kn::ConnIndex(k)) {
-    case 0: return m_fMouseX;
-    case 1: return m_fMouseY;
-    case 2: return m_bDragging ? 1.0f : 0.0f;
-    default: return 0.0f;
-  }
+float CInstMouseDrag::R2L_GetFloat(int id, int k) {
+  if (kn::ConnIndex(k) == 2) return m_bDragging ? 1.0f : 0.0f;
+  return CInstMousePosition::R2L_GetFloat(id, k);
 }
-
-int CInstMouseDrag::R2L_GetInt(int id, int k) { return static_cast<int>(R2L_GetFloat(id, k)); }
 
 bool CInstMouseDrag::R2L_GetBoolean(int, int k) { return kn::ConnIndex(k) == 2 && m_bDragging; }
 
@@ -160,13 +154,3 @@ void CInstMouseDragAbs::L2R_MouseEvent(int, CMouseMsg* msg, int) {
     default: return;
   }
 }
-
-float CInstMouseDragAbs::R2L_GetFloat(int, int k) {
-  switch (kn::ConnIndex(k)) {
-    case 0: return m_fMouseX;
-    case 1: return m_fMouseY;
-    default: return 0.0f;
-  }
-}
-
-int CInstMouseDragAbs::R2L_GetInt(int id, int k) { return static_cast<int>(R2L_GetFloat(id, k)); }

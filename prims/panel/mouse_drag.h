@@ -10,6 +10,7 @@
 
 #include "core/inst.h"
 #include "platform/geometry.h"
+#include "prims/panel/mouse_primitives.h"
 
 class CInstModStart;
 
@@ -38,21 +39,17 @@ struct DragCursor {
 
 // "Mouse Drag": input 0 "Mouse Messages", input 1 the cursor mode; outputs
 // "Mouse X", "Mouse Y", "Dragging" and the "Step" trigger.
-class CInstMouseDrag final : public CInst {
+class CInstMouseDrag final : public CInstMousePosition {
  public:
-  using CInst::CInst;
+  using CInstMousePosition::CInstMousePosition;
   ~CInstMouseDrag() override;
 
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
   float R2L_GetFloat(int id, int k) override;
-  int R2L_GetInt(int id, int k) override;
   bool R2L_GetBoolean(int id, int k) override;
-  bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("Mouse Drag"); }
   CString GetHelpText() override;
 
-  float m_fMouseX = 0.0f;
-  float m_fMouseY = 0.0f;
   // The panel root of the message that started the drag (null when the
   // message carried none); m_bDragging says whether a drag runs.
   CInstModStart* m_pDragRoot = nullptr;
@@ -61,25 +58,20 @@ class CInstMouseDrag final : public CInst {
   CPoint m_savedCursorPos;
 
  private:
-  void EndDrag(int id, CMouseMsg* msg);
+  void EndDrag();
 };
 
 // "Mouse DragA": the drag position in the panel's grid units. It starts no
 // drag while another component holds the engine's drag and takes no engine
 // drag of its own; it marks its own capture path at the press, since no
 // other component's press marks the link into it.
-class CInstMouseDragAbs final : public CInst {
+class CInstMouseDragAbs final : public CInstMousePosition {
  public:
-  using CInst::CInst;
+  using CInstMousePosition::CInstMousePosition;
 
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  float R2L_GetFloat(int id, int k) override;
-  int R2L_GetInt(int id, int k) override;
-  bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("Mouse DragA"); }
 
-  float m_fMouseX = 0.0f;
-  float m_fMouseY = 0.0f;
   CInstModStart* m_pDragRoot = nullptr;
   // True from the press it took to the capture end.
   bool m_bDragging = false;

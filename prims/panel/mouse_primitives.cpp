@@ -16,7 +16,17 @@ void SendTrigger(CInst* c, int id, int out) {
 
 }  // namespace
 
-// --- Click primitives -------------------------------------------------------------
+// --- Positions and clicks ---------------------------------------------------------
+
+float CInstMousePosition::R2L_GetFloat(int, int k) {
+  switch (kn::ConnIndex(k)) {
+    case 0: return m_fMouseX;
+    case 1: return m_fMouseY;
+    default: return 0.0f;
+  }
+}
+
+int CInstMousePosition::R2L_GetInt(int id, int k) { return static_cast<int>(R2L_GetFloat(id, k)); }
 
 void CInstMouseClick::L2R_MouseEvent(int, CMouseMsg* msg, int) {
   if (msg->m_nKind != Kind()) return;
@@ -24,14 +34,6 @@ void CInstMouseClick::L2R_MouseEvent(int, CMouseMsg* msg, int) {
   m_fMouseY = msg->m_fY;
   for (int out = 0; out < 3; ++out) SendTrigger(this, NewEventId(), out);
   msg->m_bHandled = 1;
-}
-
-float CInstMouseClick::R2L_GetFloat(int, int k) {
-  switch (kn::ConnIndex(k)) {
-    case 0: return m_fMouseX;
-    case 1: return m_fMouseY;
-    default: return 0.0f;
-  }
 }
 
 // --- Mouse Move -------------------------------------------------------------------
@@ -43,16 +45,6 @@ void CInstMouseMove::L2R_MouseEvent(int, CMouseMsg* msg, int) {
   SendTrigger(this, NewEventId(), 0);
   SendTrigger(this, NewEventId(), 1);
 }
-
-float CInstMouseMove::R2L_GetFloat(int, int k) {
-  switch (kn::ConnIndex(k)) {
-    case 0: return m_fMouseX;
-    case 1: return m_fMouseY;
-    default: return 0.0f;
-  }
-}
-
-int CInstMouseMove::R2L_GetInt(int id, int k) { return static_cast<int>(R2L_GetFloat(id, k)); }
 
 CString CInstMouseMove::GetHelpText() {
   return CString("Outputs the mouse position when the pointer passes over a mouse area");

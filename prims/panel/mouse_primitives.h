@@ -13,18 +13,28 @@
 #include "platform/geometry.h"
 #include "prims/panel/draw_base.h"
 
-// A click primitive: input 0 "Mouse Messages"; outputs "Mouse X",
-// "Mouse Y" and the trigger. One message kind fires it.
-class CInstMouseClick : public CInst {
+// A primitive that reports a mouse position: "Mouse X" on output 0 and
+// "Mouse Y" on output 1 (as floats, or as integers truncated toward zero),
+// 0 on every other output.
+class CInstMousePosition : public CInst {
  public:
   using CInst::CInst;
 
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
   float R2L_GetFloat(int id, int k) override;
+  int R2L_GetInt(int id, int k) override;
   bool TriggerOnConnect(int) override { return false; }
 
   float m_fMouseX = 0.0f;
   float m_fMouseY = 0.0f;
+};
+
+// A click primitive: input 0 "Mouse Messages"; outputs "Mouse X",
+// "Mouse Y" and the trigger. One message kind fires it.
+class CInstMouseClick : public CInstMousePosition {
+ public:
+  using CInstMousePosition::CInstMousePosition;
+
+  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
 
  protected:
   virtual int Kind() const = 0;
@@ -56,19 +66,13 @@ KN_MOUSE_CLICK_CLASS(CInstMouseRDoubleClick, CMouseMsg::RButtonDblClk, "Mouse RD
 #undef KN_MOUSE_CLICK_CLASS
 
 // "Mouse Move": the position of moves and drags, on outputs 0 and 1.
-class CInstMouseMove final : public CInst {
+class CInstMouseMove final : public CInstMousePosition {
  public:
-  using CInst::CInst;
+  using CInstMousePosition::CInstMousePosition;
 
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  float R2L_GetFloat(int id, int k) override;
-  int R2L_GetInt(int id, int k) override;
-  bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("Mouse Move"); }
   CString GetHelpText() override;
-
-  float m_fMouseX = 0.0f;
-  float m_fMouseY = 0.0f;
 };
 
 // "Mouse Over" (types 225 and 499): whether the pointer is inside input
