@@ -60,11 +60,14 @@ void CInstMouseOver::L2R_MouseEvent(int, CMouseMsg* msg, int) {
                     msg->m_fY < area->y + area->height;
   CSynth* synth = GetSynth();
   // The capture is held while the pointer is inside and given back as it
-  // leaves, unless a panel drag holds it then.
+  // leaves; not while a button is held (a drag), as the press keeps the
+  // capture to its release, nor while a panel drag holds it.
   if (over && synth) synth->CaptureMouse();
   if (over == m_bOver) return;
   m_bOver = over;
-  if (!over && synth && synth->m_pCaptureOwner == nullptr) kn::panel::GetPointer().ReleaseCapture();
+  if (!over && synth && msg->m_nKind == CMouseMsg::MouseOver && synth->m_pCaptureOwner == nullptr) {
+    kn::panel::GetPointer().ReleaseCapture();
+  }
   SendTrigger(this, NewEventId(), 0);
 }
 

@@ -78,8 +78,9 @@ class CInstMouseMove final : public CInstMousePosition {
 // "Mouse Over" (types 225 and 499): whether the pointer is inside input
 // 1's area. It holds the panel window's mouse capture only while the
 // pointer is inside, so that the leaving move still arrives; it lets go
-// when the pointer leaves (unless a panel drag holds the capture), and the
-// window layer takes the capture back when the window loses the focus.
+// when the pointer leaves (unless a panel drag or a held button keeps the
+// capture), and the window layer takes the capture back when the window
+// loses the focus.
 class CInstMouseOver final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;

@@ -117,12 +117,18 @@ TEST_F(MousePrimitivesTest, MouseOverHoldsTheCaptureOnlyWhileThePointerIsInside)
   EXPECT_EQ(m_window.captures, 2);
   EXPECT_EQ(m_pointer.releases, 1);
 
-  // While a drag holds the capture, leaving does not take it away.
+  // While a panel drag holds the capture, or a button is held, leaving
+  // does not take it away.
   Send(root, CMouseMsg::MouseOver, 1.0f, 1.0f);
   m_synth.m_pCaptureOwner = root;
   Send(root, CMouseMsg::MouseOver, 5.0f, 1.0f);
   EXPECT_EQ(m_pointer.releases, 1);
   m_synth.m_pCaptureOwner = nullptr;
+  Send(root, CMouseMsg::MouseOver, 1.0f, 1.0f);
+  over->InputAt(0)->R2L_SetCapture(NewId(), nullptr, 0);  // the press's path
+  Send(root, CMouseMsg::MouseDrag, 5.0f, 1.0f);
+  EXPECT_FALSE(over->m_bOver);
+  EXPECT_EQ(m_pointer.releases, 1);
 }
 
 TEST_F(MousePrimitivesTest, MouseOverWithoutAnAreaNeitherChangesNorCaptures) {
