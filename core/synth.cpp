@@ -115,6 +115,12 @@ void CSynth::CreateTopContainer() {
 
 // --- Design and view -------------------------------------------------------------
 
+void CSynth::CaptureMouse() {
+  if (m_pSchematicWnd) m_pSchematicWnd->CaptureMouse();
+}
+
+bool CSynth::PanelHasKeyboardFocus() { return m_pSchematicWnd != nullptr && m_pSchematicWnd->HasKeyboardFocus(); }
+
 void CSynth::SetModifiedFlag(BYTE value) {
   if (m_pDoc) m_pDoc->SetModifiedFlag(value == 1);
   m_bModified = value;

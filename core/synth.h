@@ -53,6 +53,11 @@ class CSynth : public CObject {
   // --- Design and view ------------------------------------------------------
   void CreateTopContainer();
   void SetModifiedFlag(BYTE value);
+  // Takes the platform mouse capture for the panel window; nothing without
+  // a window. User-interface thread.
+  void CaptureMouse();
+  // True while the panel window has the keyboard focus; false without one.
+  bool PanelHasKeyboardFocus();
   // Repaint requests; see the source for when they are dropped.
   void InvalidateInst(CInst* inst, bool hasRect, int left, int top, int right, int bottom,
                       bool navigator);
@@ -199,8 +204,11 @@ class CSynth : public CObject {
   // null at every other time.
   CInstContainer* m_pPressedModule = nullptr;
   CProgressCounter* m_pProgress = nullptr;
-  // The components that hold a mouse capture, in the order they took it,
-  // and the one that holds the engine's capture. User-interface thread only.
+  // The components that hold a mouse capture, in the order they took it
+  // (the panel drag primitives add themselves at the press and remove every
+  // entry of themselves at the end), and the one that holds the engine's
+  // capture, the panel mouse drag (null while none is held). User-interface
+  // thread only.
   std::vector<CInst*> m_captureInsts;
   CInst* m_pCaptureOwner = nullptr;
   // Locks the schematic (no editing, hit tests find modules only); nothing in

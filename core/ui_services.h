@@ -47,6 +47,12 @@ class SchematicView {
   // history ignores it.
   virtual void RecordColourChange(CInst* /*inst*/, COLORREF /*before*/,
                                   COLORREF /*after*/) {}
+  // Takes the platform mouse capture for the window, so that moves and the
+  // button release outside it still arrive; the taker gives it back with
+  // the platform's release call.
+  virtual void CaptureMouse() {}
+  // True while the window, or a window inside it, has the keyboard focus.
+  virtual bool HasKeyboardFocus() { return false; }
 };
 
 // The open window of a Custom Dialog component.

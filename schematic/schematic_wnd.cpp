@@ -237,6 +237,16 @@ void CSchematicWnd::Refresh() {
 
 bool CSchematicWnd::IsVisible() { return m_hWnd != nullptr && IsWindowVisible(); }
 
+void CSchematicWnd::CaptureMouse() {
+  if (m_hWnd != nullptr) SetCapture();
+}
+
+bool CSchematicWnd::HasKeyboardFocus() {
+  CWnd* focus = CWnd::GetFocus();
+  while (focus != nullptr && focus != this) focus = focus->GetParent();
+  return focus != nullptr;
+}
+
 int CSchematicWnd::NavigatorMode() { return GetSettings()->m_nNavigatorUpdates; }
 
 void CSchematicWnd::PaintDirect(const CRect& r, CInstHandle inst) {

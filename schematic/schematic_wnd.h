@@ -113,6 +113,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   void RecordColourChange(CInst* inst, COLORREF before, COLORREF after) override {
     CommitColourDialog(CInstHandle(inst), before, after);
   }
+  void CaptureMouse() override;
+  bool HasKeyboardFocus() override;
 
   // --- Messages -------------------------------------------------------------------
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

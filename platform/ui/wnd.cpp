@@ -748,6 +748,9 @@ bool CWnd::HandleQtEvent(QEvent* event) {
       m_frames.push_back({msg.message, msg.wParam, 0, event, false, false});
       WindowProc(msg.message, msg.wParam, 0);
       if (!life.expired()) m_frames.pop_back();
+      // A pointer grab never outlives the focus of the window that holds it
+      // (the window has heard of the loss first and may have let go itself).
+      if (!in && !life.expired() && State().capture == this) ::ReleaseCapture();
       return true;
     }
     case QEvent::Close:

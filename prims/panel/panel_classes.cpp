@@ -3,8 +3,13 @@
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
 #include "prims/panel/colour_values.h"
+#include "prims/panel/drag_accumulate.h"
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_object.h"
+#include "prims/panel/key_primitives.h"
+#include "prims/panel/mouse_area.h"
+#include "prims/panel/mouse_drag.h"
+#include "prims/panel/mouse_primitives.h"
 #include "prims/panel/redraw.h"
 #include "prims/panel/shapes.h"
 #include "prims/panel/text.h"
@@ -51,6 +56,28 @@ void RegisterPanelClasses() {
   RegisterComponentClass(446, &CreateComponentOf<CInstFillLinearGradRect>);
   RegisterComponentClass(447, &CreateComponentOf<CInstFillRadialGradRect>);
   RegisterComponentClass(96, &CreateComponentOf<CInstDrawText>);
+  // Mouse and keys.
+  RegisterComponentClass(89, &CreateComponentOf<CInstMouseLDown>);
+  RegisterComponentClass(213, &CreateComponentOf<CInstMouseLUp>);
+  RegisterComponentClass(209, &CreateComponentOf<CInstMouseRDown>);
+  RegisterComponentClass(333, &CreateComponentOf<CInstMouseRUp>);
+  RegisterComponentClass(334, &CreateComponentOf<CInstMouseLDoubleClick>);
+  RegisterComponentClass(335, &CreateComponentOf<CInstMouseRDoubleClick>);
+  RegisterComponentClass(222, &CreateComponentOf<CInstMouseMove>);
+  RegisterComponentClass(225, &CreateComponentOf<CInstMouseOver>);
+  RegisterComponentClass(499, &CreateComponentOf<CInstMouseOver>);
+  RegisterComponentClass(426, &CreateComponentOf<CInstMouseCapture>);
+  RegisterComponentClass(442, &CreateComponentOf<CInstMouseMoveBlocker>);
+  RegisterComponentClass(329, &CreateComponentOf<CInstShowCursor>);
+  RegisterComponentClass(65, &CreateComponentOf<CInstDrawMArea>);
+  RegisterComponentClass(55, &CreateComponentOf<CInstMouseDrag>);
+  RegisterComponentClass(102, &CreateComponentOf<CInstMouseDragAbs>);
+  RegisterComponentClass(110, &CreateComponentOf<CInstMouseDragAcuX>);
+  RegisterComponentClass(108, &CreateComponentOf<CInstMouseDragAcuY>);
+  RegisterComponentClass(111, &CreateComponentOf<CInstMouseDragAcuXY>);
+  RegisterComponentClass(210, &CreateComponentOf<CInstKeyDown>);
+  RegisterComponentClass(211, &CreateComponentOf<CInstKeyUp>);
+  RegisterComponentClass(253, &CreateComponentOf<CInstIsKeyPressed>);
 }
 
 }  // namespace kn

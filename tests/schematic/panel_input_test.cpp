@@ -2,6 +2,8 @@
 // component receives for presses, drags, releases, double clicks and hover,
 // right presses handed to the view, keys to the engine, the popup-menu hook
 // and the loss of focus.
+#include <QApplication>
+
 #include <algorithm>
 
 #include "platform/ui/keys.h"
@@ -188,6 +190,21 @@ TEST_F(PanelInputTest, LosingTheFocusEndsTheHeldPressAndForcesTheNextPaint) {
   EXPECT_FALSE(m_wnd->m_bPressed);
   EXPECT_TRUE(m_wnd->m_bForcePaint);
   EXPECT_EQ(m_view.notes, (std::vector<ViewProbe::Note>{{1, CSchematicWnd::kNotifyFocusLost}}));
+}
+
+TEST_F(PanelInputTest, TheEngineCapturesForThePanelWindowAndAsksItForTheFocus) {
+  m_synth.CaptureMouse();
+  EXPECT_EQ(GetCapture(), m_wnd.get());
+  ReleaseCapture();
+  QApplication::setActiveWindow(m_view.GetQWidget());
+  m_wnd->SetFocus();
+  EXPECT_TRUE(m_synth.PanelHasKeyboardFocus());
+  m_view.SetFocus();  // the window around the panel is not the panel
+  EXPECT_FALSE(m_synth.PanelHasKeyboardFocus());
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.CaptureMouse();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(m_synth.PanelHasKeyboardFocus());
 }
 
 }  // namespace

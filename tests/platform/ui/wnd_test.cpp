@@ -358,6 +358,26 @@ TEST(Focus, GainAndLossNameTheOtherWindow) {
   EXPECT_EQ(b.gainedFrom, &a);
 }
 
+TEST(Focus, LosingTheFocusLetsGoOfTheMouseCapture) {
+  RecordingWnd parent;
+  ASSERT_TRUE(parent.CreateTop());
+  QApplication::setActiveWindow(parent.GetQWidget());
+  RecordingWnd a, b, c;
+  ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 1));
+  ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(20, 0, 30, 10), &parent, 2));
+  ASSERT_TRUE(c.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(40, 0, 50, 10), &parent, 3));
+  a.SetFocus();
+  a.SetCapture();
+  b.SetFocus();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(a.captureChanges, 1);
+  // A focus change elsewhere leaves another window's capture alone.
+  c.SetCapture();
+  a.SetFocus();
+  EXPECT_EQ(GetCapture(), &c);
+  ReleaseCapture();
+}
+
 TEST(Cursor, ResourceCursorsAndShapes) {
   QImage image(16, 16, QImage::Format_ARGB32);
   image.fill(Qt::black);
