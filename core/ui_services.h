@@ -41,6 +41,13 @@ class SchematicView {
   // True while the window draws on a light background (links change their
   // white and yellow colours then).
   virtual bool IsLightBackground() { return false; }
+  // The size of the window's client area in pixels; false while the window
+  // has none.
+  virtual bool GetClientSize(int* width, int* height) {
+    (void)width;
+    (void)height;
+    return false;
+  }
 };
 
 // The open window of a Custom Dialog component.

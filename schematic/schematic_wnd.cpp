@@ -237,6 +237,15 @@ void CSchematicWnd::Refresh() {
 
 bool CSchematicWnd::IsVisible() { return m_hWnd != nullptr && IsWindowVisible(); }
 
+bool CSchematicWnd::GetClientSize(int* width, int* height) {
+  if (m_hWnd == nullptr) return false;
+  CRect client;
+  GetClientRect(&client);
+  *width = client.Width();
+  *height = client.Height();
+  return true;
+}
+
 int CSchematicWnd::NavigatorMode() { return GetSettings()->m_nNavigatorUpdates; }
 
 void CSchematicWnd::PaintDirect(const CRect& r, CInstHandle inst) {

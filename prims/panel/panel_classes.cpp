@@ -3,6 +3,7 @@
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
 #include "prims/panel/gui_object.h"
+#include "prims/panel/mod_start.h"
 #include "prims/panel/redraw.h"
 #include "prims/panel/transforms.h"
 #include "prims/panel/view_area.h"
@@ -11,6 +12,8 @@ namespace kn {
 
 void RegisterPanelClasses() {
   RegisterComponentClass(146, &CreateComponentOf<CInstGuiObject>);
+  RegisterComponentClass(16, &CreateComponentOf<CInstModStart>);
+  RegisterComponentClass(400, &CreateComponentOf<CInstModStartProps>);
   RegisterComponentClass(84, &CreateComponentOf<CInstDrawTranslate>);
   RegisterComponentClass(107, &CreateComponentOf<CInstDrawRotate>);
   RegisterComponentClass(428, &CreateComponentOf<CInstDrawClip>);
