@@ -67,6 +67,9 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void FreeSharedCode() override;
   void UnregisterFromSynth() override;
   void RegisterWithSynth() override;
+  // The module among its siblings: body, shown panel, properties button,
+  // transmitter symbol and connectors (modules/module_drawing.cpp).
+  void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
   // Mouse, cursor and window of the body, answered by the shown panel.
   void OnBodyMouse(CMouseMsg* msg) override;
   // The body's grid rectangle: the grid position and the body size.
@@ -227,6 +230,16 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void GetStatistics(Statistics& record, bool modules, bool primitives, bool links, bool synced);
   bool HasOnlyAudioAndMidiConnectors() const;
   bool IsVstInstrumentLayout() const;
+
+  // --- Drawing (modules/module_drawing.cpp) -----------------------------------
+  // The body as a block in the parent's schematic (shadows, fill around
+  // the panel's view, caption).
+  void DrawBody(Gdiplus::Graphics* g, float zoom);
+  // The waves of a module that holds a "Module Wireless Output", at pixel
+  // (x, y); green while one of them reaches an input.
+  static void DrawTransmitterSymbol(Gdiplus::Graphics* g, float x, float y, float zoom, bool linked);
+  // The properties button at the body's bottom right corner.
+  void DrawPropertiesButton(Gdiplus::Graphics* g, float zoom);
 
   // --- Body, zoom and view ----------------------------------------------------
   // The body size: the shown panel's area, else m_nWidth and m_nHeight.
