@@ -53,6 +53,13 @@ class SchematicView {
   virtual void CaptureMouse() {}
   // True while the window, or a window inside it, has the keyboard focus.
   virtual bool HasKeyboardFocus() { return false; }
+  // The size of the window's client area in pixels; false while the window
+  // has none.
+  virtual bool GetClientSize(int* width, int* height) {
+    (void)width;
+    (void)height;
+    return false;
+  }
 };
 
 // The open window of a Custom Dialog component.

@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "modules/auto_gui.h"
 #include "modules/module_io.h"
 #include "platform/msgbox.h"
 
@@ -22,6 +23,10 @@ CInstCustom::CInstCustom(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BY
 
 CInstCustom::~CInstCustom() {
   if (m_pSynth && m_pSynth->m_pExportInst == this) m_pSynth->m_pExportInst = nullptr;
+  delete m_pAutoGUI;
+  m_pAutoGUI = nullptr;
+  delete m_pAutoPGUI;
+  m_pAutoPGUI = nullptr;
   // The panel roots among the children unregister themselves as they go.
   delete m_pContents;
   m_pContents = nullptr;

@@ -12,6 +12,8 @@
 #include "platform/collections.h"
 
 class CInstWirelessOut;
+class CAutoGUI;
+class CAutoPGUI;
 
 // The requests and events that cross the module's boundary are the generated
 // forwards of kn::ModuleForwards (modules/boundary_ops.h).
@@ -65,6 +67,9 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void FreeSharedCode() override;
   void UnregisterFromSynth() override;
   void RegisterWithSynth() override;
+  // The module among its siblings: body, shown panel, properties button,
+  // transmitter symbol and connectors (modules/module_drawing.cpp).
+  void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
   // Mouse, cursor and window of the body, answered by the shown panel.
   void OnBodyMouse(CMouseMsg* msg) override;
   // The body's grid rectangle: the grid position and the body size.
@@ -157,6 +162,85 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // Re-fits the shown panel to the body, then places the connectors.
   void RefreshPanelAndConnectors();
 
+  // --- Automatic panels (modules/auto_gui.cpp) --------------------------------
+  // A private front panel (properties panel) for a module without one of
+  // its own; its components are no children and its links are not in the
+  // module's link list.
+  void CreateAutoGUI();
+  bool CanToggleAutoGUI() const;
+  void ToggleAutoGUI();
+  bool IsAutoGUIOn() const;
+  kn::PanelRoot* GetAutoGUIPanel() const;
+  CInst* GetAutoGUIWirelessIn() const;
+  CInst* GetAutoGUIWirelessOut() const;
+  bool IsAutoGUIPanel(const CInst* inst) const;
+  bool IsAutoGUIWirelessIn(const CInst* inst) const;
+  bool IsAutoGUIWirelessOut(const CInst* inst) const;
+  void CreateAutoPGUI();
+  bool CanToggleAutoPGUI() const;
+  void ToggleAutoPGUI();
+  bool IsAutoPGUIOn() const;
+  kn::PanelRoot* GetAutoPGUIPanel() const;
+  CInst* GetAutoPGUIWirelessOut() const;
+  bool IsAutoPGUIPanel(const CInst* inst) const;
+  bool IsAutoPGUIWirelessOut(const CInst* inst) const;
+
+  // --- Panel switching (modules/panel_switching.cpp) --------------------------
+  // Between the properties panel and the front panel, and between the front
+  // panel and none, animated in the schematic window when one is installed.
+  void TogglePropertiesPanel();
+  void ToggleFrontPanel();
+  void CreateChildWinCtrls();
+  void RefreshChildWinCtrls();
+  void DestroyChildWinCtrls();
+
+  // --- The tree below and above (modules/module_tree.cpp) ---------------------
+  void SetViewChildren(CInst* inst) { m_pViewChildren = inst; }
+  void ClearViewChildren(CInst* inst) {
+    if (m_pViewChildren == inst) m_pViewChildren = nullptr;
+  }
+  void SetPresetChildren(CInst* inst) { m_pPresetChildren = inst; }
+  void ClearPresetChildren(CInst* inst) {
+    if (m_pPresetChildren == inst) m_pPresetChildren = nullptr;
+  }
+  CInst* FindViewInParent() const;
+  CInst* FindLinkedViewChildren() const;
+  CInst* FindViewChildrenAbove();
+  void CollectViewInParents(CObArray& list);
+  void CollectPresetInParents(CObArray& list);
+  CInst* FindPresetManager();
+  bool HasSyncedCopies();
+  int CountSyncedCopies();
+  CInst* FindInstByType(short type) const;
+  CInst* FindTooltipHelp() const;
+  CString GetTooltipText() const;
+  bool SelectFirstMidiIn();
+  // Counters filled by GetStatistics, in this order; the caller zeroes them.
+  struct Statistics {
+    int links = 0;
+    int modules = 0;
+    int primitives = 0;
+    int wireless = 0;
+    int controlLinks = 0;
+    int controlModules = 0;
+    int controlPrimitives = 0;
+    int nesting = 0;
+    int synced = 0;
+  };
+  void GetStatistics(Statistics& record, bool modules, bool primitives, bool links, bool synced);
+  bool HasOnlyAudioAndMidiConnectors() const;
+  bool IsVstInstrumentLayout() const;
+
+  // --- Drawing (modules/module_drawing.cpp) -----------------------------------
+  // The body as a block in the parent's schematic (shadows, fill around
+  // the panel's view, caption).
+  void DrawBody(Gdiplus::Graphics* g, float zoom);
+  // The waves of a module that holds a "Module Wireless Output", at pixel
+  // (x, y); green while one of them reaches an input.
+  static void DrawTransmitterSymbol(Gdiplus::Graphics* g, float x, float y, float zoom, bool linked);
+  // The properties button at the body's bottom right corner.
+  void DrawPropertiesButton(Gdiplus::Graphics* g, float zoom);
+
   // --- Body, zoom and view ----------------------------------------------------
   // The body size: the shown panel's area, else m_nWidth and m_nHeight.
   int GetBodyWidth() const;
@@ -192,8 +276,24 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // the front panel the module returns to; both registered or null.
   kn::PanelRoot* m_pPanel = nullptr;
   kn::PanelRoot* m_pFrontPanel = nullptr;
+  // Inverted by the schematic window's edit-panel button: while set, the
+  // panel's components are being arranged rather than used.
+  BYTE m_bEditPanel = 0;
+  // The registered "To Child MGUIs" and "To Child Presets" components and
+  // the preset manager found below; not owned.
+  CInst* m_pViewChildren = nullptr;
+  CInst* m_pPresetChildren = nullptr;
+  CInst* m_pPresetManager = nullptr;
+  // The automatic panel bundles, owned; null until first switched on.
+  // Thread rule: these and the panel fields above belong to the
+  // user-interface thread (loading, editing, painting), unguarded.
+  CAutoGUI* m_pAutoGUI = nullptr;
+  CAutoPGUI* m_pAutoPGUI = nullptr;
 
  private:
+  // Moves the body from its size towards the target panel's step by step,
+  // repainting the window after each step (modules/panel_switching.cpp).
+  void AnimatePanelChange(kn::PanelRoot* target, bool withShift);
   void SetBodyWidth(int width);
   void SetBodyHeight(int height);
   // The panel fields of the module record (modules/module_stream.cpp).
@@ -207,6 +307,11 @@ namespace kn {
 inline CInstCustom* AsModule(CInstContainer* container) {
   return static_cast<CInstCustom*>(container);
 }
+
+// Whether target is reached from from's output 0 along links, each
+// component's output 0 in turn; false when from lies in another module than
+// caller or has no output. Every component is visited once, so a cycle ends.
+bool HasLinkFromFirstOutputOf(CInst* caller, CInst* target, CInst* from);
 
 // The zoom of a new module's schematic view (the "Default Zoom" setting);
 // the application sets it from its settings at start.

@@ -126,7 +126,8 @@ bool CInstCustom::HitTestBody(float x, float y) {
   CInst* root = m_pPanel->Inst();
   CInstOutput* out = root->OutputAt(0);
   if (out == nullptr) return false;
-  return out->L2R_MouseQuery(0, root->NewEventId(), x - r.x, y - r.y, 0);
+  // The query's flag: the panel is in use, not being arranged.
+  return out->L2R_MouseQuery(m_bEditPanel ? 0 : 1, root->NewEventId(), x - r.x, y - r.y, 0);
 }
 
 int CInstCustom::GetBodyCursor(int x, int y) {

@@ -3,6 +3,7 @@
 // switching ask about it, and the body size that follows from it.
 #include <algorithm>
 
+#include "modules/auto_gui.h"
 #include "modules/inst_custom.h"
 
 // ---------------------------------------------------------------------------
@@ -15,8 +16,15 @@ void CInstCustom::AddFrontPanel(kn::PanelRoot* panel) {
     ArrangeConnectors();
     return;
   }
-  // Not yet here: the automatic panel bundles (CAutoGUI, CAutoPGUI) are
-  // suspended when the module gains a panel of their kind of its own.
+  // A panel of the module's own hides the automatic panel of its kind.
+  const bool own = !IsAutoGUIPanel(panel->Inst()) && !IsAutoPGUIPanel(panel->Inst());
+  if (own) {
+    if (panel->IsPropertiesPanel()) {
+      if (m_pAutoPGUI && m_pAutoPGUI->m_bOn) m_pAutoPGUI->Suspend();
+    } else if (m_pAutoGUI && m_pAutoGUI->m_bOn) {
+      m_pAutoGUI->Suspend();
+    }
+  }
 
   // A root that activates again while still registered keeps its one entry,
   // so that its removal leaves nothing behind that could dangle.
@@ -37,8 +45,8 @@ void CInstCustom::RemoveFrontPanel(kn::PanelRoot* panel) {
   // destroyed; the second time it is no longer here and changes nothing.
   const auto it = std::find(m_panels.begin(), m_panels.end(), panel);
   if (it == m_panels.end()) return;
-  // Not yet here: the automatic panel bundles are switched on again when
-  // the module loses the panel that suspended them.
+  const bool properties = panel->IsPropertiesPanel();
+  const bool own = !IsAutoGUIPanel(panel->Inst()) && !IsAutoPGUIPanel(panel->Inst());
   if (m_pPanel == panel) m_pPanel = nullptr;
   m_panels.erase(it);
   if (panel == m_pFrontPanel) {
@@ -46,6 +54,15 @@ void CInstCustom::RemoveFrontPanel(kn::PanelRoot* panel) {
   } else {
     // Taking away the properties panel brings back the front panel.
     m_pPanel = m_pFrontPanel;
+  }
+  // The automatic panel that the module's own panel suspended comes back
+  // once no panel of that kind of its own is left.
+  if (own && properties && m_pAutoPGUI && m_pAutoPGUI->m_bSuspended &&
+      FindPropertiesPanel() == nullptr) {
+    m_pAutoPGUI->Switch(true);
+  } else if (own && !properties && m_pAutoGUI && m_pAutoGUI->m_bSuspended &&
+             CountFrontPanels() == 0) {
+    m_pAutoGUI->Switch(true);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/link.h"
 #include "core/progress.h"
 #include "core/synth.h"
+#include "modules/auto_gui.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "platform/msgbox.h"
@@ -305,9 +306,14 @@ void CInstCustom::SaveBin(CArchive& ar) {
     ar << static_cast<BYTE>(0);
   }
   // Panel mode, then the automatic panel and automatic properties panel,
-  // which are never on.
+  // each with its record while on.
   const BYTE panelMode = kn::PanelModeOf(*this);
-  ar << panelMode << static_cast<BYTE>(0) << static_cast<BYTE>(0) << m_flags;
+  ar << panelMode;
+  ar << static_cast<BYTE>(IsAutoGUIOn() ? 1 : 0);
+  if (IsAutoGUIOn()) m_pAutoGUI->SaveBin(ar);
+  ar << static_cast<BYTE>(IsAutoPGUIOn() ? 1 : 0);
+  if (IsAutoPGUIOn()) m_pAutoPGUI->SaveBin(ar);
+  ar << m_flags;
   if (kn::ModeShowsPropertiesPanel(panelMode)) ar << m_nPanelShiftX << m_nPanelShiftY;
 }
 
@@ -346,8 +352,8 @@ void CInstCustom::ApplyPanelMode(BYTE mode) {
     case kn::kPanelPropertiesOverFront:
       m_pPanel = FindPropertiesPanel();
       if (mode == kn::kPanelPropertiesOverFront) m_pFrontPanel = FindFrontPanel();
-      // Not yet here: the children's window controls of the properties
-      // panel are created (CreateChildWinCtrls of the panel switching).
+      // The properties panel shows the window controls of its items.
+      if (m_pPanel) CreateChildWinCtrls();
       break;
     default:
       m_pPanel = FindFrontPanel();
@@ -404,16 +410,30 @@ void CInstCustom::LoadBin(CArchive& ar, short version) {
   LoadOldPanelArea(ar, version);
   BYTE panelMode = kn::kPanelNone;
   if (version >= kn::kPanelModeVersion) ar >> panelMode;
-  const auto readBundleFlag = [&](const char* what) {
-    BYTE on = 0;
+  // A bundle that cannot be switched on (a panel of the module's own of its
+  // kind, or a class that is not part of the program) leaves a record that
+  // nothing can read.
+  const auto cannotRead = [&](const char* what) {
+    kn::AbandonSchematicLoad(FormatString("Schematic Load: The %s of module %s cannot be read.",
+                                          what, m_sLabel.GetString()));
+  };
+  BYTE on = 0;
+  if (version >= 57) {
     ar >> on;
     if (on) {
-      kn::AbandonSchematicLoad(FormatString(
-          "Schematic Load: The %s of module %s cannot be read.", what, m_sLabel.GetString()));
+      CreateAutoGUI();
+      if (!IsAutoGUIOn()) cannotRead("automatic panel");
+      m_pAutoGUI->LoadBin(ar, version);
     }
-  };
-  if (version >= 57) readBundleFlag("automatic panel");
-  if (version >= 67) readBundleFlag("automatic properties panel");
+  }
+  if (version >= 67) {
+    ar >> on;
+    if (on) {
+      CreateAutoPGUI();
+      if (!IsAutoPGUIOn()) cannotRead("automatic properties panel");
+      m_pAutoPGUI->LoadBin(ar, version);
+    }
+  }
   // Older records leave the panels as their registration left them.
   if (version >= kn::kPanelModeVersion) ApplyPanelMode(panelMode);
   if (version >= 67) ar >> m_flags;

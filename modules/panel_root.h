@@ -18,7 +18,13 @@
 
 class CInst;
 class CLink;
+class CInstReference;
 class CInstWirelessOut;
+
+namespace Gdiplus {
+class Graphics;
+class RectF;
+}  // namespace Gdiplus
 
 namespace kn {
 
@@ -90,6 +96,18 @@ class PanelRoot {
   // below the panel (the output goes to *output, null when there is not
   // exactly one); true when the collector is not empty afterwards.
   virtual bool CollectGuiInstsViaWireless(CObArray& collector, CInstWirelessOut** output) = 0;
+
+  // The value of the "mouse" input while it has no link: whether mouse
+  // moves reach the panel's components. The automatic panels set it.
+  virtual void SetMouseMovesDefault(bool on) = 0;
+
+  // Draws the panel with the client rectangle's top-left at grid (x, y) of
+  // the containing schematic: straight down the view road with the client
+  // rectangle as clip, or, with useCache, through the panel's cached image.
+  // ref is the "Ref" component through which the module is drawn, or null;
+  // clip is in the panel's own pixels.
+  virtual void DrawPanel(float x, float y, Gdiplus::Graphics* g, float zoom, CInstReference* ref,
+                         const Gdiplus::RectF* clip, bool useCache) = 0;
 };
 
 }  // namespace kn

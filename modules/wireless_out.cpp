@@ -445,10 +445,10 @@ CString CInstWirelessOut::GetHelpText() {
 // ---------------------------------------------------------------------------
 // The module's side
 
-// The outputs and inputs of a module's automatic panels (they shadow and
-// are tried like children) arrive with the front-panel classes. The GUI
-// module of a property component shown on the properties panel (GetWinCtrl
-// gives its CPanelItem) is searched like a child module.
+// The outputs and inputs of a module's automatic panels shadow and are
+// tried like children. The GUI module of a property component shown on the
+// properties panel (GetWinCtrl gives its CPanelItem) is searched like a child
+// module.
 void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
   if (w->IsModuleTransmitter() && w->m_pParent == this) return;
   const bool isRoot = w->ScopeRoot() == this;
@@ -459,6 +459,14 @@ void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
     ForEachChild(this, [&](CInst* c) {
       if (CInstWirelessOut* out = AsOutput(c, CInstWirelessOut::kType)) shadows = shadows || w->SameTransmitter(out);
     });
+    auto* bundleOut = dynamic_cast<CInstWirelessOut*>(GetAutoGUIWirelessOut());
+    if (IsAutoGUIOn() && bundleOut && w->SameTransmitter(bundleOut)) shadows = true;
+    auto* propsOut = dynamic_cast<CInstWirelessOut*>(GetAutoPGUIWirelessOut());
+    if (IsAutoPGUIOn() && propsOut && w->SameTransmitter(propsOut)) shadows = true;
+    if (IsAutoGUIOn()) {
+      auto* bundleIn = dynamic_cast<CInstWirelessIn*>(GetAutoGUIWirelessIn());
+      if (bundleIn && w->TryAdd(bundleIn)) shadows = true;
+    }
     if (!shadows) {
       ForEachChild(this, [&](CInst* c) { childTransmitter = childTransmitter || HoldsTransmitter(c, sameTransmitter); });
     }
@@ -481,8 +489,7 @@ void CInstCustom::FindWirelessInputs(CInstWirelessOut* w) {
   });
 }
 
-// The automatic panels' outputs are relinked here too once those panels
-// exist.
+// The automatic panels' outputs are relinked after the children.
 void CInstCustom::RelinkAllWireless() {
   kn::AudioLock lock;
   ForEachChild(this, [](CInst* c) {
@@ -492,14 +499,19 @@ void CInstCustom::RelinkAllWireless() {
       static_cast<CInstCustom*>(c)->RelinkAllWireless();
     }
   });
+  if (IsAutoGUIOn()) {
+    if (auto* out = dynamic_cast<CInstWirelessOut*>(GetAutoGUIWirelessOut())) out->Relink();
+  }
+  if (IsAutoPGUIOn()) {
+    if (auto* out = dynamic_cast<CInstWirelessOut*>(GetAutoPGUIWirelessOut())) out->Relink();
+  }
 }
 
 namespace {
 
 // The outputs above that compete with q, collected from module S upwards:
-// the first level that yields any, last child first, each put in front.
-// (The outputs of S's automatic panels are tested after its children once
-// those panels exist.)
+// the first level that yields any, last child first, each put in front;
+// the outputs of S's automatic panels are tested after its children.
 template <typename Test>
 std::vector<CInstWirelessOut*> CollectOutputsAbove(CInstCustom* s, Test test, int previousKind,
                                                    const CString& previousName) {
@@ -519,6 +531,11 @@ std::vector<CInstWirelessOut*> CollectOutputsAbove(CInstCustom* s, Test test, in
           if (out && take(out)) taken.insert(taken.begin(), out);
         });
       }
+    }
+    for (CInst* bundle : {s->IsAutoGUIOn() ? s->GetAutoGUIWirelessOut() : nullptr,
+                          s->IsAutoPGUIOn() ? s->GetAutoPGUIWirelessOut() : nullptr}) {
+      auto* out = dynamic_cast<CInstWirelessOut*>(bundle);
+      if (out && take(out)) taken.insert(taken.begin(), out);
     }
   }
   return taken;
@@ -592,4 +609,7 @@ void CInstCustom::RelinkPropertiesOutputs() {
     if (!c->IsWirelessOut() || c->m_sLabel != kn::kPropertiesLabel) return;
     if (auto* out = dynamic_cast<CInstWirelessOut*>(c)) out->Relink();
   });
+  if (IsAutoPGUIOn()) {
+    if (auto* out = dynamic_cast<CInstWirelessOut*>(GetAutoPGUIWirelessOut())) out->Relink();
+  }
 }

@@ -247,6 +247,15 @@ bool CSchematicWnd::HasKeyboardFocus() {
   return focus != nullptr;
 }
 
+bool CSchematicWnd::GetClientSize(int* width, int* height) {
+  if (m_hWnd == nullptr) return false;
+  CRect client;
+  GetClientRect(&client);
+  *width = client.Width();
+  *height = client.Height();
+  return true;
+}
+
 int CSchematicWnd::NavigatorMode() { return GetSettings()->m_nNavigatorUpdates; }
 
 void CSchematicWnd::PaintDirect(const CRect& r, CInstHandle inst) {

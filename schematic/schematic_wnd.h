@@ -108,6 +108,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
     RedrawInstRect(CInstHandle(inst), rect);
   }
   int NavigatorMode() override;
+  bool GetClientSize(int* width, int* height) override;
   void UpdateNavigator(bool full) override { m_modifier.UpdateNavigator(full); }
   bool IsLightBackground() override { return m_bWhiteBackground; }
   void RecordColourChange(CInst* inst, COLORREF before, COLORREF after) override {

@@ -7,6 +7,7 @@
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/key_primitives.h"
+#include "prims/panel/mod_start.h"
 #include "prims/panel/mouse_area.h"
 #include "prims/panel/mouse_drag.h"
 #include "prims/panel/mouse_primitives.h"
@@ -20,6 +21,8 @@ namespace kn {
 
 void RegisterPanelClasses() {
   RegisterComponentClass(146, &CreateComponentOf<CInstGuiObject>);
+  RegisterComponentClass(16, &CreateComponentOf<CInstModStart>);
+  RegisterComponentClass(400, &CreateComponentOf<CInstModStartProps>);
   RegisterComponentClass(84, &CreateComponentOf<CInstDrawTranslate>);
   RegisterComponentClass(107, &CreateComponentOf<CInstDrawRotate>);
   RegisterComponentClass(428, &CreateComponentOf<CInstDrawClip>);

@@ -73,6 +73,9 @@ class FuzzPanel : public CInst, public kn::PanelRoot {
     if (output) *output = nullptr;
     return false;
   }
+  void SetMouseMovesDefault(bool) override {}
+  void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
+                 bool) override {}
 
  private:
   bool m_bProperties;

@@ -101,6 +101,9 @@ class FakePanel : public CInst, public kn::PanelRoot {
     ++m_nWirelessCollects;
     return false;
   }
+  void SetMouseMovesDefault(bool) override {}
+  void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
+                 bool) override {}
 
   bool m_bProperties;
   int m_nAreaWidth = 6;

@@ -127,6 +127,9 @@ class PanelRootProbe : public CInst, public kn::PanelRoot {
     *out = nullptr;
     return false;
   }
+  void SetMouseMovesDefault(bool) override {}
+  void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
+                 bool) override {}
 
   std::vector<MouseRecord>* m_log = nullptr;
   int m_area[2] = {20, 12};

@@ -1,0 +1,368 @@
+// The front-panel root: registration, the client rectangle kept inside the
+// body, mouse messages from the module into the panel (move gate, order,
+// stop mark, capture, coordinates), repaint and window areas, and the
+// panel's drawing straight and through the cached image.
+#include "prims/panel/mod_start.h"
+
+#include "tests/prims/panel/panel_fixture.h"
+
+#include "core/ui_services.h"
+#include "platform/app_settings.h"
+
+namespace kn::test {
+namespace {
+
+constexpr short kFrontRoot = 16;
+constexpr short kPropsRoot = 400;
+constexpr short kGuiObject = 146;
+
+class ModStartTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    m_module = new CInstCustom(&m_synth, m_root.get(), nullptr, 10, 4);
+    m_root->m_pContents->AddChild(m_module);
+  }
+
+  template <typename T = CInst>
+  T* In(CInstCustom* module, short type) {
+    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
+    EXPECT_NE(inst, nullptr) << type;
+    if (inst) module->m_pContents->AddChild(inst);
+    return static_cast<T*>(inst);
+  }
+  CLink* LinkIn(CInstCustom* module, CInst* from, int out, CInst* to, int in) {
+    CLink* link = module->CreateLink(from, to, out, in);
+    EXPECT_NE(link, nullptr);
+    if (link) {
+      link->m_pStart->OnLinksChanged();
+      link->m_pEnd->OnLinksChanged();
+    }
+    return link;
+  }
+  ViewProbe* ProbeBelow(CInst* c) {
+    auto* p = In<ViewProbe>(m_module, kProbeType);
+    LinkIn(m_module, c, 0, p, 0);
+    return p;
+  }
+  // A message of the kind at (x, y) in the module's parent's grid frame,
+  // given to the module as the window does.
+  CMouseMsg Press(int kind, float x, float y) {
+    CMouseMsg msg;
+    msg.m_nKind = kind;
+    msg.m_fX = msg.m_fPanelX = x;
+    msg.m_fY = msg.m_fPanelY = y;
+    m_module->OnBodyMouse(&msg);
+    return msg;
+  }
+
+  CInstCustom* m_module = nullptr;
+};
+
+TEST_F(ModStartTest, RegistersWhileItExistsAndIsActive) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  EXPECT_EQ(m_module->m_pPanel, front);
+  EXPECT_EQ(m_module->GetBodyWidth(), 6);
+  auto* props = In<CInstModStartProps>(m_module, kPropsRoot);
+  EXPECT_TRUE(props->IsPropertiesPanel());
+  EXPECT_EQ(m_module->FindPropertiesPanel(), props);
+  EXPECT_EQ(m_module->m_pPanel, front);  // a properties panel waits to be switched to
+  EXPECT_EQ(props->GetName(), "Module Properties GUI");
+
+  front->Deactivate();
+  EXPECT_EQ(m_module->FindFrontPanel(), nullptr);
+  front->Activate();
+  EXPECT_EQ(m_module->FindFrontPanel(), front);
+  m_module->m_pContents->RemoveChild(front);
+  delete front;
+  EXPECT_EQ(m_module->FindFrontPanel(), nullptr);
+  EXPECT_EQ(m_module->m_pPanel, nullptr);
+}
+
+struct ClampCase {
+  bool hideBorder;
+  int passes;
+  CAreaValue in;
+  CAreaValue out;
+};
+
+TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
+  const ClampCase cases[] = {
+      {false, 1, {1, 1, 2, 1}, {1, 1, 2, 1}},
+      {false, 1, {0, 0, 10, 10}, {-6, -7, 9, 9}},
+      {false, 2, {0, 0, 10, 10}, {1, 1, 2, 1}},
+      {true, 2, {-5, -5, 20, 20}, {-1, 0, 6, 3}},
+  };
+  for (const ClampCase& c : cases) {
+    auto* root = In<CInstModStart>(m_module, kFrontRoot);
+    if (c.hideBorder) BoolInto(root, 3, true);
+    root->m_viewRect = c.in;
+    for (int i = 0; i < c.passes; ++i) root->ClampViewArea(root->IsBorderShown());
+    EXPECT_EQ(root->m_viewRect.x, c.out.x);
+    EXPECT_EQ(root->m_viewRect.y, c.out.y);
+    EXPECT_EQ(root->m_viewRect.width, c.out.width);
+    EXPECT_EQ(root->m_viewRect.height, c.out.height);
+    // SetArea applies two passes after rounding half away from zero.
+    if (c.passes == 2) {
+      root->SetArea(c.in.x - 0.5f, c.in.y, c.in.width, c.in.height, true);
+      EXPECT_EQ(root->m_viewRect.x, c.out.x);
+      EXPECT_EQ(root->m_viewRect.width, c.out.width);
+      EXPECT_EQ(root->GetFlags() & CInstGuiObject::kAnchorAll, CInstGuiObject::kAnchorAll);
+    }
+  }
+}
+
+TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 4, 1);
+  ViewProbe* leaf = ProbeBelow(front);
+
+  Press(CMouseMsg::MouseOver, 12.0f, 5.5f);
+  EXPECT_TRUE(leaf->m_mice.empty());
+  Press(CMouseMsg::LButtonDown, 12.0f, 5.5f);  // presses always pass
+  ASSERT_EQ(leaf->m_mice.size(), 1u);
+
+  front->SetMouseMovesDefault(true);
+  Press(CMouseMsg::MouseOver, 12.0f, 5.5f);
+  EXPECT_EQ(leaf->m_mice.size(), 2u);
+
+  // Linked, the input decides: index 4 on a front panel.
+  ViewProbe* gate = BoolInto(front, 4, false);
+  Press(CMouseMsg::MouseOver, 12.0f, 5.5f);
+  EXPECT_EQ(leaf->m_mice.size(), 2u);
+  gate->m_bool = true;
+  Press(CMouseMsg::MouseOver, 12.0f, 5.5f);
+  EXPECT_EQ(leaf->m_mice.size(), 3u);
+
+  // A properties panel reads index 3.
+  auto* props = In<CInstModStartProps>(m_module, kPropsRoot);
+  m_module->AddFrontPanel(nullptr);
+  m_module->m_pPanel = props;
+  ViewProbe* propsLeaf = ProbeBelow(props);
+  BoolInto(props, 3, true);
+  Press(CMouseMsg::MouseOver, 12.0f, 5.5f);
+  EXPECT_EQ(propsLeaf->m_mice.size(), 1u);
+}
+
+TEST_F(ModStartTest, MessageEntersThePanelFrameLastLinkFirstAndComesBack) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 4, 1);
+  ViewProbe* first = ProbeBelow(front);
+  ViewProbe* last = ProbeBelow(front);
+  last->m_bHandle = true;  // sets the stop mark
+
+  const CMouseMsg msg = Press(CMouseMsg::LButtonDown, 13.5f, 6.0f);
+  ASSERT_EQ(last->m_mice.size(), 1u);
+  EXPECT_EQ(last->m_mice[0].x, 2.5f);  // 13.5 - 10 - 1
+  EXPECT_EQ(last->m_mice[0].y, 1.0f);  // 6 - 4 - 1
+  EXPECT_TRUE(first->m_mice.empty());
+  EXPECT_EQ(msg.m_fX, 13.5f);
+  EXPECT_EQ(msg.m_fY, 6.0f);
+  EXPECT_EQ(msg.m_fPanelX, 13.5f);
+  EXPECT_EQ(msg.m_pPanelRoot, front);
+
+  last->m_bHandle = false;
+  Press(CMouseMsg::LButtonDown, 13.5f, 6.0f);
+  EXPECT_EQ(first->m_mice.size(), 1u);
+}
+
+TEST_F(ModStartTest, CaptureTakesDragsIntoANestedViewWhereverThePointerIs) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 10, 10);
+  auto* nested = In<CInstGuiObject>(m_module, kGuiObject);
+  LinkIn(m_module, front, 0, nested, 0);
+  nested->m_viewRect = CAreaValue(0, 0, 2, 2);
+  ViewProbe* capturer = ProbeBelow(nested);
+  capturer->m_bCapture = true;
+  ViewProbe* bystander = ProbeBelow(front);
+
+  // A press on the nested view's right edge reaches it; one unit further not.
+  Press(CMouseMsg::LButtonDown, 10.0f + 1.0f + 3.0f, 4.0f + 1.0f + 0.5f);
+  EXPECT_TRUE(capturer->m_mice.empty());
+  Press(CMouseMsg::LButtonDown, 10.0f + 1.0f + 2.0f, 4.0f + 1.0f + 0.5f);
+  ASSERT_EQ(capturer->m_mice.size(), 1u);
+  EXPECT_NE(nested->m_pCaptureLink, nullptr);
+  const size_t seen = bystander->m_mice.size();
+
+  Press(CMouseMsg::MouseDrag, 40.0f, 30.0f);
+  ASSERT_EQ(capturer->m_mice.size(), 2u);
+  EXPECT_EQ(capturer->m_mice[1].x, 29.0f);  // 40 - 10 - 1
+  EXPECT_EQ(bystander->m_mice.size(), seen);
+  Press(CMouseMsg::CaptureEnd, 40.0f, 30.0f);
+  EXPECT_EQ(capturer->m_mice.size(), 3u);
+  EXPECT_EQ(nested->m_pCaptureLink, nullptr);
+}
+
+TEST_F(ModStartTest, QueryAndCursorAskTheViewOutput) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  ViewProbe* leaf = ProbeBelow(front);
+  EXPECT_FALSE(front->QueryMouse(1.0f, 1.0f));
+  leaf->m_bQuery = true;
+  EXPECT_TRUE(front->QueryMouse(1.0f, 1.0f));
+  EXPECT_EQ(front->GetMouseCursorAt(1.0f, 1.0f), -1);
+  EXPECT_FALSE(front->IsViewOutputUnlinked());
+  EXPECT_TRUE(In<CInstModStart>(m_module, kFrontRoot)->IsViewOutputUnlinked());
+}
+
+TEST_F(ModStartTest, TriggersMoveTheNestedOriginAndOutputsGiveTheViewSize) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 4, 2);
+  FloatInto(front, 1, 3.0f);
+  front->L2R_TriggerId(NewId(), 1);
+  EXPECT_EQ(front->m_fOriginX, 3.0f);
+  EXPECT_EQ(front->m_fOriginY, 0.0f);
+  EXPECT_EQ(front->R2L_GetFloat(NewId(), 1), 4.0f);
+  EXPECT_EQ(front->R2L_GetFloat(NewId(), 2), 2.0f);
+  const CAreaValue a = front->GetArea();
+  EXPECT_EQ(a.x, 3.0f);
+  EXPECT_EQ(a.width, 4.0f);
+  front->OffsetBy(1.0f, 2.0f);
+  EXPECT_EQ(front->m_fOriginY, 2.0f);
+}
+
+TEST_F(ModStartTest, WindowAreaUsesTheShownModulesZoomAndOffset) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 2, 4, 2);
+  m_root->SetZoom(8.0f);
+  m_root->SetViewOffset(5.0f, 7.0f);
+  m_synth.m_pCurrentModule = m_root.get();
+  float x = 1.0f, y = 1.0f, w = 2.0f, h = 3.0f;
+  EXPECT_TRUE(front->R2L_GetWndArea(NewId(), &x, &y, &w, &h, 0));
+  EXPECT_EQ(x, (11.0f * 8.0f - 5.0f) + 8.0f);
+  EXPECT_EQ(y, (6.0f * 8.0f - 7.0f) + 8.0f);
+  EXPECT_EQ(w, 16.0f);
+  EXPECT_EQ(h, 24.0f);
+  m_synth.m_pCurrentModule = nullptr;
+  // Elsewhere the containing view answers; there is none.
+  EXPECT_FALSE(front->R2L_GetWndArea(NewId(), &x, &y, &w, &h, 0));
+}
+
+class CountingView : public kn::SchematicView {
+ public:
+  bool IsVisible() override { return true; }
+  void RedrawComponent(CInst*) override {}
+  void RedrawComponentRect(CInst* inst, const CRect& rect) override {
+    m_insts.push_back(inst);
+    m_rects.push_back(rect);
+  }
+  void Refresh() override {}
+  int NavigatorMode() override { return 2; }
+  void UpdateNavigator(bool) override {}
+  std::vector<CInst*> m_insts;
+  std::vector<CRect> m_rects;
+};
+
+TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 4, 2);
+  ViewProbe* leaf = ProbeBelow(front);
+  CountingView view;
+  m_synth.m_pSchematicWnd = &view;
+  m_root->SetZoom(8.0f);
+  leaf->Repaint(NewId(), Gdiplus::RectF(0, 0, 1, 1));
+  EXPECT_TRUE(view.m_rects.empty());  // the module's parent is not shown
+
+  m_synth.m_pCurrentModule = m_root.get();
+  leaf->Repaint(NewId(), Gdiplus::RectF(0, 0, 1, 1));
+  ASSERT_EQ(view.m_rects.size(), 1u);
+  EXPECT_EQ(view.m_insts[0], m_module);
+  EXPECT_EQ(view.m_rects[0], CRect(88, 40, 96, 48));  // grid (11, 5) at zoom 8
+
+  m_synth.m_nBusy = 1;
+  front->R2L_Invalidate(NewId(), 0);
+  EXPECT_EQ(view.m_rects.size(), 1u);
+  m_synth.m_nBusy = 0;
+  front->R2L_Invalidate(NewId(), 0);
+  ASSERT_EQ(view.m_rects.size(), 2u);
+  EXPECT_EQ(view.m_rects[1], CRect(88, 40, 120, 56));
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.m_pCurrentModule = nullptr;
+}
+
+TEST_F(ModStartTest, DrawPanelPaintsOnlyInsideTheClientRectangle) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 4, 2);
+  ViewProbe* leaf = ProbeBelow(front);
+  leaf->m_paint = Gdiplus::RectF(-5, -5, 20, 20);  // larger than the panel
+  Surface s;
+  // Client corner at grid (2, 3), zoom 10: pixels 20..60 x 30..50.
+  front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, false);
+  ASSERT_EQ(leaf->m_draws.size(), 1u);
+  EXPECT_EQ(leaf->m_draws[0].x, -20.0f);
+  EXPECT_EQ(leaf->m_draws[0].y, -30.0f);
+  EXPECT_TRUE(s.Painted(21, 31));
+  EXPECT_TRUE(s.Painted(58, 48));
+  EXPECT_FALSE(s.Painted(18, 31));
+  EXPECT_FALSE(s.Painted(21, 52));
+  EXPECT_FALSE(s.Painted(62, 40));
+}
+
+TEST_F(ModStartTest, CachedImageIsKeptWhileTheKeepMarkIsSet) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_viewRect = CAreaValue(1, 1, 4, 2);
+  ViewProbe* leaf = ProbeBelow(front);
+  leaf->m_paint = Gdiplus::RectF(0, 0, 1, 1);
+  {
+    Surface s;
+    front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, true);
+    ASSERT_NE(front->CachedImage(), nullptr);
+    EXPECT_EQ(front->CachedImage()->GetWidth(), 41u);
+    EXPECT_EQ(front->CachedImage()->GetHeight(), 21u);
+    EXPECT_EQ(leaf->m_draws.size(), 1u);
+    EXPECT_TRUE(s.Painted(25, 35));   // the probe's grid square, copied at (20, 30)
+    EXPECT_FALSE(s.Painted(35, 45));
+  }
+  m_synth.m_bDragPainting = 1;
+  {
+    Surface s;
+    front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, true);
+    EXPECT_EQ(leaf->m_draws.size(), 1u);  // nothing rendered
+    EXPECT_TRUE(s.Painted(25, 35));
+  }
+  m_synth.m_bDragPainting = 0;
+  // Memory over speed drops the image after a draw outside the shown module.
+  CAppSettings* settings = GetSettings();
+  const bool saved = settings->m_bMemoryOverSpeed;
+  settings->m_bMemoryOverSpeed = true;
+  {
+    Surface s;
+    front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, true);
+    EXPECT_EQ(leaf->m_draws.size(), 2u);
+    EXPECT_EQ(front->CachedImage(), nullptr);
+  }
+  settings->m_bMemoryOverSpeed = saved;
+}
+
+TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
+  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  front->m_fOriginX = 2.0f;
+  front->m_nAreaWidth = 9;
+  front->m_flags = CInstGuiObject::kAnchorLeft;
+  front->m_viewRect = CAreaValue(1, 1, 3, 1);
+  CMemFile file(64);
+  {
+    CArchive ar(&file, CArchive::store);
+    front->SaveData(ar);
+  }
+  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+  auto* copy = In<CInstModStart>(m_module, kFrontRoot);
+  {
+    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&in, CArchive::load);
+    copy->LoadData(ar, 100);
+    EXPECT_EQ(ar.GetRemaining(), 0u);
+  }
+  EXPECT_EQ(copy->m_fOriginX, 2.0f);
+  EXPECT_EQ(copy->m_nAreaWidth, 9);
+  EXPECT_EQ(copy->m_viewRect.width, 3.0f);
+  {
+    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&in, CArchive::load);
+    auto* old = In<CInstModStart>(m_module, kFrontRoot);
+    old->LoadData(ar, 9);  // nothing stored before version 10
+    EXPECT_EQ(ar.GetRemaining(), bytes.size());
+  }
+}
+
+}  // namespace
+}  // namespace kn::test
