@@ -119,6 +119,7 @@ struct AssemblerState {
   std::uint32_t displacement = 0, scale = 1, table = 0;
   float real = 0.0f;
   int dest = 0, base = 0, index = 0;  // words of the indexed load
+  int form = 0;                       // number of the last form matched
 
   void Put(BYTE b) {
     if (out) out->push_back(b);
@@ -244,6 +245,12 @@ struct Immediate {
     if (opcodeSize > 1) s.Put(b1);
     s.Put32(static_cast<std::uint32_t>(s.integer));
   }
+};
+// Records the number of the form that matched (after its encoder ran).
+struct Mark {
+  AssemblerState& s;
+  int form;
+  void operator()(Iter, Iter) const { s.form = form; }
 };
 // Any other form.
 struct Special {
@@ -372,80 +379,81 @@ class CAssembler {
         // the same text, so trying only the group of the statement's first
         // letter finds the same form as trying the whole table in order.
         formsA =  // 1 to 10
-            (str_p("add eax,ebx") >> ';')[Fixed{st, 0x03, 0xC3, 0, 2}] |
-            (str_p("add esi,eax") >> ';')[Fixed{st, 0x03, 0xF0, 0, 2}] |
-            (str_p("addps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x58}] |
-            (str_p("addps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x58}] |
-            (str_p("add") >> "eax" >> ',' >> t >> ';')[Special{st, EncodeAddTable}] |
-            (str_p("add") >> "eax" >> ',' >> vLane >> ';')[LaneOperand{st, 0x03, 0x85}] |
-            (str_p("andps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x54}] |
-            (str_p("andps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x54}] |
-            (str_p("and dword ptr[eax+") >> u >> ']' >> ',' >> n >> ';')[Special{st, EncodeAndMemory}] |
-            (str_p("and eax") >> ',' >> n >> ';')[Immediate{st, 0x25}];
+            (str_p("add eax,ebx") >> ';')[Fixed{st, 0x03, 0xC3, 0, 2}][Mark{st, 1}] |
+            (str_p("add esi,eax") >> ';')[Fixed{st, 0x03, 0xF0, 0, 2}][Mark{st, 2}] |
+            (str_p("addps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x58}][Mark{st, 3}] |
+            (str_p("addps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x58}][Mark{st, 4}] |
+            (str_p("add") >> "eax" >> ',' >> t >> ';')[Special{st, EncodeAddTable}][Mark{st, 5}] |
+            (str_p("add") >> "eax" >> ',' >> vLane >> ';')[LaneOperand{st, 0x03, 0x85}][Mark{st, 6}] |
+            (str_p("andps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x54}][Mark{st, 7}] |
+            (str_p("andps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x54}][Mark{st, 8}] |
+            (str_p("and dword ptr[eax+") >> u >> ']' >> ',' >> n >> ';')[Special{st, EncodeAndMemory}][Mark{st, 9}] |
+            (str_p("and eax") >> ',' >> n >> ';')[Immediate{st, 0x25}][Mark{st, 10}];
         formsC =  // 11 to 15
-            str_p("call edi;")[Fixed{st, 0xFF, 0xD7, 0, 2}] |
-            str_p("call esi;")[Fixed{st, 0xFF, 0xD6, 0, 2}] |
-            (str_p("cmp eax,") >> n >> ';')[Immediate{st, 0x3D}] |
-            (str_p("cmp ebx,") >> n >> ';')[Immediate{st, 0x81, 0xFB, 2}] |
-            (str_p("cmpps") >> a >> ',' >> v >> ',' >> p >> ';')[Special{st, EncodeCmpps}];
+            str_p("call edi;")[Fixed{st, 0xFF, 0xD7, 0, 2}][Mark{st, 11}] |
+            str_p("call esi;")[Fixed{st, 0xFF, 0xD6, 0, 2}][Mark{st, 12}] |
+            (str_p("cmp eax,") >> n >> ';')[Immediate{st, 0x3D}][Mark{st, 13}] |
+            (str_p("cmp ebx,") >> n >> ';')[Immediate{st, 0x81, 0xFB, 2}][Mark{st, 14}] |
+            (str_p("cmpps") >> a >> ',' >> v >> ',' >> p >> ';')[Special{st, EncodeCmpps}][Mark{st, 15}];
         formsD =  // 16 to 18
-            str_p("dec eax;")[Special{st, EncodeDecEax}] |
-            str_p("dec ebx;")[Special{st, EncodeDecEbx}] |
-            (str_p("divps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x5E}];
+            str_p("dec eax;")[Special{st, EncodeDecEax}][Mark{st, 16}] |
+            str_p("dec ebx;")[Special{st, EncodeDecEbx}][Mark{st, 17}] |
+            (str_p("divps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x5E}][Mark{st, 18}];
         formsF =  // 19 to 25, 68
-            (str_p("fadd") >> vLane >> ';')[LaneOperand{st, 0xD8, 0x85}] |
-            (str_p("fild") >> vLane >> ';')[LaneOperand{st, 0xDB, 0x85}] |
-            (str_p("fld") >> '[' >> "eax" >> ']' >> ';')[Fixed{st, 0xD9, 0x00, 0, 2}] |
-            (str_p("fld") >> vLane >> ';')[LaneOperand{st, 0xD9, 0x85}] |
-            (str_p("fst ") >> vLane >> ';')[LaneOperand{st, 0xD9, 0x95}] |
-            (str_p("fstp ") >> vLane >> ';')[LaneOperand{st, 0xD9, 0x9D}] |
-            (str_p("fistp ") >> vLane >> ';')[LaneOperand{st, 0xDB, 0x9D}] |
+            (str_p("fadd") >> vLane >> ';')[LaneOperand{st, 0xD8, 0x85}][Mark{st, 19}] |
+            (str_p("fild") >> vLane >> ';')[LaneOperand{st, 0xDB, 0x85}][Mark{st, 20}] |
+            (str_p("fld") >> '[' >> "eax" >> ']' >> ';')[Fixed{st, 0xD9, 0x00, 0, 2}][Mark{st, 21}] |
+            (str_p("fld") >> vLane >> ';')[LaneOperand{st, 0xD9, 0x85}][Mark{st, 22}] |
+            (str_p("fst ") >> vLane >> ';')[LaneOperand{st, 0xD9, 0x95}][Mark{st, 23}] |
+            (str_p("fstp ") >> vLane >> ';')[LaneOperand{st, 0xD9, 0x9D}][Mark{st, 24}] |
+            (str_p("fistp ") >> vLane >> ';')[LaneOperand{st, 0xDB, 0x9D}][Mark{st, 25}] |
             (str_p("float") >> lexeme_d[*sp::alnum_p] >> '=' >> sp::real_p[SetReal{st.real}] >>
-             ';')[Special{st, EncodeNothing}];
-        formsI = str_p("inc [eax];")[Fixed{st, 0xFF, 0x00, 0, 2}];  // 26
+             ';')[Special{st, EncodeNothing}][Mark{st, 68}];
+        formsI = str_p("inc [eax];")[Fixed{st, 0xFF, 0x00, 0, 2}][Mark{st, 26}];  // 26
         formsJ =  // 27 to 30
-            (str_p("jnz") >> n >> ';')[Immediate{st, 0x0F, 0x85, 2}] |
-            (str_p("jz") >> n >> ';')[Immediate{st, 0x0F, 0x84, 2}] |
-            (str_p("jg") >> n >> ';')[Immediate{st, 0x0F, 0x8F, 2}] |
-            (str_p("jl") >> n >> ';')[Immediate{st, 0x0F, 0x8C, 2}];
+            (str_p("jnz") >> n >> ';')[Immediate{st, 0x0F, 0x85, 2}][Mark{st, 27}] |
+            (str_p("jz") >> n >> ';')[Immediate{st, 0x0F, 0x84, 2}][Mark{st, 28}] |
+            (str_p("jg") >> n >> ';')[Immediate{st, 0x0F, 0x8F, 2}][Mark{st, 29}] |
+            (str_p("jl") >> n >> ';')[Immediate{st, 0x0F, 0x8C, 2}][Mark{st, 30}];
         formsM =  // 31 to 52
-            (str_p("maxps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x5F}] |
-            (str_p("minps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x5D}] |
-            (str_p("mov") >> "eax" >> ',' >> vLane >> ';')[LaneOperand{st, 0x8B, 0x85}] |
-            (str_p("mov") >> vLane >> ',' >> "eax" >> ';')[LaneOperand{st, 0x89, 0x85}] |
-            (str_p("mov ebx,eax") >> ';')[Fixed{st, 0x8B, 0xD8, 0, 2}] |
+            (str_p("maxps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x5F}][Mark{st, 31}] |
+            (str_p("minps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x5D}][Mark{st, 32}] |
+            (str_p("mov") >> "eax" >> ',' >> vLane >> ';')[LaneOperand{st, 0x8B, 0x85}][Mark{st, 33}] |
+            (str_p("mov") >> vLane >> ',' >> "eax" >> ';')[LaneOperand{st, 0x89, 0x85}][Mark{st, 34}] |
+            (str_p("mov ebx,eax") >> ';')[Fixed{st, 0x8B, 0xD8, 0, 2}][Mark{st, 35}] |
             (str_p("mov") >> w1 >> ',' >> "dword" >> "ptr" >> '[' >> w2 >> '+' >> w3 >> '*' >> s >> '+' >> u >>
-             ']' >> ';')[Special{st, EncodeIndexedLoad}] |
+             ']' >> ';')[Special{st, EncodeIndexedLoad}][Mark{st, 36}] |
             (str_p("movaps") >> "dword" >> "ptr" >> '[' >> "ebp" >> '+' >> "eax" >> '*' >> s >> '+' >> u >> ']' >>
-             ',' >> b >> ';')[Special{st, EncodeIndexedStore}] |
-            (str_p("movaps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x28}] |
-            (str_p("movaps dword ptr[esi+") >> n >> ']' >> ',' >> b >> ';')[Special{st, EncodeStoreEsi}] |
-            (str_p("movaps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x28}] |
-            (str_p("movaps") >> v >> ',' >> b >> ';')[Special{st, EncodeStoreName}] |
-            str_p("mov eax,[eax];")[Fixed{st, 0x8B, 0x00, 0, 2}] |
-            (str_p("mov eax,") >> n >> ';')[Immediate{st, 0xB8}] |
-            (str_p("mov ebp,") >> n >> ';')[Immediate{st, 0xBD}] |
-            (str_p("mov edi,eax") >> ';')[Fixed{st, 0x8B, 0xF8, 0, 2}] |
-            (str_p("mov edi,") >> n >> ';')[Immediate{st, 0xBF}] |
-            (str_p("mov esi,") >> n >> ';')[Immediate{st, 0xBE}] |
-            (str_p("mov ebp,eax") >> ';')[Fixed{st, 0x8B, 0xE8, 0, 2}] |
-            (str_p("mov ebp,edi") >> ';')[Fixed{st, 0x8B, 0xEF, 0, 2}] |
-            (str_p("mov ebp,esi") >> ';')[Fixed{st, 0x8B, 0xEE, 0, 2}] |
-            (str_p("mulps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x59}] |
-            (str_p("mulps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x59}];
+             ',' >> b >> ';')[Special{st, EncodeIndexedStore}][Mark{st, 37}] |
+            (str_p("movaps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x28}][Mark{st, 38}] |
+            (str_p("movaps dword ptr[esi+") >> n >> ']' >> ',' >> b >> ';')[Special{st, EncodeStoreEsi}][Mark{st, 39}] |
+            (str_p("movaps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x28}][Mark{st, 40}] |
+            (str_p("movaps") >> v >> ',' >> b >> ';')[Special{st, EncodeStoreName}][Mark{st, 41}] |
+            str_p("mov eax,[eax];")[Fixed{st, 0x8B, 0x00, 0, 2}][Mark{st, 42}] |
+            (str_p("mov eax,") >> n >> ';')[Immediate{st, 0xB8}][Mark{st, 43}] |
+            (str_p("mov ebp,") >> n >> ';')[Immediate{st, 0xBD}][Mark{st, 44}] |
+            (str_p("mov edi,eax") >> ';')[Fixed{st, 0x8B, 0xF8, 0, 2}][Mark{st, 45}] |
+            (str_p("mov edi,") >> n >> ';')[Immediate{st, 0xBF}][Mark{st, 46}] |
+            (str_p("mov esi,") >> n >> ';')[Immediate{st, 0xBE}][Mark{st, 47}] |
+            (str_p("mov ebp,eax") >> ';')[Fixed{st, 0x8B, 0xE8, 0, 2}][Mark{st, 48}] |
+            (str_p("mov ebp,edi") >> ';')[Fixed{st, 0x8B, 0xEF, 0, 2}][Mark{st, 49}] |
+            (str_p("mov ebp,esi") >> ';')[Fixed{st, 0x8B, 0xEE, 0, 2}][Mark{st, 50}] |
+            (str_p("mulps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x59}][Mark{st, 51}] |
+            (str_p("mulps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x59}][Mark{st, 52}];
         formsP =  // 53 to 60
-            (str_p("push ebp") >> ';')[Fixed{st, 0x55}] | (str_p("push esi") >> ';')[Fixed{st, 0x56}] |
-            (str_p("push eax") >> ';')[Fixed{st, 0x50}] | (str_p("push ebx") >> ';')[Fixed{st, 0x53}] |
-            (str_p("pop ebp") >> ';')[Fixed{st, 0x5D}] | (str_p("pop esi") >> ';')[Fixed{st, 0x5E}] |
-            (str_p("pop eax") >> ';')[Fixed{st, 0x58}] | (str_p("pop ebx") >> ';')[Fixed{st, 0x5B}];
+            (str_p("push ebp") >> ';')[Fixed{st, 0x55}][Mark{st, 53}] | (str_p("push esi") >> ';')[Fixed{st, 0x56}][Mark{st, 54}] |
+            (str_p("push eax") >> ';')[Fixed{st, 0x50}][Mark{st, 55}] | (str_p("push ebx") >> ';')[Fixed{st, 0x53}][Mark{st, 56}] |
+            (str_p("pop ebp") >> ';')[Fixed{st, 0x5D}][Mark{st, 57}] | (str_p("pop esi") >> ';')[Fixed{st, 0x5E}][Mark{st, 58}] |
+            (str_p("pop eax") >> ';')[Fixed{st, 0x58}][Mark{st, 59}] | (str_p("pop ebx") >> ';')[Fixed{st, 0x5B}][Mark{st, 60}];
         formsR =  // 61, 62
-            (str_p("rcpps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x53}] | (str_p("ret") >> ';')[Fixed{st, 0xC3}];
+            (str_p("rcpps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x53}][Mark{st, 61}] |
+            (str_p("ret") >> ';')[Fixed{st, 0xC3}][Mark{st, 62}];
         formsS =  // 63 to 66
-            (str_p("shl") >> "eax" >> ',' >> n >> ';')[Special{st, EncodeShlEax}] |
-            (str_p("shl") >> vLane >> ',' >> n >> ';')[Special{st, EncodeShlLane}] |
-            (str_p("subps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x5C}] |
-            (str_p("subps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x5C}];
-        formsX = (str_p("xorps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x57}];  // 67
+            (str_p("shl") >> "eax" >> ',' >> n >> ';')[Special{st, EncodeShlEax}][Mark{st, 63}] |
+            (str_p("shl") >> vLane >> ',' >> n >> ';')[Special{st, EncodeShlLane}][Mark{st, 64}] |
+            (str_p("subps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x5C}][Mark{st, 65}] |
+            (str_p("subps") >> a >> ',' >> v >> ';')[SseLoad{st, 0x5C}][Mark{st, 66}];
+        formsX = (str_p("xorps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x57}][Mark{st, 67}];  // 67
 
         using sp::eps_p;
         statement = (eps_p('m') >> formsM) | (eps_p('f') >> formsF) | (eps_p('a') >> formsA) |
@@ -550,4 +558,14 @@ std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::Assem
   if (stop != text.str().data() + text.str().size()) result = NoStatementAt(text, stop);
   if (report) *report = result;
   return result.ok() ? static_cast<std::int32_t>(count) : -1;
+}
+
+int kn::MatchedSectionForm(CString text) {
+  std::lock_guard<CMutex> lock(kn::GrammarMutex());
+  AssemblerState& state = CAssembler::State();
+  state = AssemblerState();
+  const Iter stop = CAssembler::Parse(text);
+  const int form = state.form;
+  state = AssemblerState();
+  return stop == text.str().data() + text.str().size() ? form : 0;
 }

@@ -70,3 +70,16 @@ struct AssembleReport {
 // depends on a name's value). Answers -1 when the text does not assemble;
 // `report`, when given, says where.
 std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::AssembleReport* report = nullptr);
+
+namespace kn {
+
+// The number of forms of the section assembler's language.
+inline constexpr int kSectionFormCount = 68;
+
+// The number (1 to kSectionFormCount, as listed in section_assembler.cpp)
+// of the form the last statement of `text` matched; 0 when the text does not
+// assemble or holds no statement. Lets the tests tell which form a text
+// reached.
+int MatchedSectionForm(CString text);
+
+}  // namespace kn

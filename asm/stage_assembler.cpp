@@ -609,6 +609,18 @@ class SizePass : public StagePass {
 };
 
 // ---------------------------------------------------------------------------
+// The form-listing pass: records which form each instruction matched.
+
+class FormListPass : public StagePass {
+ public:
+  void Instruction(Form form) override { forms.push_back(form); }
+  std::vector<Form> forms;
+
+ protected:
+  void OnStage(int) override {}
+};
+
+// ---------------------------------------------------------------------------
 // The emit pass.
 
 class EmitPass : public StagePass {
@@ -797,6 +809,12 @@ CString kn::StageAsmReport::Message() const {
     case StageAsmStatus::LabelInOtherStage: reason = "jump to a label of another stage"; break;
   }
   return FormatString("line %d: %s: %s", line, reason, lineText.GetString());
+}
+
+std::vector<Form> kn::stage_asm::MatchedForms(const CString& text) {
+  FormListPass pass;
+  if (!RunPass(pass, text).ok()) return {};
+  return pass.forms;
 }
 
 kn::StageAsmReport CAssCodeSize::Parse(CString text, int* initSize, int* size1, int* size2, int* size3,

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/cstring.h"
 
 namespace kn::stage_asm {
 
@@ -186,5 +189,11 @@ inline constexpr FormEncoding kForms[] = {
     KN_STAGE_FORMS(KN_FORM_ROW)
 #undef KN_FORM_ROW
 };
+
+inline constexpr int kFormCount = static_cast<int>(sizeof kForms / sizeof kForms[0]);
+
+// The forms the instructions of `text` matched, in text order; empty when the
+// text does not parse. Lets the tests tell which form a text reached.
+std::vector<Form> MatchedForms(const CString& text);
 
 }  // namespace kn::stage_asm

@@ -334,18 +334,17 @@ CSymbol* BuildCatalogueEntry(const EntryRow& row) {
 
 namespace {
 
-// Builds and stores the entries of the row ranges [first, last].
-void BuildRanges(size_t first, size_t last) {
-  const auto ranges = CatalogueRanges();
-  for (size_t r = first; r <= last && r < ranges.size(); ++r) {
-    for (const EntryRow& row : ranges[r]) g_symbolsByType[row.type] = BuildCatalogueEntry(row);
+// Builds and stores the entries of the type numbers [first, last], in
+// ascending type order.
+void BuildTypes(int first, int last) {
+  for (int type = first; type <= last && type < kCatalogueTypeCount; ++type) {
+    if (const EntryRow* row = FindCatalogueRow(type)) g_symbolsByType[type] = BuildCatalogueEntry(*row);
   }
 }
 
-// Row ranges of the three build steps: 1-70 and 71-140; 141-200 to 341-445;
-// 446-499 and 500-644.
-constexpr size_t kFirstRangeOfStep2 = 2;
-constexpr size_t kFirstRangeOfStep3 = 6;
+// Type numbers of the three build steps: 1-140, 141-445, 446-644.
+constexpr int kFirstTypeOfStep2 = 141;
+constexpr int kFirstTypeOfStep3 = 446;
 
 }  // namespace
 }  // namespace kn
@@ -355,15 +354,15 @@ void BuildSymbols1() {
     delete slot;
     slot = nullptr;
   }
-  kn::BuildRanges(0, kn::kFirstRangeOfStep2 - 1);
+  kn::BuildTypes(1, kn::kFirstTypeOfStep2 - 1);
   BuildSymbols2();
   BuildSymbols3();
 }
 
-void BuildSymbols2() { kn::BuildRanges(kn::kFirstRangeOfStep2, kn::kFirstRangeOfStep3 - 1); }
+void BuildSymbols2() { kn::BuildTypes(kn::kFirstTypeOfStep2, kn::kFirstTypeOfStep3 - 1); }
 
 void BuildSymbols3() {
-  kn::BuildRanges(kn::kFirstRangeOfStep3, kn::CatalogueRanges().size() - 1);
+  kn::BuildTypes(kn::kFirstTypeOfStep3, kn::kCatalogueTypeCount - 1);
   g_symbolTypeCount = kn::kCatalogueTypeCount;
 }
 

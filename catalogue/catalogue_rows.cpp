@@ -36,20 +36,46 @@ const char* BodyFormName(BodyForm form) {
   return "?";
 }
 
-std::span<const std::span<const EntryRow>> CatalogueRanges() {
-  static const std::span<const EntryRow> kRanges[] = {
-      CatalogueRows001To070(), CatalogueRows071To140(), CatalogueRows141To200(),
-      CatalogueRows201To266(), CatalogueRows267To340(), CatalogueRows341To445(),
-      CatalogueRows446To499(), CatalogueRows500To644()};
-  return kRanges;
+std::span<const std::span<const EntryRow>> CatalogueRowGroups() {
+  static const std::span<const EntryRow> kGroups[] = {
+      CatalogueRowsElement(),
+      CatalogueRowsExternal(),
+      CatalogueRowsConvert(),
+      CatalogueRowsModifier(),
+      CatalogueRowsUntagged(),
+      CatalogueRowsMIDI(),
+      CatalogueRowsMaths(),
+      CatalogueRowsControl(),
+      CatalogueRowsSystem(),
+      CatalogueRowsDisplay(),
+      CatalogueRowsOther(),
+      CatalogueRowsEdit(),
+      CatalogueRowsAnalysis(),
+      CatalogueRowsOSC(),
+      CatalogueRowsEnvelope(),
+      CatalogueRowsEffect(),
+      CatalogueRowsFilter(),
+      CatalogueRowsLFO(),
+      CatalogueRowsGUI(),
+      CatalogueRowsFlow(),
+      CatalogueRowsSlider(),
+      CatalogueRowsCompare(),
+      CatalogueRowsBitmap(),
+      CatalogueRowsVST(),
+      CatalogueRowsCode(),
+      CatalogueRowsArray(),
+      CatalogueRowsWave(),
+      CatalogueRowsDelay(),
+  };
+  return kGroups;
 }
 
 const EntryRow* FindCatalogueRow(int type) {
   struct Index {
     std::array<const EntryRow*, kCatalogueTypeCount> slots{};
     Index() {
-      for (auto range : CatalogueRanges())
-        for (const EntryRow& row : range)
+      for (auto group : CatalogueRowGroups())
+        for (const EntryRow& row : group)
           if (row.type > 0 && row.type < kCatalogueTypeCount) slots[row.type] = &row;
     }
   };

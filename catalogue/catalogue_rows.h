@@ -173,18 +173,39 @@ inline constexpr int kCatalogueTypeCount = 645;
 // Number of type numbers with an entry.
 inline constexpr int kCatalogueEntryCount = 509;
 
-// The rows of one range of type numbers, in ascending type order.
-std::span<const EntryRow> CatalogueRows001To070();
-std::span<const EntryRow> CatalogueRows071To140();
-std::span<const EntryRow> CatalogueRows141To200();
-std::span<const EntryRow> CatalogueRows201To266();
-std::span<const EntryRow> CatalogueRows267To340();
-std::span<const EntryRow> CatalogueRows341To445();
-std::span<const EntryRow> CatalogueRows446To499();
-std::span<const EntryRow> CatalogueRows500To644();
+// The rows of one category (the category tag the rows carry; the untagged
+// rows form one group), in ascending type order.
+std::span<const EntryRow> CatalogueRowsElement();
+std::span<const EntryRow> CatalogueRowsExternal();
+std::span<const EntryRow> CatalogueRowsConvert();
+std::span<const EntryRow> CatalogueRowsModifier();
+std::span<const EntryRow> CatalogueRowsUntagged();
+std::span<const EntryRow> CatalogueRowsMIDI();
+std::span<const EntryRow> CatalogueRowsMaths();
+std::span<const EntryRow> CatalogueRowsControl();
+std::span<const EntryRow> CatalogueRowsSystem();
+std::span<const EntryRow> CatalogueRowsDisplay();
+std::span<const EntryRow> CatalogueRowsOther();
+std::span<const EntryRow> CatalogueRowsEdit();
+std::span<const EntryRow> CatalogueRowsAnalysis();
+std::span<const EntryRow> CatalogueRowsOSC();
+std::span<const EntryRow> CatalogueRowsEnvelope();
+std::span<const EntryRow> CatalogueRowsEffect();
+std::span<const EntryRow> CatalogueRowsFilter();
+std::span<const EntryRow> CatalogueRowsLFO();
+std::span<const EntryRow> CatalogueRowsGUI();
+std::span<const EntryRow> CatalogueRowsFlow();
+std::span<const EntryRow> CatalogueRowsSlider();
+std::span<const EntryRow> CatalogueRowsCompare();
+std::span<const EntryRow> CatalogueRowsBitmap();
+std::span<const EntryRow> CatalogueRowsVST();
+std::span<const EntryRow> CatalogueRowsCode();
+std::span<const EntryRow> CatalogueRowsArray();
+std::span<const EntryRow> CatalogueRowsWave();
+std::span<const EntryRow> CatalogueRowsDelay();
 
-// All ranges in build order.
-std::span<const std::span<const EntryRow>> CatalogueRanges();
+// The groups of every category, ordered by their lowest type number.
+std::span<const std::span<const EntryRow>> CatalogueRowGroups();
 
 // The row of a type number, nullptr for numbers without an entry.
 const EntryRow* FindCatalogueRow(int type);

@@ -73,8 +73,9 @@ void PrintDetail(const kn::EntryRow& row) {
 
 int main(int argc, char** argv) {
   const bool detail = argc > 1 && std::strcmp(argv[1], "--detail") == 0;
-  for (auto range : kn::CatalogueRanges()) {
-    for (const kn::EntryRow& row : range) {
+  for (int type = 1; type < kn::kCatalogueTypeCount; ++type) {
+    if (const kn::EntryRow* found = kn::FindCatalogueRow(type)) {
+      const kn::EntryRow& row = *found;
       std::printf("%d \"%s\" [", row.type, row.name);
       for (int i = 0; i < row.TagCount(); ++i) std::printf(i ? ",%s" : "%s", row.tags[i]);
       std::printf("] %gx%g", row.rect.width, row.rect.height);

@@ -137,9 +137,24 @@ TEST(SectionAssembler, EveryFormInBothTargets) {
       const Assembled a = AssembleText(c.text, target);
       ASSERT_TRUE(a.report.ok()) << a.report.Message().GetString();
       EXPECT_EQ(a.bytes, expected);
+      EXPECT_EQ(kn::MatchedSectionForm(c.text), c.form);
       EXPECT_EQ(GetAssembledSize(c.text, target), static_cast<std::int32_t>(expected.size()));
     }
   }
+}
+
+// Every form of the language has a golden row above.
+TEST(SectionAssembler, EveryFormHasAGoldenRow) {
+  std::vector<bool> covered(kn::kSectionFormCount + 1, false);
+  for (const FormCase& c : kForms) {
+    ASSERT_GE(c.form, 1);
+    ASSERT_LE(c.form, kn::kSectionFormCount);
+    covered[static_cast<std::size_t>(c.form)] = true;
+  }
+  for (int form = 1; form <= kn::kSectionFormCount; ++form) EXPECT_TRUE(covered[form]) << "form " << form;
+  EXPECT_EQ(kn::MatchedSectionForm("ret; nonsense;"), 0);
+  EXPECT_EQ(kn::MatchedSectionForm(""), 0);
+  EXPECT_EQ(kn::MatchedSectionForm("ret; push eax;"), 55) << "the last statement's form";
 }
 
 TEST(SectionAssembler, TableOperandTakesTheAddressAtAssemblyTime) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/stage_assembler_forms.h"
 #include "asm/wave_table_addresses.h"
 
 namespace {
@@ -68,6 +69,10 @@ class WaveTables : public ::testing::Test {
 };
 
 // ---- every instruction form, text to bytes ----
+// The bytes are written from the x86 encoding: opcode, ModRM (mod 11 for a
+// register pair, mod 10 with r/m 101 for [ebp + disp32], mod 10 with r/m 100
+// and SIB 05 for [ebp + eax + disp32], mod 00 for [eax]/[ebx]), then the
+// displacement (0 until the variable is placed) and the immediate.
 
 struct FormCase {
   const char* text;
@@ -137,6 +142,13 @@ const FormCase kForms[] = {
     {"fadd;", "DEC1"},
     {"inc [eax];", "FF00"},
     {"jnz 16;", "0F8510000000"},
+    // Jumps to labels: rel32 counts from the end of the 6-byte jump.
+    {"jnz next; next:", "0F8500000000"},
+    {"top: jz top;", "0F84FAFFFFFF"},
+    {"jg next; next:", "0F8F00000000"},
+    {"top: jng top;", "0F8EFAFFFFFF"},
+    {"jl next; next:", "0F8C00000000"},
+    {"top: jnl top;", "0F8DFAFFFFFF"},
     {"maxps xmm0,xmm1;", "0F5FC1"},
     {"maxps xmm0,a;", "0F5F8500000000"},
     {"minps xmm0,xmm1;", "0F5DC1"},
@@ -220,6 +232,22 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, StageAssemblerForm, ::testing::ValuesIn(kFor
                            // The bytes name the case: unique and readable.
                            return std::to_string(info.index) + "_" + info.param.bytes;
                          });
+
+// Every form of the table has a golden row above: each row reaches exactly
+// one form, and together they reach all of them.
+TEST(StageAssemblerForm, EveryFormHasAGoldenRow) {
+  std::vector<bool> covered(kn::stage_asm::kFormCount, false);
+  for (const FormCase& row : kForms) {
+    const std::vector<kn::stage_asm::Form> forms = kn::stage_asm::MatchedForms(row.text);
+    ASSERT_EQ(forms.size(), 1u) << row.text;
+    covered[static_cast<std::size_t>(forms[0])] = true;
+  }
+  for (int form = 0; form < kn::stage_asm::kFormCount; ++form) EXPECT_TRUE(covered[form]) << "form " << form;
+  EXPECT_TRUE(kn::stage_asm::MatchedForms("fld1; nonsense;").empty());
+  EXPECT_EQ(kn::stage_asm::MatchedForms("stage 0; fld1; x: jnz x; fsin;"),
+            (std::vector<kn::stage_asm::Form>{kn::stage_asm::Form::Fld1, kn::stage_asm::Form::JnzLabel,
+                                              kn::stage_asm::Form::Fsin}));
+}
 
 // ---- variables, relocations, inputs and outputs ----
 
@@ -528,7 +556,12 @@ TEST(StageAssembler, SizePassMatchesEmitPassOnRandomTexts) {
       const int pick = static_cast<int>(random() % 10);
       const std::vector<int>& reachable = labelsOfStage[stage];
       if (pick < 6) {
-        text += kForms[random() % std::size(kForms)].text;
+        // A form row; the rows with labels are left out, as the labels
+        // and jumps of the text are made here.
+        const char* row;
+        do row = kForms[random() % std::size(kForms)].text;
+        while (std::strchr(row, ':'));
+        text += row;
       } else if (pick == 6) {
         stage = static_cast<int>(random() % 4);
         text += "stage " + std::to_string(stage) + ";";

@@ -97,8 +97,8 @@ TEST_F(CatalogueBuild, IsCompleteAndASecondBuildChangesNothing) {
 // connectors in index order with their kinds, positions, names and glyphs,
 // and the "editArea" of the edit boxes in the named areas.
 TEST_F(CatalogueBuild, EveryEntryMatchesItsRow) {
-  for (auto range : CatalogueRanges()) {
-    for (const EntryRow& row : range) {
+  for (auto group : CatalogueRowGroups()) {
+    for (const EntryRow& row : group) {
       SCOPED_TRACE("type " + std::to_string(row.type));
       const CSymbol* s = Entry(row.type);
       ASSERT_NE(s, nullptr);
@@ -349,8 +349,8 @@ TEST_F(CatalogueBuild, OperatorGlyphs) {
 }
 
 TEST_F(CatalogueBuild, OperatorEntriesOfTheCatalogueHaveNoName) {
-  for (auto range : CatalogueRanges()) {
-    for (const EntryRow& row : range) {
+  for (auto group : CatalogueRowGroups()) {
+    for (const EntryRow& row : group) {
       if (row.form == BodyForm::Operator) {
         EXPECT_TRUE(Entry(row.type)->m_sName.IsEmpty()) << row.type;
       }

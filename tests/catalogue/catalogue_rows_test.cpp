@@ -13,8 +13,8 @@ namespace {
 
 std::vector<const EntryRow*> AllRows() {
   std::vector<const EntryRow*> rows;
-  for (auto range : CatalogueRanges())
-    for (const EntryRow& row : range) rows.push_back(&row);
+  for (auto group : CatalogueRowGroups())
+    for (const EntryRow& row : group) rows.push_back(&row);
   return rows;
 }
 
@@ -36,12 +36,9 @@ TEST(CatalogueRows, HoldsExactlyTheEntriesOfTheTypeTable) {
   EXPECT_EQ(rows.size(), static_cast<size_t>(kCatalogueEntryCount));
   EXPECT_EQ(kCatalogueTypeCount, 645);
 
-  int previous = 0;
-  for (const EntryRow* row : rows) {
-    EXPECT_GT(row->type, previous) << "rows must be in ascending type order";
-    previous = row->type;
-  }
-  EXPECT_EQ(previous, kCatalogueTypeCount - 1);
+  std::set<int> types;
+  for (const EntryRow* row : rows) EXPECT_TRUE(types.insert(row->type).second) << "type " << row->type << " twice";
+  EXPECT_EQ(*types.rbegin(), kCatalogueTypeCount - 1);
 
   int found = 0;
   for (int type = -5; type < 1000; ++type) {
@@ -54,21 +51,36 @@ TEST(CatalogueRows, HoldsExactlyTheEntriesOfTheTypeTable) {
   EXPECT_EQ(found, kCatalogueEntryCount);
 }
 
-TEST(CatalogueRows, RangesInBuildOrder) {
-  struct Range {
-    int first, last;
-    size_t entries;
-  };
-  const Range expected[] = {{1, 70, 70},    {71, 140, 70},  {141, 200, 60}, {201, 266, 66},
-                            {267, 340, 74}, {341, 445, 86}, {446, 499, 51}, {500, 644, 32}};
-  auto ranges = CatalogueRanges();
-  ASSERT_EQ(ranges.size(), std::size(expected));
-  for (size_t i = 0; i < ranges.size(); ++i) {
-    ASSERT_FALSE(ranges[i].empty());
-    EXPECT_EQ(ranges[i].front().type, expected[i].first);
-    EXPECT_EQ(ranges[i].back().type, expected[i].last);
-    EXPECT_EQ(ranges[i].size(), expected[i].entries);
+// A row's category: its tag that is no placement or release qualifier.
+std::string_view CategoryOf(const EntryRow& row) {
+  std::string_view category;
+  for (int i = 0; i < row.TagCount(); ++i) {
+    const std::string_view tag = row.tags[i];
+    if (tag != "rel" && tag != "sup" && tag != "high" && tag != "low" && tag != "alpha" && tag != "beta")
+      category = tag;
   }
+  return category;
+}
+
+TEST(CatalogueRows, OneGroupPerCategoryInAscendingTypeOrder) {
+  std::set<std::string_view> seen;
+  int previousFirst = 0;
+  for (auto group : CatalogueRowGroups()) {
+    ASSERT_FALSE(group.empty());
+    const std::string_view category = CategoryOf(group.front());
+    EXPECT_TRUE(seen.insert(category).second) << "category \"" << category << "\" in two groups";
+    EXPECT_GT(group.front().type, previousFirst) << "groups ordered by their lowest type";
+    previousFirst = group.front().type;
+    int previous = 0;
+    for (const EntryRow& row : group) {
+      EXPECT_EQ(CategoryOf(row), category) << "type " << row.type;
+      EXPECT_GT(row.type, previous) << "rows in ascending type order";
+      previous = row.type;
+    }
+  }
+  EXPECT_EQ(seen.size(), 28u);
+  EXPECT_TRUE(seen.count("Maths"));
+  EXPECT_TRUE(seen.count("")) << "the untagged rows";
 }
 
 TEST(CatalogueRows, EmptySlots) {
