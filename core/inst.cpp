@@ -1,8 +1,12 @@
 #include "core/inst.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
+#include "core/component_images.h"
+#include "platform/draw/gdiplus.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "core/progress.h"
@@ -250,6 +254,66 @@ constexpr DWORD kCaptionColour = 0x80FFFFFF;  // white, alpha 128
 
 void CInst::Draw(Gdiplus::Graphics* g, float zoom, int /*offsetX*/, int /*offsetY*/) {
   if (m_pSymbol == nullptr) return;
+  if (g == nullptr) {
+    DrawBody(g, zoom);
+    return;
+  }
+  // The picture depends on the symbol, the zoom, the caption, the drawing
+  // settings and the connectors; it is drawn once and then blitted.
+  std::string key;
+  key.reserve(96);
+  auto put = [&key](const void* data, std::size_t size) {
+    key.append(static_cast<const char*>(data), size);
+  };
+  const CSymbol* symbol = m_pSymbol;
+  put(&symbol, sizeof symbol);
+  put(&zoom, sizeof zoom);
+  const int settings[4] = {g->GetSmoothingMode(), g->GetTextRenderingHint(), g->GetPixelOffsetMode(),
+                           g->GetInterpolationMode()};
+  put(settings, sizeof settings);
+  kn::ImageExtent extent;
+  const int margin = static_cast<int>(std::ceil(3.0f * zoom)) + 4;
+  auto grow = [&extent, zoom](float gx, float gy) {
+    extent.left = std::max(extent.left, static_cast<int>(std::ceil(-gx * zoom)));
+    extent.right = std::max(extent.right, static_cast<int>(std::ceil(gx * zoom)));
+    extent.top = std::max(extent.top, static_cast<int>(std::ceil(-gy * zoom)));
+    extent.bottom = std::max(extent.bottom, static_cast<int>(std::ceil(gy * zoom)));
+  };
+  grow(m_pSymbol->m_left, m_pSymbol->m_top);
+  grow(m_pSymbol->m_left + m_pSymbol->m_width, m_pSymbol->m_top + m_pSymbol->m_height);
+  grow(0.0f, -1.5f);  // the caption above the body
+  for (CObject* o : m_outputs) {
+    auto* out = static_cast<CInstOutput*>(o);
+    const int entry[2] = {out->m_xOffset, out->m_yOffset};
+    const void* d = out->m_pSymbOutput;
+    put(&d, sizeof d);
+    put(entry, sizeof entry);
+    grow(static_cast<float>(entry[0]), static_cast<float>(entry[1]));
+  }
+  for (CObject* i : m_inputs) {
+    auto* in = static_cast<CInstInput*>(i);
+    const int entry[2] = {in->m_xOffset, in->m_yOffset};
+    const void* d = in->m_pSymbInput;
+    put(&d, sizeof d);
+    put(entry, sizeof entry);
+    grow(static_cast<float>(entry[0]), static_cast<float>(entry[1]));
+  }
+  key.append(m_sLabel.GetString(), static_cast<std::size_t>(m_sLabel.GetLength()));
+  extent.left += margin;
+  extent.right += margin;
+  extent.top += margin;
+  extent.bottom += margin;
+  const float x = zoom * m_x, y = zoom * m_y;
+  if (kn::DrawThroughImageStore(g, key, x, y, extent, [&](Gdiplus::Graphics* ig) {
+        ig->TranslateTransform(-x, -y);
+        DrawBody(ig, zoom);
+      })) {
+    return;
+  }
+  DrawBody(g, zoom);
+}
+
+void CInst::DrawBody(Gdiplus::Graphics* g, float zoom) {
   DrawShadow(g, zoom);
   m_pSymbol->Draw(g, zoom, m_x, m_y, m_sLabel);
   CInst::DrawConnectors(g, zoom);

@@ -82,6 +82,9 @@ class CInst : public CObject {
   bool IsSynthClosing();
 
   void DrawShadow(Gdiplus::Graphics* g, float zoom);
+  // The base drawing itself (shadow, symbol, connectors, caption), which
+  // Draw blits from a kept picture where it can (core/component_images.h).
+  void DrawBody(Gdiplus::Graphics* g, float zoom);
   CInstOutput* HitTestOutputs(int x, int y, float zoom);
   CInstInput* HitTestInputs(int x, int y, float zoom);
 

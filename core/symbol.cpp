@@ -1,4 +1,5 @@
 #include "core/symbol.h"
+#include "core/component_images.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@ constexpr ModuleElementTypes kModuleElements[] = {
 // Glyphs and connector descriptors
 
 CSymbolConnector::~CSymbolConnector() {
+  kn::ClearComponentImages();  // pictures drawn with this glyph
   DeleteAll(m_elements);
   DeleteAll(m_elements2);
 }
@@ -115,6 +117,7 @@ void CSymbSubSymbol::Draw(Gdiplus::Graphics* g, float zoom, float x, float y, CS
 // CSymbol
 
 CSymbol::~CSymbol() {
+  kn::ClearComponentImages();  // pictures drawn from this symbol
   delete m_pLabelElement;
   DeleteAll(m_namedAreas);
   DeleteAll(m_elements);

@@ -23,7 +23,14 @@
 
 namespace {
 std::unique_ptr<CMemFile> g_designHolder;
+// Set before start-up by tests; read on the user-interface thread only.
+kn::RuntimeStepHook g_stepHook = nullptr;
+void Step(const char* name) {
+  if (g_stepHook) g_stepHook(name);
+}
 }  // namespace
+
+void kn::SetRuntimeStepHook(RuntimeStepHook hook) { g_stepHook = hook; }
 
 CEXEApp::CEXEApp(void (*registerClasses)()) : CWinApp("EXE"), m_registerClasses(registerClasses) {
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -50,36 +57,53 @@ void CEXEApp::ReadPanelSize() {
 
 BOOL CEXEApp::InitInstance() {
   BuildCatalogue();
+  Step("catalogue");
   if (m_registerClasses) m_registerClasses();
+  Step("classes");
   kn::InstallDeviceDrivers();
+  Step("drivers");
   g_bExportedBuild = true;
   g_bStandaloneApp = true;
+  Step("marks");
   kn::RegisterRuntimeResources();
   kn::RegisterAboutTemplate();
   AddDocTemplate(new CSingleDocTemplate(
       kn::kMenuMain, [] { return new CEXEDoc; }, [] { return new CMainFrame; },
       [] { return new CEXEView; }));
+  Step("template");
   ReadPanelSize();
+  Step("panel size");
   CCommandLineInfo info;
   ParseCommandLine(info);
   if (!ProcessShellCommand(info)) return FALSE;
+  Step("command line");
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
-  if (g_bStartFullScreen) m_pMainWnd->SendMessage(WM_COMMAND, kn::kCmdFullScreen);
+  Step("show");
+  if (g_bStartFullScreen) {
+    m_pMainWnd->SendMessage(WM_COMMAND, kn::kCmdFullScreen);
+    Step("full screen");
+  }
   return TRUE;
 }
 
 int CEXEApp::ExitInstance() {
   g_bitmapStore.DeleteAll();
+  Step("bitmaps");
   // The drivers stop first, outside the audio lock: a stop waits for a
   // callback in progress, which may be waiting for the lock.
   CDXLMain::Shutdown();
+  Step("direct sound");
   AsioStop();
+  Step("asio");
   MidiReopenDevices(nullptr);
+  Step("midi");
   LockAudio();
   CSynth::FreeTables();
   UnlockAudio();
+  Step("tables");
   g_pDesignFile = nullptr;
   g_designHolder.reset();
+  Step("design file");
   return CWinApp::ExitInstance();
 }

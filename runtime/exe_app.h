@@ -7,6 +7,15 @@
 
 #include "platform/ui/frame.h"
 
+namespace kn {
+// Called with the name of each start-up and exit step as it runs ("catalogue",
+// "classes", "drivers", "marks", "template", "panel size", "command line",
+// "show", "full screen"; "bitmaps", "direct sound", "asio", "midi", "tables",
+// "design file"); null (the default) reports nothing. User-interface thread.
+using RuntimeStepHook = void (*)(const char* step);
+void SetRuntimeStepHook(RuntimeStepHook hook);
+}  // namespace kn
+
 class CEXEApp : public CWinApp {
  public:
   // registerClasses registers every component class after the catalogue

@@ -26,7 +26,6 @@ bool g_bStartFullScreen = false;
 CString g_sAboutCaption = "About This Application";
 CString g_sAboutText =
     "This application was built with Kestrion.\r\n\r\nhttps://kestrion.example.org";
-bool g_bStandaloneApp = false;
 
 void GetPanelSize(int* width, int* height) {
   *width = g_nPanelWidth;

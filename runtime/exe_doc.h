@@ -6,6 +6,7 @@
 // Thread rule: every member is used on the user-interface thread only.
 #pragma once
 
+#include "core/statics.h"
 #include "core/synth.h"
 #include "platform/ui/frame.h"
 #include "runtime/design_header.h"
@@ -101,6 +102,8 @@ extern int g_nPanelHeight;
 extern bool g_bStartFullScreen;
 extern CString g_sAboutCaption;
 extern CString g_sAboutText;
-extern bool g_bStandaloneApp;
+// The standalone-program mark is the engine's own (core/statics.h), which
+// the drawing of the schematic window reads.
+inline bool& g_bStandaloneApp = g_bStandalone;
 
 void GetPanelSize(int* width, int* height);

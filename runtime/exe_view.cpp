@@ -51,16 +51,24 @@ void CEXEView::OnInitialUpdate() {
   doc->FillMidiInMenu(bar);
   if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->DrawMenuBar();
   doc->UpdateTitle();
+  // The window shows the document's engine, in panel mode: only the
+  // components' own mouse handling, no editing.
+  m_wndSchematic.m_modifier.SetSynth(&doc->m_synth);
+  doc->m_synth.m_pSchematicWnd = &m_wndSchematic;
+  m_wndSchematic.m_bEditable = false;
   if (doc->HasNoPanel()) m_wndSchematic.ShowWindow(SW_HIDE);
+  m_wndSchematic.OpenChildWindows();
+  m_wndSchematic.RedrawAll();
 }
 
-void CEXEView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
+void CEXEView::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* /*hintObject*/) {
   if (hint == 1) {
     if (m_bCentre && m_bFullScreen) CentrePanel();
+    m_wndSchematic.RedrawAll();
     RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     return;
   }
-  CView::OnUpdate(sender, hint, hintObject);
+  m_wndSchematic.Refresh();
 }
 
 void CEXEView::OnDraw(CDC* dc) {
@@ -76,7 +84,7 @@ void CEXEView::OnDraw(CDC* dc) {
 BOOL CEXEView::OnEraseBkgnd(CDC* dc) {
   CEXEDoc* doc = GetDocument();
   if (doc == nullptr || doc->HasNoPanel()) return CView::OnEraseBkgnd(dc);
-  if (m_bRepainting) {
+  if (m_wndSchematic.IsIdle() || m_bRepainting) {
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(client, RGB(0, 0, 0));
@@ -107,6 +115,7 @@ void CEXEView::OnCentre() {
     m_wndSchematic.MoveWindow(client, TRUE);
   }
   m_bCentre = !m_bCentre;
+  m_wndSchematic.RedrawAll();
   RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -174,7 +183,9 @@ BOOL CEXEView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (wParam == 1 && record != nullptr && *record == 5) {
     ToggleFullScreen();
     m_bRepainting = true;
+    m_wndSchematic.RedrawAll();
     RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    m_wndSchematic.Refresh();
     m_bRepainting = false;
     return TRUE;
   }

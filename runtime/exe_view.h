@@ -1,14 +1,13 @@
-// CEXEView: the view inside the main frame. It holds the window that shows
-// the design's front panel, centres it in full screen, offers the context
+// CEXEView: the view inside the main frame. It holds the schematic window
+// that draws the design's front panel and takes its mouse and keys (in
+// panel mode: no editing), centres it in full screen, offers the context
 // menu and shows the fallback picture when the design has no front panel.
-//
-// The panel window is a plain child window until the schematic window class
-// joins the program; it then takes the place of m_wndSchematic.
 //
 // Thread rule: user-interface thread only.
 #pragma once
 
 #include "platform/ui/frame.h"
+#include "schematic/schematic_wnd.h"
 
 class CEXEDoc;
 
@@ -29,7 +28,7 @@ class CEXEView : public CView {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
-  CWnd m_wndSchematic;
+  CSchematicWnd m_wndSchematic;
   bool m_bFullScreen = false;
   bool m_bCentre = true;
   CWnd* m_pSavedParent = nullptr;

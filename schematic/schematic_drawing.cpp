@@ -70,6 +70,46 @@ void CSchematicModifier::FillModuleArea(Graphics* g, const RectF& windowRect) {
 }
 
 void CSchematicModifier::DrawSchematic(Graphics* g, const RectF& rect, bool plain) {
+  // The backdrop is drawn once into a picture and copied while its key
+  // holds; a rectangle off the pixel grid or a turned or scaled graphics
+  // is drawn directly.
+  Matrix world;
+  g->GetTransform(&world);
+  const QTransform& t = world.transform();
+  auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+  const bool copyable = t.type() <= QTransform::TxTranslate && whole(t.dx()) && whole(t.dy()) &&
+                        whole(rect.X) && whole(rect.Y) && whole(rect.Width) && whole(rect.Height) &&
+                        rect.Width >= 1 && rect.Height >= 1;
+  float ox, oy;
+  GetViewOrigin(&ox, &oy);
+  if (!copyable) {
+    DrawBackdrop(g, rect);
+  } else {
+    const BackdropKey key{static_cast<int>(std::lround(rect.X)), static_cast<int>(std::lround(rect.Y)),
+                          static_cast<int>(std::lround(rect.Width)),
+                          static_cast<int>(std::lround(rect.Height)), GetZoom(), ox, oy,
+                          WhiteBackground(), g_bStandalone, g_bExportedBuild};
+    if (m_pBackdrop == nullptr || !(key == m_backdropKey)) {
+      m_pBackdrop.reset();
+      Bitmap picture(key.width, key.height, PixelFormat32bppPARGB);
+      {
+        Graphics pg(static_cast<Image*>(&picture));
+        pg.TranslateTransform(-rect.X, -rect.Y);
+        DrawBackdrop(&pg, rect);
+      }
+      m_pBackdrop = std::make_unique<CachedBitmap>(&picture, g);
+      m_backdropKey = key;
+    }
+    const CompositingMode mode = g->GetCompositingMode();
+    g->SetCompositingMode(CompositingModeSourceCopy);  // the backdrop is opaque
+    const Status copied = g->DrawCachedBitmap(m_pBackdrop.get(), key.x, key.y);
+    g->SetCompositingMode(mode);
+    if (copied != Ok) DrawBackdrop(g, rect);
+  }
+  DrawContentsApartFromSelection(g, ox, oy, !plain, !plain);
+}
+
+void CSchematicModifier::DrawBackdrop(Graphics* g, const RectF& rect) {
   const bool standalone = g_bStandalone;
   const ARGB background =
       standalone ? kn::kStandaloneBackground : (WhiteBackground() ? 0xFFFFFFFF : kn::kBackground);
@@ -90,7 +130,6 @@ void CSchematicModifier::DrawSchematic(Graphics* g, const RectF& rect, bool plai
     }
   }
   if (!standalone) DrawBorder(g, ox, oy);
-  DrawContentsApartFromSelection(g, ox, oy, !plain, !plain);
 }
 
 void CSchematicModifier::DrawBorder(Graphics* g, float ox, float oy) {

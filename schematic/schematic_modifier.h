@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "editing/inst_handle.h"
@@ -157,6 +158,18 @@ class CSchematicModifier {
   CInstHandle m_previousModule;
 
  private:
+  // The backdrop (background, module area, grid, border) of the last
+  // paint, kept while nothing it shows changes: the window size, zoom,
+  // origin and the build and background switches (its key).
+  struct BackdropKey {
+    int x = 0, y = 0, width = 0, height = 0;
+    float zoom = 0, originX = 0, originY = 0;
+    bool white = false, standalone = false, exported = false;
+    bool operator==(const BackdropKey&) const = default;
+  };
+  std::unique_ptr<CachedBitmap> m_pBackdrop;
+  BackdropKey m_backdropKey;
+  void DrawBackdrop(Graphics* g, const RectF& rect);
   bool WhiteBackground() const;
   void FillModuleArea(Graphics* g, const RectF& windowRect);
   // The border around the module area, shifted by the origin.

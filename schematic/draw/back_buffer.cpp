@@ -1,6 +1,8 @@
 #include "schematic/draw/back_buffer.h"
 
+#include <QImage>
 #include <algorithm>
+#include <cmath>
 
 void CBackBuffer::SetSize(int width, int height) {
   if (width == m_nWidth && height == m_nHeight) return;
@@ -11,8 +13,7 @@ void CBackBuffer::SetSize(int width, int height) {
 
 void CBackBuffer::Free() {
   m_pGraphics.reset();
-  m_pCached.reset();
-  m_pBitmap.reset();
+  if (m_pBitmap) m_pSpare = std::move(m_pBitmap);
   m_bMade = false;
 }
 
@@ -20,7 +21,14 @@ Graphics* CBackBuffer::Create(int width, int height) {
   Free();
   m_bMade = true;
   if (width <= 0 || height <= 0) return nullptr;
-  m_pBitmap = std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB);
+  if (m_pSpare && static_cast<int>(m_pSpare->GetWidth()) == width &&
+      static_cast<int>(m_pSpare->GetHeight()) == height) {
+    m_pBitmap = std::move(m_pSpare);
+    m_pBitmap->qimage().fill(0);
+  } else {
+    m_pSpare.reset();
+    m_pBitmap = std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB);
+  }
   m_pGraphics = std::make_unique<Graphics>(static_cast<Image*>(m_pBitmap.get()));
   return m_pGraphics.get();
 }
@@ -35,8 +43,20 @@ void CBackBuffer::MakeEmptyPicture() { Create(m_nWidth, m_nHeight); }
 bool CBackBuffer::DrawCached(Graphics* target) {
   if (m_bMade) {
     if (m_nWidth <= 0 || m_nHeight <= 0 || m_pBitmap == nullptr) return true;
-    if (m_pCached == nullptr) m_pCached = std::make_unique<CachedBitmap>(m_pBitmap.get(), target);
-    if (target->DrawCachedBitmap(m_pCached.get(), 0, 0) == Ok) return true;
+    // A blit at a whole device pixel, as a cached bitmap is drawn; the
+    // picture is read in place, not copied.
+    Matrix world;
+    target->GetTransform(&world);
+    const QTransform& t = world.transform();
+    if (t.type() <= QTransform::TxTranslate) {
+      const REAL x = static_cast<REAL>(std::round(t.dx()) - t.dx());
+      const REAL y = static_cast<REAL>(std::round(t.dy()) - t.dy());
+      const REAL w = static_cast<REAL>(m_pBitmap->GetWidth());
+      const REAL h = static_cast<REAL>(m_pBitmap->GetHeight());
+      if (target->DrawImage(m_pBitmap.get(), RectF(x, y, w, h), 0, 0, w, h, UnitPixel) == Ok) {
+        return true;
+      }
+    }
     Free();
   }
   MakeEmptyPicture();

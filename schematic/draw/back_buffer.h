@@ -1,5 +1,7 @@
 // CBackBuffer: an off-screen picture in 32-bit premultiplied ARGB with a
-// graphics on it, blitted to a target through a cached bitmap.
+// graphics on it, blitted to a target. A freed picture's memory is kept
+// for the next picture of the same size (cleared first), so repainting
+// the whole window does not allocate.
 #pragma once
 
 #include <memory>
@@ -10,7 +12,7 @@
 class CBackBuffer {
  public:
   CBackBuffer() = default;
-  ~CBackBuffer() { Free(); }
+  ~CBackBuffer() = default;
   CBackBuffer(const CBackBuffer&) = delete;
   CBackBuffer& operator=(const CBackBuffer&) = delete;
 
@@ -40,8 +42,9 @@ class CBackBuffer {
   void MakeEmptyPicture();
 
   std::unique_ptr<Bitmap> m_pBitmap;
-  std::unique_ptr<CachedBitmap> m_pCached;
   std::unique_ptr<Graphics> m_pGraphics;
+  // The last freed picture, reused by Create at the same size.
+  std::unique_ptr<Bitmap> m_pSpare;
   // True once the (possibly zero-sized) picture objects exist.
   bool m_bMade = false;
   int m_nWidth = 0;
