@@ -69,6 +69,20 @@ KN_INST_OPS(KN_IN_FWD)
 #pragma GCC diagnostic pop
 
 CInstCustomIn::~CInstCustomIn() {
+  // Destroyed while active (never deactivated): the module's connector goes
+  // with the component, so the module keeps no pointer to either.
+  if (m_pSavedInput == nullptr && m_pParent != nullptr) {
+    CInstCustom* module = kn::AsModule(m_pParent);
+    auto& comps = module->m_inComps;
+    const auto it = std::find(comps.begin(), comps.end(), static_cast<CInst*>(this));
+    if (it != comps.end()) {
+      const int i = static_cast<int>(it - comps.begin());
+      m_pSavedInput = module->InputAt(i);
+      if (m_pSavedInput != nullptr) module->m_inputs.RemoveAt(i);
+      comps.erase(it);
+      module->ArrangeConnectors();
+    }
+  }
   // The connector's links were detached with it; deleting it deletes them.
   delete m_pSavedInput;
 }
@@ -145,7 +159,23 @@ KN_INST_OPS(KN_OUT_FWD)
 #undef KN_OUT_FWD_L2R
 #pragma GCC diagnostic pop
 
-CInstCustomOut::~CInstCustomOut() { delete m_pSavedOutput; }
+CInstCustomOut::~CInstCustomOut() {
+  // As for the input side: a component destroyed while active takes the
+  // module's connector with it.
+  if (m_pSavedOutput == nullptr && m_pParent != nullptr) {
+    CInstCustom* module = kn::AsModule(m_pParent);
+    auto& comps = module->m_outComps;
+    const auto it = std::find(comps.begin(), comps.end(), static_cast<CInst*>(this));
+    if (it != comps.end()) {
+      const int i = static_cast<int>(it - comps.begin());
+      m_pSavedOutput = module->OutputAt(i);
+      if (m_pSavedOutput != nullptr) module->m_outputs.RemoveAt(i);
+      comps.erase(it);
+      module->ArrangeConnectors();
+    }
+  }
+  delete m_pSavedOutput;
+}
 
 void CInstCustomOut::Deactivate() {
   CInst::Deactivate();

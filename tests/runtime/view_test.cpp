@@ -52,6 +52,9 @@ class TestPanelRoot : public CInst, public kn::PanelRoot {
   void SetInParent(bool) override {}
   CLink* GetCaptureLink() override { return nullptr; }
   int GetMouseCursorAt(float, float) override { return -1; }
+  void SetMouseMovesDefault(bool) override {}
+  void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
+                 bool) override {}
   bool CollectGuiInsts(CObArray& c) override {
     c.Add(this);
     return true;

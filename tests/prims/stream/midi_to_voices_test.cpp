@@ -477,10 +477,12 @@ TEST_F(MidiToVoicesTest, AVoiceEndingOffTheUserInterfaceThreadTriggersOnIt) {
   QueuedUiTasks ui;
   const int triggers = m_lanes->m_triggers;
   std::thread([&] { Run(); }).join();  // the audio side ends the voice
-  EXPECT_EQ(m_allocator->VoiceCount(), 0);
+  // The allocator hears of the end on the user-interface thread only.
+  EXPECT_EQ(m_allocator->VoiceCount(), 1);
   EXPECT_EQ(m_lanes->m_triggers, triggers);
   ASSERT_EQ(ui.size(), 1u);
   ui.RunAll();
+  EXPECT_EQ(m_allocator->VoiceCount(), 0);
   EXPECT_EQ(m_lanes->m_triggers, triggers + 1);
 
   // A trigger queued for a component that is gone is dropped.
