@@ -76,6 +76,10 @@ class AudioDesignFixture : public ::testing::Test {
   void Install(std::vector<FakeDriverConfig> configs) {
     m_set.configs = std::move(configs);
     kn::AsioSetDriverList(m_set.MakeList({"Fake", "Other"}));
+    // The host keeps its block length from driver to driver for the whole
+    // process; each test starts where a fresh process would, at the first
+    // driver's preferred length.
+    if (!m_set.configs.empty()) AsioCommand(9, m_set.configs.front().preferred, nullptr);
   }
   CInstCustom* Root() { return kn::AsModule(m_synth->m_pRootModule); }
   template <class T = CInst>
