@@ -14,59 +14,17 @@
 #include "core/statics.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
-#include "modules/panel_root.h"
 #include "platform/archive.h"
 #include "platform/msgbox.h"
 #include "runtime/exe_app.h"
 #include "runtime/exe_doc.h"
 #include "runtime/exe_view.h"
 #include "runtime/main_frame.h"
-#include "tests/support/test_classes.h"
 
 namespace {
 
-// A front-panel root reduced to what the module and the view ask of it.
-class TestPanelRoot : public CInst, public kn::PanelRoot {
- public:
-  TestPanelRoot(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) : CInst(s, p, sym, x, y) {
-    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
-  }
-  ~TestPanelRoot() override {
-    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
-  }
-  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-    return new TestPanelRoot(s, p, sym, x, y);
-  }
-  CInst* Inst() override { return this; }
-  bool IsPropertiesPanel() override { return false; }
-  int GetAreaWidth() override { return 50; }
-  int GetAreaHeight() override { return 30; }
-  void SetAreaWidth(int) override {}
-  void SetAreaHeight(int) override {}
-  kn::PanelRect GetViewRect() override { return {0, 0, 50, 30}; }
-  void SetArea(float, float, float, float, bool) override {}
-  void ApplyEdgeAnchors() override {}
-  BYTE GetFlags() override { return kAnchorAll; }
-  bool HasNoBitmapInput() override { return true; }
-  bool IsInParent() override { return true; }
-  void SetInParent(bool) override {}
-  CLink* GetCaptureLink() override { return nullptr; }
-  int GetMouseCursorAt(float, float) override { return -1; }
-  void SetMouseMovesDefault(bool) override {}
-  void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
-                 bool) override {}
-  bool CollectGuiInsts(CObArray& c) override {
-    c.Add(this);
-    return true;
-  }
-  bool CollectGuiInstsViaWireless(CObArray&, CInstWirelessOut** out) override {
-    *out = nullptr;
-    return false;
-  }
-};
-
-// A catalogue type whose class the test replaces with the panel root.
-constexpr short kPanelType = 146;
+// The front-panel root ("ModStart").
+constexpr short kPanelType = 16;
 
 std::vector<BYTE> WriteDesign(bool withPanel) {
   CSynth synth;
@@ -102,7 +60,6 @@ class RuntimeView : public ::testing::Test {
     registered = true;
   }
   void SetUp() override {
-    m_classes.Register(kPanelType, &TestPanelRoot::Create);
     m_saved = {g_bExportedBuild, g_bStandalone, g_nPanelWidth, g_nPanelHeight};
     g_bExportedBuild = true;
     g_bStandalone = true;
@@ -146,7 +103,6 @@ class RuntimeView : public ::testing::Test {
     bool exported, standalone;
     int width, height;
   } m_saved{};
-  kn::test::TestClasses m_classes;
   kn::ScriptedMessageBoxes m_boxes;
   CEXEApp m_app;
   std::vector<BYTE> m_bytes;
