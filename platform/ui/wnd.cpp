@@ -1,157 +1,30 @@
+// The window class: creation and destruction, the window procedure and the
+// default handlers, toolkit events turned into messages, painting into the
+// back buffer, geometry, focus and capture.
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCursor>
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPixmap>
 #include <QScreen>
-#include <QThread>
-#include <QTimerEvent>
 #include <QWheelEvent>
 
-#include <map>
-#include <mutex>
-#include <unordered_map>
+#include <cstring>
 
-#include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/ui_state.h"
 
 using kn::ui::FromQt;
 using kn::ui::ToQt;
 
 namespace kn {
 namespace {
-
-const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class MessageEvent : public QEvent {
- public:
-  explicit MessageEvent(const MSG& m) : QEvent(kMessageEvent), msg(m) {}
-  MSG msg;
-};
-
-void DispatchQueued(MSG& msg);
-
-// Receives the posted messages, in the order they were posted.
-class Dispatcher : public QObject {
- protected:
-  void customEvent(QEvent* event) override {
-    if (event->type() == kMessageEvent) DispatchQueued(static_cast<MessageEvent*>(event)->msg);
-  }
-};
-
-struct TimerEntry {
-  HWND hwnd = nullptr;
-  UINT_PTR id = 0;
-  TIMERPROC proc = nullptr;
-  std::function<void(UINT_PTR)> callback;
-};
-
-// Runs the timers of the user-interface thread.
-class TimerHost : public QObject {
- public:
-  UINT_PTR Set(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc, std::function<void(UINT_PTR)> cb) {
-    if (hwnd || byKey_.count({hwnd, id})) Kill(hwnd, id);
-    else id = nextId_++;
-    int qtId = startTimer(static_cast<int>(std::min<UINT>(std::max<UINT>(elapse, 10), 0x7FFFFFFF)),
-                          Qt::PreciseTimer);
-    if (qtId == 0) return 0;
-    timers_[qtId] = {hwnd, id, proc, std::move(cb)};
-    byKey_[{hwnd, id}] = qtId;
-    return id;
-  }
-  bool Kill(HWND hwnd, UINT_PTR id) {
-    auto it = byKey_.find({hwnd, id});
-    if (it == byKey_.end()) return false;
-    killTimer(it->second);
-    timers_.erase(it->second);
-    byKey_.erase(it);
-    return true;
-  }
-  void KillAll(HWND hwnd) {
-    for (auto it = byKey_.begin(); it != byKey_.end();) {
-      if (it->first.first == hwnd) {
-        killTimer(it->second);
-        timers_.erase(it->second);
-        it = byKey_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
- protected:
-  void timerEvent(QTimerEvent* event) override {
-    auto it = timers_.find(event->timerId());
-    if (it == timers_.end()) return;
-    TimerEntry entry = it->second;  // the callback may kill or replace it
-    if (entry.proc) {
-      entry.proc(entry.hwnd, WM_TIMER, entry.id, GetTickCount());
-    } else if (entry.callback) {
-      entry.callback(entry.id);
-    } else if (entry.hwnd) {
-      MSG msg;
-      msg.hwnd = entry.hwnd;
-      msg.message = WM_TIMER;
-      msg.wParam = entry.id;
-      DispatchQueued(msg);
-    }
-  }
-
- private:
-  std::map<int, TimerEntry> timers_;
-  std::map<std::pair<HWND, UINT_PTR>, int> byKey_;
-  UINT_PTR nextId_ = 1;
-};
-
-struct WndClass {
-  HCURSOR cursor = nullptr;
-  bool erase = false;
-  COLORREF back = 0;
-};
-
-struct UiState {
-  std::mutex mutex;  // guards windows and nextHandle
-  std::unordered_map<HWND, CWnd*> windows;
-  std::uintptr_t nextHandle = 1;
-  Dispatcher* dispatcher = nullptr;
-  TimerHost* timers = nullptr;
-  CWnd* capture = nullptr;
-  CWnd* focus = nullptr;
-  HWND focusLost = nullptr;  // the window that lost the focus last, until another gains it
-  std::vector<WndClass> classes;
-};
-
-UiState& State() {
-  static UiState* state = new UiState;  // lives to the end of the process
-  return *state;
-}
-
-CWnd* Lookup(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  UiState& s = State();
-  std::lock_guard lock(s.mutex);
-  auto it = s.windows.find(hwnd);
-  return it == s.windows.end() ? nullptr : it->second;
-}
-
-void DispatchQueued(MSG& msg) {
-  CWnd* wnd = Lookup(msg.hwnd);
-  if (!wnd) return;
-  CWinThread* thread = wnd->WindowThread();
-  if (thread ? thread->PreTranslateMessage(&msg) : WalkPreTranslateTree(wnd, &msg)) return;
-  if ((wnd = Lookup(msg.hwnd))) wnd->SendMessage(msg.message, msg.wParam, msg.lParam);
-}
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   UINT f = 0;
@@ -193,102 +66,9 @@ void Raise(QWidget* widget) {
 }
 
 }  // namespace
-
-void InitUi() {
-  UiState& s = State();
-  if (!s.dispatcher) {
-    s.dispatcher = new Dispatcher;
-    s.timers = new TimerHost;
-    ui::InstallMessageBoxPresenter();
-  }
-  SetUiThread();
-}
-
-bool IsOnUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
-
-void ProcessPendingEvents() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-std::vector<MonitorInfo> GetMonitors() {
-  std::vector<MonitorInfo> out;
-  QScreen* primary = QGuiApplication::primaryScreen();
-  for (QScreen* screen : QGuiApplication::screens())
-    out.push_back({ToCRect(screen->geometry()), ToCRect(screen->availableGeometry()), screen == primary});
-  return out;
-}
-
-MonitorInfo GetMonitorOf(const CWnd* wnd) {
-  QScreen* screen = nullptr;
-  if (wnd && wnd->GetQWidget()) {
-    CRect r;
-    wnd->GetWindowRect(&r);
-    screen = QGuiApplication::screenAt(QPoint(r.CenterPoint().x, r.CenterPoint().y));
-  }
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return {};
-  return {ToCRect(screen->geometry()), ToCRect(screen->availableGeometry()),
-          screen == QGuiApplication::primaryScreen()};
-}
-
-CRect GetDesktopRect() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? ToCRect(screen->geometry()) : CRect();
-}
-
 }  // namespace kn
 
-using kn::State;
-
-// ---------------------------------------------------------------------------
-// Command targets.
-
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  for (const CommandEntry& e : m_commands) {
-    if (nID < e.first || nID > e.last) continue;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
-      if (!e.update || e.code != CN_COMMAND) continue;
-      e.update(static_cast<CCmdUI*>(pExtra));
-      return TRUE;
-    }
-    if (e.code != nCode || !e.command) continue;
-    if (pHandlerInfo) {
-      pHandlerInfo->pTarget = this;
-      return TRUE;
-    }
-    e.command(nID);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-void CCmdTarget::MapCommand(UINT id, std::function<void()> handler) {
-  m_commands.push_back({CN_COMMAND, id, id, [h = std::move(handler)](UINT) { h(); }, nullptr});
-}
-
-void CCmdTarget::MapCommandRange(UINT first, UINT last, std::function<void(UINT)> handler) {
-  m_commands.push_back({CN_COMMAND, first, last, std::move(handler), nullptr});
-}
-
-void CCmdTarget::MapUpdateCommandUI(UINT id, std::function<void(CCmdUI*)> handler) {
-  m_commands.push_back({CN_COMMAND, id, id, nullptr, std::move(handler)});
-}
-
-void CCmdTarget::MapUpdateCommandUIRange(UINT first, UINT last, std::function<void(CCmdUI*)> handler) {
-  m_commands.push_back({CN_COMMAND, first, last, nullptr, std::move(handler)});
-}
-
-void CCmdTarget::MapControlRange(UINT code, UINT first, UINT last, std::function<void(UINT)> handler) {
-  m_commands.push_back({static_cast<int>(code), first, last, std::move(handler), nullptr});
-}
-
-void UpdateCommandUI(CCmdTarget* target, CCmdUI& ui) {
-  if (target->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr) && ui.m_enableSet) return;
-  AFX_CMDHANDLERINFO info;
-  ui.Enable(target->OnCmdMsg(ui.m_nID, CN_COMMAND, nullptr, &info));
-}
+using kn::ui::State;
 
 // ---------------------------------------------------------------------------
 // Window classes.
@@ -313,7 +93,7 @@ CWnd::~CWnd() {
   if (m_hWnd) DestroyWindow();
 }
 
-CWnd* CWnd::FromHandle(HWND hwnd) { return kn::Lookup(hwnd); }
+CWnd* CWnd::FromHandle(HWND hwnd) { return kn::ui::Lookup(hwnd); }
 
 BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const CRect& rect, CWnd* parent,
                   UINT id) {
@@ -361,7 +141,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     size_t index = std::strtoul(cs.lpszClass + 8, nullptr, 10);
     const auto& classes = State().classes;
     if (index >= 1 && index <= classes.size()) {
-      const kn::WndClass& c = classes[index - 1];
+      const kn::ui::WndClass& c = classes[index - 1];
       m_classCursor = c.cursor;
       m_classErase = c.erase;
       m_classBack = c.back;
@@ -374,7 +154,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   m_widget = CreateWidget(cs, qtParent);
   if (!m_widget) return FALSE;
   {
-    kn::UiState& s = State();
+    kn::ui::UiState& s = State();
     std::lock_guard lock(s.mutex);
     m_hWnd = reinterpret_cast<HWND>(s.nextHandle++ << 4);
     s.windows[m_hWnd] = this;
@@ -444,16 +224,16 @@ BOOL CWnd::DestroyWindow() {
   // Children and owned windows go first.
   std::vector<HWND> dependants;
   {
-    kn::UiState& s = State();
+    kn::ui::UiState& s = State();
     std::lock_guard lock(s.mutex);
     for (auto& [h, w] : s.windows)
       if (w->m_parent == this || w->m_owner == this) dependants.push_back(h);
   }
   for (HWND h : dependants)
-    if (CWnd* w = kn::Lookup(h)) w->DestroyWindow();
+    if (CWnd* w = kn::ui::Lookup(h)) w->DestroyWindow();
   if (life.expired() || !m_hWnd) return TRUE;
 
-  kn::UiState& s = State();
+  kn::ui::UiState& s = State();
   if (s.focus == this) {
     // Hiding the focus window takes the focus from it first.
     s.focus = nullptr;
@@ -730,10 +510,10 @@ bool CWnd::HandleQtEvent(QEvent* event) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       bool in = event->type() == QEvent::FocusIn;
-      kn::UiState& s = State();
+      kn::ui::UiState& s = State();
       // The window losing the focus hears of the one gaining it, and the
       // other way round.
-      CWnd* other = in ? (s.focus ? s.focus : kn::Lookup(std::exchange(s.focusLost, nullptr)))
+      CWnd* other = in ? (s.focus ? s.focus : kn::ui::Lookup(std::exchange(s.focusLost, nullptr)))
                        : kn::ui::WindowOf(QApplication::focusWidget());
       if (in) {
         s.focus = this;
@@ -1150,7 +930,7 @@ CWnd* CWnd::GetTopLevelParent() const {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-  kn::UiState& s = State();
+  kn::ui::UiState& s = State();
   std::lock_guard lock(s.mutex);
   for (auto& [h, w] : s.windows)
     if (w->m_parent == this && static_cast<int>(w->m_id) == id) return w;
@@ -1200,7 +980,7 @@ CWnd* CWnd::SetFocus() {
 CWnd* CWnd::GetFocus() { return State().focus; }
 
 CWnd* CWnd::SetCapture() {
-  kn::UiState& s = State();
+  kn::ui::UiState& s = State();
   CWnd* old = s.capture;
   if (!m_hWnd) return old;
   s.capture = this;
@@ -1218,7 +998,7 @@ CWnd* SetCapture(CWnd* wnd) { return wnd ? wnd->SetCapture() : nullptr; }
 CWnd* GetCapture() { return State().capture; }
 
 BOOL ReleaseCapture() {
-  kn::UiState& s = State();
+  kn::ui::UiState& s = State();
   CWnd* old = std::exchange(s.capture, nullptr);
   if (!old) return TRUE;
   if (old->GetQWidget() && QWidget::mouseGrabber() == old->GetQWidget()) old->GetQWidget()->releaseMouse();
@@ -1231,138 +1011,6 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
-
-namespace {
-
-// Runs fn on the user-interface thread and waits for it.
-template <class Fn>
-auto OnUiThread(Fn fn) -> decltype(fn()) {
-  kn::UiState& s = State();
-  if (kn::IsOnUiThread() || !s.dispatcher) return fn();
-  decltype(fn()) result{};
-  QMetaObject::invokeMethod(s.dispatcher, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
-  return result;
-}
-
-}  // namespace
-
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  return OnUiThread([&]() -> UINT_PTR {
-    kn::UiState& s = State();
-    if (!s.timers || (hwnd && !kn::Lookup(hwnd))) return 0;
-    return s.timers->Set(hwnd, id, elapse, proc, nullptr);
-  });
-}
-
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, std::function<void(UINT_PTR)> callback) {
-  return OnUiThread([&]() -> UINT_PTR {
-    kn::UiState& s = State();
-    if (!s.timers || (hwnd && !kn::Lookup(hwnd))) return 0;
-    return s.timers->Set(hwnd, id, elapse, nullptr, std::move(callback));
-  });
-}
-
-BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  return OnUiThread([&]() -> BOOL {
-    kn::UiState& s = State();
-    return s.timers && s.timers->Kill(hwnd, id);
-  });
-}
-
-// ---- global message functions --------------------------------------------------
-
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (kn::IsOnUiThread()) {
-    CWnd* wnd = kn::Lookup(hwnd);
-    return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
-  }
-  kn::UiState& s = State();
-  if (!s.dispatcher || !kn::Lookup(hwnd)) return 0;
-  LRESULT result = 0;
-  QMetaObject::invokeMethod(
-      s.dispatcher,
-      [&] {
-        if (CWnd* wnd = kn::Lookup(hwnd)) result = wnd->SendMessage(message, wParam, lParam);
-      },
-      Qt::BlockingQueuedConnection);
-  return result;
-}
-
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  kn::UiState& s = State();
-  std::lock_guard lock(s.mutex);
-  if (!s.dispatcher || !hwnd || !s.windows.count(hwnd)) return FALSE;
-  MSG msg;
-  msg.hwnd = hwnd;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  msg.time = GetTickCount();
-  QCoreApplication::postEvent(s.dispatcher, new kn::MessageEvent(msg));
-  return TRUE;
-}
-
-namespace {
-bool g_mainLoopRunning = false;
-bool g_quitPending = false;
-}  // namespace
-
-void PostQuitMessage(int exitCode) {
-  // Ends the application's message loop once the current message is
-  // handled; before the loop runs it keeps the loop from starting. (The
-  // toolkit's own quit would end every later modal loop at once.)
-  QMetaObject::invokeMethod(
-      qApp,
-      [exitCode] {
-        if (g_mainLoopRunning) QCoreApplication::exit(exitCode);
-        else g_quitPending = true;
-      },
-      Qt::QueuedConnection);
-}
-
-namespace kn::ui {
-
-bool EnterMainLoop() {
-  if (std::exchange(g_quitPending, false)) return false;
-  g_mainLoopRunning = true;
-  return true;
-}
-
-void LeaveMainLoop() { g_mainLoopRunning = false; }
-
-}  // namespace kn::ui
-
-// ---- screens ---------------------------------------------------------------------
-
-int GetSystemMetrics(int index) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  QRect full = screen ? screen->geometry() : QRect();
-  QRect work = screen ? screen->availableGeometry() : QRect();
-  QRect virt = screen ? screen->virtualGeometry() : QRect();
-  constexpr int kCaption = 22, kMenu = 20;
-  switch (index) {
-    case SM_CXSCREEN: return full.width();
-    case SM_CYSCREEN: return full.height();
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
-    case SM_CYCAPTION: return kCaption;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CYMENU: return kMenu;
-    case SM_CXFULLSCREEN: return work.width();
-    case SM_CYFULLSCREEN: return work.height() - kCaption;
-    case SM_CXMINIMIZED: return 160;
-    case SM_CYMINIMIZED: return 28;
-    case SM_XVIRTUALSCREEN: return virt.x();
-    case SM_YVIRTUALSCREEN: return virt.y();
-    case SM_CXVIRTUALSCREEN: return virt.width();
-    case SM_CYVIRTUALSCREEN: return virt.height();
-    case SM_CMONITORS: return static_cast<int>(QGuiApplication::screens().size());
-    default: return 0;
-  }
-}
 
 namespace kn::ui {
 
