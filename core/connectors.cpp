@@ -77,6 +77,25 @@ void ForEachLink(const CObArray& links, Fn fn) {
   for (CObject* l : copy) fn(static_cast<CLink*>(l));
 }
 
+// Sorts the list by the links' keys, keeping the order of equal keys.
+void SortByKey(CObArray& links, BYTE& (*key)(CLink*)) {
+  std::stable_sort(links.begin(), links.end(), [key](CObject* a, CObject* b) {
+    return key(static_cast<CLink*>(a)) < key(static_cast<CLink*>(b));
+  });
+}
+
+// The pen colour of a connector descriptor's glyph; false without one.
+template <class Descriptor>
+bool GlyphColour(const Descriptor* descriptor, int* a, int* r, int* g, int* b) {
+  if (!descriptor || !descriptor->m_pGlyph) return false;
+  const CSymbolConnector* glyph = descriptor->m_pGlyph;
+  *a = glyph->m_penA;
+  *r = glyph->m_penR;
+  *g = glyph->m_penG;
+  *b = glyph->m_penB;
+  return true;
+}
+
 bool IsValueKind(int kind) {
   return kind == kKindFloat || kind == kKindInt || kind == kKindBoolean;
 }
@@ -135,13 +154,7 @@ void CInstOutput::DrawShadow(Gdiplus::Graphics* g, float zoom, float x, float y)
 }
 
 bool CInstOutput::GetColour(int* a, int* r, int* g, int* b) const {
-  if (!m_pSymbOutput || !m_pSymbOutput->m_pGlyph) return false;
-  const CSymbolConnector* glyph = m_pSymbOutput->m_pGlyph;
-  *a = glyph->m_penA;
-  *r = glyph->m_penR;
-  *g = glyph->m_penG;
-  *b = glyph->m_penB;
-  return true;
+  return GlyphColour(m_pSymbOutput, a, r, g, b);
 }
 
 CLink* CInstOutput::GetLink(int i) const {
@@ -155,11 +168,7 @@ int CInstOutput::RemoveLink(CLink* link) { return RemoveLinkFrom(m_links, link, 
 void CInstOutput::ReinsertLink(CLink* link) { ReinsertLinkInto(m_links, link, OutKey); }
 void CInstOutput::RenumberKeys() { Renumber(m_links, OutKey); }
 
-void CInstOutput::SortLinks() {
-  std::stable_sort(m_links.begin(), m_links.end(), [](CObject* a, CObject* b) {
-    return static_cast<CLink*>(a)->m_nOutPos < static_cast<CLink*>(b)->m_nOutPos;
-  });
-}
+void CInstOutput::SortLinks() { SortByKey(m_links, OutKey); }
 
 void CInstOutput::DeactivateLinks() {
   ForEachLink(m_links, [](CLink* l) { l->DetachFromEnd(); });
@@ -315,13 +324,7 @@ void CInstInput::DrawShadow(Gdiplus::Graphics* g, float zoom, float x, float y) 
 }
 
 bool CInstInput::GetColour(int* a, int* r, int* g, int* b) const {
-  if (!m_pSymbInput || !m_pSymbInput->m_pGlyph) return false;
-  const CSymbolConnector* glyph = m_pSymbInput->m_pGlyph;
-  *a = glyph->m_penA;
-  *r = glyph->m_penR;
-  *g = glyph->m_penG;
-  *b = glyph->m_penB;
-  return true;
+  return GlyphColour(m_pSymbInput, a, r, g, b);
 }
 
 CLink* CInstInput::GetLink(int i) const {
@@ -335,11 +338,7 @@ int CInstInput::RemoveLink(CLink* link) { return RemoveLinkFrom(m_links, link, I
 void CInstInput::ReinsertLink(CLink* link) { ReinsertLinkInto(m_links, link, InKey); }
 void CInstInput::RenumberKeys() { Renumber(m_links, InKey); }
 
-void CInstInput::SortLinks() {
-  std::stable_sort(m_links.begin(), m_links.end(), [](CObject* a, CObject* b) {
-    return static_cast<CLink*>(a)->m_nInPos < static_cast<CLink*>(b)->m_nInPos;
-  });
-}
+void CInstInput::SortLinks() { SortByKey(m_links, InKey); }
 
 void CInstInput::DeactivateLinks() {
   ForEachLink(m_links, [](CLink* l) { l->DetachFromStart(); });
