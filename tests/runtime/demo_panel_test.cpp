@@ -11,24 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "app/main/demo_design.h"
-#include "catalogue/catalogue_build.h"
-#include "components/component_classes.h"
-#include "core/statics.h"
-#include "core/synth.h"
 #include "devices/ds_out.h"
-#include "modules/inst_custom.h"
-#include "platform/archive.h"
-#include "platform/msgbox.h"
 #include "platform/ui/wnd.h"
 #include "prims/panel/drag_accumulate.h"
-#include "runtime/exe_app.h"
-#include "runtime/exe_doc.h"
-#include "runtime/exe_view.h"
-#include "runtime/main_frame.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 
@@ -45,21 +34,6 @@ constexpr QRgb kArcColour = 0xFFFF9A20, kKnobColour = 0xFF505860;
 // The button's face and its light, lit while the tone plays.
 constexpr QRgb kButtonColour = 0xFF404850, kLightColour = 0xFF30E060;
 
-std::vector<BYTE> WriteDemoDesign() {
-  CSynth synth;
-  auto* root = new CInstCustom(&synth, kn::AsModule(synth.m_pRootModule), nullptr, 10, 10);
-  synth.m_pRootModule->m_pContents->AddChild(root);
-  kn::DesignHeader header;
-  kn::BuildDemoDesign(synth, *root, header);
-  CMemFile file;
-  CArchive ar(&file, CArchive::store, 4096);
-  header.Write(ar);
-  synth.m_bitmapStore.Save(ar);
-  root->SaveBin(ar);
-  ar.Close();
-  return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-}
-
 template <typename T>
 T* FindChild(CInstContainer* module) {
   for (int i = 0; module != nullptr && i < module->m_pContents->GetChildCount(); ++i) {
@@ -68,7 +42,7 @@ T* FindChild(CInstContainer* module) {
   return nullptr;
 }
 
-class DemoPanel : public ::testing::Test {
+class DemoPanel : public kn::test::RuntimeProgramTest {
  protected:
   static void SetUpTestSuite() {
     // The runtime wires the design's outputs to the sound output only when
@@ -76,54 +50,22 @@ class DemoPanel : public ::testing::Test {
     // machine has; and no sound server is started.
     setenv("ALSA_CONFIG_PATH", KN_ALSA_NULL_CONFIG, 0);
     setenv("JACK_NO_START_SERVER", "1", 0);
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) {
-      kn::RegisterComponentClasses();
-      kn::RegisterRuntimeResources();
-    }
-    registered = true;
+    RuntimeProgramTest::SetUpTestSuite();
   }
   void SetUp() override {
-    m_saved = {g_bExportedBuild, g_bStandalone, g_nPanelWidth, g_nPanelHeight};
-    g_bExportedBuild = true;
-    g_bStandalone = true;
-    m_bytes = WriteDemoDesign();
-    m_file = std::make_unique<CMemFile>(m_bytes.data(), static_cast<UINT>(m_bytes.size()));
-    g_pDesignFile = m_file.get();
-    g_nPanelWidth = 400;
-    g_nPanelHeight = 240;
-    m_app.AddDocTemplate(new CSingleDocTemplate(
-        kn::kMenuMain, [] { return new CEXEDoc; }, [] { return new CMainFrame; },
-        [] { return new CEXEView; }));
-    CCommandLineInfo info;
-    m_app.ParseCommandLine(info);
-    ASSERT_TRUE(m_app.ProcessShellCommand(info));
-    auto* frame = dynamic_cast<CFrameWnd*>(m_app.m_pMainWnd);
-    ASSERT_NE(frame, nullptr);
-    frame->ShowWindow(SW_SHOW);
-    m_view = dynamic_cast<CEXEView*>(frame->GetActiveView());
-    ASSERT_NE(m_view, nullptr);
-    CEXEDoc* doc = m_view->GetDocument();
-    ASSERT_NE(doc, nullptr);
-    ASSERT_FALSE(doc->HasNoPanel());
-    m_knob = FindChild<CInstMouseDragAcuY>(doc->m_pModule);
+    RuntimeProgramTest::SetUp();
+    Open(kn::test::WriteDesign({}, &kn::BuildDemoDesign));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(m_doc->HasNoPanel());
+    m_knob = FindChild<CInstMouseDragAcuY>(m_doc->m_pModule);
     ASSERT_NE(m_knob, nullptr);
     // The output the runtime wired to the design's module outputs. Its
     // device is let go, so that only the test renders the section.
-    m_output = FindChild<CInstDirectSoundOut>(doc->m_synth.m_pRootModule);
+    m_output = FindChild<CInstDirectSoundOut>(m_doc->m_synth.m_pRootModule);
     ASSERT_NE(m_output, nullptr);
     if (m_output->GetSelected() >= 0) m_output->DeselectOption(m_output->GetSelected());
     if (!m_output->Driver().IsCompiled()) m_output->Compile();
     ASSERT_TRUE(m_output->Driver().IsCompiled());
-  }
-  void TearDown() override {
-    if (m_app.m_pMainWnd) m_app.m_pMainWnd->SendMessage(WM_CLOSE);
-    g_pDesignFile = nullptr;
-    g_bExportedBuild = m_saved.exported;
-    g_bStandalone = m_saved.standalone;
-    g_nPanelWidth = m_saved.width;
-    g_nPanelHeight = m_saved.height;
   }
 
   // The peak level of both channels after the filter has settled: 8,192
@@ -162,9 +104,15 @@ class DemoPanel : public ::testing::Test {
     QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
   }
-  void Press(float gx, float gy) { Mouse(QEvent::MouseButtonPress, gx, gy, Qt::LeftButton, Qt::LeftButton); }
-  void DragTo(float gx, float gy) { Mouse(QEvent::MouseMove, gx, gy, Qt::NoButton, Qt::LeftButton); }
-  void Release(float gx, float gy) { Mouse(QEvent::MouseButtonRelease, gx, gy, Qt::LeftButton, Qt::NoButton); }
+  void Press(float gx, float gy) {
+    Mouse(QEvent::MouseButtonPress, gx, gy, Qt::LeftButton, Qt::LeftButton);
+  }
+  void DragTo(float gx, float gy) {
+    Mouse(QEvent::MouseMove, gx, gy, Qt::NoButton, Qt::LeftButton);
+  }
+  void Release(float gx, float gy) {
+    Mouse(QEvent::MouseButtonRelease, gx, gy, Qt::LeftButton, Qt::NoButton);
+  }
   void Click(float gx, float gy) {
     Press(gx, gy);
     Release(gx, gy);
@@ -178,15 +126,6 @@ class DemoPanel : public ::testing::Test {
     Release(kKnobX, kKnobY + dy);
   }
 
-  struct Saved {
-    bool exported, standalone;
-    int width, height;
-  } m_saved{};
-  kn::ScriptedMessageBoxes m_boxes;
-  CEXEApp m_app;
-  std::vector<BYTE> m_bytes;
-  std::unique_ptr<CMemFile> m_file;
-  CEXEView* m_view = nullptr;
   CInstMouseDragAcuY* m_knob = nullptr;
   CInstDirectSoundOut* m_output = nullptr;
 };
