@@ -41,6 +41,7 @@ constexpr short kYDragAccumulate = 108;
 constexpr short kArc = 109;
 constexpr short kRedraw = 132;
 constexpr short kPen = 214;
+constexpr short kFont = 215;
 constexpr short kFilledEllipse = 220;
 constexpr short kFilledRoundRect = 53;
 constexpr short kColour = 403;
@@ -160,9 +161,13 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   CInst* knobMouse = feed(kMouseArea, 44, 40, {redraw, knobArea});
   link(knobMouse, 0, knob, 0);
 
+  // The cutoff in Hz at a sample rate of 44,100 Hz, two grid units high.
   CInst* hertz = feed(kFloatMult, 52, 64, {cutoff, constant(22050)});
   CInst* labelArea = area(42, 30, constant(4), constant(20), constant(16), constant(4));
   CInst* label = feed(kText, 42, 40, {arc, labelArea, colour(42, 50, 0xFFE0E0E0), hertz});
+  CInst* font = add(kFont, 42, 64);
+  link(constant(2), 0, font, 1);
+  link(font, 0, label, 4);
 
   CInst* buttonArea = area(52, 30, constant(28), constant(8), constant(16), constant(8));
   CInst* button = feed(kFilledRoundRect, 52, 40, {label, buttonArea, colour(52, 50, 0xFF404850)});
