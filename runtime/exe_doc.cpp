@@ -74,7 +74,13 @@ CInst* FindInstByType(CInstCustom* module, short type) {
 
 CEXEDoc::CEXEDoc() { m_synth.m_pDoc = this; }
 
-CEXEDoc::~CEXEDoc() { m_synth.m_pDoc = nullptr; }
+CEXEDoc::~CEXEDoc() {
+  // The engine goes with the document: the sound outputs must not keep it
+  // as their active engine.
+  CDXLMain::ReleaseSynth(&m_synth);
+  AsioReleaseSynth(&m_synth);
+  m_synth.m_pDoc = nullptr;
+}
 
 BOOL CEXEDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;

@@ -7,20 +7,12 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/ui/keys.h"
+#include "schematic/delivery_graphics.h"
 #include "schematic/schematic_wnd.h"
 
 namespace {
 
-// A graphics on a client DC of the window for one delivery.
-class DeliveryGraphics {
- public:
-  explicit DeliveryGraphics(CWnd* wnd) : m_dc(wnd), m_g(m_dc.GetSurface()) {}
-  Graphics* get() { return &m_g; }
-
- private:
-  CClientDC m_dc;
-  Graphics m_g;
-};
+using kn::schematic::DeliveryGraphics;
 
 bool SpaceDown() { return (GetKeyState(VK_SPACE) & 0x8000) != 0; }
 

@@ -12,6 +12,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "modules/module_stream.h"
+#include "schematic/delivery_graphics.h"
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/focus_services.h"
 #include "schematic/module_drawing.h"
@@ -268,6 +269,16 @@ void CSchematicWnd::PaintDirect(const CRect& r, CInstHandle inst) {
                                    inst);
   }
   CClientDC dc(this);
+  if (Graphics* held = kn::schematic::HeldGraphicsOf(this)) {
+    // Asked for while a mouse delivery holds the surface: through its
+    // graphics, in plain window pixels.
+    const GraphicsState state = held->Save();
+    held->ResetTransform();
+    held->ResetClip();
+    held->DrawImage(&picture, static_cast<REAL>(r.left), static_cast<REAL>(r.top));
+    held->Restore(state);
+    return;
+  }
   Graphics g(dc.GetSurface());
   g.DrawImage(&picture, static_cast<REAL>(r.left), static_cast<REAL>(r.top));
 }

@@ -314,6 +314,10 @@ void CInstModStart::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k)
   shown->GetViewOffset(&vx, &vy);
   const float left = (static_cast<float>(module->m_x) + b.X) * z - vx;
   const float top = (static_cast<float>(module->m_y) + b.Y) * z - vy;
+  // The window's repaint of one component draws panels from their kept
+  // pictures; this panel asks because its picture changed, so it is made
+  // again first (drawn as the module draws it: no reference, no clip).
+  RenderCachedImage(z, nullptr, nullptr);
   synth->InvalidateInst(module, true, static_cast<int>(std::floor(left)),
                         static_cast<int>(std::floor(top)),
                         static_cast<int>(std::ceil(left + b.Width * z)),

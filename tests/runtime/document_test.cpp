@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "runtime/exe_doc.h"
 #include "runtime/main_frame.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 
@@ -24,17 +25,9 @@ using Builder = std::function<void(CSynth&, CInstCustom&)>;
 
 // A module stream written by the system's writers: header, bitmap store, root.
 std::vector<BYTE> WriteDesign(const kn::DesignHeader& header, const Builder& build) {
-  CSynth synth;
-  auto* root = new CInstCustom(&synth, kn::AsModule(synth.m_pRootModule), nullptr, 10, 10);
-  synth.m_pRootModule->m_pContents->AddChild(root);
-  if (build) build(synth, *root);
-  CMemFile file;
-  CArchive ar(&file, CArchive::store, 4096);
-  header.Write(ar);
-  synth.m_bitmapStore.Save(ar);
-  root->SaveBin(ar);
-  ar.Close();
-  return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
+  return kn::test::WriteDesign(header, [&](CSynth& synth, CInstCustom& root, kn::DesignHeader&) {
+    if (build) build(synth, root);
+  });
 }
 
 void Add(CSynth& synth, CInstCustom& module, short type, int x, int y) {

@@ -1,6 +1,6 @@
 // The real program, run off-screen with the demo design appended: its panel
-// area has the design's panel size, SIGTERM ends it cleanly, and it plays
-// the demo's tone on the default sound output.
+// area has the design's panel size and shows the panel, SIGTERM ends it
+// cleanly, and it plays the demo's tone on the default sound output.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,6 +89,10 @@ TEST(Program, DemoShowsItsPanelAndEndsOnSigterm) {
   // The demo's panel is 400 x 240; the frame adds its border allowance to the width.
   EXPECT_EQ(image.width(), 400 + 10);
   EXPECT_EQ(image.height(), 240);
+  // The panel is drawn: the knob's face at its centre (12, 12) and the
+  // button's light at (36, 12), grid units of 8 pixels.
+  EXPECT_EQ(image.pixel(96, 96), 0xFF505860u);
+  EXPECT_EQ(image.pixel(288, 96), 0xFF30E060u);
   std::filesystem::remove(grab);
 }
 

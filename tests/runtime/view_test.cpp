@@ -6,109 +6,34 @@
 
 #include <QImage>
 #include <QWidget>
-#include <memory>
-#include <vector>
 
-#include "catalogue/catalogue_build.h"
-#include "components/component_classes.h"
-#include "core/statics.h"
 #include "core/symbol.h"
-#include "modules/inst_custom.h"
-#include "platform/archive.h"
-#include "platform/msgbox.h"
-#include "runtime/exe_app.h"
-#include "runtime/exe_doc.h"
-#include "runtime/exe_view.h"
-#include "runtime/main_frame.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 
 // The front-panel root ("ModStart").
 constexpr short kPanelType = 16;
 
-std::vector<BYTE> WriteDesign(bool withPanel) {
-  CSynth synth;
-  auto* root = new CInstCustom(&synth, kn::AsModule(synth.m_pRootModule), nullptr, 10, 10);
-  synth.m_pRootModule->m_pContents->AddChild(root);
-  if (withPanel) {
-    CInst* panel = root->CreateInst(&synth, root, kPanelType, 2, 2);
-    root->m_pContents->AddChild(panel);
-  }
-  kn::DesignHeader header;
-  header.panelWidth = 400;
-  header.panelHeight = 240;
-  header.designZoom = 8.0f;
-  header.editorZoom = 8.0f;
-  CMemFile file;
-  CArchive ar(&file, CArchive::store, 4096);
-  header.Write(ar);
-  synth.m_bitmapStore.Save(ar);
-  root->SaveBin(ar);
-  ar.Close();
-  return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-}
-
-class RuntimeView : public ::testing::Test {
+class RuntimeView : public kn::test::RuntimeProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) {
-      kn::RegisterComponentClasses();
-      kn::RegisterRuntimeResources();
-    }
-    registered = true;
-  }
-  void SetUp() override {
-    m_saved = {g_bExportedBuild, g_bStandalone, g_nPanelWidth, g_nPanelHeight};
-    g_bExportedBuild = true;
-    g_bStandalone = true;
-  }
-  void TearDown() override {
-    if (m_app.m_pMainWnd) m_app.m_pMainWnd->SendMessage(WM_CLOSE);
-    g_pDesignFile = nullptr;
-    g_bExportedBuild = m_saved.exported;
-    g_bStandalone = m_saved.standalone;
-    g_nPanelWidth = m_saved.width;
-    g_nPanelHeight = m_saved.height;
-  }
-
-  // Document, frame and view as the program makes them, with the design
-  // as its appended entry.
+  // The program on a design with or without a front panel.
   void Start(bool withPanel) {
-    m_bytes = WriteDesign(withPanel);
-    m_file = std::make_unique<CMemFile>(m_bytes.data(), static_cast<UINT>(m_bytes.size()));
-    g_pDesignFile = m_file.get();
-    g_nPanelWidth = 400;
-    g_nPanelHeight = 240;
-    m_app.AddDocTemplate(new CSingleDocTemplate(
-        kn::kMenuMain, [] { return new CEXEDoc; }, [] { return new CMainFrame; },
-        [] { return new CEXEView; }));
-    CCommandLineInfo info;
-    m_app.ParseCommandLine(info);
-    ASSERT_TRUE(m_app.ProcessShellCommand(info));
-    auto* frame = dynamic_cast<CFrameWnd*>(m_app.m_pMainWnd);
-    ASSERT_NE(frame, nullptr);
-    frame->ShowWindow(SW_SHOW);
-    m_view = dynamic_cast<CEXEView*>(frame->GetActiveView());
-    ASSERT_NE(m_view, nullptr);
-    m_doc = m_view->GetDocument();
-    ASSERT_NE(m_doc, nullptr);
+    const auto build = [withPanel](CSynth& synth, CInstCustom& root, kn::DesignHeader& header) {
+      if (withPanel) {
+        CInst* panel = root.CreateInst(&synth, &root, kPanelType, 2, 2);
+        root.m_pContents->AddChild(panel);
+      }
+      header.panelWidth = 400;
+      header.panelHeight = 240;
+      header.designZoom = 8.0f;
+      header.editorZoom = 8.0f;
+    };
+    Open(kn::test::WriteDesign({}, build));
   }
 
   // What the schematic window shows.
   QImage Shown() const { return m_view->m_wndSchematic.GetQWidget()->grab().toImage(); }
-
-  struct Saved {
-    bool exported, standalone;
-    int width, height;
-  } m_saved{};
-  kn::ScriptedMessageBoxes m_boxes;
-  CEXEApp m_app;
-  std::vector<BYTE> m_bytes;
-  std::unique_ptr<CMemFile> m_file;
-  CEXEView* m_view = nullptr;
-  CEXEDoc* m_doc = nullptr;
 };
 
 TEST_F(RuntimeView, SchematicWindowShowsTheDocumentsEngineInPanelMode) {

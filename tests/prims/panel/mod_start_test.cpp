@@ -45,6 +45,15 @@ class ModStartTest : public PanelTest {
     LinkIn(m_module, c, 0, p, 0);
     return p;
   }
+  // A front panel with the client rectangle (1, 1, 4, 2) and below it a
+  // probe that paints the panel's first grid square.
+  CInstModStart* FrontOverProbe(ViewProbe** leaf) {
+    auto* front = In<CInstModStart>(m_module, kFrontRoot);
+    front->m_viewRect = CAreaValue(1, 1, 4, 2);
+    *leaf = ProbeBelow(front);
+    (*leaf)->m_paint = Gdiplus::RectF(0, 0, 1, 1);
+    return front;
+  }
   // A message of the kind at (x, y) in the module's parent's grid frame,
   // given to the module as the window does.
   CMouseMsg Press(int kind, float x, float y) {
@@ -279,6 +288,39 @@ TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
   m_synth.m_pCurrentModule = nullptr;
 }
 
+// The window repaints the module with the panel's kept picture, so a
+// repaint request of the shown panel renders that picture again first.
+TEST_F(ModStartTest, RepaintOfTheShownPanelRendersItsKeptPictureAgain) {
+  ViewProbe* leaf = nullptr;
+  auto* front = FrontOverProbe(&leaf);
+  CountingView view;
+  m_synth.m_pSchematicWnd = &view;
+  m_root->SetZoom(10.0f);
+  m_synth.m_pCurrentModule = m_root.get();
+  {
+    Surface s;
+    front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, true);
+  }
+  ASSERT_EQ(leaf->m_draws.size(), 1u);
+  // The panel's content moves one unit right and asks for its repaint;
+  // the window then draws with the kept picture, as its repaint of one
+  // component does.
+  leaf->m_paint = Gdiplus::RectF(1, 0, 1, 1);
+  leaf->Repaint(NewId(), Gdiplus::RectF(0, 0, 2, 1));
+  EXPECT_EQ(leaf->m_draws.size(), 2u);
+  EXPECT_EQ(view.m_rects.size(), 1u);
+  m_synth.m_bDragPainting = 1;
+  {
+    Surface s;
+    front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, true);
+    EXPECT_FALSE(s.Painted(25, 35));
+    EXPECT_TRUE(s.Painted(35, 35));
+  }
+  m_synth.m_bDragPainting = 0;
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.m_pCurrentModule = nullptr;
+}
+
 TEST_F(ModStartTest, DrawPanelPaintsOnlyInsideTheClientRectangle) {
   auto* front = In<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
@@ -298,10 +340,8 @@ TEST_F(ModStartTest, DrawPanelPaintsOnlyInsideTheClientRectangle) {
 }
 
 TEST_F(ModStartTest, CachedImageIsKeptWhileTheKeepMarkIsSet) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
-  front->m_viewRect = CAreaValue(1, 1, 4, 2);
-  ViewProbe* leaf = ProbeBelow(front);
-  leaf->m_paint = Gdiplus::RectF(0, 0, 1, 1);
+  ViewProbe* leaf = nullptr;
+  auto* front = FrontOverProbe(&leaf);
   {
     Surface s;
     front->DrawPanel(2.0f, 3.0f, s.g.get(), 10.0f, nullptr, nullptr, true);
