@@ -96,10 +96,14 @@ function(kn_test name)
   add_executable(test_${name} ${srcs})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # The environment goes in front of the command (cmake -E env): test
+  # discovery keeps only the first entry of a list-valued ENVIRONMENT
+  # property, and this way the listing run gets the same set-up too.
+  set_target_properties(test_${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${KN_TEST_ENVIRONMENT}")
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${KN_TEST_ENVIRONMENT}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # kn_bench(<name> SOURCES <files>... [DEPS <targets>...])
