@@ -2,6 +2,7 @@
 // lock, the pause, rate changes and failed starts as the engine sees them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,8 +142,18 @@ TEST_F(AsioEnginePathTest, StopUnderTheAudioLockDoesNotWaitForABlockThatWaitsFor
   });
   {
     kn::AudioLock lock;  // as a caller that stops the host under the lock
-    std::thread driver([this] { m_set.made->Switch(0, true); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the block waits for the lock
+    // The driver thread calls the host's callback it was given, not the
+    // driver object: a thread that starts late would otherwise reach a
+    // driver the stop has already closed. Once it has said it is going in,
+    // the block waits for the lock.
+    const auto bufferSwitch = m_set.made->m_callbacks.bufferSwitch;
+    std::atomic<bool> going{false};
+    std::thread driver([bufferSwitch, &going] {
+      going.store(true);
+      bufferSwitch(0, true);
+    });
+    while (!going.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     AsioStop();
     driver.join();
   }
