@@ -5,7 +5,9 @@
 // limit steals and gives back voices.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "prims/stream/midi_to_voices.h"
@@ -13,10 +15,6 @@
 #include "tests/prims/stream/poly_fixture.h"
 
 namespace {
-
-constexpr int kMax = 1;
-constexpr int kHold = 2;
-constexpr int kRetriggerNew = 3;
 
 class VoiceAllocationTest : public ::testing::Test {
  protected:
@@ -44,9 +42,9 @@ class VoiceAllocationTest : public ::testing::Test {
         m_runner.MakeSymbol({}, {kKindInt, kKindBoolean, kKindBoolean, kKindIntArray, kKindIntArray, kKindIntArray,
                                  kKindIntArray}),
         std::vector<float>{static_cast<float>(max), hold ? 1.0f : 0.0f, retrigger ? 1.0f : 0.0f}, layers);
-    if (max >= 0) m_runner.Link(controls, 0, m_allocator, kMax);
-    m_runner.Link(controls, 1, m_allocator, kHold);
-    m_runner.Link(controls, 2, m_allocator, kRetriggerNew);
+    if (max >= 0) m_runner.Link(controls, 0, m_allocator, CInstVoiceAllocator::kMaxInput);
+    m_runner.Link(controls, 1, m_allocator, CInstVoiceAllocator::kHoldInput);
+    m_runner.Link(controls, 2, m_allocator, CInstVoiceAllocator::kRetriggerNewInput);
     for (std::size_t i = 0; i < layers.size(); ++i) {
       m_runner.Link(controls, 3 + static_cast<int>(i), m_allocator, 5 + static_cast<int>(i));
     }
@@ -160,6 +158,26 @@ TEST_F(VoiceAllocationTest, MultiVoiceStartsOneVoicePerLayerWithItsTag) {
   Run();
   EXPECT_EQ(Run(), 1.0f);
   EXPECT_EQ(m_allocator->VoiceCount(), 1);
+}
+
+TEST_F(VoiceAllocationTest, NotesFromAnotherThreadWhileRenderingAllEnd) {
+  Build<CInstMidiToVoices>(12, true, true);
+  std::atomic<bool> done{false};
+  std::thread midi([&] {
+    for (int round = 0; round < 200; ++round) {
+      On(static_cast<short>(30 + round % 40));
+      if (round >= 16) Off(static_cast<short>(30 + (round - 16) % 40));
+    }
+    for (short note = 30; note < 70; ++note) Off(note);
+    done = true;
+  });
+  for (int i = 0; i < 2000 && !done; ++i) m_runner.Run(16, 16);
+  midi.join();
+  Run();
+  EXPECT_EQ(Run(), 0.0f);
+  EXPECT_EQ(m_allocator->VoiceCount(), 0);
+  EXPECT_TRUE(m_allocator->Stolen().empty());
+  EXPECT_EQ(m_voices->BlockCount(), 0);
 }
 
 }  // namespace
