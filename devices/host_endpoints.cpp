@@ -224,6 +224,16 @@ CInstTPVoices::CInstTPVoices(CSynth* synth, CInstCustom* parent, CSymbol* symbol
 CInstTPVoices::~CInstTPVoices() {
   UnregisterFromSynth();
   UnregisterFromParent();
+  if (CSynth* synth = GetSynth()) {
+    // Blocks still playing its voices must not report to it when their
+    // lanes end or when they are deleted.
+    kn::AudioLock lock;
+    for (CSoundProcess* process : synth->m_activeProcesses) {
+      if (process->m_pVoiceSource == this) process->m_pVoiceSource = nullptr;
+      auto& insts = process->m_insts.vec();
+      insts.erase(std::remove(insts.begin(), insts.end(), static_cast<CObject*>(this)), insts.end());
+    }
+  }
   for (HostVoiceRecord* r : m_records) delete r;
 }
 

@@ -178,4 +178,24 @@ TEST_F(HostVoicesTest, EndingAllVoicesFinishesTheHostVoices) {
   EXPECT_EQ(Run(), 0.0f);
 }
 
+TEST_F(HostVoicesTest, AHostComponentThatGoesFirstIsNotToldOfItsVoicesEnds) {
+  g_nHostMode = 1;
+  Section(1);
+  HostVoiceRecord* record = Record();
+  Play(record, 60.0f);
+  const int voiceId = record->VoiceId();
+  auto& children = m_runner.Root()->m_pContents->m_children;
+  for (int i = 0; i < children.GetSize(); ++i) {
+    if (children[i] == m_host) children.SetAt(i, nullptr);
+  }
+  delete m_host;  // its records go with it
+  m_host = nullptr;
+  EXPECT_EQ(m_runner.Synth().m_pInstTPVoices, nullptr);
+  EXPECT_EQ(Run(), 60.5f);
+  m_voices->L2R_VoiceReleaseById(m_voices->NewEventId(), voiceId, 0);
+  Run();  // the lane ends and the block is deleted without reaching it
+  EXPECT_EQ(m_voices->BlockCount(), 0);
+  EXPECT_EQ(Run(), 0.0f);
+}
+
 }  // namespace
