@@ -1,10 +1,12 @@
 // What the engine asks of the components it drives outside the component
-// interface: voice allocators, wireless outputs, preset managers, Key Down
-// and Key Up components and the MIDI In selectors. The component classes
+// interface: voice allocators, the host voices, wireless outputs, preset
+// managers, Key Down and Key Up components and the MIDI In selectors. The component classes
 // implement these next to CInst; the engine finds them in its registries.
 #pragma once
 
 #include "platform/types.h"
+
+class CSoundProcess;
 
 namespace kn {
 
@@ -14,6 +16,22 @@ class VoiceAllocator {
   virtual ~VoiceAllocator() = default;
   // Empties the voice vectors and the per-note table.
   virtual void ClearVoiceLists() = 0;
+};
+
+// The host program's "Voices" component: the source of the voices a host
+// plays through a plug-in build. Its voice ids are the 32-bit addresses of
+// its host voice records.
+class HostVoices {
+ public:
+  virtual ~HostVoices() = default;
+  // Ends every host voice (part of the engine's KillAllVoices).
+  virtual void KillAllVoices() = 0;
+  // Binds the host voice `voiceId` to the block and lane that play it; a
+  // voice id of no record of this component is ignored.
+  virtual void AttachVoice(CSoundProcess* process, int lane, int voiceId) = 0;
+  // The counts shown by the status text of "Voices to Poly".
+  virtual int HostVoiceCount() const = 0;
+  virtual int HostStolenCount() const = 0;
 };
 
 // A wireless output.

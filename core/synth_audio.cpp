@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/audio_lock.h"
+#include "core/engine_components.h"
 #include "core/inst.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
@@ -209,6 +210,7 @@ void CSynth::StopDirectSound(bool clearSelection) {
 }
 
 void CSynth::KillAllVoices() {
+  if (auto* host = dynamic_cast<kn::HostVoices*>(m_pInstTPVoices)) host->KillAllVoices();
   for (CObject* o : m_voiceSources) static_cast<CInst*>(o)->ResetVoices();
 }
 

@@ -89,6 +89,28 @@ void CValueRecord::AddMemFloatAt(CSoundProcess* process, int lane, int refill) {
   if (!hadCell) process->AddValueOutput(m_pOutput);
 }
 
+void CValueRecord::RebindLane(CSoundProcess* process, int lane, float value) {
+  if (process == nullptr) return;
+  float* address = LaneAddress(process, m_nDataOffset, lane);
+  CMemFloat* fresh = CMemFloatPool::Get().Take(address, process, lane, 4);
+  bool hadCell;
+  {
+    std::lock_guard lock(m_cellsMutex);
+    hadCell = HasCellOf(process);
+    auto& cells = m_cells.vec();
+    auto gone = std::stable_partition(cells.begin(), cells.end(), [process, lane](CObject* o) {
+      const auto* cell = static_cast<CMemFloat*>(o);
+      return cell->m_pProcess != process || cell->m_nLane != lane;
+    });
+    for (auto it = gone; it != cells.end(); ++it) CMemFloatPool::Get().Give(static_cast<CMemFloat*>(*it));
+    cells.erase(gone, cells.end());
+    m_cells.Add(fresh);
+    m_fLastValue = value;
+    StoreCell(address, value);
+  }
+  if (!hadCell) process->AddValueOutput(m_pOutput);
+}
+
 void CValueRecord::AddMemFloat(CMemFloat* cell) {
   std::lock_guard lock(m_cellsMutex);
   m_cells.Add(cell);
@@ -199,6 +221,12 @@ void OutputInitData(CInstOutput* output, int id, CSoundProcess* process, int voi
 
 void OutputAddMemFloatAt(CInstOutput* output, CSoundProcess* process, int lane, int refill) {
   EnsureValueRecord(output)->AddMemFloatAt(process, lane, refill);
+}
+
+void OutputRebindLane(CInstOutput* output, CSoundProcess* process, int lane) {
+  CValueRecord* record = EnsureValueRecord(output);
+  const int id = output->m_pOwner ? output->m_pOwner->NewEventId() : g_nNextEventId.fetch_add(1);
+  record->RebindLane(process, lane, output->R2L_GetFloat(id, 0));
 }
 
 int GetValueData(const CInstOutput* output) {

@@ -45,6 +45,10 @@ class CValueRecord {
   void AddMemFloatAt(CSoundProcess* process, int lane, int refill);
   // Appends a cell that the caller made and fills.
   void AddMemFloat(CMemFloat* cell);
+  // Binds one lane of the process anew: its earlier cells go back to the
+  // pool, a new one takes `value`, and the process learns of the output
+  // when it had no cell of it.
+  void RebindLane(CSoundProcess* process, int lane, float value);
   // A trigger: remembers the value and stores it through every cell.
   void Store(float value);
   // Gives back every cell of the process.
@@ -86,6 +90,9 @@ void OutputAllocateOffsets(CInstOutput* output, int id, int* offset);
 int OutputGetOffset(CInstOutput* output);
 void OutputInitData(CInstOutput* output, int id, CSoundProcess* process, int voice);
 void OutputAddMemFloatAt(CInstOutput* output, CSoundProcess* process, int lane, int refill);
+// Binds the lane anew with the output's current value (read with a new
+// event id of the owner).
+void OutputRebindLane(CInstOutput* output, CSoundProcess* process, int lane);
 // The offset of the value's slot; 0 without a record.
 int GetValueData(const CInstOutput* output);
 

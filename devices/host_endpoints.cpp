@@ -1,6 +1,7 @@
 #include "devices/host_endpoints.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"
@@ -208,6 +209,12 @@ void CInstMonoExtOut::InitData(int id, CSoundProcess* process, int lane) {
 
 // --- Voices --------------------------------------------------------------------------------
 
+void* HostVoiceRecord::operator new(std::size_t size) { return kn::LowAllocZeroed(size); }
+
+void HostVoiceRecord::operator delete(void* p) noexcept { kn::LowFree(p); }
+
+int HostVoiceRecord::VoiceId() const { return static_cast<int>(kn::Addr32(this)); }
+
 CInstTPVoices::CInstTPVoices(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInst(synth, parent, symbol, x, y) {
   RegisterWithSynth();
@@ -217,6 +224,16 @@ CInstTPVoices::CInstTPVoices(CSynth* synth, CInstCustom* parent, CSymbol* symbol
 CInstTPVoices::~CInstTPVoices() {
   UnregisterFromSynth();
   UnregisterFromParent();
+  if (CSynth* synth = GetSynth()) {
+    // Blocks still playing its voices must not report to it when their
+    // lanes end or when they are deleted.
+    kn::AudioLock lock;
+    for (CSoundProcess* process : synth->m_activeProcesses) {
+      if (process->m_pVoiceSource == this) process->m_pVoiceSource = nullptr;
+      auto& insts = process->m_insts.vec();
+      insts.erase(std::remove(insts.begin(), insts.end(), static_cast<CObject*>(this)), insts.end());
+    }
+  }
   for (HostVoiceRecord* r : m_records) delete r;
 }
 
@@ -240,17 +257,31 @@ void CInstTPVoices::InitAfterLoad() {
   if (CSynth* synth = GetSynth()) synth->m_pInstTPVoices = this;
 }
 
+HostVoiceRecord* CInstTPVoices::RecordOf(int voiceId) const {
+  for (HostVoiceRecord* r : m_records) {
+    if (r->VoiceId() == voiceId) return r;
+  }
+  return nullptr;
+}
+
 void CInstTPVoices::VoiceFinished(void* record) {
-  if (record != nullptr) static_cast<HostVoiceRecord*>(record)->state = -2;
+  if (record == nullptr) return;
+  // The blocks report the voice id (the record's 32-bit address, widened
+  // with its sign); the engine's KillAllVoices passes the record itself.
+  const auto voiceId = static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(record)));
+  auto* r = static_cast<HostVoiceRecord*>(record);
+  if (std::find(m_records.begin(), m_records.end(), r) == m_records.end()) r = RecordOf(voiceId);
+  if (r != nullptr) r->state = -2;
 }
 
 void CInstTPVoices::SoundProcessReleased(CSoundProcess* process) {
+  // Every record the block played lets go of it (a block plays up to four
+  // host voices), so that none keeps the address of a deleted block.
+  kn::AudioLock lock;
   for (HostVoiceRecord* r : m_records) {
     if (r->process != process) continue;
-    kn::AudioLock lock;
     r->process = nullptr;
     r->lane = 0;
-    return;
   }
 }
 
@@ -264,6 +295,10 @@ void CInstTPVoices::AttachSoundProcess(CSoundProcess* process, int lane, HostVoi
   record->process = process;
   record->lane = static_cast<short>(lane);
   process->AddInst(this);
+}
+
+void CInstTPVoices::AttachVoice(CSoundProcess* process, int lane, int voiceId) {
+  if (HostVoiceRecord* record = RecordOf(voiceId)) AttachSoundProcess(process, lane, record);
 }
 
 void CInstTPVoices::Deactivate() {

@@ -12,8 +12,10 @@
 // that runs the section; the rings are written by the host side only.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+#include "core/engine_components.h"
 #include "devices/section_driver.h"
 #include "prims/stream/dyn_base2.h"
 
@@ -98,14 +100,20 @@ class CInstMonoExtOut : public CInst {
   void Remove();
 };
 
-// A voice the host program plays.
+// A voice the host program plays. Records live in the low arena: the
+// 32-bit address of a record is its voice id in the voice events and in
+// the voice blocks.
 struct HostVoiceRecord {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
+  int VoiceId() const;
+
   int state = 0;  // -2 when finished
   CSoundProcess* process = nullptr;
   short lane = 0;
 };
 
-class CInstTPVoices : public CInst {
+class CInstTPVoices : public CInst, public kn::HostVoices {
  public:
   CInstTPVoices(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
   ~CInstTPVoices() override;
@@ -113,6 +121,8 @@ class CInstTPVoices : public CInst {
   void RegisterWithSynth() override;
   void UnregisterFromSynth() override;
   void InitAfterLoad() override;
+  // `record` is one of the records, or the voice id of one (as the voice
+  // blocks report a voice's end); anything else is ignored.
   void VoiceFinished(void* record) override;
   void SoundProcessReleased(CSoundProcess* process) override;
   void Deactivate() override;
@@ -120,12 +130,19 @@ class CInstTPVoices : public CInst {
   CString GetName() override { return "Voices"; }
   CString GetHelpText() override { return "Voice events received from Tavrin Studio"; }
 
-  void KillAllVoices();
+  void KillAllVoices() override;
   void AttachSoundProcess(CSoundProcess* process, int lane, HostVoiceRecord* record);
+  void AttachVoice(CSoundProcess* process, int lane, int voiceId) override;
+  int HostVoiceCount() const override { return static_cast<int>(m_records.size()); }
+  int HostStolenCount() const override { return static_cast<int>(m_stolen.size()); }
 
-  // The host glue's records (owned) and voice handler; nothing in this
-  // program fills them. User-interface thread, process fields under the
-  // audio lock.
+  // The record whose voice id this is, or null.
+  HostVoiceRecord* RecordOf(int voiceId) const;
+
+  // The host glue's records (owned), its stolen voices (records of
+  // m_records) and its voice handler; nothing in this program fills them.
+  // User-interface thread, process fields under the audio lock.
   std::vector<HostVoiceRecord*> m_records;
+  std::vector<HostVoiceRecord*> m_stolen;
   void* m_pHostHandler = nullptr;
 };

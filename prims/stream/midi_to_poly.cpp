@@ -17,34 +17,11 @@
 namespace {
 
 constexpr short kStatusController = 0xB0;
-constexpr int kGateOutput = 3;
 
 }  // namespace
 
 CInstMidiToPoly::CInstMidiToPoly(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInst(synth, parent, symbol, x, y) {
-  RegisterWithSynth();
-  RegisterWithParent();
-}
-
-CInstMidiToPoly::~CInstMidiToPoly() {
-  UnregisterFromSynth();
-  UnregisterFromParent();
-  // Blocks name this component; none may outlive it.
-  ResetVoices();
-}
-
-CSoundProcess* CInstMidiToPoly::Block(int i) const {
-  return i >= 0 && i < m_blocks.GetSize() ? static_cast<CSoundProcess*>(m_blocks[i]) : nullptr;
-}
-
-std::vector<CInstPolyToMono*> CInstMidiToPoly::PolyTargets() const {
-  std::vector<CInstPolyToMono*> result;
-  for (CObject* o : m_targets) {
-    if (auto* p = dynamic_cast<CInstPolyToMono*>(static_cast<CInst*>(o))) result.push_back(p);
-  }
-  return result;
-}
+    : CInstVoiceSource(synth, parent, symbol, x, y, kOutputs) {}
 
 // --- MIDI ------------------------------------------------------------------------------
 
@@ -126,30 +103,15 @@ bool CInstMidiToPoly::StartVoice(short /*channel*/, short note, short velocity) 
     const short lane = block->FindFreeLane();
     if (lane < 0) continue;
     StartInBlock(block, lane, note, velocity);
-    for (CObject* t : m_targets) static_cast<CInst*>(t)->StartVoiceLane(NewEventId(), block, lane);
-    for (CObject* t : m_targets) static_cast<CInst*>(t)->CopyVoiceData(NewEventId(), block, lane);
+    InitLane(block, lane);
     return true;
   }
   // Every block is full: a new one, unless a section's block table is full
   // (the note is then dropped; the caller shows the message).
-  const std::vector<CInstPolyToMono*> polyTargets = PolyTargets();
-  for (CInstPolyToMono* p : polyTargets) {
-    if (!p->HasBlockRoom()) return false;
-  }
-  int size = 0;
-  for (CObject* t : m_targets) size = std::max(size, static_cast<CInst*>(t)->GetSectionDataSize(NewEventId()));
-  const int stagger = kn::VoiceBlockStagger(m_nNextStagger++);
-  auto* block = new CSoundProcess(GetSynth(), size, stagger);
+  CSoundProcess* block = MakeBlock();
+  if (block == nullptr) return false;
   StartInBlock(block, 0, note, velocity);
-  m_blocks.Add(block);
-  block->AddInst(this);
-  for (CObject* t : m_targets) {
-    auto* target = static_cast<CInst*>(t);
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) target->StartVoiceLane(NewEventId(), block, lane);
-    target->AddSoundProcess(block);
-  }
-  block->m_reservedBytes[0] = 1;  // the block's values are bound
-  for (CInstPolyToMono* p : polyTargets) p->RunSectionInitOn(block);
+  AdoptBlock(block);
   return true;
 }
 
@@ -167,33 +129,6 @@ void CInstMidiToPoly::ReleaseVoice(short channel, short note, short velocity, bo
 }
 
 // --- The stream passes --------------------------------------------------------------------
-
-void CInstMidiToPoly::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
-  if (id == m_nAllocPassId) return;
-  m_nAllocPassId = id;
-  m_outOffsets.RemoveAll();
-  for (int i = 0; i < kOutputs; ++i) {
-    m_outOffsets.Add(*offset);
-    *offset += 16;
-  }
-}
-
-int CInstMidiToPoly::R2L_GetOffset(int k) {
-  const int index = kn::ConnIndex(k);
-  if (index < 0 || index >= m_outOffsets.GetSize()) {
-    AfxMessageBox(FormatString("CInstMidiToPoly::R2L_GetOffset> m_outOffsets.GetSize()=%d outIndex=%d",
-                               m_outOffsets.GetSize(), index));
-    return -1;
-  }
-  return m_outOffsets[index];
-}
-
-void CInstMidiToPoly::R2L_Compile(int id, CCode* /*code*/, int stage, CString* buffer, int* position, int k) {
-  if (stage != 1 || kn::ConnIndex(k) != kGateOutput || buffer == nullptr) return;
-  if (m_outOffsets.GetSize() <= kGateOutput || id == m_compileStagePassIds[stage]) return;
-  m_compileStagePassIds[stage] = id;
-  kn::AppendGateCopy(buffer, position, CSoundProcess::kGateMask, m_outOffsets[kGateOutput]);
-}
 
 void CInstMidiToPoly::R2L_InitSound(int /*id*/, CPolySection* section, int /*k*/) {
   if (section == nullptr || m_outOffsets.GetSize() < kOutputs) return;
@@ -221,113 +156,14 @@ void CInstMidiToPoly::R2L_InitData(int /*id*/, CSoundProcess* block, int lane, i
   std::memcpy(block->m_pData + offset + 4 * lane, &value, sizeof value);
 }
 
-// --- Compiling the section -------------------------------------------------------------------
+// --- Report --------------------------------------------------------------------------------
 
-void CInstMidiToPoly::CollectTargets(int id) {
-  m_targets.RemoveAll();
-  m_targets.Add(this);
-  for (int i = 0; i < GetOutputCount(); ++i) OutputAt(i)->L2R_GetCompileInsts(id, &m_targets, 0);
-  m_targets.RemoveAt(0);
+CInstVoiceSource::ReportForm CInstMidiToPoly::GetReportForm() const {
+  return {"Sound Processes = %d", CString(), "\n***** Process %d : Notes = %d ****\n"};
 }
 
-void CInstMidiToPoly::vCompile(int id, int base) {
-  if (id == m_nCompilePassId) return;
-  m_nCompilePassId = id;
-  CollectTargets(id);
-  CObArray targets;
-  targets.Copy(m_targets);
-  for (CObject* t : targets) static_cast<CInst*>(t)->vCompile(id, base);
-}
-
-void CInstMidiToPoly::RecompileSection(int id, int base) {
-  kn::AudioLock lock;
-  if (id == m_nCompilePassId) return;
-  m_nCompilePassId = id;
-  CollectTargets(id);
-  const std::vector<CInstPolyToMono*> polyTargets = PolyTargets();
-  for (CObject* t : m_targets) {
-    auto* target = static_cast<CInst*>(t);
-    if (auto* p = dynamic_cast<CInstPolyToMono*>(target)) {
-      p->CompilePolySection(id, base);
-    } else {
-      target->vCompile(id, base);
-    }
-  }
-  bool first = true;
-  for (CInstPolyToMono* p : polyTargets) {
-    p->InitSoundPass(first ? id : NewEventId(), true);
-    first = false;
-  }
-  for (CInstPolyToMono* p : polyTargets) p->InitSoundPass(NewEventId(), false);
-  // The envelopes register their cells anew in the passes below.
-  for (CObject* o : m_blocks) {
-    auto* block = static_cast<CSoundProcess*>(o);
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
-      for (CObject* e : block->m_holdReleases[lane]) delete e;
-      for (CObject* e : block->m_freeReleases[lane]) delete e;
-      block->m_holdReleases[lane].RemoveAll();
-      block->m_freeReleases[lane].RemoveAll();
-    }
-  }
-  for (CInstPolyToMono* p : polyTargets) p->UpdateLanesInUse(NewEventId());
-  for (CObject* o : m_blocks) {
-    auto* block = static_cast<CSoundProcess*>(o);
-    for (short lane = 0; lane < CSoundProcess::kLanes; ++lane) block->ForceLaneRelease(lane);
-  }
-}
-
-// --- Blocks and registration ------------------------------------------------------------------
-
-void CInstMidiToPoly::SoundProcessReleased(CSoundProcess* block) {
-  kn::AudioLock lock;
-  auto& v = m_blocks.vec();
-  v.erase(std::remove(v.begin(), v.end(), static_cast<CObject*>(block)), v.end());
-}
-
-void CInstMidiToPoly::ResetVoices() {
-  kn::AudioLock lock;
-  CObArray blocks;
-  blocks.Copy(m_blocks);
-  m_blocks.RemoveAll();
-  for (CObject* o : blocks) static_cast<CSoundProcess*>(o)->Delete(this);
-}
-
-void CInstMidiToPoly::UnregisterFromSynth() {
-  if (CSynth* synth = GetSynth()) synth->RemoveVoiceSource(this);
-  m_targets.RemoveAll();
-}
-
-void CInstMidiToPoly::RegisterWithSynth() {
-  if (CSynth* synth = GetSynth()) synth->AddVoiceSource(this);
-}
-
-void CInstMidiToPoly::Deactivate() {
-  CInst::Deactivate();
-  UnregisterFromSynth();
-  UnregisterFromParent();
-}
-
-void CInstMidiToPoly::Activate() {
-  CInst::Activate();
-  RegisterWithSynth();
-  RegisterWithParent();
-}
-
-CString CInstMidiToPoly::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
-  kn::AudioLock lock;
-  if (m_blocks.IsEmpty()) return "No Sound Processes";
-  CString text;
-  text.Format("Sound Processes = %d", m_blocks.GetSize());
-  for (int b = 0; b < m_blocks.GetSize(); ++b) {
-    const auto* block = static_cast<const CSoundProcess*>(m_blocks[b]);
-    int notes = 0;
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) notes += block->IsLaneFree(lane) ? 0 : 1;
-    text.AppendFormat("\n***** Process %d : Notes = %d ****\n", b + 1, notes);
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
-      text.AppendFormat("Channel %d midi=%d note=%s channel=%s releases=%d\n", lane + 1, block->m_note[lane],
-                        block->IsLaneActive(lane) ? "On" : "Off", block->IsLaneFree(lane) ? "Free" : "Used",
-                        block->m_holdReleases[lane].GetSize() + block->m_freeReleases[lane].GetSize());
-    }
-  }
-  return text;
+CString CInstMidiToPoly::LaneReport(const CSoundProcess& block, int lane) const {
+  return FormatString("Channel %d midi=%d note=%s channel=%s releases=%d\n", lane + 1, block.m_note[lane],
+                      block.IsLaneActive(lane) ? "On" : "Off", block.IsLaneFree(lane) ? "Free" : "Used",
+                      block.m_holdReleases[lane].GetSize() + block.m_freeReleases[lane].GetSize());
 }

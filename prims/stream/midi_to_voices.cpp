@@ -15,12 +15,6 @@
 namespace {
 
 constexpr short kStatusController = 0xB0;
-constexpr int kMidiInput = 0;
-constexpr int kMaxInput = 1;
-constexpr int kHoldInput = 2;
-constexpr int kRetriggerNewInput = 3;
-constexpr int kRetriggerOldInput = 4;
-constexpr int kNewVoiceInput = 5;  // "Midi to Voices" only
 
 // Voice ids, process-wide, one counter per allocator class; the first is 1.
 std::atomic<int> g_nextVoicesId{1};

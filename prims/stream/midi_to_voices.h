@@ -36,6 +36,13 @@ class CInstVoiceAllocator : public CInst, public kn::VoiceAllocator {
   static constexpr int kSustainController = 64;
   static constexpr int kSustainThreshold = 64;  // values from here on press the pedal
   static constexpr int kNoLimit = 1000000;      // the maximum when input 1 has no link
+  // Inputs.
+  static constexpr int kMidiInput = 0;
+  static constexpr int kMaxInput = 1;
+  static constexpr int kHoldInput = 2;
+  static constexpr int kRetriggerNewInput = 3;
+  static constexpr int kRetriggerOldInput = 4;
+  static constexpr int kNewVoiceInput = 5;  // "Midi to Voices" only
 
   CInstVoiceAllocator(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
   ~CInstVoiceAllocator() override;

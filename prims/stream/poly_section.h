@@ -55,6 +55,15 @@ inline int VoiceBlockStagger(unsigned index) {
   return static_cast<int>(index % kSteps) * kStep;
 }
 
+// The serial of the poly section routine being built: a Poly to Mono
+// advances it before it builds its per-frame routine, so that what a voice
+// source emits once per routine (the gate copy) reaches every section of a
+// compile pass. Changed and read under the audio lock (compiles).
+inline unsigned& PolyRoutineSerial() {
+  static unsigned serial = 0;
+  return serial;
+}
+
 // Appends the 14 bytes that copy the four lanes' gate words into a voice
 // source's gate output: movaps xmm0,[ebp+4112]; movaps [ebp+out],xmm0.
 inline void AppendGateCopy(CString* buffer, int* position, int gateWords, std::int32_t outOffset) {

@@ -1,6 +1,7 @@
 #include "prims/stream/poly_to_mono.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "asm/encoding_target.h"
 #include "asm/section_assembler.h"
 #include "modules/inst_custom.h"
+#include "modules/module_stream.h"
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
@@ -24,9 +26,8 @@
 #include "platform/msgbox.h"
 #include "platform/thunks.h"
 #include "prims/stream/envelopes.h"
-#include "prims/stream/midi_to_poly.h"
 #include "prims/stream/poly_section.h"
-#include "prims/stream/voices_to_poly.h"
+#include "prims/stream/voice_source.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int kTypeVoicesToPoly = 366;
 bool IsVoiceSource(CObject* entry) {
   auto* inst = dynamic_cast<CInst*>(entry);
   if (inst == nullptr) return false;
-  if (dynamic_cast<CInstMidiToPoly*>(inst) || dynamic_cast<CInstVoicesToPoly*>(inst)) return true;
+  if (dynamic_cast<CInstVoiceSource*>(inst)) return true;
   const int type = inst->m_pSymbol ? inst->m_pSymbol->m_nType : -1;
   return type == kTypeMidiToPoly || type == kTypeVoicesToPoly;
 }
@@ -88,6 +89,7 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
   CCode* arg = reinterpret_cast<CCode*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(base)));
   CInstInput* in = InputAt(0);
   kn::AudioLock lock;
+  ++kn::PolyRoutineSerial();
   const kn::SectionRoutine main = kn::BuildRoutine([&](CString* buffer, int* position) {
     for (int stage = 1; stage <= 3; ++stage) {
       if (in) in->R2L_Compile(id, arg, stage, buffer, position, 0);
@@ -149,11 +151,7 @@ void CInstPolyToMono::L2R_ReLink(int id, int /*k*/) {
     kn::AudioLock lock;
     CSoundProcess* active = synth->GetActiveSoundProcess();
     const int base = static_cast<int>(active ? kn::Addr32(active->m_pData) : 0);
-    if (auto* midi = dynamic_cast<CInstMidiToPoly*>(m_pVoiceSource)) {
-      midi->RecompileSection(NewEventId(), base);
-    } else if (auto* voices = dynamic_cast<CInstVoicesToPoly*>(m_pVoiceSource)) {
-      voices->RestartSection(NewEventId(), base);
-    }
+    if (auto* source = dynamic_cast<CInstVoiceSource*>(m_pVoiceSource)) source->RecompileSection(NewEventId(), base);
   }
   if (CInstOutput* out = OutputAt(1)) out->L2R_TriggerId(NewEventId(), 1);
 }
@@ -238,20 +236,40 @@ void CInstPolyToMono::SoundProcessReleased(CSoundProcess* block) {
   RebuildBlockTable();
 }
 
-void CInstPolyToMono::WriteVoiceValues(CSoundProcess* block, int lane) {
+bool CInstPolyToMono::HostVoiceMode() {
   CSynth* synth = GetSynth();
-  const int note = block->m_note[lane] & 0x7F;
-  const double halfRate = synth ? synth->GetSampleRate() / 2.0 : 22050.0;
-  auto write = [&](int which, float value) {
-    const int offset = m_pSection->m_voiceOffsets[which];
-    if (offset < 0 || offset + 16 > block->m_nDataSize) return;
-    std::memcpy(block->m_pData + offset + 4 * lane, &value, sizeof value);
-  };
-  write(CPolySection::voiceFrequency, static_cast<float>(g_noteFreq[note] / halfRate));
-  write(CPolySection::voicePitch, static_cast<float>(block->m_note[lane]));
-  write(CPolySection::voiceVelocity, static_cast<float>(block->m_velocity[lane]) / 127.0f);
-  write(CPolySection::voiceTag, block->m_fValue3[lane]);
-  write(CPolySection::voicePan, block->m_fValue2[lane]);
+  return g_nHostMode != 0 && synth != nullptr && synth->m_pInstTPVoices != nullptr;
+}
+
+void CInstPolyToMono::WriteVoiceValue(CSoundProcess* block, int lane, int which, float value) {
+  const int offset = m_pSection->m_voiceOffsets[which];
+  if (offset < 0 || offset + 16 > block->m_nDataSize) return;
+  std::memcpy(block->m_pData + offset + 4 * lane, &value, sizeof value);
+}
+
+void CInstPolyToMono::WriteHostPitch(CSoundProcess* block, int lane) {
+  // The host gives a pitch in semitones (57 = 220 Hz, A below middle C).
+  CSynth* synth = GetSynth();
+  const double rate = synth ? synth->GetSampleRate() : 44100.0;
+  const double pitch = block->m_fValue1[lane];
+  WriteVoiceValue(block, lane, CPolySection::voiceFrequency,
+                  static_cast<float>(std::pow(2.0, (pitch - 57.0) / 12.0) * 440.0 / rate));
+  WriteVoiceValue(block, lane, CPolySection::voicePitch, block->m_fValue1[lane]);
+}
+
+void CInstPolyToMono::WriteVoiceValues(CSoundProcess* block, int lane) {
+  if (HostVoiceMode()) {
+    WriteHostPitch(block, lane);
+  } else {
+    CSynth* synth = GetSynth();
+    const int note = block->m_note[lane] & 0x7F;
+    const double halfRate = synth ? synth->GetSampleRate() / 2.0 : 22050.0;
+    WriteVoiceValue(block, lane, CPolySection::voiceFrequency, static_cast<float>(g_noteFreq[note] / halfRate));
+    WriteVoiceValue(block, lane, CPolySection::voicePitch, static_cast<float>(block->m_note[lane]));
+  }
+  WriteVoiceValue(block, lane, CPolySection::voiceVelocity, static_cast<float>(block->m_velocity[lane]) / 127.0f);
+  WriteVoiceValue(block, lane, CPolySection::voiceTag, block->m_fValue3[lane]);
+  WriteVoiceValue(block, lane, CPolySection::voicePan, block->m_fValue2[lane]);
 }
 
 void CInstPolyToMono::InitLaneVariables(CSoundProcess* block, int lane) {
@@ -292,6 +310,15 @@ void CInstPolyToMono::ReinitVoiceLane(int id, CSoundProcess* block, int lane) {
   kn::AudioLock lock;
   WriteVoiceValues(block, lane);
   InitLaneVariables(block, lane);
+  CallEnvelopes(id, block, lane);
+}
+
+void CInstPolyToMono::UpdateVoicePitch(int id, CSoundProcess* block, int lane) {
+  if (block == nullptr || GetSynth() == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return;
+  kn::AudioLock lock;
+  WriteHostPitch(block, lane);
+  // The lane's event-rate values are bound anew, with their current values.
+  for (CObject* o : m_pSection->m_valueOutputs) kn::OutputRebindLane(static_cast<CInstOutput*>(o), block, lane);
   CallEnvelopes(id, block, lane);
 }
 

@@ -51,6 +51,10 @@ class CInstPolyToMono : public CInst {
   void StartVoiceLane(int id, CSoundProcess* block, int lane) override;
   void CopyVoiceData(int id, CSoundProcess* block, int lane) override;
   void ReinitVoiceLane(int id, CSoundProcess* block, int lane) override;
+  // The host-voice form of StartVoiceLane, when the host moves a voice's
+  // pitch: frequency and pitch from the lane's host pitch, the lane's
+  // event-rate values bound anew, then the envelopes.
+  void UpdateVoicePitch(int id, CSoundProcess* block, int lane) override;
 
   void UnregisterFromSynth() override;
   void RegisterWithSynth() override;
@@ -84,6 +88,11 @@ class CInstPolyToMono : public CInst {
 
  private:
   void RebuildBlockTable();
+  // Host-voice mode: a plug-in build whose host's "Voices" component is
+  // registered; the lanes' pitches are then the host's (fractional) pitches.
+  bool HostVoiceMode();
+  void WriteVoiceValue(CSoundProcess* block, int lane, int which, float value);
+  void WriteHostPitch(CSoundProcess* block, int lane);
   void WriteVoiceValues(CSoundProcess* block, int lane);
   void InitLaneVariables(CSoundProcess* block, int lane);
   void CallEnvelopes(int id, CSoundProcess* block, int lane);

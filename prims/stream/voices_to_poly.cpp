@@ -6,6 +6,7 @@
 
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "core/engine_components.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
@@ -21,29 +22,7 @@ constexpr int kVoiceValueOutputs[CPolySection::voiceValueCount] = {0, 1, 2, 3, 5
 }  // namespace
 
 CInstVoicesToPoly::CInstVoicesToPoly(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInst(synth, parent, symbol, x, y) {
-  RegisterWithSynth();
-  RegisterWithParent();
-}
-
-CInstVoicesToPoly::~CInstVoicesToPoly() {
-  UnregisterFromSynth();
-  UnregisterFromParent();
-  // Blocks name this component; none may outlive it.
-  ResetVoices();
-}
-
-CSoundProcess* CInstVoicesToPoly::Block(int i) const {
-  return i >= 0 && i < m_blocks.GetSize() ? static_cast<CSoundProcess*>(m_blocks[i]) : nullptr;
-}
-
-std::vector<CInstPolyToMono*> CInstVoicesToPoly::PolyTargets() const {
-  std::vector<CInstPolyToMono*> result;
-  for (CObject* o : m_targets) {
-    if (auto* p = dynamic_cast<CInstPolyToMono*>(static_cast<CInst*>(o))) result.push_back(p);
-  }
-  return result;
-}
+    : CInstVoiceSource(synth, parent, symbol, x, y, kOutputs) {}
 
 template <class Fn>
 void CInstVoicesToPoly::ForVoice(int voiceId, Fn fn) {
@@ -87,53 +66,35 @@ void CInstVoicesToPoly::StoreVoice(CSoundProcess* block, short lane, const NewVo
 
 void CInstVoicesToPoly::StartVoice(const NewVoice& voice, CInst* source) {
   if (m_targets.IsEmpty()) return;
-  CSynth* synth = GetSynth();
   bool tableFull = false;
   {
     kn::AudioLock lock;
-    bool placed = false;
+    CSoundProcess* block = nullptr;
+    short lane = -1;
     for (CObject* o : m_blocks) {
-      auto* block = static_cast<CSoundProcess*>(o);
-      const short lane = block->FindFreeLane();
-      if (lane < 0) continue;
+      lane = static_cast<CSoundProcess*>(o)->FindFreeLane();
+      if (lane >= 0) {
+        block = static_cast<CSoundProcess*>(o);
+        break;
+      }
+    }
+    if (block != nullptr) {
       StoreVoice(block, lane, voice);
       block->StartLane(lane, false);
-      if (synth) {
-        for (CObject* t : m_targets) {
-          static_cast<CInst*>(t)->StartVoiceLane(NewEventId(), block, lane);
-          static_cast<CInst*>(t)->CopyVoiceData(NewEventId(), block, lane);
-        }
-      }
-      placed = true;
-      break;
-    }
-    const std::vector<CInstPolyToMono*> polyTargets = PolyTargets();
-    if (!placed) {
+      InitLane(block, lane);
+    } else if ((block = MakeBlock()) != nullptr) {
+      lane = 0;
+      StoreVoice(block, lane, voice);
+      block->StartLane(lane, true);
+      block->m_pVoiceSource = source;
+      AdoptBlock(block);
+    } else {
       // A section whose block table is full refuses the block: the voice is
       // dropped with one message, never written past the table.
-      tableFull = std::any_of(polyTargets.begin(), polyTargets.end(),
-                              [](CInstPolyToMono* p) { return !p->HasBlockRoom(); });
+      tableFull = true;
     }
-    if (!placed && !tableFull) {
-      int size = 0;
-      for (CObject* t : m_targets) size = std::max(size, static_cast<CInst*>(t)->GetSectionDataSize(NewEventId()));
-      auto* block = new CSoundProcess(synth, size, kn::VoiceBlockStagger(m_nNextStagger++));
-      StoreVoice(block, 0, voice);
-      block->StartLane(0, true);
-      block->m_pVoiceSource = source;
-      m_blocks.Add(block);
-      block->AddInst(this);
-      for (CObject* t : m_targets) {
-        auto* target = static_cast<CInst*>(t);
-        if (synth) {
-          for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) target->StartVoiceLane(NewEventId(), block, lane);
-        }
-        target->AddSoundProcess(block);
-      }
-      block->m_reservedBytes[0] = 1;  // the block's values are bound
-      if (synth) {
-        for (CInstPolyToMono* p : polyTargets) p->RunSectionInitOn(block);
-      }
+    if (block != nullptr && voice.byId) {
+      if (auto* host = dynamic_cast<kn::HostVoices*>(source)) host->AttachVoice(block, lane, voice.voiceId);
     }
   }
   if (tableFull) AfxMessageBox(CInstPolyToMono::kTableFull);
@@ -179,36 +140,10 @@ void CInstVoicesToPoly::L2R_VoiceReleaseById(int /*id*/, int voiceId, int /*k*/)
 
 // --- The stream passes ----------------------------------------------------------------
 
-void CInstVoicesToPoly::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
-  if (id == m_nAllocPassId) return;
-  m_nAllocPassId = id;
-  m_outOffsets.RemoveAll();
-  for (int i = 0; i < kOutputs; ++i) {
-    m_outOffsets.Add(*offset);
-    *offset += 16;
-  }
-}
-
 int CInstVoicesToPoly::R2L_GetOffset(int k) {
-  const int index = kn::ConnIndex(k);
   // The trigger counters are lane words every block has.
-  if (index == kTriggerCounterOutput) return CSoundProcess::kTriggerCounter;
-  if (index < 0 || index >= m_outOffsets.GetSize()) {
-    AfxMessageBox(FormatString("CInstMidiToPoly::R2L_GetOffset> m_outOffsets.GetSize()=%d outIndex=%d",
-                               m_outOffsets.GetSize(), index));
-    return -1;
-  }
-  return m_outOffsets[index];
-}
-
-void CInstVoicesToPoly::R2L_Compile(int id, CCode* /*code*/, int stage, CString* buffer, int* position, int k) {
-  if (stage != 1 || kn::ConnIndex(k) != kGateOutput || buffer == nullptr) return;
-  if (m_outOffsets.GetSize() <= kGateOutput) return;
-  // Several primitives may read the gate: one copy per routine.
-  if (id == m_nGatePassId && buffer == m_pGateBuffer) return;
-  m_nGatePassId = id;
-  m_pGateBuffer = buffer;
-  kn::AppendGateCopy(buffer, position, CSoundProcess::kGateMask, m_outOffsets[kGateOutput]);
+  if (kn::ConnIndex(k) == kTriggerCounterOutput) return CSoundProcess::kTriggerCounter;
+  return CInstVoiceSource::R2L_GetOffset(k);
 }
 
 void CInstVoicesToPoly::R2L_InitSound(int /*id*/, CPolySection* section, int /*k*/) {
@@ -216,107 +151,25 @@ void CInstVoicesToPoly::R2L_InitSound(int /*id*/, CPolySection* section, int /*k
   for (int i = 0; i < CPolySection::voiceValueCount; ++i) section->m_voiceOffsets[i] = m_outOffsets[kVoiceValueOutputs[i]];
 }
 
-void CInstVoicesToPoly::CollectTargets(int id) {
-  m_targets.RemoveAll();
-  m_targets.Add(this);
-  for (int i = 0; i < GetOutputCount(); ++i) OutputAt(i)->L2R_GetCompileInsts(id, &m_targets, 0);
-  m_targets.RemoveAt(0);
-}
-
-void CInstVoicesToPoly::vCompile(int id, int base) {
-  if (id == m_nCompilePassId) return;
-  m_nCompilePassId = id;
-  CollectTargets(id);
-  CObArray targets;
-  targets.Copy(m_targets);
-  for (CObject* t : targets) static_cast<CInst*>(t)->vCompile(id, base);
-}
-
-void CInstVoicesToPoly::RestartSection(int id, int base) {
-  if (id == m_nRestartPassId) return;
-  m_nRestartPassId = id;
-  CollectTargets(NewEventId());
-  const std::vector<CInstPolyToMono*> polyTargets = PolyTargets();
-  CObArray targets;
-  targets.Copy(m_targets);
-  for (CObject* t : targets) static_cast<CInst*>(t)->vCompile(id, base);
-  for (CInstPolyToMono* p : polyTargets) p->InitSoundPass(id, true);
-  for (CInstPolyToMono* p : polyTargets) p->InitSoundPass(NewEventId(), false);
-  {
-    // The envelopes register their cells anew below.
-    kn::AudioLock lock;
-    for (CObject* o : m_blocks) {
-      auto* block = static_cast<CSoundProcess*>(o);
-      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
-        for (CObject* e : block->m_holdReleases[lane]) delete e;
-        for (CObject* e : block->m_freeReleases[lane]) delete e;
-        block->m_holdReleases[lane].RemoveAll();
-        block->m_freeReleases[lane].RemoveAll();
-      }
-    }
-  }
-  for (CInstPolyToMono* p : polyTargets) p->UpdateLanesInUse(NewEventId());
-  kn::AudioLock lock;
-  for (CObject* o : m_blocks) {
-    auto* block = static_cast<CSoundProcess*>(o);
-    for (short lane = 0; lane < CSoundProcess::kLanes; ++lane) block->ForceLaneRelease(lane);
-  }
-}
-
-// --- Blocks and registration ------------------------------------------------------------
-
-void CInstVoicesToPoly::SoundProcessReleased(CSoundProcess* block) {
-  kn::AudioLock lock;
-  auto& v = m_blocks.vec();
-  v.erase(std::remove(v.begin(), v.end(), static_cast<CObject*>(block)), v.end());
-}
-
-void CInstVoicesToPoly::ResetVoices() {
-  kn::AudioLock lock;
-  CObArray blocks;
-  blocks.Copy(m_blocks);
-  m_blocks.RemoveAll();
-  for (CObject* o : blocks) static_cast<CSoundProcess*>(o)->Delete(this);
-}
+// --- Registration and report ------------------------------------------------------------
 
 void CInstVoicesToPoly::UnregisterFromSynth() {
   ResetVoices();
-  if (CSynth* synth = GetSynth()) synth->RemoveVoiceSource(this);
-  m_targets.RemoveAll();
+  CInstVoiceSource::UnregisterFromSynth();
 }
 
-void CInstVoicesToPoly::RegisterWithSynth() {
-  if (CSynth* synth = GetSynth()) synth->AddVoiceSource(this);
-}
-
-void CInstVoicesToPoly::Deactivate() {
-  CInst::Deactivate();
-  UnregisterFromSynth();
-  UnregisterFromParent();
-}
-
-void CInstVoicesToPoly::Activate() {
-  CInst::Activate();
-  RegisterWithSynth();
-  RegisterWithParent();
-}
-
-CString CInstVoicesToPoly::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
-  kn::AudioLock lock;
-  if (m_blocks.IsEmpty()) return "No Sound Processes";
-  CString text;
-  text.Format("Sound Processes = %d\n", m_blocks.GetSize());
-  for (int b = 0; b < m_blocks.GetSize(); ++b) {
-    const auto* block = static_cast<const CSoundProcess*>(m_blocks[b]);
-    int notes = 0;
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) notes += block->IsLaneFree(lane) ? 0 : 1;
-    text.AppendFormat("\n***** Process %d : Notes = %d ****\n\n", b + 1, notes);
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
-      text.AppendFormat("Channel %d midi=%d note=%s tag=%f channel=%s releases=%d\n", lane + 1,
-                        block->m_note[lane], block->IsLaneActive(lane) ? "On" : "Off",
-                        static_cast<double>(block->m_fValue3[lane]), block->IsLaneFree(lane) ? "Free" : "Used",
-                        block->m_holdReleases[lane].GetSize());
-    }
+CInstVoiceSource::ReportForm CInstVoicesToPoly::GetReportForm() const {
+  CString extra;
+  // Host voices: their count and the host's stolen voices.
+  const auto* first = static_cast<const CSoundProcess*>(m_blocks[0]);
+  if (auto* host = dynamic_cast<kn::HostVoices*>(first->m_pVoiceSource)) {
+    extra.Format("Voices = %d  Stolen = %d\n", host->HostVoiceCount(), host->HostStolenCount());
   }
-  return text;
+  return {"Sound Processes = %d\n", extra, "\n***** Process %d : Notes = %d ****\n\n"};
+}
+
+CString CInstVoicesToPoly::LaneReport(const CSoundProcess& block, int lane) const {
+  return FormatString("Channel %d midi=%d note=%s tag=%f channel=%s releases=%d\n", lane + 1, block.m_note[lane],
+                      block.IsLaneActive(lane) ? "On" : "Off", static_cast<double>(block.m_fValue3[lane]),
+                      block.IsLaneFree(lane) ? "Free" : "Used", block.m_holdReleases[lane].GetSize());
 }

@@ -165,6 +165,40 @@ TEST_F(MidiToPolyTest, ARelinkRecompilesTheSectionInPlaceAndVoicesKeepSounding) 
   EXPECT_EQ(Run(1), 122.0f);
 }
 
+// Two sections of one source, both reading the gate (pitch AND gate), in
+// either order of their loops in the frame: each routine copies the gate
+// words itself, so neither depends on the other having run first.
+class TwoGatedSectionsTest : public PolyFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoGatedSectionsTest, EverySectionCopiesTheGateForItself) {
+  static constexpr const char* kGated = "movaps xmm0,in0;\nandps xmm0,in1;\nmovaps out0,xmm0;\n";
+  kn::OfflineRunner& r = m_runner;
+  CInstPolyToMono* sections[2] = {r.Add<CInstPolyToMono>(m_polyToMonoType),
+                                  r.Add<CInstPolyToMono>(m_polyToMonoType)};
+  for (CInstPolyToMono* section : sections) {
+    TextPrim* gated = r.Add<TextPrim>(m_twoIn, kGated);
+    r.Link(m_midi, 1, gated, 0);
+    r.Link(m_midi, 3, gated, 1);
+    r.Link(gated, 0, section, 0);
+  }
+  const bool secondFirst = GetParam();
+  r.LinkToChannel(sections[secondFirst ? 1 : 0], 0, 0);  // two links into channel 0 are summed
+  r.LinkToChannel(sections[secondFirst ? 0 : 1], 0, 0);
+  ASSERT_TRUE(r.Compile());
+  ASSERT_EQ(m_midi->Targets().GetSize(), 2);
+  On(60);
+  EXPECT_EQ(Run(1), 120.0f);  // both sections from the first frame
+  On(62);                     // a new lane of the playing block
+  EXPECT_EQ(Run(1), 244.0f);
+  Off(60);
+  EXPECT_EQ(Run(1), 124.0f);  // the released lane's gate is 0 in both at once
+  // A relink compiles both sections again.
+  sections[0]->L2R_ReLink(sections[0]->NewEventId(), 0);
+  EXPECT_EQ(Run(1), 124.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoopOrders, TwoGatedSectionsTest, ::testing::Bool());
+
 TEST_F(MidiToPolyTest, NotesFromAnotherThreadWhileRendering) {
   PitchSection();
   std::atomic<bool> done{false};

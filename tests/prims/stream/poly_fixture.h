@@ -19,11 +19,13 @@
 #include "tests/prims/stream/stream_fixture.h"
 #include "modules/inst_custom.h"
 
-// Answers fixed event-rate values on its outputs (Int, Float, Boolean).
+// Answers fixed event-rate values on its outputs (Int, Float, Boolean), and
+// integer arrays on the outputs after those.
 class ControlValues : public CInst {
  public:
-  ControlValues(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, std::vector<float> values)
-      : CInst(synth, parent, symbol, x, y), m_values(std::move(values)) {}
+  ControlValues(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, std::vector<float> values,
+                std::vector<kn::IntVector> arrays = {})
+      : CInst(synth, parent, symbol, x, y), m_values(std::move(values)), m_arrays(std::move(arrays)) {}
   float Value(int k) const {
     const int i = kn::ConnIndex(k);
     return i >= 0 && i < static_cast<int>(m_values.size()) ? m_values[static_cast<std::size_t>(i)] : 0.0f;
@@ -31,8 +33,13 @@ class ControlValues : public CInst {
   int R2L_GetInt(int, int k) override { return static_cast<int>(Value(k)); }
   float R2L_GetFloat(int, int k) override { return Value(k); }
   bool R2L_GetBoolean(int, int k) override { return Value(k) != 0.0f; }
+  kn::IntVector* R2L_GetIntArray(int, int k) override {
+    const auto i = static_cast<std::size_t>(kn::ConnIndex(k)) - m_values.size();
+    return i < m_arrays.size() ? &m_arrays[i] : nullptr;
+  }
 
   std::vector<float> m_values;
+  std::vector<kn::IntVector> m_arrays;
 };
 
 // Templates of poly primitives.
