@@ -312,12 +312,12 @@ void CInstModStart::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k)
   float vx = 0.0f;
   float vy = 0.0f;
   shown->GetViewOffset(&vx, &vy);
-  const float left = (static_cast<float>(module->m_x) + b.X) * z - vx;
-  const float top = (static_cast<float>(module->m_y) + b.Y) * z - vy;
-  synth->InvalidateInst(module, true, static_cast<int>(std::floor(left)),
-                        static_cast<int>(std::floor(top)),
-                        static_cast<int>(std::ceil(left + b.Width * z)),
-                        static_cast<int>(std::ceil(top + b.Height * z)), false);
+  // Truncated, with two pixels more to the right and bottom for the
+  // smoothed edges of what was drawn.
+  const int left = static_cast<int>((static_cast<float>(module->m_x) + b.X) * z - vx);
+  const int top = static_cast<int>((static_cast<float>(module->m_y) + b.Y) * z - vy);
+  synth->InvalidateInst(module, true, left, top, left + static_cast<int>(b.Width * z + 2.0f),
+                        top + static_cast<int>(b.Height * z + 2.0f), false);
 }
 
 bool CInstModStart::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {

@@ -6,7 +6,6 @@
 
 #include "tests/prims/panel/panel_fixture.h"
 
-#include "core/ui_services.h"
 #include "platform/app_settings.h"
 
 namespace kn::test {
@@ -24,24 +23,8 @@ class ModStartTest : public PanelTest {
     m_root->m_pContents->AddChild(m_module);
   }
 
-  template <typename T = CInst>
-  T* In(CInstCustom* module, short type) {
-    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
-    EXPECT_NE(inst, nullptr) << type;
-    if (inst) module->m_pContents->AddChild(inst);
-    return static_cast<T*>(inst);
-  }
-  CLink* LinkIn(CInstCustom* module, CInst* from, int out, CInst* to, int in) {
-    CLink* link = module->CreateLink(from, to, out, in);
-    EXPECT_NE(link, nullptr);
-    if (link) {
-      link->m_pStart->OnLinksChanged();
-      link->m_pEnd->OnLinksChanged();
-    }
-    return link;
-  }
   ViewProbe* ProbeBelow(CInst* c) {
-    auto* p = In<ViewProbe>(m_module, kProbeType);
+    auto* p = MakeIn<ViewProbe>(m_module, kProbeType);
     LinkIn(m_module, c, 0, p, 0);
     return p;
   }
@@ -60,10 +43,10 @@ class ModStartTest : public PanelTest {
 };
 
 TEST_F(ModStartTest, RegistersWhileItExistsAndIsActive) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   EXPECT_EQ(m_module->m_pPanel, front);
   EXPECT_EQ(m_module->GetBodyWidth(), 6);
-  auto* props = In<CInstModStartProps>(m_module, kPropsRoot);
+  auto* props = MakeIn<CInstModStartProps>(m_module, kPropsRoot);
   EXPECT_TRUE(props->IsPropertiesPanel());
   EXPECT_EQ(m_module->FindPropertiesPanel(), props);
   EXPECT_EQ(m_module->m_pPanel, front);  // a properties panel waits to be switched to
@@ -94,7 +77,7 @@ TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
       {true, 2, {-5, -5, 20, 20}, {-1, 0, 6, 3}},
   };
   for (const ClampCase& c : cases) {
-    auto* root = In<CInstModStart>(m_module, kFrontRoot);
+    auto* root = MakeIn<CInstModStart>(m_module, kFrontRoot);
     if (c.hideBorder) BoolInto(root, 3, true);
     root->m_viewRect = c.in;
     for (int i = 0; i < c.passes; ++i) root->ClampViewArea(root->IsBorderShown());
@@ -113,7 +96,7 @@ TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
 }
 
 TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 1);
   ViewProbe* leaf = ProbeBelow(front);
 
@@ -135,7 +118,7 @@ TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
   EXPECT_EQ(leaf->m_mice.size(), 3u);
 
   // A properties panel reads index 3.
-  auto* props = In<CInstModStartProps>(m_module, kPropsRoot);
+  auto* props = MakeIn<CInstModStartProps>(m_module, kPropsRoot);
   m_module->AddFrontPanel(nullptr);
   m_module->m_pPanel = props;
   ViewProbe* propsLeaf = ProbeBelow(props);
@@ -145,7 +128,7 @@ TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
 }
 
 TEST_F(ModStartTest, MessageEntersThePanelFrameLastLinkFirstAndComesBack) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 1);
   ViewProbe* first = ProbeBelow(front);
   ViewProbe* last = ProbeBelow(front);
@@ -167,9 +150,9 @@ TEST_F(ModStartTest, MessageEntersThePanelFrameLastLinkFirstAndComesBack) {
 }
 
 TEST_F(ModStartTest, CaptureTakesDragsIntoANestedViewWhereverThePointerIs) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 10, 10);
-  auto* nested = In<CInstGuiObject>(m_module, kGuiObject);
+  auto* nested = MakeIn<CInstGuiObject>(m_module, kGuiObject);
   LinkIn(m_module, front, 0, nested, 0);
   nested->m_viewRect = CAreaValue(0, 0, 2, 2);
   ViewProbe* capturer = ProbeBelow(nested);
@@ -194,18 +177,18 @@ TEST_F(ModStartTest, CaptureTakesDragsIntoANestedViewWhereverThePointerIs) {
 }
 
 TEST_F(ModStartTest, QueryAndCursorAskTheViewOutput) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   ViewProbe* leaf = ProbeBelow(front);
   EXPECT_FALSE(front->QueryMouse(1.0f, 1.0f));
   leaf->m_bQuery = true;
   EXPECT_TRUE(front->QueryMouse(1.0f, 1.0f));
   EXPECT_EQ(front->GetMouseCursorAt(1.0f, 1.0f), -1);
   EXPECT_FALSE(front->IsViewOutputUnlinked());
-  EXPECT_TRUE(In<CInstModStart>(m_module, kFrontRoot)->IsViewOutputUnlinked());
+  EXPECT_TRUE(MakeIn<CInstModStart>(m_module, kFrontRoot)->IsViewOutputUnlinked());
 }
 
 TEST_F(ModStartTest, TriggersMoveTheNestedOriginAndOutputsGiveTheViewSize) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   FloatInto(front, 1, 3.0f);
   front->L2R_TriggerId(NewId(), 1);
@@ -221,7 +204,7 @@ TEST_F(ModStartTest, TriggersMoveTheNestedOriginAndOutputsGiveTheViewSize) {
 }
 
 TEST_F(ModStartTest, WindowAreaUsesTheShownModulesZoomAndOffset) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 2, 4, 2);
   m_root->SetZoom(8.0f);
   m_root->SetViewOffset(5.0f, 7.0f);
@@ -237,23 +220,8 @@ TEST_F(ModStartTest, WindowAreaUsesTheShownModulesZoomAndOffset) {
   EXPECT_FALSE(front->R2L_GetWndArea(NewId(), &x, &y, &w, &h, 0));
 }
 
-class CountingView : public kn::SchematicView {
- public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst* inst, const CRect& rect) override {
-    m_insts.push_back(inst);
-    m_rects.push_back(rect);
-  }
-  void Refresh() override {}
-  int NavigatorMode() override { return 2; }
-  void UpdateNavigator(bool) override {}
-  std::vector<CInst*> m_insts;
-  std::vector<CRect> m_rects;
-};
-
 TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   ViewProbe* leaf = ProbeBelow(front);
   CountingView view;
@@ -266,7 +234,7 @@ TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
   leaf->Repaint(NewId(), Gdiplus::RectF(0, 0, 1, 1));
   ASSERT_EQ(view.m_rects.size(), 1u);
   EXPECT_EQ(view.m_insts[0], m_module);
-  EXPECT_EQ(view.m_rects[0], CRect(88, 40, 96, 48));  // grid (11, 5) at zoom 8
+  EXPECT_EQ(view.m_rects[0], CRect(88, 40, 98, 50));  // grid (11, 5) at zoom 8, 2 more
 
   m_synth.m_nBusy = 1;
   front->R2L_Invalidate(NewId(), 0);
@@ -274,13 +242,13 @@ TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
   m_synth.m_nBusy = 0;
   front->R2L_Invalidate(NewId(), 0);
   ASSERT_EQ(view.m_rects.size(), 2u);
-  EXPECT_EQ(view.m_rects[1], CRect(88, 40, 120, 56));
+  EXPECT_EQ(view.m_rects[1], CRect(88, 40, 122, 58));
   m_synth.m_pSchematicWnd = nullptr;
   m_synth.m_pCurrentModule = nullptr;
 }
 
 TEST_F(ModStartTest, DrawPanelPaintsOnlyInsideTheClientRectangle) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   ViewProbe* leaf = ProbeBelow(front);
   leaf->m_paint = Gdiplus::RectF(-5, -5, 20, 20);  // larger than the panel
@@ -298,7 +266,7 @@ TEST_F(ModStartTest, DrawPanelPaintsOnlyInsideTheClientRectangle) {
 }
 
 TEST_F(ModStartTest, CachedImageIsKeptWhileTheKeepMarkIsSet) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   ViewProbe* leaf = ProbeBelow(front);
   leaf->m_paint = Gdiplus::RectF(0, 0, 1, 1);
@@ -334,7 +302,7 @@ TEST_F(ModStartTest, CachedImageIsKeptWhileTheKeepMarkIsSet) {
 }
 
 TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_fOriginX = 2.0f;
   front->m_nAreaWidth = 9;
   front->m_flags = CInstGuiObject::kAnchorLeft;
@@ -345,7 +313,7 @@ TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
     front->SaveData(ar);
   }
   std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
-  auto* copy = In<CInstModStart>(m_module, kFrontRoot);
+  auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
   {
     CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&in, CArchive::load);
@@ -358,7 +326,7 @@ TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
   {
     CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&in, CArchive::load);
-    auto* old = In<CInstModStart>(m_module, kFrontRoot);
+    auto* old = MakeIn<CInstModStart>(m_module, kFrontRoot);
     old->LoadData(ar, 9);  // nothing stored before version 10
     EXPECT_EQ(ar.GetRemaining(), bytes.size());
   }
