@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;
@@ -82,6 +84,36 @@ TEST(MemDcTest, EmptyRectangleOrNoSurfaceDrawsNothingAnywhere) {
   EXPECT_FALSE(mem.IsMemory());
   EXPECT_TRUE(mem.GetRect().IsRectEmpty());
   mem.FillSolidRect(CRect(0, 0, 4, 4), RGB(255, 0, 0));
+}
+
+// In a paint handler the context covers the part being repainted.
+TEST(MemDcTest, InAPaintHandlerItCoversThePaintRectangle) {
+  class Painted : public CWnd {
+   protected:
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override {
+      CPaintDC dc(this);
+      dc.SetBkColor(colour);
+      CMemDC mem(&dc);
+      covered = mem.GetRect();
+    }
+
+   public:
+    COLORREF colour = RGB(0, 0, 255);
+    CRect covered;
+  } wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "mem", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, 0));
+  wnd.UpdateWindow();
+  EXPECT_EQ(wnd.covered, CRect(0, 0, 64, 48));
+  wnd.colour = RGB(255, 0, 0);
+  const CRect part(10, 10, 20, 20);
+  wnd.InvalidateRect(&part, FALSE);
+  wnd.UpdateWindow();
+  EXPECT_EQ(wnd.covered, part);
+  const QImage shot = wnd.GetQWidget()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(15, 15), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(25, 15), QColor(0, 0, 255));
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
 }
 
 }  // namespace
