@@ -332,5 +332,131 @@ TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
   }
 }
 
+TEST_F(ModStartTest, BorderStateIsStoredAsItIsNow) {
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  front->m_nAreaWidth = 9;
+  front->m_nAreaHeight = 5;
+  ViewProbe* hide = BoolInto(front, 3, true);
+  auto roundTrip = [&] {
+    CMemFile file(64);
+    {
+      CArchive ar(&file, CArchive::store);
+      front->SaveData(ar);
+    }
+    std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+    auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
+    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&in, CArchive::load);
+    copy->LoadData(ar, 100);
+    return copy->m_viewRect;
+  };
+  // All anchors: the rectangle comes from the area and the border bit.
+  CAreaValue r = roundTrip();
+  EXPECT_EQ(front->GetFlags() & CInstGuiObject::kBorderHidden, CInstGuiObject::kBorderHidden);
+  EXPECT_EQ(r.x, -1.0f);
+  EXPECT_EQ(r.y, 0.0f);
+  EXPECT_EQ(r.width, 9.0f);
+  EXPECT_EQ(r.height, 5.0f);
+  // The border shown again is stored shown.
+  hide->m_bool = false;
+  r = roundTrip();
+  EXPECT_EQ(front->GetFlags() & CInstGuiObject::kBorderHidden, 0);
+  EXPECT_EQ(r.x, 1.0f);
+  EXPECT_EQ(r.y, 1.0f);
+  EXPECT_EQ(r.width, 5.0f);
+  EXPECT_EQ(r.height, 3.0f);
+}
+
+TEST_F(ModStartTest, NewViewSizeRefitsTheShownPanelOrItsAnchoredEdges) {
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  ASSERT_EQ(m_module->m_pPanel, front);
+  front->SetViewSize(5.0f, 2.0f);  // from 2 x 1 in a 6 x 3 body
+  EXPECT_EQ(front->m_nAreaWidth, 9);
+  EXPECT_EQ(front->m_nAreaHeight, 4);
+  EXPECT_EQ(m_module->GetBodyWidth(), 9);
+  EXPECT_EQ(front->m_viewRect.width, 5.0f);
+  EXPECT_EQ(front->m_viewRect.height, 2.0f);
+
+  // A GUI object that is no panel: the body grows by whole units and the
+  // anchored edges follow it.
+  auto* obj = MakeIn<CInstGuiObject>(m_module, kGuiObject);
+  EXPECT_EQ(obj->m_viewRect.width, 2.0f);  // as constructed: 2 x 1 in 6 x 3, all anchored
+  EXPECT_EQ(obj->m_flags, CInstGuiObject::kAnchorAll);
+  obj->SetViewSize(4.5f, 1.0f);
+  EXPECT_EQ(obj->m_nAreaWidth, 8);
+  EXPECT_EQ(obj->m_viewRect.width, 4.0f);
+  obj->SetViewSize(2.5f, 1.0f);  // -1.5 truncates to -1
+  EXPECT_EQ(obj->m_nAreaWidth, 7);
+  EXPECT_EQ(obj->m_viewRect.width, 3.0f);
+  EXPECT_EQ(front->m_viewRect.width, 5.0f);
+}
+
+// A grid square of the panel, drawn, repainted, given a window area and
+// clicked at the window's zoom and view offset: all four meet at the same
+// pixels, and the click comes back to the square's grid point.
+TEST_F(ModStartTest, GridAndWindowPixelsRoundTripAtEveryZoom) {
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  front->m_nAreaWidth = 8;
+  front->m_nAreaHeight = 5;
+  front->m_viewRect = CAreaValue(1, 1, 4, 3);
+  ViewProbe* leaf = ProbeBelow(front);
+  leaf->m_paint = Gdiplus::RectF(2, 1, 1, 1);
+  CountingView view;
+  m_synth.m_pSchematicWnd = &view;
+  m_synth.m_pCurrentModule = m_root.get();
+  for (const float zoom : {1.0f, 8.0f, 200.0f}) {
+    SCOPED_TRACE(zoom);
+    // The square's grid corner, module (10, 4) + client (1, 1) + (2, 1),
+    // lands on window pixel (50, 50).
+    const float vx = 13.0f * zoom - 50.0f;
+    const float vy = 6.0f * zoom - 50.0f;
+    m_root->SetZoom(zoom);
+    m_root->SetViewOffset(vx, vy);
+    const int side = static_cast<int>(zoom);
+
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      Gdiplus::Graphics g(&image);
+      g.TranslateTransform(-vx, -vy);
+      front->DrawPanel(11.0f, 5.0f, &g, zoom, nullptr, nullptr, true);
+    }
+    // Smoothed: pixel centres lie on whole coordinates, so the square's
+    // edge pixels 50 and 50 + side are half covered, the ones inside full.
+    const int c = 50 + side / 2;
+    if (side > 1) {
+      EXPECT_EQ(image.pixel(c, c), 0xFFFF0000u);
+    } else {
+      EXPECT_NE(image.pixel(c, c), 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(image.pixel(49, c), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(c, 49), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(50 + side + 1, c), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(c, 50 + side + 1), 0xFFFFFFFFu);
+
+    float x = 2.0f, y = 1.0f, w = 1.0f, h = 1.0f;
+    ASSERT_TRUE(leaf->InputAt(0)->R2L_GetWndArea(NewId(), &x, &y, &w, &h, 0));
+    EXPECT_EQ(x, 50.0f);
+    EXPECT_EQ(y, 50.0f);
+    EXPECT_EQ(w, zoom);
+
+    view.m_rects.clear();
+    leaf->Repaint(NewId(), Gdiplus::RectF(2, 1, 1, 1));
+    ASSERT_EQ(view.m_rects.size(), 1u);
+    EXPECT_EQ(view.m_rects[0], CRect(50, 50, 50 + side + 2, 50 + side + 2));
+
+    // The window turns the pixel under the pointer into grid units of the
+    // module it shows.
+    leaf->m_mice.clear();
+    const float px = 50.0f + zoom / 2.0f;
+    Press(CMouseMsg::LButtonDown, (px + vx) / zoom, (px + vy) / zoom);
+    ASSERT_EQ(leaf->m_mice.size(), 1u);
+    EXPECT_EQ(leaf->m_mice[0].x, 2.5f);
+    EXPECT_EQ(leaf->m_mice[0].y, 1.5f);
+  }
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.m_pCurrentModule = nullptr;
+}
+
 }  // namespace
 }  // namespace kn::test
