@@ -458,5 +458,27 @@ TEST_F(ModStartTest, GridAndWindowPixelsRoundTripAtEveryZoom) {
   m_synth.m_pCurrentModule = nullptr;
 }
 
+TEST_F(ModStartTest, PropertiesPanelTakesTheHiddenBorderMarginsWhileMovesAreOn) {
+  auto* props = MakeIn<CInstModStartProps>(m_module, kPropsRoot);
+  EXPECT_EQ(props->GetAreaWidth(), 20);
+  EXPECT_EQ(props->GetAreaHeight(), 8);
+  ViewProbe* moves = BoolInto(props, 3, false);
+  props->SetArea(-5.0f, -5.0f, 40.0f, 40.0f, true);
+  EXPECT_EQ(props->m_viewRect.x, 1.0f);
+  EXPECT_EQ(props->m_viewRect.y, 1.0f);
+  EXPECT_EQ(props->m_viewRect.width, 16.0f);
+  EXPECT_EQ(props->m_viewRect.height, 6.0f);
+  moves->m_bool = true;
+  props->SetArea(-5.0f, -5.0f, 40.0f, 40.0f, true);
+  EXPECT_EQ(props->m_viewRect.x, -1.0f);
+  EXPECT_EQ(props->m_viewRect.y, 0.0f);
+  EXPECT_EQ(props->m_viewRect.width, 20.0f);
+  EXPECT_EQ(props->m_viewRect.height, 8.0f);
+  EXPECT_FALSE(props->HasNoBitmapInput());
+  // Outputs 1 and 2 answer the view size.
+  EXPECT_EQ(props->OutputAt(1)->R2L_GetFloat(NewId(), 0), 20.0f);
+  EXPECT_EQ(props->OutputAt(2)->R2L_GetFloat(NewId(), 0), 8.0f);
+}
+
 }  // namespace
 }  // namespace kn::test
