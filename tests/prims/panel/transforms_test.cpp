@@ -206,5 +206,47 @@ TEST_F(TransformsTest, ClipWithoutAreaDrawsThroughAndPassesTheMouseUnclipped) {
   EXPECT_EQ(leaf->m_mice.size(), 1u);
 }
 
+TEST_F(TransformsTest, MouseThroughAChainKeepsTheStopByteAndTheCapturePath) {
+  // root -> Translate (2, 1) -> Rotate 90 about (0, 0) -> Clip -> first, last
+  auto* t = Make(kTranslate);
+  auto* r = Make(kRotate);
+  auto* c = Make(kClip);
+  ViewProbe* root = Above(t);
+  Link(t, 0, r, 0);
+  Link(r, 0, c, 0);
+  ViewProbe* first = Below(c);
+  ViewProbe* last = Below(c);
+  FloatInto(t, 1, 2.0f);
+  FloatInto(t, 2, 1.0f);
+  FloatInto(r, 3, 90.0f);
+  AreaInto(c, 1, CAreaValue(0.0f, 0.0f, 0.5f, 0.5f));  // clips drawing only
+  last->m_bHandle = true;
+  last->m_bCapture = true;
+
+  // (2, 2) - (2, 1) = (0, 1), turned back a quarter: (1, 0).
+  const CMouseMsg press = Mouse(root, CMouseMsg::LButtonDown, 2.0f, 2.0f);
+  ASSERT_EQ(last->m_mice.size(), 1u);
+  EXPECT_NEAR(last->m_mice[0].x, 1.0f, 1e-5f);
+  EXPECT_NEAR(last->m_mice[0].y, 0.0f, 1e-5f);
+  EXPECT_TRUE(first->m_mice.empty());  // the stop byte ends the walk
+  EXPECT_EQ(press.m_fX, 2.0f);
+  EXPECT_NE(root->m_pCapturePath, nullptr);
+
+  last->m_bHandle = false;
+  // (12, 2) - (2, 1) = (10, 1), turned back: (1, -10); only the captured
+  // branch sees the drag.
+  Mouse(root, CMouseMsg::MouseDrag, 12.0f, 2.0f);
+  ASSERT_EQ(last->m_mice.size(), 2u);
+  EXPECT_NEAR(last->m_mice[1].x, 1.0f, 1e-4f);
+  EXPECT_NEAR(last->m_mice[1].y, -10.0f, 1e-4f);
+  EXPECT_TRUE(first->m_mice.empty());
+  Mouse(root, CMouseMsg::CaptureEnd, 12.0f, 2.0f);
+  EXPECT_EQ(last->m_mice.size(), 3u);
+  EXPECT_EQ(root->m_pCapturePath, nullptr);
+  Mouse(root, CMouseMsg::MouseDrag, 12.0f, 2.0f);
+  EXPECT_EQ(last->m_mice.size(), 3u);
+  EXPECT_TRUE(first->m_mice.empty());
+}
+
 }  // namespace
 }  // namespace kn::test
