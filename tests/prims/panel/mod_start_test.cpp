@@ -307,12 +307,7 @@ TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
   front->m_nAreaWidth = 9;
   front->m_flags = CInstGuiObject::kAnchorLeft;
   front->m_viewRect = CAreaValue(1, 1, 3, 1);
-  CMemFile file(64);
-  {
-    CArchive ar(&file, CArchive::store);
-    front->SaveData(ar);
-  }
-  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+  std::vector<BYTE> bytes = Saved(front);
   auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
   {
     CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -338,16 +333,8 @@ TEST_F(ModStartTest, BorderStateIsStoredAsItIsNow) {
   front->m_nAreaHeight = 5;
   ViewProbe* hide = BoolInto(front, 3, true);
   auto roundTrip = [&] {
-    CMemFile file(64);
-    {
-      CArchive ar(&file, CArchive::store);
-      front->SaveData(ar);
-    }
-    std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
     auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
-    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&in, CArchive::load);
-    copy->LoadData(ar, 100);
+    Load(copy, Saved(front), 100);
     return copy->m_viewRect;
   };
   // All anchors: the rectangle comes from the area and the border bit.

@@ -22,6 +22,8 @@
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "modules/inst_custom.h"
+#include "platform/archive.h"
+#include "platform/file.h"
 #include "platform/draw/gdiplus.h"
 #include "prims/panel/area_value.h"
 #include "prims/panel/panel_classes.h"
@@ -242,6 +244,21 @@ class PanelTest : public ::testing::Test {
     p->m_bHasArea = true;
     Link(p, 1, c, k);
     return p;
+  }
+
+  // A component's stored data, and a load of it at a stream version.
+  static std::vector<BYTE> Saved(CInst* c) {
+    CMemFile file(16);
+    {
+      CArchive ar(&file, CArchive::store);
+      c->SaveData(ar);
+    }
+    return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
+  }
+  static void Load(CInst* c, std::vector<BYTE> bytes, short version) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    c->LoadData(ar, version);
   }
 
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }
