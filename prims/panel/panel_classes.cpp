@@ -85,6 +85,7 @@ void RegisterPanelClasses() {
   // Panels joined across modules.
   RegisterComponentClass(187, &CreateComponentOf<CInstViewChildren>);
   RegisterComponentClass(188, &CreateComponentOf<CInstViewInParent>);
+  RegisterComponentClass(162, &CreateComponentOf<CInstDrawScale>);
 }
 
 }  // namespace kn
