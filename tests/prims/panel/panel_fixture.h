@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
@@ -22,11 +23,10 @@
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "modules/inst_custom.h"
-#include "platform/archive.h"
-#include "platform/file.h"
 #include "platform/draw/gdiplus.h"
 #include "prims/panel/area_value.h"
 #include "prims/panel/panel_classes.h"
+#include "tests/support/stored_data.h"
 
 namespace kn::test {
 
@@ -247,18 +247,9 @@ class PanelTest : public ::testing::Test {
   }
 
   // A component's stored data, and a load of it at a stream version.
-  static std::vector<BYTE> Saved(CInst* c) {
-    CMemFile file(16);
-    {
-      CArchive ar(&file, CArchive::store);
-      c->SaveData(ar);
-    }
-    return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-  }
+  static std::vector<BYTE> Saved(CInst* c) { return SavedData(c); }
   static void Load(CInst* c, std::vector<BYTE> bytes, short version) {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    c->LoadData(ar, version);
+    LoadSavedData(c, std::move(bytes), version);
   }
 
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }
