@@ -8,6 +8,7 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/view_children.h"
 
 namespace {
 // The "Developer" component's catalogue type.
@@ -46,6 +47,8 @@ bool CInstCustom::IsHighLevel() {
 }
 
 void CInstCustom::Reload() {
+  // The registered "To Child MGUIs" collects the child panels again.
+  if (auto* list = dynamic_cast<kn::ViewChildrenList*>(m_pViewChildren)) list->ClearList();
   for (int i = 0; i < m_pContents->GetChildCount(); ++i) {
     CInst* child = m_pContents->GetChild(i);
     if (child && child->IsModule()) child->Reload();

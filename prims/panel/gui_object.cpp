@@ -15,11 +15,6 @@ bool CInstGuiObject::TakePass(int id) {
   return true;
 }
 
-bool CInstGuiObject::IsBorderHidden() {
-  if (GetInputCount() < 4) return false;
-  return InputAt(3)->R2L_GetBoolean(NewEventId(), 3);
-}
-
 CAreaValue CInstGuiObject::GetArea() {
   CInstInput* in = InputAt(1);
   const CAreaValue* a = in ? kn::AsAreaValue(in->R2L_GetArea(NewEventId(), 1)) : nullptr;
@@ -40,7 +35,7 @@ void CInstGuiObject::SaveData(CArchive& ar) {
      << static_cast<LONG>(m_nAreaHeight);
   // The border bit follows the current state, so a border shown again is
   // stored shown.
-  if (IsBorderHidden()) {
+  if (!IsBorderShown()) {
     m_flags |= kBorderHidden;
   } else {
     m_flags &= static_cast<BYTE>(~kBorderHidden);

@@ -55,15 +55,29 @@ class CInstGuiObject : public CInst, public kn::GuiLayout {
   kn::GuiLayoutRecord GetLayout() override;
   void ApplyLayout(const kn::GuiLayoutRecord& record) override;
 
-  // True when input 3 exists and reads true (a root's "Hide border").
-  bool IsBorderHidden();
+  // --- The module's helpers for the panel's view rectangle -----------------
+  // (gui_object_layout.cpp). The body's margins depend on the border: shown
+  // unless the component has four inputs and input 3 reads true (a Module
+  // GUI's "Hide border", a Module Properties GUI's "mouse").
+  bool IsBorderShown();
+  // Keeps the view rectangle inside the body (one pass).
+  void ClampViewArea(bool borderShown);
+  // Stores the rectangle rounded to whole units and clamps it twice; with
+  // recomputeAnchors an edge at its margin becomes anchored, others not.
+  void SetArea(float x, float y, float width, float height, bool recomputeAnchors);
+  // Moves the anchored right and bottom edges to their margins and clamps.
+  void ApplyEdgeAnchors();
+  // A new view size; the body grows or shrinks by the same whole units.
+  // The module's shown panel then refits the module, any other object its
+  // anchored edges.
+  void SetViewSize(float width, float height);
 
   float m_fOriginX = 0.0f;
   float m_fOriginY = 0.0f;
-  int m_nAreaWidth = 0;
-  int m_nAreaHeight = 0;
-  BYTE m_flags = 0;
-  CAreaValue m_viewRect{1.0f, 1.0f, 0.0f, 0.0f};
+  int m_nAreaWidth = 6;
+  int m_nAreaHeight = 3;
+  BYTE m_flags = kAnchorAll;
+  CAreaValue m_viewRect{1.0f, 1.0f, 2.0f, 1.0f};
   bool m_bInParent = true;
   // The id of the last pass that reached the object; never reset, as every
   // pass carries a new id.
@@ -77,6 +91,9 @@ class CInstGuiObject : public CInst, public kn::GuiLayout {
  protected:
   // False when the id repeats (with an engine); else records it.
   bool TakePass(int id);
+  // After a change of the view rectangle once the design is loaded: the
+  // view-size notice on output 0 and triggers on outputs 1 and 2.
+  void NotifyViewArea();
   bool InView(float x, float y) const {
     return x >= 0.0f && x <= m_viewRect.width && y >= 0.0f && y <= m_viewRect.height;
   }

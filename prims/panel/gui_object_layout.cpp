@@ -1,5 +1,14 @@
-// The layout of a GUI object as a properties panel's item keeps it.
+// The layout of a GUI object: what a properties panel's item keeps of it,
+// and the module's helpers that keep its view rectangle inside the body.
 #include "prims/panel/gui_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/connectors.h"
+#include "core/synth.h"
+#include "modules/inst_custom.h"
+#include "modules/panel_root.h"
 
 kn::GuiLayoutRecord CInstGuiObject::GetLayout() {
   kn::GuiLayoutRecord r;
@@ -20,5 +29,103 @@ void CInstGuiObject::ApplyLayout(const kn::GuiLayoutRecord& record) {
   if (record.HasViewSize()) {
     m_viewRect.width = record.viewWidth;
     m_viewRect.height = record.viewHeight;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The view rectangle inside the module body
+
+namespace {
+
+// The smallest x and y and the room kept at the right and bottom of the
+// body, in grid units.
+struct Margins {
+  explicit Margins(bool borderShown)
+      : left(borderShown ? 1.0f : -1.0f),
+        top(borderShown ? 1.0f : 0.0f),
+        right(borderShown ? 3.0f : 1.0f),
+        bottom(borderShown ? 1.0f : 0.0f) {}
+  float left, top, right, bottom;
+};
+
+}  // namespace
+
+bool CInstGuiObject::IsBorderShown() {
+  if (GetInputCount() < 4) return true;
+  return !InputAt(3)->R2L_GetBoolean(NewEventId(), 3);
+}
+
+void CInstGuiObject::ClampViewArea(bool borderShown) {
+  const Margins m(borderShown);
+  const auto w = static_cast<float>(m_nAreaWidth);
+  const auto h = static_cast<float>(m_nAreaHeight);
+  CAreaValue& r = m_viewRect;
+  if (r.x < m.left) {
+    r.width -= m.left - r.x;
+    r.x = m.left;
+  }
+  if (r.y < m.top) {
+    r.height -= m.top - r.y;
+    r.y = m.top;
+  }
+  r.x = std::min(r.x, w - r.width - m.right);
+  r.y = std::min(r.y, h - r.height - m.bottom);
+  r.width = std::max(1.0f, std::min(r.width, w - r.x - m.right));
+  r.height = std::max(1.0f, std::min(r.height, h - r.y - m.bottom));
+}
+
+void CInstGuiObject::NotifyViewArea() {
+  CSynth* synth = GetSynth();
+  if (synth == nullptr || synth->m_bNoUpdate || GetOutputCount() < 3) return;
+  OutputAt(0)->L2R_ViewAreaChanged(NewEventId(), 0);
+  OutputAt(1)->L2R_TriggerId(NewEventId(), 1);
+  OutputAt(2)->L2R_TriggerId(NewEventId(), 2);
+}
+
+void CInstGuiObject::SetArea(float x, float y, float width, float height, bool recomputeAnchors) {
+  // std::round rounds halves away from zero.
+  m_viewRect = CAreaValue(std::round(x), std::round(y), std::round(width), std::round(height));
+  const bool border = IsBorderShown();
+  ClampViewArea(border);
+  ClampViewArea(border);
+  if (recomputeAnchors) {
+    const Margins m(border);
+    BYTE bits = 0;
+    if (m_viewRect.x <= m.left) bits |= kAnchorLeft;
+    if (m_viewRect.y <= m.top) bits |= kAnchorTop;
+    if (m_viewRect.x + m_viewRect.width >= static_cast<float>(m_nAreaWidth) - m.right) {
+      bits |= kAnchorRight;
+    }
+    if (m_viewRect.y + m_viewRect.height >= static_cast<float>(m_nAreaHeight) - m.bottom) {
+      bits |= kAnchorBottom;
+    }
+    m_flags = static_cast<BYTE>((m_flags & ~kAnchorAll) | bits);
+  }
+  NotifyViewArea();
+}
+
+void CInstGuiObject::ApplyEdgeAnchors() {
+  const bool border = IsBorderShown();
+  const Margins m(border);
+  if (m_flags & kAnchorRight) {
+    m_viewRect.width = static_cast<float>(m_nAreaWidth) - m_viewRect.x - m.right;
+  }
+  if (m_flags & kAnchorBottom) {
+    m_viewRect.height = static_cast<float>(m_nAreaHeight) - m_viewRect.y - m.bottom;
+  }
+  ClampViewArea(border);
+  NotifyViewArea();
+}
+
+void CInstGuiObject::SetViewSize(float width, float height) {
+  m_nAreaWidth += static_cast<int>(width - m_viewRect.width);
+  m_nAreaHeight += static_cast<int>(height - m_viewRect.height);
+  m_viewRect.width = width;
+  m_viewRect.height = height;
+  CInstCustom* module = m_pParent ? kn::AsModule(m_pParent) : nullptr;
+  if (module != nullptr && module->m_pPanel != nullptr && module->m_pPanel->Inst() == this) {
+    module->RefreshPanelAndConnectors();
+  } else {
+    ApplyEdgeAnchors();
   }
 }

@@ -18,8 +18,6 @@ namespace {
 // The records before this version hold nothing of the root.
 constexpr short kFirstDataVersion = 10;
 
-float RoundHalfAway(float v) { return std::round(v); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,82 +91,13 @@ kn::PanelRect CInstModStart::GetViewRect() {
   return {m_viewRect.x, m_viewRect.y, m_viewRect.width, m_viewRect.height};
 }
 
-bool CInstModStart::IsBorderShown() {
-  if (GetInputCount() <= 3) return true;
-  return !InputAt(3)->R2L_GetBoolean(NewEventId(), 3);
-}
-
-bool CInstModStart::HasNoBitmapInput() {
-  if (GetInputCount() < 4) return true;
-  return !InputAt(3)->R2L_GetBoolean(NewEventId(), 3);
-}
-
-void CInstModStart::ClampViewArea(bool borderShown) {
-  const float left = borderShown ? 1.0f : -1.0f;
-  const float top = borderShown ? 1.0f : 0.0f;
-  const float right = borderShown ? 3.0f : 1.0f;
-  const float bottom = borderShown ? 1.0f : 0.0f;
-  const auto w = static_cast<float>(m_nAreaWidth);
-  const auto h = static_cast<float>(m_nAreaHeight);
-  CAreaValue& r = m_viewRect;
-  if (r.x < left) {
-    r.width -= left - r.x;
-    r.x = left;
-  }
-  if (r.y < top) {
-    r.height -= top - r.y;
-    r.y = top;
-  }
-  r.x = std::min(r.x, w - r.width - right);
-  r.y = std::min(r.y, h - r.height - bottom);
-  r.width = std::max(1.0f, std::min(r.width, w - r.x - right));
-  r.height = std::max(1.0f, std::min(r.height, h - r.y - bottom));
-}
-
-void CInstModStart::NotifyViewArea() {
-  CSynth* synth = GetSynth();
-  if (synth == nullptr || synth->m_bNoUpdate || GetOutputCount() != 3) return;
-  OutputAt(0)->L2R_ViewAreaChanged(NewEventId(), 0);
-  OutputAt(1)->L2R_TriggerId(NewEventId(), 1);
-  OutputAt(2)->L2R_TriggerId(NewEventId(), 2);
-}
+bool CInstModStart::HasNoBitmapInput() { return IsBorderShown(); }
 
 void CInstModStart::SetArea(float x, float y, float width, float height, bool recomputeAnchors) {
-  m_viewRect = CAreaValue(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(width),
-                          RoundHalfAway(height));
-  const bool border = IsBorderShown();
-  ClampViewArea(border);
-  ClampViewArea(border);
-  if (recomputeAnchors) {
-    const float left = border ? 1.0f : -1.0f;
-    const float top = border ? 1.0f : 0.0f;
-    const float right = border ? 3.0f : 1.0f;
-    const float bottom = border ? 1.0f : 0.0f;
-    BYTE bits = 0;
-    if (m_viewRect.x <= left) bits |= CInstGuiObject::kAnchorLeft;
-    if (m_viewRect.y <= top) bits |= CInstGuiObject::kAnchorTop;
-    if (m_viewRect.x + m_viewRect.width >= static_cast<float>(m_nAreaWidth) - right) {
-      bits |= CInstGuiObject::kAnchorRight;
-    }
-    if (m_viewRect.y + m_viewRect.height >= static_cast<float>(m_nAreaHeight) - bottom) {
-      bits |= CInstGuiObject::kAnchorBottom;
-    }
-    m_flags = static_cast<BYTE>((m_flags & ~CInstGuiObject::kAnchorAll) | bits);
-  }
-  NotifyViewArea();
+  CInstGuiObject::SetArea(x, y, width, height, recomputeAnchors);
 }
 
-void CInstModStart::ApplyEdgeAnchors() {
-  const bool border = IsBorderShown();
-  if (m_flags & CInstGuiObject::kAnchorRight) {
-    m_viewRect.width = static_cast<float>(m_nAreaWidth) - m_viewRect.x - (border ? 3.0f : 1.0f);
-  }
-  if (m_flags & CInstGuiObject::kAnchorBottom) {
-    m_viewRect.height = static_cast<float>(m_nAreaHeight) - m_viewRect.y - (border ? 1.0f : 0.0f);
-  }
-  ClampViewArea(border);
-  NotifyViewArea();
-}
+void CInstModStart::ApplyEdgeAnchors() { CInstGuiObject::ApplyEdgeAnchors(); }
 
 CAreaValue CInstModStart::GetArea() {
   if (m_pParent == nullptr) return CAreaValue();
@@ -312,16 +241,16 @@ void CInstModStart::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k)
   float vx = 0.0f;
   float vy = 0.0f;
   shown->GetViewOffset(&vx, &vy);
-  const float left = (static_cast<float>(module->m_x) + b.X) * z - vx;
-  const float top = (static_cast<float>(module->m_y) + b.Y) * z - vy;
+  // Truncated, with two pixels more to the right and bottom for the
+  // smoothed edges of what was drawn.
+  const int left = static_cast<int>((static_cast<float>(module->m_x) + b.X) * z - vx);
+  const int top = static_cast<int>((static_cast<float>(module->m_y) + b.Y) * z - vy);
   // The window's repaint of one component draws panels from their kept
   // pictures; this panel asks because its picture changed, so it is made
   // again first (drawn as the module draws it: no reference, no clip).
   RenderCachedImage(z, nullptr, nullptr);
-  synth->InvalidateInst(module, true, static_cast<int>(std::floor(left)),
-                        static_cast<int>(std::floor(top)),
-                        static_cast<int>(std::ceil(left + b.Width * z)),
-                        static_cast<int>(std::ceil(top + b.Height * z)), false);
+  synth->InvalidateInst(module, true, left, top, left + static_cast<int>(b.Width * z + 2.0f),
+                        top + static_cast<int>(b.Height * z + 2.0f), false);
 }
 
 bool CInstModStart::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {

@@ -79,11 +79,6 @@ class CInstModStart : public CInstGuiObject, public kn::PanelRoot {
   // Renders the panel into the cached image (kept as it is while the
   // engine's keep-images mark is set).
   void RenderCachedImage(float zoom, CInstReference* ref, const Gdiplus::RectF* clip);
-  // Keeps the client rectangle inside the area (one pass; see the source).
-  void ClampViewArea(bool borderShown);
-  // Whether the border around the client rectangle is shown: not the
-  // boolean on input 3 when there are more than three inputs, else true.
-  bool IsBorderShown();
   // The image of the last cached draw, or null.
   Gdiplus::Bitmap* CachedImage() const { return m_pCachedImage.get(); }
 
@@ -100,7 +95,6 @@ class CInstModStart : public CInstGuiObject, public kn::PanelRoot {
   CInstCustom* Module() const;
   // Whether a mouse move passes: the "mouse" input, or its default.
   bool MouseMovesEnabled();
-  void NotifyViewArea();
 };
 
 class CInstModStartProps : public CInstModStart {

@@ -8,6 +8,7 @@
 #include "prims/panel/gui_object.h"
 #include "prims/panel/key_primitives.h"
 #include "prims/panel/mod_start.h"
+#include "prims/panel/module_view_links.h"
 #include "prims/panel/mouse_area.h"
 #include "prims/panel/mouse_drag.h"
 #include "prims/panel/mouse_primitives.h"
@@ -81,6 +82,10 @@ void RegisterPanelClasses() {
   RegisterComponentClass(210, &CreateComponentOf<CInstKeyDown>);
   RegisterComponentClass(211, &CreateComponentOf<CInstKeyUp>);
   RegisterComponentClass(253, &CreateComponentOf<CInstIsKeyPressed>);
+  // Panels joined across modules.
+  RegisterComponentClass(187, &CreateComponentOf<CInstViewChildren>);
+  RegisterComponentClass(188, &CreateComponentOf<CInstViewInParent>);
+  RegisterComponentClass(162, &CreateComponentOf<CInstDrawScale>);
 }
 
 }  // namespace kn

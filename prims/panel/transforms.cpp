@@ -161,6 +161,67 @@ void CInstDrawRotate::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int)
   region->Transform(&back);
 }
 
+// Scale.
+
+namespace {
+
+// A factor that divides: 1 in place of 0.
+float Divisor(float factor) { return factor == 0.0f ? 1.0f : factor; }
+
+}  // namespace
+
+void CInstDrawScale::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+                              CInstReference* ref, const Gdiplus::RectF* clip) {
+  const float sx = ReadFloat(NewEventId(), 1);
+  const float sy = ReadFloat(NewEventId(), 2);
+  if (sx == 0.0f || sy == 0.0f) return;  // a flat scale shows nothing
+  if (g == nullptr) {
+    DrawBelow(id, g, x, y, zoom, ref, clip);
+    return;
+  }
+  Gdiplus::Matrix saved;
+  g->GetTransform(&saved);
+  g->ScaleTransform(sx, sy, Gdiplus::MatrixOrderAppend);
+  DrawBelow(id, g, x, y, zoom, ref, clip);
+  g->SetTransform(&saved);
+}
+
+void CInstDrawScale::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+  CInstOutput* out = OutputAt(0);
+  if (out == nullptr || msg == nullptr) return;
+  const float sx = Divisor(ReadFloat(NewEventId(), 1));
+  const float sy = Divisor(ReadFloat(NewEventId(), 2));
+  const float x = msg->m_fX;
+  const float y = msg->m_fY;
+  msg->m_fX = x / sx;
+  msg->m_fY = y / sy;
+  out->L2R_MouseEvent(id, msg, 0);
+  msg->m_fX = x;
+  msg->m_fY = y;
+}
+
+bool CInstDrawScale::L2R_MouseQuery(int query, int id, float x, float y, int) {
+  CInstOutput* out = OutputAt(0);
+  if (out == nullptr) return false;
+  const float sx = Divisor(ReadFloat(NewEventId(), 1));
+  const float sy = Divisor(ReadFloat(NewEventId(), 2));
+  return out->L2R_MouseQuery(query, id, x / sx, y / sy, 0);
+}
+
+void CInstDrawScale::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+  CInstInput* in = InputAt(0);
+  if (in == nullptr || region == nullptr) return;
+  const float sx = Divisor(ReadFloat(NewEventId(), 1));
+  const float sy = Divisor(ReadFloat(NewEventId(), 2));
+  Gdiplus::Matrix forward;
+  forward.Scale(sx, sy);
+  region->Transform(&forward);
+  in->R2L_InvalidateRegion(id, region, 0);
+  Gdiplus::Matrix back;
+  back.Scale(1.0f / sx, 1.0f / sy);
+  region->Transform(&back);
+}
+
 // Clip.
 
 void CInstDrawClip::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,

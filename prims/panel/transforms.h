@@ -1,5 +1,6 @@
 // The view-road components that change the frame or the clip of everything
-// linked below them: Translate (84), Rotate (107) and Clip (428). Drawing,
+// linked below them: Translate (84), Rotate (107), Scale (162) and Clip
+// (428). Drawing,
 // mouse positions, hit queries and repaint regions change consistently, so a
 // component below works in its own untransformed grid units. Parameters are
 // read from the inputs at every call; nothing is kept between calls, and the
@@ -46,6 +47,20 @@ class CInstDrawRotate final : public CInstDrawBase {
     float ox, oy, angle;
   };
   Params Read();
+};
+
+// Inputs: 0 View, 1 "sx", 2 "sy"; output 0 View. The scale is appended in
+// device space. A zero factor draws nothing below and leaves that axis of
+// mouse points and repaint regions as it is, so nothing is divided by 0.
+class CInstDrawScale final : public CInstDrawBase {
+ public:
+  using CInstDrawBase::CInstDrawBase;
+
+  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+                CInstReference* ref, const Gdiplus::RectF* clip) override;
+  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
+  bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
+  void R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k) override;
 };
 
 // Inputs: 0 View, 1 "Clipping Area", 2 the mode (0 and below intersect,

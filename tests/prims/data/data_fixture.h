@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
@@ -21,6 +22,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "prims/data/data_classes.h"
+#include "tests/support/stored_data.h"
 
 namespace kn::test {
 
@@ -145,18 +147,9 @@ class DataFlowTest : public ::testing::Test {
   }
 
   // The component's stored data, as bytes, and loading it back.
-  static std::vector<BYTE> Saved(CInst* c) {
-    CMemFile file(16);
-    {
-      CArchive ar(&file, CArchive::store);
-      c->SaveData(ar);
-    }
-    return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-  }
+  static std::vector<BYTE> Saved(CInst* c) { return SavedData(c); }
   static void Load(CInst* c, std::vector<BYTE> bytes, short version) {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    c->LoadData(ar, version);
+    LoadSavedData(c, std::move(bytes), version);
   }
 
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }

@@ -5,8 +5,6 @@
 
 #include "tests/prims/panel/panel_fixture.h"
 
-#include "platform/archive.h"
-#include "platform/file.h"
 
 namespace kn::test {
 namespace {
@@ -21,20 +19,6 @@ class GuiObjectTest : public PanelTest {
     m_obj = Make<CInstGuiObject>(kGuiObject);
     m_top = Above(m_obj);
     m_obj->m_viewRect = CAreaValue(0.0f, 0.0f, 10.0f, 5.0f);
-  }
-
-  static std::vector<BYTE> Saved(CInst* c) {
-    CMemFile file(16);
-    {
-      CArchive ar(&file, CArchive::store);
-      c->SaveData(ar);
-    }
-    return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-  }
-  static void Load(CInst* c, std::vector<BYTE> bytes, short version) {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    c->LoadData(ar, version);
   }
 
   CInstGuiObject* m_obj = nullptr;

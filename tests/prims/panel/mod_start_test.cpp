@@ -6,7 +6,6 @@
 
 #include "tests/prims/panel/panel_fixture.h"
 
-#include "core/ui_services.h"
 #include "platform/app_settings.h"
 
 namespace kn::test {
@@ -24,31 +23,15 @@ class ModStartTest : public PanelTest {
     m_root->m_pContents->AddChild(m_module);
   }
 
-  template <typename T = CInst>
-  T* In(CInstCustom* module, short type) {
-    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
-    EXPECT_NE(inst, nullptr) << type;
-    if (inst) module->m_pContents->AddChild(inst);
-    return static_cast<T*>(inst);
-  }
-  CLink* LinkIn(CInstCustom* module, CInst* from, int out, CInst* to, int in) {
-    CLink* link = module->CreateLink(from, to, out, in);
-    EXPECT_NE(link, nullptr);
-    if (link) {
-      link->m_pStart->OnLinksChanged();
-      link->m_pEnd->OnLinksChanged();
-    }
-    return link;
-  }
   ViewProbe* ProbeBelow(CInst* c) {
-    auto* p = In<ViewProbe>(m_module, kProbeType);
+    auto* p = MakeIn<ViewProbe>(m_module, kProbeType);
     LinkIn(m_module, c, 0, p, 0);
     return p;
   }
   // A front panel with the client rectangle (1, 1, 4, 2) and below it a
   // probe that paints the panel's first grid square.
   CInstModStart* FrontOverProbe(ViewProbe** leaf) {
-    auto* front = In<CInstModStart>(m_module, kFrontRoot);
+    auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
     front->m_viewRect = CAreaValue(1, 1, 4, 2);
     *leaf = ProbeBelow(front);
     (*leaf)->m_paint = Gdiplus::RectF(0, 0, 1, 1);
@@ -69,10 +52,10 @@ class ModStartTest : public PanelTest {
 };
 
 TEST_F(ModStartTest, RegistersWhileItExistsAndIsActive) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   EXPECT_EQ(m_module->m_pPanel, front);
   EXPECT_EQ(m_module->GetBodyWidth(), 6);
-  auto* props = In<CInstModStartProps>(m_module, kPropsRoot);
+  auto* props = MakeIn<CInstModStartProps>(m_module, kPropsRoot);
   EXPECT_TRUE(props->IsPropertiesPanel());
   EXPECT_EQ(m_module->FindPropertiesPanel(), props);
   EXPECT_EQ(m_module->m_pPanel, front);  // a properties panel waits to be switched to
@@ -103,7 +86,7 @@ TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
       {true, 2, {-5, -5, 20, 20}, {-1, 0, 6, 3}},
   };
   for (const ClampCase& c : cases) {
-    auto* root = In<CInstModStart>(m_module, kFrontRoot);
+    auto* root = MakeIn<CInstModStart>(m_module, kFrontRoot);
     if (c.hideBorder) BoolInto(root, 3, true);
     root->m_viewRect = c.in;
     for (int i = 0; i < c.passes; ++i) root->ClampViewArea(root->IsBorderShown());
@@ -122,7 +105,7 @@ TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
 }
 
 TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 1);
   ViewProbe* leaf = ProbeBelow(front);
 
@@ -144,7 +127,7 @@ TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
   EXPECT_EQ(leaf->m_mice.size(), 3u);
 
   // A properties panel reads index 3.
-  auto* props = In<CInstModStartProps>(m_module, kPropsRoot);
+  auto* props = MakeIn<CInstModStartProps>(m_module, kPropsRoot);
   m_module->AddFrontPanel(nullptr);
   m_module->m_pPanel = props;
   ViewProbe* propsLeaf = ProbeBelow(props);
@@ -154,7 +137,7 @@ TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
 }
 
 TEST_F(ModStartTest, MessageEntersThePanelFrameLastLinkFirstAndComesBack) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 1);
   ViewProbe* first = ProbeBelow(front);
   ViewProbe* last = ProbeBelow(front);
@@ -176,9 +159,9 @@ TEST_F(ModStartTest, MessageEntersThePanelFrameLastLinkFirstAndComesBack) {
 }
 
 TEST_F(ModStartTest, CaptureTakesDragsIntoANestedViewWhereverThePointerIs) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 10, 10);
-  auto* nested = In<CInstGuiObject>(m_module, kGuiObject);
+  auto* nested = MakeIn<CInstGuiObject>(m_module, kGuiObject);
   LinkIn(m_module, front, 0, nested, 0);
   nested->m_viewRect = CAreaValue(0, 0, 2, 2);
   ViewProbe* capturer = ProbeBelow(nested);
@@ -203,18 +186,18 @@ TEST_F(ModStartTest, CaptureTakesDragsIntoANestedViewWhereverThePointerIs) {
 }
 
 TEST_F(ModStartTest, QueryAndCursorAskTheViewOutput) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   ViewProbe* leaf = ProbeBelow(front);
   EXPECT_FALSE(front->QueryMouse(1.0f, 1.0f));
   leaf->m_bQuery = true;
   EXPECT_TRUE(front->QueryMouse(1.0f, 1.0f));
   EXPECT_EQ(front->GetMouseCursorAt(1.0f, 1.0f), -1);
   EXPECT_FALSE(front->IsViewOutputUnlinked());
-  EXPECT_TRUE(In<CInstModStart>(m_module, kFrontRoot)->IsViewOutputUnlinked());
+  EXPECT_TRUE(MakeIn<CInstModStart>(m_module, kFrontRoot)->IsViewOutputUnlinked());
 }
 
 TEST_F(ModStartTest, TriggersMoveTheNestedOriginAndOutputsGiveTheViewSize) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   FloatInto(front, 1, 3.0f);
   front->L2R_TriggerId(NewId(), 1);
@@ -230,7 +213,7 @@ TEST_F(ModStartTest, TriggersMoveTheNestedOriginAndOutputsGiveTheViewSize) {
 }
 
 TEST_F(ModStartTest, WindowAreaUsesTheShownModulesZoomAndOffset) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 2, 4, 2);
   m_root->SetZoom(8.0f);
   m_root->SetViewOffset(5.0f, 7.0f);
@@ -246,23 +229,8 @@ TEST_F(ModStartTest, WindowAreaUsesTheShownModulesZoomAndOffset) {
   EXPECT_FALSE(front->R2L_GetWndArea(NewId(), &x, &y, &w, &h, 0));
 }
 
-class CountingView : public kn::SchematicView {
- public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst* inst, const CRect& rect) override {
-    m_insts.push_back(inst);
-    m_rects.push_back(rect);
-  }
-  void Refresh() override {}
-  int NavigatorMode() override { return 2; }
-  void UpdateNavigator(bool) override {}
-  std::vector<CInst*> m_insts;
-  std::vector<CRect> m_rects;
-};
-
 TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   ViewProbe* leaf = ProbeBelow(front);
   CountingView view;
@@ -275,7 +243,7 @@ TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
   leaf->Repaint(NewId(), Gdiplus::RectF(0, 0, 1, 1));
   ASSERT_EQ(view.m_rects.size(), 1u);
   EXPECT_EQ(view.m_insts[0], m_module);
-  EXPECT_EQ(view.m_rects[0], CRect(88, 40, 96, 48));  // grid (11, 5) at zoom 8
+  EXPECT_EQ(view.m_rects[0], CRect(88, 40, 98, 50));  // grid (11, 5) at zoom 8, 2 more
 
   m_synth.m_nBusy = 1;
   front->R2L_Invalidate(NewId(), 0);
@@ -283,7 +251,7 @@ TEST_F(ModStartTest, RepaintReachesTheWindowOnlyForTheShownPanel) {
   m_synth.m_nBusy = 0;
   front->R2L_Invalidate(NewId(), 0);
   ASSERT_EQ(view.m_rects.size(), 2u);
-  EXPECT_EQ(view.m_rects[1], CRect(88, 40, 120, 56));
+  EXPECT_EQ(view.m_rects[1], CRect(88, 40, 122, 58));
   m_synth.m_pSchematicWnd = nullptr;
   m_synth.m_pCurrentModule = nullptr;
 }
@@ -322,7 +290,7 @@ TEST_F(ModStartTest, RepaintOfTheShownPanelRendersItsKeptPictureAgain) {
 }
 
 TEST_F(ModStartTest, DrawPanelPaintsOnlyInsideTheClientRectangle) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 2);
   ViewProbe* leaf = ProbeBelow(front);
   leaf->m_paint = Gdiplus::RectF(-5, -5, 20, 20);  // larger than the panel
@@ -374,18 +342,13 @@ TEST_F(ModStartTest, CachedImageIsKeptWhileTheKeepMarkIsSet) {
 }
 
 TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
-  auto* front = In<CInstModStart>(m_module, kFrontRoot);
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_fOriginX = 2.0f;
   front->m_nAreaWidth = 9;
   front->m_flags = CInstGuiObject::kAnchorLeft;
   front->m_viewRect = CAreaValue(1, 1, 3, 1);
-  CMemFile file(64);
-  {
-    CArchive ar(&file, CArchive::store);
-    front->SaveData(ar);
-  }
-  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
-  auto* copy = In<CInstModStart>(m_module, kFrontRoot);
+  std::vector<BYTE> bytes = Saved(front);
+  auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
   {
     CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&in, CArchive::load);
@@ -398,10 +361,150 @@ TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
   {
     CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&in, CArchive::load);
-    auto* old = In<CInstModStart>(m_module, kFrontRoot);
+    auto* old = MakeIn<CInstModStart>(m_module, kFrontRoot);
     old->LoadData(ar, 9);  // nothing stored before version 10
     EXPECT_EQ(ar.GetRemaining(), bytes.size());
   }
+}
+
+TEST_F(ModStartTest, BorderStateIsStoredAsItIsNow) {
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  front->m_nAreaWidth = 9;
+  front->m_nAreaHeight = 5;
+  ViewProbe* hide = BoolInto(front, 3, true);
+  auto roundTrip = [&] {
+    auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
+    Load(copy, Saved(front), 100);
+    return copy->m_viewRect;
+  };
+  // All anchors: the rectangle comes from the area and the border bit.
+  CAreaValue r = roundTrip();
+  EXPECT_EQ(front->GetFlags() & CInstGuiObject::kBorderHidden, CInstGuiObject::kBorderHidden);
+  EXPECT_EQ(r.x, -1.0f);
+  EXPECT_EQ(r.y, 0.0f);
+  EXPECT_EQ(r.width, 9.0f);
+  EXPECT_EQ(r.height, 5.0f);
+  // The border shown again is stored shown.
+  hide->m_bool = false;
+  r = roundTrip();
+  EXPECT_EQ(front->GetFlags() & CInstGuiObject::kBorderHidden, 0);
+  EXPECT_EQ(r.x, 1.0f);
+  EXPECT_EQ(r.y, 1.0f);
+  EXPECT_EQ(r.width, 5.0f);
+  EXPECT_EQ(r.height, 3.0f);
+}
+
+TEST_F(ModStartTest, NewViewSizeRefitsTheShownPanelOrItsAnchoredEdges) {
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  ASSERT_EQ(m_module->m_pPanel, front);
+  front->SetViewSize(5.0f, 2.0f);  // from 2 x 1 in a 6 x 3 body
+  EXPECT_EQ(front->m_nAreaWidth, 9);
+  EXPECT_EQ(front->m_nAreaHeight, 4);
+  EXPECT_EQ(m_module->GetBodyWidth(), 9);
+  EXPECT_EQ(front->m_viewRect.width, 5.0f);
+  EXPECT_EQ(front->m_viewRect.height, 2.0f);
+
+  // A GUI object that is no panel: the body grows by whole units and the
+  // anchored edges follow it.
+  auto* obj = MakeIn<CInstGuiObject>(m_module, kGuiObject);
+  EXPECT_EQ(obj->m_viewRect.width, 2.0f);  // as constructed: 2 x 1 in 6 x 3, all anchored
+  EXPECT_EQ(obj->m_flags, CInstGuiObject::kAnchorAll);
+  obj->SetViewSize(4.5f, 1.0f);
+  EXPECT_EQ(obj->m_nAreaWidth, 8);
+  EXPECT_EQ(obj->m_viewRect.width, 4.0f);
+  obj->SetViewSize(2.5f, 1.0f);  // -1.5 truncates to -1
+  EXPECT_EQ(obj->m_nAreaWidth, 7);
+  EXPECT_EQ(obj->m_viewRect.width, 3.0f);
+  EXPECT_EQ(front->m_viewRect.width, 5.0f);
+}
+
+// A grid square of the panel, drawn, repainted, given a window area and
+// clicked at the window's zoom and view offset: all four meet at the same
+// pixels, and the click comes back to the square's grid point.
+TEST_F(ModStartTest, GridAndWindowPixelsRoundTripAtEveryZoom) {
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  front->m_nAreaWidth = 8;
+  front->m_nAreaHeight = 5;
+  front->m_viewRect = CAreaValue(1, 1, 4, 3);
+  ViewProbe* leaf = ProbeBelow(front);
+  leaf->m_paint = Gdiplus::RectF(2, 1, 1, 1);
+  CountingView view;
+  m_synth.m_pSchematicWnd = &view;
+  m_synth.m_pCurrentModule = m_root.get();
+  for (const float zoom : {1.0f, 8.0f, 200.0f}) {
+    SCOPED_TRACE(zoom);
+    // The square's grid corner, module (10, 4) + client (1, 1) + (2, 1),
+    // lands on window pixel (50, 50).
+    const float vx = 13.0f * zoom - 50.0f;
+    const float vy = 6.0f * zoom - 50.0f;
+    m_root->SetZoom(zoom);
+    m_root->SetViewOffset(vx, vy);
+    const int side = static_cast<int>(zoom);
+
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      Gdiplus::Graphics g(&image);
+      g.TranslateTransform(-vx, -vy);
+      front->DrawPanel(11.0f, 5.0f, &g, zoom, nullptr, nullptr, true);
+    }
+    // Smoothed: pixel centres lie on whole coordinates, so the square's
+    // edge pixels 50 and 50 + side are half covered, the ones inside full.
+    const int c = 50 + side / 2;
+    if (side > 1) {
+      EXPECT_EQ(image.pixel(c, c), 0xFFFF0000u);
+    } else {
+      EXPECT_NE(image.pixel(c, c), 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(image.pixel(49, c), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(c, 49), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(50 + side + 1, c), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(c, 50 + side + 1), 0xFFFFFFFFu);
+
+    float x = 2.0f, y = 1.0f, w = 1.0f, h = 1.0f;
+    ASSERT_TRUE(leaf->InputAt(0)->R2L_GetWndArea(NewId(), &x, &y, &w, &h, 0));
+    EXPECT_EQ(x, 50.0f);
+    EXPECT_EQ(y, 50.0f);
+    EXPECT_EQ(w, zoom);
+
+    view.m_rects.clear();
+    leaf->Repaint(NewId(), Gdiplus::RectF(2, 1, 1, 1));
+    ASSERT_EQ(view.m_rects.size(), 1u);
+    EXPECT_EQ(view.m_rects[0], CRect(50, 50, 50 + side + 2, 50 + side + 2));
+
+    // The window turns the pixel under the pointer into grid units of the
+    // module it shows.
+    leaf->m_mice.clear();
+    const float px = 50.0f + zoom / 2.0f;
+    Press(CMouseMsg::LButtonDown, (px + vx) / zoom, (px + vy) / zoom);
+    ASSERT_EQ(leaf->m_mice.size(), 1u);
+    EXPECT_EQ(leaf->m_mice[0].x, 2.5f);
+    EXPECT_EQ(leaf->m_mice[0].y, 1.5f);
+  }
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.m_pCurrentModule = nullptr;
+}
+
+TEST_F(ModStartTest, PropertiesPanelTakesTheHiddenBorderMarginsWhileMovesAreOn) {
+  auto* props = MakeIn<CInstModStartProps>(m_module, kPropsRoot);
+  EXPECT_EQ(props->GetAreaWidth(), 20);
+  EXPECT_EQ(props->GetAreaHeight(), 8);
+  ViewProbe* moves = BoolInto(props, 3, false);
+  props->SetArea(-5.0f, -5.0f, 40.0f, 40.0f, true);
+  EXPECT_EQ(props->m_viewRect.x, 1.0f);
+  EXPECT_EQ(props->m_viewRect.y, 1.0f);
+  EXPECT_EQ(props->m_viewRect.width, 16.0f);
+  EXPECT_EQ(props->m_viewRect.height, 6.0f);
+  moves->m_bool = true;
+  props->SetArea(-5.0f, -5.0f, 40.0f, 40.0f, true);
+  EXPECT_EQ(props->m_viewRect.x, -1.0f);
+  EXPECT_EQ(props->m_viewRect.y, 0.0f);
+  EXPECT_EQ(props->m_viewRect.width, 20.0f);
+  EXPECT_EQ(props->m_viewRect.height, 8.0f);
+  EXPECT_FALSE(props->HasNoBitmapInput());
+  // Outputs 1 and 2 answer the view size.
+  EXPECT_EQ(props->OutputAt(1)->R2L_GetFloat(NewId(), 0), 20.0f);
+  EXPECT_EQ(props->OutputAt(2)->R2L_GetFloat(NewId(), 0), 8.0f);
 }
 
 }  // namespace

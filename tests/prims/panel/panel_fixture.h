@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
@@ -20,10 +21,12 @@
 #include "core/mouse_msg.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/ui_services.h"
 #include "modules/inst_custom.h"
 #include "platform/draw/gdiplus.h"
 #include "prims/panel/area_value.h"
 #include "prims/panel/panel_classes.h"
+#include "tests/support/stored_data.h"
 
 namespace kn::test {
 
@@ -136,6 +139,23 @@ class ViewProbe : public CInst {
   Gdiplus::RectF m_wndAsked;
 };
 
+// The schematic window as the panel roots see it: records the rectangles
+// they ask it to repaint.
+class CountingView : public kn::SchematicView {
+ public:
+  bool IsVisible() override { return true; }
+  void RedrawComponent(CInst*) override {}
+  void RedrawComponentRect(CInst* inst, const CRect& rect) override {
+    m_insts.push_back(inst);
+    m_rects.push_back(rect);
+  }
+  void Refresh() override {}
+  int NavigatorMode() override { return 2; }
+  void UpdateNavigator(bool) override {}
+  std::vector<CInst*> m_insts;
+  std::vector<CRect> m_rects;
+};
+
 class PanelTest : public ::testing::Test {
  protected:
   static constexpr short kProbeType = 710;
@@ -164,16 +184,16 @@ class PanelTest : public ::testing::Test {
   void SetUp() override { m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, nullptr, 0, 0); }
   void TearDown() override { m_root.reset(); }
 
+  // A component of the type made in the module, and a link there.
   template <typename T = CInst>
-  T* Make(short type) {
-    CInst* inst = m_root->CreateInst(&m_synth, m_root.get(), type, 0, 0);
+  T* MakeIn(CInstCustom* module, short type) {
+    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
     EXPECT_NE(inst, nullptr) << type;
-    if (inst) m_root->m_pContents->AddChild(inst);
+    if (inst) module->m_pContents->AddChild(inst);
     return static_cast<T*>(inst);
   }
-  ViewProbe* Probe() { return Make<ViewProbe>(kProbeType); }
-  CLink* Link(CInst* from, int out, CInst* to, int in) {
-    CLink* link = m_root->CreateLink(from, to, out, in);
+  CLink* LinkIn(CInstCustom* module, CInst* from, int out, CInst* to, int in) {
+    CLink* link = module->CreateLink(from, to, out, in);
     EXPECT_NE(link, nullptr);
     if (link) {
       link->m_pStart->OnLinksChanged();
@@ -181,6 +201,12 @@ class PanelTest : public ::testing::Test {
     }
     return link;
   }
+  template <typename T = CInst>
+  T* Make(short type) {
+    return MakeIn<T>(m_root.get(), type);
+  }
+  ViewProbe* Probe() { return Make<ViewProbe>(kProbeType); }
+  CLink* Link(CInst* from, int out, CInst* to, int in) { return LinkIn(m_root.get(), from, out, to, in); }
   // A probe below the component's View output.
   ViewProbe* Below(CInst* c) {
     ViewProbe* p = Probe();
@@ -218,6 +244,12 @@ class PanelTest : public ::testing::Test {
     p->m_bHasArea = true;
     Link(p, 1, c, k);
     return p;
+  }
+
+  // A component's stored data, and a load of it at a stream version.
+  static std::vector<BYTE> Saved(CInst* c) { return SavedData(c); }
+  static void Load(CInst* c, std::vector<BYTE> bytes, short version) {
+    LoadSavedData(c, std::move(bytes), version);
   }
 
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }

@@ -1,5 +1,5 @@
-// Translate, Rotate and Clip: drawing, mouse points, hit queries, repaint
-// regions and window areas through them.
+// Translate, Rotate, Scale and Clip: drawing, mouse points, hit queries,
+// repaint regions and window areas through them.
 #include "prims/panel/transforms.h"
 
 #include "tests/prims/panel/panel_fixture.h"
@@ -12,6 +12,7 @@ using TransformsTest = PanelTest;
 constexpr short kTranslate = 84;
 constexpr short kRotate = 107;
 constexpr short kClip = 428;
+constexpr short kScale = 162;
 
 TEST_F(TransformsTest, TranslateMovesDrawingClipMouseQueryAndRegion) {
   auto* t = Make(kTranslate);
@@ -204,6 +205,101 @@ TEST_F(TransformsTest, ClipWithoutAreaDrawsThroughAndPassesTheMouseUnclipped) {
   AreaInto(clip, 1, CAreaValue(0.0f, 0.0f, 1.0f, 1.0f));
   Mouse(root, CMouseMsg::LButtonDown, 50.0f, 50.0f);
   EXPECT_EQ(leaf->m_mice.size(), 1u);
+}
+
+TEST_F(TransformsTest, MouseThroughAChainKeepsTheStopByteAndTheCapturePath) {
+  // root -> Translate (2, 1) -> Rotate 90 about (0, 0) -> Clip -> first, last
+  auto* t = Make(kTranslate);
+  auto* r = Make(kRotate);
+  auto* c = Make(kClip);
+  ViewProbe* root = Above(t);
+  Link(t, 0, r, 0);
+  Link(r, 0, c, 0);
+  ViewProbe* first = Below(c);
+  ViewProbe* last = Below(c);
+  FloatInto(t, 1, 2.0f);
+  FloatInto(t, 2, 1.0f);
+  FloatInto(r, 3, 90.0f);
+  AreaInto(c, 1, CAreaValue(0.0f, 0.0f, 0.5f, 0.5f));  // clips drawing only
+  last->m_bHandle = true;
+  last->m_bCapture = true;
+
+  // (2, 2) - (2, 1) = (0, 1), turned back a quarter: (1, 0).
+  const CMouseMsg press = Mouse(root, CMouseMsg::LButtonDown, 2.0f, 2.0f);
+  ASSERT_EQ(last->m_mice.size(), 1u);
+  EXPECT_NEAR(last->m_mice[0].x, 1.0f, 1e-5f);
+  EXPECT_NEAR(last->m_mice[0].y, 0.0f, 1e-5f);
+  EXPECT_TRUE(first->m_mice.empty());  // the stop byte ends the walk
+  EXPECT_EQ(press.m_fX, 2.0f);
+  EXPECT_NE(root->m_pCapturePath, nullptr);
+
+  last->m_bHandle = false;
+  // (12, 2) - (2, 1) = (10, 1), turned back: (1, -10); only the captured
+  // branch sees the drag.
+  Mouse(root, CMouseMsg::MouseDrag, 12.0f, 2.0f);
+  ASSERT_EQ(last->m_mice.size(), 2u);
+  EXPECT_NEAR(last->m_mice[1].x, 1.0f, 1e-4f);
+  EXPECT_NEAR(last->m_mice[1].y, -10.0f, 1e-4f);
+  EXPECT_TRUE(first->m_mice.empty());
+  Mouse(root, CMouseMsg::CaptureEnd, 12.0f, 2.0f);
+  EXPECT_EQ(last->m_mice.size(), 3u);
+  EXPECT_EQ(root->m_pCapturePath, nullptr);
+  Mouse(root, CMouseMsg::MouseDrag, 12.0f, 2.0f);
+  EXPECT_EQ(last->m_mice.size(), 3u);
+  EXPECT_TRUE(first->m_mice.empty());
+}
+
+TEST_F(TransformsTest, ScaleStretchesDrawingAndDividesMousePointsAndRegionsBack) {
+  auto* sc = Make(kScale);
+  ViewProbe* root = Above(sc);
+  ViewProbe* leaf = Below(sc);
+  ViewProbe* sx = FloatInto(sc, 1, 2.0f);
+  ViewProbe* sy = FloatInto(sc, 2, 1.0f);
+  leaf->m_paint = Gdiplus::RectF(1.0f, 1.0f, 1.0f, 1.0f);  // device 10..20 at zoom 10
+  {
+    Surface s;
+    Draw(root, s.g.get(), 10.0f, nullptr);
+    Gdiplus::Matrix w;
+    s.g->GetTransform(&w);
+    EXPECT_TRUE(w.IsIdentity());
+    EXPECT_TRUE(s.Painted(21, 15));  // 10 pixels wide become 20: 20..40
+    EXPECT_TRUE(s.Painted(38, 15));
+    EXPECT_FALSE(s.Painted(18, 15));
+    EXPECT_FALSE(s.Painted(42, 15));
+  }
+  const CMouseMsg msg = Mouse(root, CMouseMsg::LButtonDown, 6.0f, 3.0f);
+  ASSERT_EQ(leaf->m_mice.size(), 1u);
+  EXPECT_EQ(leaf->m_mice[0].x, 3.0f);
+  EXPECT_EQ(leaf->m_mice[0].y, 3.0f);
+  EXPECT_EQ(msg.m_fX, 6.0f);
+  root->OutputAt(0)->L2R_MouseQuery(0, NewId(), 6.0f, 3.0f, 0);
+  ASSERT_EQ(leaf->m_queries.size(), 1u);
+  EXPECT_EQ(leaf->m_queries[0].x, 3.0f);
+  const Gdiplus::RectF kept = leaf->Repaint(NewId(), Gdiplus::RectF(1.0f, 1.0f, 1.0f, 1.0f));
+  ASSERT_EQ(root->m_regions.size(), 1u);
+  EXPECT_TRUE(SameRect(root->m_regions[0], Gdiplus::RectF(2.0f, 1.0f, 2.0f, 1.0f)));
+  EXPECT_TRUE(SameRect(kept, Gdiplus::RectF(1.0f, 1.0f, 1.0f, 1.0f)));
+
+  // A zero factor draws nothing and leaves its axis as it is: nothing is
+  // divided by 0.
+  for (const bool zeroX : {true, false}) {
+    sx->m_float = zeroX ? 0.0f : 2.0f;
+    sy->m_float = zeroX ? 1.0f : 0.0f;
+    const size_t draws = leaf->m_draws.size();
+    Surface s;
+    Draw(root, s.g.get(), 10.0f, nullptr);
+    EXPECT_EQ(leaf->m_draws.size(), draws);
+    leaf->m_mice.clear();
+    Mouse(root, CMouseMsg::LButtonDown, 6.0f, 3.0f);
+    ASSERT_EQ(leaf->m_mice.size(), 1u);
+    EXPECT_EQ(leaf->m_mice[0].x, zeroX ? 6.0f : 3.0f);
+    EXPECT_EQ(leaf->m_mice[0].y, 3.0f);
+    root->m_regions.clear();
+    leaf->Repaint(NewId(), Gdiplus::RectF(1.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_EQ(root->m_regions.size(), 1u);
+    EXPECT_TRUE(SameRect(root->m_regions[0], zeroX ? Gdiplus::RectF(1.0f, 1.0f, 1.0f, 1.0f)
+                                                   : Gdiplus::RectF(2.0f, 1.0f, 2.0f, 1.0f)));
+  }
 }
 
 }  // namespace

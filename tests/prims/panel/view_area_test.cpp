@@ -52,6 +52,9 @@ TEST_F(ViewAreaTest, GridAndPixelUseTheDefaultZoom) {
   EXPECT_EQ(px->height, 24.0f);
   AreaInto(areaToGrid, 0, CAreaValue(8.0f, 8.0f, 16.0f, 24.0f));
   EXPECT_EQ(AskArea(areaToGrid)->height, 3.0f);
+  SetDefaultModuleZoom(0.0f);  // the area passes unchanged
+  EXPECT_EQ(AskArea(areaToGrid)->height, 24.0f);
+  EXPECT_EQ(AskArea(areaToGrid)->x, 8.0f);
 }
 
 TEST_F(ViewAreaTest, AreaUnionFloatToAreaAndAreaToFloat) {
