@@ -2,6 +2,8 @@
 
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
+#include "prims/panel/builtin_controls.h"
+#include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
 #include "prims/panel/gradients.h"
@@ -15,6 +17,7 @@
 #include "prims/panel/shapes.h"
 #include "prims/panel/text.h"
 #include "prims/panel/transforms.h"
+#include "prims/panel/trigger_button.h"
 #include "prims/panel/view_area.h"
 
 namespace kn {
@@ -81,6 +84,10 @@ void RegisterPanelClasses() {
   RegisterComponentClass(210, &CreateComponentOf<CInstKeyDown>);
   RegisterComponentClass(211, &CreateComponentOf<CInstKeyUp>);
   RegisterComponentClass(253, &CreateComponentOf<CInstIsKeyPressed>);
+  // Property components and the built-in controls of the properties panel.
+  RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
+  RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
+  panel::RegisterBuiltinControls();
 }
 
 }  // namespace kn

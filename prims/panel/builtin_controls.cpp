@@ -1,0 +1,177 @@
+#include "prims/panel/builtin_controls.h"
+
+#include "core/conn_kinds.h"
+#include "core/symbol.h"
+#include "modules/builtin_modules.h"
+#include "modules/inst_custom.h"
+#include "modules/module_io.h"
+#include "modules/panel_item.h"
+#include "modules/wireless_in.h"
+#include "prims/panel/colour_values.h"
+#include "prims/panel/gui_object.h"
+
+namespace kn::panel {
+
+namespace {
+
+// Catalogue types of the parts.
+constexpr short kModule = 1;
+constexpr short kGuiObject = 146, kViewArea = 420, kMouseArea = 65, kLeftDown = 89;
+constexpr short kFilledRect = 218, kText = 96, kColour = 403, kColourDialog = 171;
+
+// Outputs and inputs used by the wiring.
+constexpr int kGuiArea = 1;          // "Set Position and Area"
+constexpr int kLeftDownClick = 2;     // "Trigger on Click"
+constexpr int kShapeArea = 1, kShapeColour = 2;
+constexpr int kTextArea = 1, kTextColour = 2, kTextString = 3;
+constexpr int kDialogOpen = 0, kDialogSetColour = 2;
+
+constexpr DWORD kLabelColour = 0xFF000000;
+constexpr DWORD kButtonFace = 0xFFC0C0C0;
+
+class Builder {
+ public:
+  Builder(CSynth* synth, const char* label)
+      : m_pModule(new CInstCustom(synth, nullptr, GetSymbolByType(kModule), 0, 0)) {
+    m_pModule->m_sLabel = label;
+  }
+
+  CInst* Add(short type, int x, int y) {
+    CInst* c = m_pModule->CreateInst(m_pModule->GetSynth(), m_pModule, type, x, y);
+    if (c == nullptr) return nullptr;
+    m_pModule->m_pContents->AddChild(c);
+    return c;
+  }
+  void Link(CInst* from, int out, CInst* to, int in) {
+    if (from && to) m_pModule->CreateLink(from, to, out, in);
+  }
+  // A module input or output of a kind chosen and stored with it, so that
+  // an input nothing inside reads keeps its kind too.
+  CInst* In(int kind, int y) {
+    CInst* c = Add(CInstAllIn::kGenericType, 0, y);
+    if (c) c->SetOutType(0, kind);
+    return c;
+  }
+  CInst* Out(int kind, int y) {
+    CInst* c = Add(CInstAllOut::kGenericType, 80, y);
+    if (c) c->SetInType(0, kind);
+    return c;
+  }
+  CInst* Colour(DWORD argb, int x, int y) {
+    auto* c = static_cast<CInstColour*>(Add(kColour, x, y));
+    if (c) c->m_nColour = argb;
+    return c;
+  }
+
+  // A "Properties" wireless input at panel position `position` feeding a GUI
+  // object of w x h grid units at (ox, oy); gives the GUI object and a View
+  // Area of its client rectangle.
+  CInstGuiObject* PanelView(int position, int row, float ox, float oy, int w, int h,
+                            CInst** area) {
+    auto* in = static_cast<CInstWirelessIn*>(Add(CInstWirelessIn::kType, 10, row));
+    in->m_sLabel = CPanelItem::kPropertiesLabel;
+    in->SetOutType(0, kKindView);
+    in->m_nPosition = static_cast<short>(position);
+    auto* gui = static_cast<CInstGuiObject*>(Add(kGuiObject, 20, row));
+    gui->m_fOriginX = ox;
+    gui->m_fOriginY = oy;
+    gui->m_nAreaWidth = w;
+    gui->m_nAreaHeight = h;
+    gui->m_viewRect = CAreaValue(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    Link(in, 0, gui, 0);
+    // The object's area is its own client size: View Area back into its
+    // "Set Position and Area" input.
+    *area = Add(kViewArea, 30, row);
+    Link(gui, 0, *area, 0);
+    Link(*area, 0, gui, kGuiArea);
+    return gui;
+  }
+
+  // Text of the string on `text`'s output in the area, in the colour.
+  void Text(CInst* view, CInst* area, CInst* text, DWORD colour, int row) {
+    CInst* t = Add(kText, 40, row);
+    Link(view, 0, t, 0);
+    Link(area, 0, t, kTextArea);
+    Link(Colour(colour, 30, row + 4), 0, t, kTextColour);
+    Link(text, 0, t, kTextString);
+  }
+
+  // A Mouse Area over the view; gives the left press's trigger source.
+  CInst* Click(CInst* view, CInst* area, int row) {
+    CInst* mouse = Add(kMouseArea, 50, row);
+    Link(view, 0, mouse, 0);
+    Link(area, 0, mouse, 1);
+    CInst* down = Add(kLeftDown, 60, row);
+    Link(mouse, 0, down, 0);
+    return down;
+  }
+
+  CInstCustom* Finish() {
+    m_pModule->ArrangeConnectors();
+    return m_pModule;
+  }
+
+  CInstCustom* m_pModule;
+};
+
+}  // namespace
+
+CInstCustom* AuthorColourControl(CSynth* synth) {
+  Builder b(synth, "ColourControl");
+  CInst* value = b.In(kKindColour, 0);
+  CInst* label = b.In(kKindString, 4);
+  b.In(kKindString, 8);
+
+  CInst* labelArea = nullptr;
+  CInstGuiObject* labelView = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &labelArea);
+  b.Text(labelView, labelArea, label, kLabelColour, 0);
+
+  CInst* swatchArea = nullptr;
+  CInstGuiObject* swatchView = b.PanelView(1, 12, 10.0f, 0.0f, 4, 2, &swatchArea);
+  CInst* swatch = b.Add(kFilledRect, 40, 12);
+  b.Link(swatchView, 0, swatch, 0);
+  b.Link(swatchArea, 0, swatch, kShapeArea);
+  b.Link(value, 0, swatch, kShapeColour);
+  CInst* press = b.Click(swatchView, swatchArea, 12);
+  CInst* dialog = b.Add(kColourDialog, 70, 12);
+  b.Link(press, kLeftDownClick, dialog, kDialogOpen);
+  b.Link(value, 0, dialog, kDialogSetColour);
+  CInst* out = b.Out(kKindColour, 12);
+  b.Link(dialog, 0, out, 0);
+  return b.Finish();
+}
+
+CInstCustom* AuthorPushButton(CSynth* synth) {
+  Builder b(synth, "PushButton");
+  b.In(kKindTrigger, 0);
+  CInst* label = b.In(kKindString, 4);
+  b.In(kKindString, 8);
+
+  CInst* area = nullptr;
+  CInstGuiObject* view = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &area);
+  CInst* face = b.Add(kFilledRect, 40, 8);
+  b.Link(view, 0, face, 0);
+  b.Link(area, 0, face, kShapeArea);
+  b.Link(b.Colour(kButtonFace, 30, 8), 0, face, kShapeColour);
+  b.Text(view, area, label, kLabelColour, 0);
+  CInst* press = b.Click(view, area, 12);
+  CInst* out = b.Out(kKindTrigger, 12);
+  b.Link(press, kLeftDownClick, out, 0);
+  return b.Finish();
+}
+
+const std::vector<BuiltinControl>& BuiltinControls() {
+  static const std::vector<BuiltinControl> controls = {
+      {kBuiltinColourControl, "ColourControl", &AuthorColourControl},
+      {kBuiltinPushButton, "PushButton", &AuthorPushButton},
+  };
+  return controls;
+}
+
+void RegisterBuiltinControls() {
+  for (const BuiltinControlBlob& blob : BuiltinControlBlobs()) {
+    RegisterBuiltinModule(blob.id, blob.data, blob.size);
+  }
+}
+
+}  // namespace kn::panel
