@@ -8,6 +8,7 @@
 #include "prims/panel/drag_accumulate.h"
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_object.h"
+#include "prims/panel/index_selector.h"
 #include "prims/panel/key_primitives.h"
 #include "prims/panel/mod_start.h"
 #include "prims/panel/mouse_area.h"
@@ -87,6 +88,7 @@ void RegisterPanelClasses() {
   // Property components and the built-in controls of the properties panel.
   RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
   RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
+  RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
   panel::RegisterBuiltinControls();
 }
 
