@@ -18,6 +18,7 @@ namespace {
 constexpr short kModule = 1;
 constexpr short kGuiObject = 146, kViewArea = 420, kMouseArea = 65, kLeftDown = 89;
 constexpr short kFilledRect = 218, kText = 96, kColour = 403, kColourDialog = 171;
+constexpr short kTriggerStop = 67, kBoolNot = 256, kIntMult = 289, kColourToInt = 223, kIntToColour = 64;
 
 // Outputs and inputs used by the wiring.
 constexpr int kGuiArea = 1;          // "Set Position and Area"
@@ -28,6 +29,8 @@ constexpr int kDialogOpen = 0, kDialogSetColour = 2;
 
 constexpr DWORD kLabelColour = 0xFF000000;
 constexpr DWORD kButtonFace = 0xFFC0C0C0;
+constexpr DWORD kBoxColour = 0xFFFFFFFF;
+constexpr DWORD kCheckColour = 0xFF203040;
 
 class Builder {
  public:
@@ -160,10 +163,54 @@ CInstCustom* AuthorPushButton(CSynth* synth) {
   return b.Finish();
 }
 
+CInstCustom* AuthorCheckBox(CSynth* synth) {
+  Builder b(synth, "CheckBox");
+  CInst* value = b.In(kKindBoolean, 0);
+  CInst* label = b.In(kKindString, 4);
+  b.In(kKindString, 8);
+
+  CInst* labelArea = nullptr;
+  CInstGuiObject* labelView = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &labelArea);
+  b.Text(labelView, labelArea, label, kLabelColour, 0);
+
+  // The box, white; over it the check colour with alpha value x 255.
+  CInst* boxArea = nullptr;
+  CInstGuiObject* boxView = b.PanelView(1, 12, 10.0f, 0.0f, 2, 2, &boxArea);
+  CInst* box = b.Add(kFilledRect, 40, 12);
+  b.Link(boxView, 0, box, 0);
+  b.Link(boxArea, 0, box, kShapeArea);
+  b.Link(b.Colour(kBoxColour, 30, 16), 0, box, kShapeColour);
+  CInst* check = b.Add(kFilledRect, 40, 20);
+  b.Link(boxView, 0, check, 0);
+  b.Link(boxArea, 0, check, kShapeArea);
+  CInst* checkRgb = b.Add(kColourToInt, 50, 24);
+  b.Link(b.Colour(kCheckColour, 40, 24), 0, checkRgb, 0);
+  CInst* alpha = b.Add(kIntMult, 60, 20);
+  b.Link(value, 0, alpha, 0);
+  b.Link(checkRgb, 0, alpha, 1);  // the check colour's alpha, 255
+  CInst* checkColour = b.Add(kIntToColour, 70, 20);
+  b.Link(alpha, 0, checkColour, 0);
+  for (int part = 1; part <= 3; ++part) b.Link(checkRgb, part, checkColour, part);
+  b.Link(checkColour, 0, check, kShapeColour);
+
+  // A press sets the opposite of the value; the value's own trigger stops
+  // before it, so that showing the value does not change it.
+  CInst* press = b.Click(boxView, boxArea, 12);
+  CInst* stop = b.Add(kTriggerStop, 60, 8);
+  b.Link(value, 0, stop, 0);
+  CInst* opposite = b.Add(kBoolNot, 70, 12);
+  b.Link(stop, 0, opposite, 0);
+  b.Link(press, kLeftDownClick, opposite, 0);
+  CInst* out = b.Out(kKindBoolean, 12);
+  b.Link(opposite, 0, out, 0);
+  return b.Finish();
+}
+
 const std::vector<BuiltinControl>& BuiltinControls() {
   static const std::vector<BuiltinControl> controls = {
       {kBuiltinColourControl, "ColourControl", &AuthorColourControl},
       {kBuiltinPushButton, "PushButton", &AuthorPushButton},
+      {kBuiltinCheckBox, "CheckBox", &AuthorCheckBox},
   };
   return controls;
 }

@@ -4,6 +4,8 @@
 //       opens the colour dialog, and the chosen colour leaves output 0.
 //   186 "PushButton": a button carrying the label; a click triggers
 //       output 0.
+//   187 "CheckBox": a label and a box, dark while the value is true; a
+//       click sets output 0 to the opposite of the value.
 // Inside each, wireless inputs labelled "Properties" (kind View) feed the GUI
 // objects drawn on the panel; module input 0 is the value (its trigger enters
 // there), input 1 the label, input 2 an empty string.
@@ -26,6 +28,7 @@ namespace kn::panel {
 // need the catalogue and the module, panel and value classes.
 CInstCustom* AuthorColourControl(CSynth* synth);
 CInstCustom* AuthorPushButton(CSynth* synth);
+CInstCustom* AuthorCheckBox(CSynth* synth);
 
 struct BuiltinControl {
   int id;

@@ -10,7 +10,9 @@
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
 #include "modules/panel_item.h"
+#include "modules/property.h"
 #include "modules/wireless_in.h"
+#include "prims/data/data_classes.h"
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/gui_object.h"
@@ -24,12 +26,47 @@ namespace {
 constexpr short kColourType = 403;
 constexpr short kButtonType = 17;
 constexpr float kZoom = 10.0f;
+constexpr short kBoolOwnerType = 713;
+
+// A boolean property owner as the boolean edit box is one: output 0 its
+// value; its control is the "CheckBox" module.
+class BoolOwner : public CInstProperty {
+ public:
+  using CInstProperty::CInstProperty;
+  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
+    return new BoolOwner(s, p, sym, x, y);
+  }
+  bool R2L_GetBoolean(int, int) override { return m_bValue; }
+  void CreatePanelItem() override {
+    if (m_pPanelItem == nullptr) m_pPanelItem = new CPanelItem(this, nullptr);
+  }
+  void CreateWinCtrl() override {
+    if (m_pPanelItem && m_pPanelItem->m_pModule == nullptr) {
+      m_pPanelItem->Attach(LoadModuleResource(kBuiltinCheckBox, GetSynth()));
+    }
+  }
+  void SyncWinCtrl(int id, int) override {
+    m_bValue = m_pPanelItem->GetBoolean(id);
+    ++m_nSyncs;
+  }
+  bool m_bValue = false;
+  int m_nSyncs = 0;
+};
 
 class BuiltinControlsTest : public ValueTest {
  protected:
   static void SetUpTestSuite() {
     ValueTest::SetUpTestSuite();
     RegisterModuleClasses();
+    RegisterDataFlowClasses();  // the check box's logic
+    if (g_symbolsByType[kBoolOwnerType] == nullptr) {
+      auto* s = new CSymbol(&g_catalogue);
+      s->m_nType = kBoolOwnerType;
+      s->SetRect(-1, 0, 6, 4);
+      s->AddOutput(kKindBoolean, 5.0f, 1.0f, "");
+      g_symbolsByType[kBoolOwnerType] = s;
+      RegisterComponentClass(kBoolOwnerType, &BoolOwner::Create);
+    }
   }
 
   // The owner shown on the panel: its item holds the GUI module.
@@ -115,7 +152,8 @@ TEST_F(BuiltinControlsTest, EachLoadsWithThePartsAPanelItemExpects) {
     int panelInputs;
   };
   for (const Case& c : {Case{kBuiltinColourControl, "ColourControl", kKindColour, kKindColour, 2},
-                        Case{kBuiltinPushButton, "PushButton", kKindTrigger, kKindTrigger, 1}}) {
+                        Case{kBuiltinPushButton, "PushButton", kKindTrigger, kKindTrigger, 1},
+                        Case{kBuiltinCheckBox, "CheckBox", kKindBoolean, kKindBoolean, 2}}) {
     std::unique_ptr<CInstCustom> m(LoadModuleResource(c.id, &m_synth));
     ASSERT_NE(m, nullptr) << c.label;
     EXPECT_EQ(m->m_sLabel, c.label);
@@ -227,6 +265,23 @@ TEST_F(BuiltinControlsTest, PushButtonShowsItsLabelAndTriggersTheOwner) {
   Press(item, 9.0f, 1.5f);
   EXPECT_EQ(sink->m_triggers.size(), 2u);
   EXPECT_NE(sink->m_triggers[0].id, sink->m_triggers[1].id);
+}
+
+TEST_F(BuiltinControlsTest, CheckBoxShowsTheValueAndAClickSetsTheOpposite) {
+  auto* owner = Shown<BoolOwner>(kBoolOwnerType, "Bypass");
+  CPanelItem* item = owner->m_pPanelItem;
+  EXPECT_EQ(Draw(item).pixel(110, 10), 0xFFFFFFFFu);  // the box, 10..12 x 0..2, empty
+  EXPECT_TRUE(HasDarkPixel(Draw(item), QRect(0, 0, 100, 20)));  // the label
+
+  Press(item, 13.0f, 1.0f);  // beside the box
+  EXPECT_EQ(owner->m_nSyncs, 0);
+  Press(item, 11.0f, 1.0f);
+  EXPECT_EQ(owner->m_nSyncs, 1);
+  EXPECT_TRUE(owner->m_bValue);
+  EXPECT_EQ(Draw(item).pixel(110, 10), 0xFF203040u);  // checked
+  Press(item, 11.0f, 1.0f);
+  EXPECT_FALSE(owner->m_bValue);
+  EXPECT_EQ(Draw(item).pixel(110, 10), 0xFFFFFFFFu);
 }
 
 // Switched off and on again, the component keeps its item and GUI module;
