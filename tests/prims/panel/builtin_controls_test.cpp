@@ -12,10 +12,13 @@
 #include "modules/panel_item.h"
 #include "modules/property.h"
 #include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
+#include "platform/app_settings.h"
 #include "prims/data/data_classes.h"
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/gui_object.h"
+#include "prims/panel/mod_start.h"
 #include "prims/panel/trigger_button.h"
 #include "tests/prims/panel/colour_dialog_driver.h"
 #include "tests/prims/panel/value_source.h"
@@ -316,6 +319,80 @@ TEST_F(BuiltinControlsTest, ShownOwnersKeepTheirControlThroughSaveAndLoad) {
   copy->DestroyWinCtrl();
   EXPECT_EQ(copy->m_pPanelItem->m_pModule, nullptr);
   EXPECT_EQ(copy->m_pPanelItem->m_layout[1].originX, 30.0f);
+}
+
+// A module with a properties panel: the shown colour's control appears on
+// it through the "Properties" wireless link, and a module saved showing the
+// panel loads with the control made again.
+TEST_F(BuiltinControlsTest, AModulesPropertiesPanelShowsTheControlAcrossSaveAndLoad) {
+  const CAppSettings saved = *GetSettings();
+  GetSettings()->m_bAnimateModules = false;
+  auto* m = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 10, 4);
+  m_root->m_pContents->AddChild(m);
+  auto add = [&](short type) {
+    CInst* c = m->CreateInst(&m_synth, m, type, 0, 0);
+    m->m_pContents->AddChild(c);
+    return c;
+  };
+  auto* root = static_cast<CInstModStartProps*>(add(400));
+  root->m_viewRect = CAreaValue(0.0f, 0.0f, 30.0f, 4.0f);
+  CInst* wireless = add(CInstWirelessOut::kType);
+  if (CLink* link = m->CreateLink(root, wireless, 0, 0)) {
+    link->m_pStart->OnLinksChanged();
+    link->m_pEnd->OnLinksChanged();
+  }
+  auto* colour = static_cast<CInstColour*>(add(kColourType));
+  colour->m_sLabel = "Tint";
+  colour->m_nColour = 0xFF204060;
+  colour->UpdateWinCtrl();
+  // The only panel of the module, the properties panel shows at once.
+  ASSERT_TRUE(m->IsShowingPropertiesPanel());
+  m->RelinkPropertiesOutputs();
+
+  auto draw = [](CInstModStartProps* panel) {
+    QImage image(300, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      Gdiplus::Graphics g(&image);
+      panel->DrawPanel(0.0f, 0.0f, &g, kZoom, nullptr, nullptr, false);
+    }
+    return image;
+  };
+  const QImage shown = draw(root);
+  EXPECT_EQ(shown.pixel(120, 10), 0xFF204060u);
+  EXPECT_TRUE(HasDarkPixel(shown, QRect(0, 0, 100, 20)));
+
+  // Saved and loaded again.
+  CMemFile file(4096);
+  {
+    CArchive ar(&file, CArchive::store);
+    m->SaveBin(ar);
+  }
+  file.SeekToBegin();
+  auto* copy = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
+  m_root->m_pContents->AddChild(copy);
+  {
+    CArchive ar(&file, CArchive::load);
+    WORD type = 0;
+    ar >> type;
+    copy->LoadBin(ar, 100);
+  }
+  copy->InitAfterLoad();
+  ASSERT_TRUE(copy->IsShowingPropertiesPanel());
+  CInstColour* loaded = nullptr;
+  CInstModStartProps* loadedRoot = nullptr;
+  for (int i = 0; i < copy->m_pContents->GetChildCount(); ++i) {
+    CInst* c = copy->m_pContents->GetChild(i);
+    if (auto* x = dynamic_cast<CInstColour*>(c)) loaded = x;
+    if (auto* x = dynamic_cast<CInstModStartProps*>(c)) loadedRoot = x;
+  }
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loadedRoot, nullptr);
+  ASSERT_NE(loaded->m_pPanelItem, nullptr);
+  EXPECT_NE(loaded->m_pPanelItem->m_pModule, nullptr);
+  copy->RelinkPropertiesOutputs();
+  EXPECT_EQ(draw(loadedRoot).pixel(120, 10), 0xFF204060u);
+  *GetSettings() = saved;
 }
 
 }  // namespace
