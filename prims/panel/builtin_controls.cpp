@@ -1,5 +1,7 @@
 #include "prims/panel/builtin_controls.h"
 
+#include <utility>
+
 #include "core/conn_kinds.h"
 #include "core/symbol.h"
 #include "modules/builtin_modules.h"
@@ -99,6 +101,30 @@ class Builder {
     Link(text, 0, t, kTextString);
   }
 
+  // The three module inputs: the value of the kind, the label and the empty
+  // string; gives the value and the label.
+  std::pair<CInst*, CInst*> Inputs(int valueKind) {
+    CInst* value = In(valueKind, 0);
+    CInst* label = In(kKindString, 4);
+    In(kKindString, 8);
+    return {value, label};
+  }
+
+  // The label as the panel's first view, 10 x 2 at the left.
+  void LabelView(CInst* label) {
+    CInst* area = nullptr;
+    CInstGuiObject* view = PanelView(0, 0, 0.0f, 0.0f, 10, 2, &area);
+    Text(view, area, label, kLabelColour, 0);
+  }
+
+  // A Filled Rect over the whole view in the colour on `colour`'s output.
+  void Fill(CInst* view, CInst* area, CInst* colour, int row) {
+    CInst* rect = Add(kFilledRect, 40, row);
+    Link(view, 0, rect, 0);
+    Link(area, 0, rect, kShapeArea);
+    Link(colour, 0, rect, kShapeColour);
+  }
+
   // A Mouse Area over the view; gives the left press's trigger source.
   CInst* Click(CInst* view, CInst* area, int row) {
     CInst* mouse = Add(kMouseArea, 50, row);
@@ -121,68 +147,42 @@ class Builder {
 
 CInstCustom* AuthorColourControl(CSynth* synth) {
   Builder b(synth, "ColourControl");
-  CInst* value = b.In(kKindColour, 0);
-  CInst* label = b.In(kKindString, 4);
-  b.In(kKindString, 8);
-
-  CInst* labelArea = nullptr;
-  CInstGuiObject* labelView = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &labelArea);
-  b.Text(labelView, labelArea, label, kLabelColour, 0);
+  auto [value, label] = b.Inputs(kKindColour);
+  b.LabelView(label);
 
   CInst* swatchArea = nullptr;
-  CInstGuiObject* swatchView = b.PanelView(1, 12, 10.0f, 0.0f, 4, 2, &swatchArea);
-  CInst* swatch = b.Add(kFilledRect, 40, 12);
-  b.Link(swatchView, 0, swatch, 0);
-  b.Link(swatchArea, 0, swatch, kShapeArea);
-  b.Link(value, 0, swatch, kShapeColour);
-  CInst* press = b.Click(swatchView, swatchArea, 12);
+  CInstGuiObject* swatch = b.PanelView(1, 12, 10.0f, 0.0f, 4, 2, &swatchArea);
+  b.Fill(swatch, swatchArea, value, 12);
+  CInst* press = b.Click(swatch, swatchArea, 12);
   CInst* dialog = b.Add(kColourDialog, 70, 12);
   b.Link(press, kLeftDownClick, dialog, kDialogOpen);
   b.Link(value, 0, dialog, kDialogSetColour);
-  CInst* out = b.Out(kKindColour, 12);
-  b.Link(dialog, 0, out, 0);
+  b.Link(dialog, 0, b.Out(kKindColour, 12), 0);
   return b.Finish();
 }
 
 CInstCustom* AuthorPushButton(CSynth* synth) {
   Builder b(synth, "PushButton");
-  b.In(kKindTrigger, 0);
-  CInst* label = b.In(kKindString, 4);
-  b.In(kKindString, 8);
+  CInst* label = b.Inputs(kKindTrigger).second;
 
   CInst* area = nullptr;
   CInstGuiObject* view = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &area);
-  CInst* face = b.Add(kFilledRect, 40, 8);
-  b.Link(view, 0, face, 0);
-  b.Link(area, 0, face, kShapeArea);
-  b.Link(b.Colour(kButtonFace, 30, 8), 0, face, kShapeColour);
+  b.Fill(view, area, b.Colour(kButtonFace, 30, 8), 8);
   b.Text(view, area, label, kLabelColour, 0);
   CInst* press = b.Click(view, area, 12);
-  CInst* out = b.Out(kKindTrigger, 12);
-  b.Link(press, kLeftDownClick, out, 0);
+  b.Link(press, kLeftDownClick, b.Out(kKindTrigger, 12), 0);
   return b.Finish();
 }
 
 CInstCustom* AuthorCheckBox(CSynth* synth) {
   Builder b(synth, "CheckBox");
-  CInst* value = b.In(kKindBoolean, 0);
-  CInst* label = b.In(kKindString, 4);
-  b.In(kKindString, 8);
-
-  CInst* labelArea = nullptr;
-  CInstGuiObject* labelView = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &labelArea);
-  b.Text(labelView, labelArea, label, kLabelColour, 0);
+  auto [value, label] = b.Inputs(kKindBoolean);
+  b.LabelView(label);
 
   // The box, white; over it the check colour with alpha value x 255.
   CInst* boxArea = nullptr;
-  CInstGuiObject* boxView = b.PanelView(1, 12, 10.0f, 0.0f, 2, 2, &boxArea);
-  CInst* box = b.Add(kFilledRect, 40, 12);
-  b.Link(boxView, 0, box, 0);
-  b.Link(boxArea, 0, box, kShapeArea);
-  b.Link(b.Colour(kBoxColour, 30, 16), 0, box, kShapeColour);
-  CInst* check = b.Add(kFilledRect, 40, 20);
-  b.Link(boxView, 0, check, 0);
-  b.Link(boxArea, 0, check, kShapeArea);
+  CInstGuiObject* box = b.PanelView(1, 12, 10.0f, 0.0f, 2, 2, &boxArea);
+  b.Fill(box, boxArea, b.Colour(kBoxColour, 30, 16), 12);
   CInst* checkRgb = b.Add(kColourToInt, 50, 24);
   b.Link(b.Colour(kCheckColour, 40, 24), 0, checkRgb, 0);
   CInst* alpha = b.Add(kIntMult, 60, 20);
@@ -191,18 +191,17 @@ CInstCustom* AuthorCheckBox(CSynth* synth) {
   CInst* checkColour = b.Add(kIntToColour, 70, 20);
   b.Link(alpha, 0, checkColour, 0);
   for (int part = 1; part <= 3; ++part) b.Link(checkRgb, part, checkColour, part);
-  b.Link(checkColour, 0, check, kShapeColour);
+  b.Fill(box, boxArea, checkColour, 20);
 
   // A press sets the opposite of the value; the value's own trigger stops
   // before it, so that showing the value does not change it.
-  CInst* press = b.Click(boxView, boxArea, 12);
+  CInst* press = b.Click(box, boxArea, 12);
   CInst* stop = b.Add(kTriggerStop, 60, 8);
   b.Link(value, 0, stop, 0);
   CInst* opposite = b.Add(kBoolNot, 70, 12);
   b.Link(stop, 0, opposite, 0);
   b.Link(press, kLeftDownClick, opposite, 0);
-  CInst* out = b.Out(kKindBoolean, 12);
-  b.Link(opposite, 0, out, 0);
+  b.Link(opposite, 0, b.Out(kKindBoolean, 12), 0);
   return b.Finish();
 }
 

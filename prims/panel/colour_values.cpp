@@ -184,11 +184,7 @@ void CInstColour::CreatePanelItem() {
 }
 
 void CInstColour::CreateWinCtrl() {
-  if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule != nullptr) return;
-  // Without the built-in module the component simply shows no control.
-  if (CInstCustom* module = LoadModuleResource(kn::kBuiltinColourControl, GetSynth())) {
-    m_pPanelItem->Attach(module);
-  }
+  LoadControl(m_pPanelItem, kn::kBuiltinColourControl, GetSynth());
 }
 
 void CInstColour::SyncWinCtrl(int id, int) {

@@ -180,23 +180,14 @@ void CInstIndexSelector::UpdateWinCtrl() {
 }
 
 void CInstIndexSelector::CreateWinCtrl() {
-  if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule != nullptr) return;
-  // Without the built-in module the component simply shows no control.
-  if (CInstCustom* module = LoadModuleResource(kn::kBuiltinDropList, GetSynth())) {
-    m_pPanelItem->Attach(module);
-  }
+  CInstProperty::LoadControl(m_pPanelItem, kn::kBuiltinDropList, GetSynth());
 }
 
 void CInstIndexSelector::RefreshWinCtrl() {
   if (m_bInPanel && m_pPanelItem && GetSynth()) TellControl();
 }
 
-void CInstIndexSelector::DestroyWinCtrl() {
-  if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule == nullptr) return;
-  CInstCustom* module = m_pPanelItem->m_pModule;
-  m_pPanelItem->Attach(nullptr);
-  delete module;
-}
+void CInstIndexSelector::DestroyWinCtrl() { CInstProperty::UnloadControl(m_pPanelItem); }
 
 void CInstIndexSelector::SyncWinCtrl(int id, int) {
   if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule == nullptr) return;

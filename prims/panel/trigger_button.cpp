@@ -27,11 +27,7 @@ void CInstButtonTrigger::CreatePanelItem() {
 }
 
 void CInstButtonTrigger::CreateWinCtrl() {
-  if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule != nullptr) return;
-  // Without the built-in module the component simply shows no control.
-  if (CInstCustom* module = LoadModuleResource(kn::kBuiltinPushButton, GetSynth())) {
-    m_pPanelItem->Attach(module);
-  }
+  LoadControl(m_pPanelItem, kn::kBuiltinPushButton, GetSynth());
 }
 
 void CInstButtonTrigger::SyncWinCtrl(int id, int) {
