@@ -1,6 +1,7 @@
 #include "modules/property.h"
 
 #include "core/synth.h"
+#include "modules/builtin_modules.h"
 #include "modules/inst_custom.h"
 #include "modules/module_stream.h"
 #include "modules/panel_item.h"
@@ -73,9 +74,16 @@ void CInstProperty::RefreshWinCtrl() {
   if (m_pPanelItem) m_pPanelItem->SendTrigger(NewEventId(), 0);
 }
 
-void CInstProperty::DestroyWinCtrl() {
-  if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule == nullptr) return;
-  CInstCustom* module = m_pPanelItem->m_pModule;
-  m_pPanelItem->Attach(nullptr);
+void CInstProperty::LoadControl(CPanelItem* item, int id, CSynth* synth) {
+  if (item == nullptr || item->m_pModule != nullptr) return;
+  if (CInstCustom* module = LoadModuleResource(id, synth)) item->Attach(module);
+}
+
+void CInstProperty::UnloadControl(CPanelItem* item) {
+  if (item == nullptr || item->m_pModule == nullptr) return;
+  CInstCustom* module = item->m_pModule;
+  item->Attach(nullptr);
   delete module;
 }
+
+void CInstProperty::DestroyWinCtrl() { UnloadControl(m_pPanelItem); }

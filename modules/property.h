@@ -34,6 +34,14 @@ class CInstProperty : public CInst {
   // Creates the panel item; the base creates none.
   virtual void CreatePanelItem() {}
 
+  // Loads the built-in module `id` into the item when it holds none and
+  // attaches it; nothing without an item, and nothing when the program
+  // carries no such module (the component then shows no control).
+  static void LoadControl(CPanelItem* item, int id, CSynth* synth);
+  // Detaches the item's module (the item keeps a snapshot of its layout)
+  // and deletes it.
+  static void UnloadControl(CPanelItem* item);
+
   // The badge of a shown component at its top-left (x, y), zoom z.
   static void DrawBadge(Gdiplus::Graphics* g, float x, float y, float z);
 

@@ -13,6 +13,8 @@
 #include "platform/ui/controls.h"
 #include "core/ui_services.h"
 #include "prims/panel/round_rect.h"
+#include "modules/builtin_modules.h"
+#include "modules/panel_item.h"
 
 namespace kn::panel {
 
@@ -117,7 +119,7 @@ COLORREF ToColorRef(DWORD argb) {
 }  // namespace
 
 CInstColour::CInstColour(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInst(synth, parent, symbol, x, y) {}
+    : CInstProperty(synth, parent, symbol, x, y) {}
 
 DWORD* CInstColour::R2L_GetColor(int, int) { return &m_nColour; }
 
@@ -128,14 +130,12 @@ CString CInstColour::GetHelpText() {
 }
 
 void CInstColour::Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) {
-  CInst::Draw(g, zoom, offsetX, offsetY);
-  if (m_property.shown) kn::panel::DrawPropertyBadge(g, m_x * zoom, m_y * zoom, zoom);
+  CInstProperty::Draw(g, zoom, offsetX, offsetY);
   DrawSwatch(g, m_x * zoom, m_y * zoom, zoom);
 }
 
 void CInstColour::DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) {
-  CInst::DrawAt(g, x, y, scale);
-  if (m_property.shown) kn::panel::DrawPropertyBadge(g, x, y, scale);
+  CInstProperty::DrawAt(g, x, y, scale);
   DrawSwatch(g, x, y, scale);
 }
 
@@ -156,39 +156,58 @@ void CInstColour::OnBodyMouse(CMouseMsg* msg) {
   ChooseColour(dialog.GetColor());
 }
 
+void CInstColour::RepaintIfShown() {
+  CSynth* synth = GetSynth();
+  if (synth && m_pParent && synth->m_pCurrentModule == m_pParent) {
+    synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
+  }
+}
+
 void CInstColour::ChooseColour(COLORREF colour) {
   const COLORREF before = ToColorRef(m_nColour);
   m_nColour = FromColorRef(colour);
   PassTrigger(this, NewEventId(), 1);
   CSynth* synth = GetSynth();
   if (synth && synth->m_pSchematicWnd) synth->m_pSchematicWnd->RecordColourChange(this, before, colour);
-  if (synth && m_pParent && synth->m_pCurrentModule == m_pParent) {
-    synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-  }
+  RepaintIfShown();
 }
 
 void CInstColour::SetData(CPtrArray* data) {
   if (data == nullptr || data->GetSize() == 0) return;
   const auto word = reinterpret_cast<std::uintptr_t>(data->GetAt(0));
   m_nColour = FromColorRef(static_cast<COLORREF>(word));
-  // The properties-panel control would be told here; it is not built, so the
-  // shown flag only travels with the design.
+  CInstProperty::SetData(data);
+}
+
+void CInstColour::CreatePanelItem() {
+  if (m_pPanelItem == nullptr) m_pPanelItem = new CPanelItem(this, nullptr);
+}
+
+void CInstColour::CreateWinCtrl() {
+  LoadControl(m_pPanelItem, kn::kBuiltinColourControl, GetSynth());
+}
+
+void CInstColour::SyncWinCtrl(int id, int) {
+  if (m_pPanelItem == nullptr || m_pPanelItem->m_pModule == nullptr || id == m_lastSyncId) return;
+  m_lastSyncId = id;
+  m_nColour = m_pPanelItem->GetColor(id);
+  PassTrigger(this, id, 1);
+  RepaintIfShown();
 }
 
 void CInstColour::SaveData(CArchive& ar) {
-  m_property.Save(ar);
+  CInstProperty::SaveData(ar);
   ar << static_cast<BYTE>(m_nColour >> 24) << static_cast<BYTE>(m_nColour >> 16)
      << static_cast<BYTE>(m_nColour >> 8) << static_cast<BYTE>(m_nColour);
 }
 
 void CInstColour::LoadData(CArchive& ar, short version) {
-  const int type = m_pSymbol ? m_pSymbol->m_nType : 403;
-  if (version >= 59) m_property.Load(ar, version, type);
-  else {
+  if (version >= 59) {
+    CInstProperty::LoadData(ar, version);
+  } else {
     BYTE shown = 0;
     ar >> shown;
-    m_property = kn::panel::PropertyRecord();
-    m_property.shown = shown != 0;
+    m_bShowOnPanel = shown != 0;
   }
   BYTE a = 0, r = 0, g = 0, b = 0;
   ar >> a >> r >> g >> b;
@@ -198,11 +217,11 @@ void CInstColour::LoadData(CArchive& ar, short version) {
     BYTE hasItem = 0;
     ar >> hasItem;
     if (hasItem != 0) {
-      m_property.hasItem = true;
-      m_property.item.LoadBin(ar, version, type);
+      CreatePanelItem();
+      m_pPanelItem->LoadBin(ar, version);
     }
-  } else if (m_property.shown) {
-    m_property.hasItem = true;  // an item without a layout
+  } else if (m_bShowOnPanel) {
+    CreatePanelItem();  // an item without a layout
   }
 }
 

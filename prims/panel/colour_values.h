@@ -16,7 +16,7 @@
 
 #include "core/inst.h"
 #include "platform/draw/gdiplus.h"
-#include "prims/panel/property_record.h"
+#include "modules/property.h"
 
 namespace kn::panel {
 
@@ -33,10 +33,9 @@ DWORD ComposeArgb(int a, int r, int g, int b);
 }  // namespace kn::panel
 
 // A colour set in the schematic through its swatch; stored with the design.
-// Output 0 Colour. It keeps the properties-panel record of a property
-// component (the shown flag and the panel item's layout) and stores it
-// unchanged.
-class CInstColour final : public CInst {
+// Output 0 Colour. As a property component it can show its colour on the
+// module's properties panel through the built-in "ColourControl" module.
+class CInstColour final : public CInstProperty {
  public:
   CInstColour(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y);
 
@@ -46,11 +45,19 @@ class CInstColour final : public CInst {
   void DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) override;
   bool HitTestBody(float x, float y) override;
   void OnBodyMouse(CMouseMsg* msg) override;
+  // Undo and redo: a COLORREF made opaque; the panel control is told, no
+  // trigger leaves output 0.
   void SetData(CPtrArray* data) override;
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
   CString GetName() override { return "Colour"; }
   CString GetHelpText() override;
+  void CreatePanelItem() override;
+  // Loads the "ColourControl" module into a panel item that has none.
+  void CreateWinCtrl() override;
+  // The control chose a colour: it becomes the component's, and goes out of
+  // output 0 with the control's id (once per id).
+  void SyncWinCtrl(int id, int index) override;
 
   // The rounded swatch at pixel (x, y) for zoom z.
   void DrawSwatch(Gdiplus::Graphics* g, float x, float y, float zoom);
@@ -61,7 +68,9 @@ class CInstColour final : public CInst {
 
   DWORD m_nColour = 0xFF000000;  // ARGB
   int m_lastSyncId = 0;
-  kn::panel::PropertyRecord m_property;
+
+ private:
+  void RepaintIfShown();
 };
 
 // Inputs: 0 Colour; outputs 0 alpha, 1 red, 2 green, 3 blue (0-255).

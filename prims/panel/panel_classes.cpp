@@ -2,10 +2,13 @@
 
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
+#include "prims/panel/builtin_controls.h"
+#include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_object.h"
+#include "prims/panel/index_selector.h"
 #include "prims/panel/key_primitives.h"
 #include "prims/panel/mod_start.h"
 #include "prims/panel/module_view_links.h"
@@ -16,6 +19,7 @@
 #include "prims/panel/shapes.h"
 #include "prims/panel/text.h"
 #include "prims/panel/transforms.h"
+#include "prims/panel/trigger_button.h"
 #include "prims/panel/view_area.h"
 
 namespace kn {
@@ -86,6 +90,11 @@ void RegisterPanelClasses() {
   RegisterComponentClass(187, &CreateComponentOf<CInstViewChildren>);
   RegisterComponentClass(188, &CreateComponentOf<CInstViewInParent>);
   RegisterComponentClass(162, &CreateComponentOf<CInstDrawScale>);
+  // Property components and the built-in controls of the properties panel.
+  RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
+  RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
+  RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
+  panel::RegisterBuiltinControls();
 }
 
 }  // namespace kn

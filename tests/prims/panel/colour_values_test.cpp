@@ -10,8 +10,10 @@
 
 #include "core/mouse_msg.h"
 #include "core/ui_services.h"
+#include "modules/panel_item.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "tests/prims/panel/colour_dialog_driver.h"
 #include "tests/prims/panel/value_source.h"
 
 namespace kn::test {
@@ -289,19 +291,23 @@ TEST_F(ColourValuesTest, ColourReadsEveryStoredForm) {
     auto* c = Make<CInstColour>(kColour);
     EXPECT_EQ(Load(c, f.bytes, f.version), 0) << "version " << f.version;
     EXPECT_EQ(c->m_nColour, 0xFF010203u) << "version " << f.version;
-    EXPECT_EQ(c->m_property.shown, f.shown) << "version " << f.version;
-    EXPECT_EQ(c->m_property.hasItem, f.hasItem) << "version " << f.version;
-    EXPECT_EQ(c->m_property.item.layout.size(), f.records) << "version " << f.version;
-    EXPECT_EQ(c->m_property.item.order.size(), f.positions) << "version " << f.version;
-    if (f.records > 1) EXPECT_FLOAT_EQ(c->m_property.item.layout[1].originX, 5.0f);
+    EXPECT_EQ(c->m_bShowOnPanel, f.shown) << "version " << f.version;
+    ASSERT_EQ(c->m_pPanelItem != nullptr, f.hasItem) << "version " << f.version;
+    const auto layouts = [](CInstColour* x) { return x->m_pPanelItem ? x->m_pPanelItem->m_layout.size() : size_t{0}; };
+    const auto order = [](CInstColour* x) {
+      return x->m_pPanelItem ? x->m_pPanelItem->m_order : std::vector<short>();
+    };
+    EXPECT_EQ(layouts(c), f.records) << "version " << f.version;
+    EXPECT_EQ(order(c).size(), f.positions) << "version " << f.version;
+    if (f.records > 1) EXPECT_FLOAT_EQ(c->m_pPanelItem->m_layout[1].originX, 5.0f);
 
     // Saved again in the current form, it reads back the same.
     auto* again = Make<CInstColour>(kColour);
     EXPECT_EQ(Load(again, Saved(c), 100), 0);
     EXPECT_EQ(again->m_nColour, c->m_nColour);
-    EXPECT_EQ(again->m_property.shown, f.shown);
-    EXPECT_EQ(again->m_property.item.layout.size(), f.records);
-    EXPECT_EQ(again->m_property.item.order, c->m_property.item.order);
+    EXPECT_EQ(again->m_bShowOnPanel, f.shown);
+    EXPECT_EQ(layouts(again), f.records);
+    EXPECT_EQ(order(again), order(c));
   }
 }
 
@@ -354,30 +360,13 @@ TEST_F(ColourValuesTest, ShownOnThePanelTheBodyCarriesTheBadge) {
     return s.image;
   };
   const QImage plain = render();
-  c->m_property.shown = true;
+  c->m_bShowOnPanel = true;
   const QImage shown = render();
   EXPECT_EQ(shown.pixel(34, 55), 0xFFE6E6E6u);  // the letter
   EXPECT_NE(plain.pixel(34, 55), 0xFFE6E6E6u);
   EXPECT_NE(shown.pixel(52, 55), plain.pixel(52, 55));  // the shadow
   EXPECT_EQ(shown.pixel(25, 30), plain.pixel(25, 30));  // the swatch stays
 }
-
-// Runs act on the first modal colour dialog once it shows.
-class WhenColourDialog {
- public:
-  explicit WhenColourDialog(std::function<void(QColorDialog*)> act) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-      if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-        m_timer.stop();
-        act(d);
-      }
-    });
-    m_timer.start(5);
-  }
-
- private:
-  QTimer m_timer;
-};
 
 class RecordingView : public kn::SchematicView {
  public:

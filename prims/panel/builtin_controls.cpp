@@ -1,0 +1,223 @@
+#include "prims/panel/builtin_controls.h"
+
+#include <utility>
+
+#include "core/conn_kinds.h"
+#include "core/symbol.h"
+#include "modules/builtin_modules.h"
+#include "modules/inst_custom.h"
+#include "modules/module_io.h"
+#include "modules/panel_item.h"
+#include "modules/wireless_in.h"
+#include "prims/panel/colour_values.h"
+#include "prims/panel/gui_object.h"
+
+namespace kn::panel {
+
+namespace {
+
+// Catalogue types of the parts.
+constexpr short kModule = 1;
+constexpr short kGuiObject = 146, kViewArea = 420, kMouseArea = 65, kLeftDown = 89;
+constexpr short kFilledRect = 218, kText = 96, kColour = 403, kColourDialog = 171;
+constexpr short kTriggerStop = 67, kBoolNot = 256, kIntMult = 289, kColourToInt = 223, kIntToColour = 64;
+
+// Outputs and inputs used by the wiring.
+constexpr int kGuiArea = 1;          // "Set Position and Area"
+constexpr int kLeftDownClick = 2;     // "Trigger on Click"
+constexpr int kShapeArea = 1, kShapeColour = 2;
+constexpr int kTextArea = 1, kTextColour = 2, kTextString = 3;
+constexpr int kDialogOpen = 0, kDialogSetColour = 2;
+
+constexpr DWORD kLabelColour = 0xFF000000;
+constexpr DWORD kButtonFace = 0xFFC0C0C0;
+constexpr DWORD kBoxColour = 0xFFFFFFFF;
+constexpr DWORD kCheckColour = 0xFF203040;
+
+class Builder {
+ public:
+  Builder(CSynth* synth, const char* label)
+      : m_pModule(new CInstCustom(synth, nullptr, GetSymbolByType(kModule), 0, 0)) {
+    m_pModule->m_sLabel = label;
+  }
+
+  CInst* Add(short type, int x, int y) {
+    CInst* c = m_pModule->CreateInst(m_pModule->GetSynth(), m_pModule, type, x, y);
+    if (c == nullptr) return nullptr;
+    m_pModule->m_pContents->AddChild(c);
+    return c;
+  }
+  void Link(CInst* from, int out, CInst* to, int in) {
+    if (from && to) m_pModule->CreateLink(from, to, out, in);
+  }
+  // A module input or output of a kind chosen and stored with it, so that
+  // an input nothing inside reads keeps its kind too.
+  CInst* In(int kind, int y) {
+    CInst* c = Add(CInstAllIn::kGenericType, 0, y);
+    if (c) c->SetOutType(0, kind);
+    return c;
+  }
+  CInst* Out(int kind, int y) {
+    CInst* c = Add(CInstAllOut::kGenericType, 80, y);
+    if (c) c->SetInType(0, kind);
+    return c;
+  }
+  CInst* Colour(DWORD argb, int x, int y) {
+    auto* c = static_cast<CInstColour*>(Add(kColour, x, y));
+    if (c) c->m_nColour = argb;
+    return c;
+  }
+
+  // A "Properties" wireless input at panel position `position` feeding a GUI
+  // object of w x h grid units at (ox, oy); gives the GUI object and a View
+  // Area of its client rectangle.
+  CInstGuiObject* PanelView(int position, int row, float ox, float oy, int w, int h,
+                            CInst** area) {
+    auto* in = static_cast<CInstWirelessIn*>(Add(CInstWirelessIn::kType, 10, row));
+    in->m_sLabel = CPanelItem::kPropertiesLabel;
+    in->SetOutType(0, kKindView);
+    in->m_nPosition = static_cast<short>(position);
+    auto* gui = static_cast<CInstGuiObject*>(Add(kGuiObject, 20, row));
+    gui->m_fOriginX = ox;
+    gui->m_fOriginY = oy;
+    gui->m_nAreaWidth = w;
+    gui->m_nAreaHeight = h;
+    gui->m_viewRect = CAreaValue(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    Link(in, 0, gui, 0);
+    // The object's area is its own client size: View Area back into its
+    // "Set Position and Area" input.
+    *area = Add(kViewArea, 30, row);
+    Link(gui, 0, *area, 0);
+    Link(*area, 0, gui, kGuiArea);
+    return gui;
+  }
+
+  // Text of the string on `text`'s output in the area, in the colour.
+  void Text(CInst* view, CInst* area, CInst* text, DWORD colour, int row) {
+    CInst* t = Add(kText, 40, row);
+    Link(view, 0, t, 0);
+    Link(area, 0, t, kTextArea);
+    Link(Colour(colour, 30, row + 4), 0, t, kTextColour);
+    Link(text, 0, t, kTextString);
+  }
+
+  // The three module inputs: the value of the kind, the label and the empty
+  // string; gives the value and the label.
+  std::pair<CInst*, CInst*> Inputs(int valueKind) {
+    CInst* value = In(valueKind, 0);
+    CInst* label = In(kKindString, 4);
+    In(kKindString, 8);
+    return {value, label};
+  }
+
+  // The label as the panel's first view, 10 x 2 at the left.
+  void LabelView(CInst* label) {
+    CInst* area = nullptr;
+    CInstGuiObject* view = PanelView(0, 0, 0.0f, 0.0f, 10, 2, &area);
+    Text(view, area, label, kLabelColour, 0);
+  }
+
+  // A Filled Rect over the whole view in the colour on `colour`'s output.
+  void Fill(CInst* view, CInst* area, CInst* colour, int row) {
+    CInst* rect = Add(kFilledRect, 40, row);
+    Link(view, 0, rect, 0);
+    Link(area, 0, rect, kShapeArea);
+    Link(colour, 0, rect, kShapeColour);
+  }
+
+  // A Mouse Area over the view; gives the left press's trigger source.
+  CInst* Click(CInst* view, CInst* area, int row) {
+    CInst* mouse = Add(kMouseArea, 50, row);
+    Link(view, 0, mouse, 0);
+    Link(area, 0, mouse, 1);
+    CInst* down = Add(kLeftDown, 60, row);
+    Link(mouse, 0, down, 0);
+    return down;
+  }
+
+  CInstCustom* Finish() {
+    m_pModule->ArrangeConnectors();
+    return m_pModule;
+  }
+
+  CInstCustom* m_pModule;
+};
+
+}  // namespace
+
+CInstCustom* AuthorColourControl(CSynth* synth) {
+  Builder b(synth, "ColourControl");
+  auto [value, label] = b.Inputs(kKindColour);
+  b.LabelView(label);
+
+  CInst* swatchArea = nullptr;
+  CInstGuiObject* swatch = b.PanelView(1, 12, 10.0f, 0.0f, 4, 2, &swatchArea);
+  b.Fill(swatch, swatchArea, value, 12);
+  CInst* press = b.Click(swatch, swatchArea, 12);
+  CInst* dialog = b.Add(kColourDialog, 70, 12);
+  b.Link(press, kLeftDownClick, dialog, kDialogOpen);
+  b.Link(value, 0, dialog, kDialogSetColour);
+  b.Link(dialog, 0, b.Out(kKindColour, 12), 0);
+  return b.Finish();
+}
+
+CInstCustom* AuthorPushButton(CSynth* synth) {
+  Builder b(synth, "PushButton");
+  CInst* label = b.Inputs(kKindTrigger).second;
+
+  CInst* area = nullptr;
+  CInstGuiObject* view = b.PanelView(0, 0, 0.0f, 0.0f, 10, 2, &area);
+  b.Fill(view, area, b.Colour(kButtonFace, 30, 8), 8);
+  b.Text(view, area, label, kLabelColour, 0);
+  CInst* press = b.Click(view, area, 12);
+  b.Link(press, kLeftDownClick, b.Out(kKindTrigger, 12), 0);
+  return b.Finish();
+}
+
+CInstCustom* AuthorCheckBox(CSynth* synth) {
+  Builder b(synth, "CheckBox");
+  auto [value, label] = b.Inputs(kKindBoolean);
+  b.LabelView(label);
+
+  // The box, white; over it the check colour with alpha value x 255.
+  CInst* boxArea = nullptr;
+  CInstGuiObject* box = b.PanelView(1, 12, 10.0f, 0.0f, 2, 2, &boxArea);
+  b.Fill(box, boxArea, b.Colour(kBoxColour, 30, 16), 12);
+  CInst* checkRgb = b.Add(kColourToInt, 50, 24);
+  b.Link(b.Colour(kCheckColour, 40, 24), 0, checkRgb, 0);
+  CInst* alpha = b.Add(kIntMult, 60, 20);
+  b.Link(value, 0, alpha, 0);
+  b.Link(checkRgb, 0, alpha, 1);  // the check colour's alpha, 255
+  CInst* checkColour = b.Add(kIntToColour, 70, 20);
+  b.Link(alpha, 0, checkColour, 0);
+  for (int part = 1; part <= 3; ++part) b.Link(checkRgb, part, checkColour, part);
+  b.Fill(box, boxArea, checkColour, 20);
+
+  // A press sets the opposite of the value; the value's own trigger stops
+  // before it, so that showing the value does not change it.
+  CInst* press = b.Click(box, boxArea, 12);
+  CInst* stop = b.Add(kTriggerStop, 60, 8);
+  b.Link(value, 0, stop, 0);
+  CInst* opposite = b.Add(kBoolNot, 70, 12);
+  b.Link(stop, 0, opposite, 0);
+  b.Link(press, kLeftDownClick, opposite, 0);
+  b.Link(opposite, 0, b.Out(kKindBoolean, 12), 0);
+  return b.Finish();
+}
+
+const std::vector<BuiltinControl>& BuiltinControls() {
+  static const std::vector<BuiltinControl> controls = {
+      {kBuiltinColourControl, "ColourControl", &AuthorColourControl},
+      {kBuiltinPushButton, "PushButton", &AuthorPushButton},
+      {kBuiltinCheckBox, "CheckBox", &AuthorCheckBox},
+  };
+  return controls;
+}
+
+void RegisterBuiltinControls() {
+  for (const BuiltinControlBlob& blob : BuiltinControlBlobs()) {
+    RegisterBuiltinModule(blob.id, blob.data, blob.size);
+  }
+}
+
+}  // namespace kn::panel
