@@ -2,6 +2,7 @@
 
 #include "devices/asio_host.h"
 #include "devices/ds_output.h"
+#include "platform/audio/offline_driver.h"
 
 namespace kn {
 
@@ -19,6 +20,12 @@ void DeviceDrivers::StopDirectSound() { CDXLMain::StopDirectSound(); }
 
 void InstallDeviceDrivers() {
   static DeviceDrivers drivers;
+  // The program writes no file: its offline driver stands in for a sound
+  // card on a machine without one, so it keeps real time rather than
+  // rendering as fast as it can.
+  asio::OfflineConfig offline = asio::OfflineSettings();
+  offline.paced = true;
+  asio::SetOfflineSettings(offline);
   AsioBuildDriverList();
   SetAudioDrivers(&drivers);
 }

@@ -19,8 +19,9 @@ class DeviceDrivers : public AudioDrivers {
   void StopDirectSound() override;
 };
 
-// Program start: builds the ASIO driver list of this machine and installs
-// the drivers with the engine.
+// Program start: builds the ASIO driver list of this machine, with its
+// offline driver paced to real time, and installs the drivers with the
+// engine.
 void InstallDeviceDrivers();
 
 }  // namespace kn

@@ -228,7 +228,12 @@ void OfflineDriver::Run() {
     if (ready) WriteBlock(index);
     index ^= 1;
     if (m_config.paced) {
+      // Like a sound card's clock: after a stall (a slow block, a busy
+      // machine) the driver goes on from now instead of producing the
+      // missed blocks back to back.
       next += period;
+      const auto now = Clock::now();
+      if (now - next > 2 * period) next = now;
       std::this_thread::sleep_until(next);
     } else if (!ready) {
       // The host is not processing: no need to spin.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -128,6 +129,36 @@ TEST_F(OfflineDriverTest, PacedDriverKeepsRealTime) {
   const auto start = std::chrono::steady_clock::now();
   Render(config);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+}
+
+// After a stall (here the audio lock held for half a second) a paced driver
+// goes on at real time; it does not render the missed half second at once.
+TEST_F(OfflineDriverTest, PacedDriverDoesNotCatchUpAfterAStall) {
+  OfflineConfig config;
+  config.sampleRate = 44100;
+  config.bufferSize = 441;  // 10 ms a block
+  config.paced = true;
+  SetOfflineSettings(config);
+  kn::AsioBuildDriverList();
+  CStringArray names;
+  AsioGetDriverNames(names);
+  UseAsio(names.GetSize() - 1);
+  m_synth.StartAsio(false);
+  ASSERT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  ASSERT_TRUE(WaitFor([] { return OfflineFramesRendered() >= 2 * 441; }, 20000));
+  {
+    kn::AudioLock lock;
+    const auto stall = std::chrono::steady_clock::now();
+    WaitFor([&] { return std::chrono::steady_clock::now() - stall >= std::chrono::milliseconds(500); }, 2000);
+  }
+  const std::int64_t before = OfflineFramesRendered();
+  const auto start = std::chrono::steady_clock::now();
+  WaitFor([&] { return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(100); }, 2000);
+  const std::int64_t frames = OfflineFramesRendered() - before;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m_synth.StopAsio(false);
+  // Catching up would add the stall's 22,050 frames; half of them is the bound.
+  EXPECT_LT(frames, 44100 * (seconds + 0.25));
 }
 
 // A sine section built in a runner and played through the ASIO host and
