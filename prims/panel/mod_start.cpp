@@ -108,21 +108,26 @@ void CInstModStart::ClampViewArea(bool borderShown) {
   const float top = borderShown ? 1.0f : 0.0f;
   const float right = borderShown ? 3.0f : 1.0f;
   const float bottom = borderShown ? 1.0f : 0.0f;
-  const auto w = static_cast<float>(m_nAreaWidth);
-  const auto h = static_cast<float>(m_nAreaHeight);
   CAreaValue& r = m_viewRect;
-  if (r.x < left) {
-    r.width -= left - r.x;
-    r.x = left;
-  }
-  if (r.y < top) {
-    r.height -= top - r.y;
-    r.y = top;
-  }
-  r.x = std::min(r.x, w - r.width - right);
-  r.y = std::min(r.y, h - r.height - bottom);
-  r.width = std::max(1.0f, std::min(r.width, w - r.x - right));
-  r.height = std::max(1.0f, std::min(r.height, h - r.y - bottom));
+  // Each axis on its own. A body too small to hold one unit of view between
+  // its margins leaves the view a single place, one unit at the first
+  // margin; the steps below would move it back and forth at every pass, so
+  // that a design saved and loaded again would not keep its panel.
+  auto clamp = [](float& pos, float& size, float area, float before, float after) {
+    if (area - before - after < 1.0f) {
+      pos = before;
+      size = 1.0f;
+      return;
+    }
+    if (pos < before) {
+      size -= before - pos;
+      pos = before;
+    }
+    pos = std::min(pos, area - size - after);
+    size = std::max(1.0f, std::min(size, area - pos - after));
+  };
+  clamp(r.x, r.width, static_cast<float>(m_nAreaWidth), left, right);
+  clamp(r.y, r.height, static_cast<float>(m_nAreaHeight), top, bottom);
 }
 
 void CInstModStart::NotifyViewArea() {
@@ -166,6 +171,10 @@ void CInstModStart::ApplyEdgeAnchors() {
   if (m_flags & CInstGuiObject::kAnchorBottom) {
     m_viewRect.height = static_cast<float>(m_nAreaHeight) - m_viewRect.y - (border ? 1.0f : 0.0f);
   }
+  // Two passes, as SetArea does: one pass leaves a view wider than the body
+  // (or narrower than one unit) outside, and the next refit (the next load
+  // of the design) would move it again.
+  ClampViewArea(border);
   ClampViewArea(border);
   NotifyViewArea();
 }
