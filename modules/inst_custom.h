@@ -70,9 +70,18 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   // The module among its siblings: body, shown panel, properties button,
   // transmitter symbol and connectors (modules/module_drawing.cpp).
   void Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int offsetY) override;
+  // The outline of a dragged module at grid (x, y): the body rectangle with
+  // a solid green pen of width 3.
+  void DrawOutline(CDC* dc, float zoom, int x, int y) override;
+  // Pixel hit test (pixels of the parent's schematic): the rectangle of
+  // GetRect, edges included.
+  bool HitTest(int x, int y, float zoom) override;
+  // The shown panel's client rectangle test; false without a shown panel.
+  bool HitTestPanel(float x, float y) override;
   // Mouse, cursor and window of the body, answered by the shown panel.
   void OnBodyMouse(CMouseMsg* msg) override;
-  // The body's grid rectangle: the grid position and the body size.
+  // The module's rectangle in pixels: the body with one grid unit of margin
+  // left and right for the connectors.
   void GetRect(int* x, int* y, int* w, int* h, float zoom) override;
   // Whether the shown panel reacts to the mouse at a point of the body (grid
   // units relative to the body): inside the panel's client rectangle, the
@@ -209,6 +218,13 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   void CollectViewInParents(CObArray& list);
   void CollectPresetInParents(CObArray& list);
   CInst* FindPresetManager();
+  // Finds and keeps the preset manager of the tree, has it rebuild its
+  // parameter list, and tells a host program (code 2) in host mode. Called
+  // after loading and after an edit.
+  void RebuildPresets();
+  // From this module up, the "To Child Presets" component that the first
+  // module's preset manager reaches from its output 0; null when none.
+  CInst* FindPresetChildrenInParents();
   bool HasSyncedCopies();
   int CountSyncedCopies();
   CInst* FindInstByType(short type) const;
@@ -240,6 +256,46 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   static void DrawTransmitterSymbol(Gdiplus::Graphics* g, float x, float y, float zoom, bool linked);
   // The properties button at the body's bottom right corner.
   void DrawPropertiesButton(Gdiplus::Graphics* g, float zoom);
+  // The module drawn in its own place (ref null) or in the place of a "Ref"
+  // component that shows it elsewhere: the body (own place only), the
+  // shown panel, the decorations and the connector glyphs. clip, when
+  // given, is in pixels of the containing schematic.
+  void DrawModule(Gdiplus::Graphics* g, float zoom, CInstReference* ref,
+                  const Gdiplus::RectF* clip);
+  // The connectors' shadows and glyphs, outputs first, as asked.
+  void DrawConnectorLayers(Gdiplus::Graphics* g, float zoom, bool glyphs, bool shadows);
+  // The names of the module's inputs on tabs over the body whose top-left
+  // pixel is (x, y) and whose width is width pixels.
+  void DrawPinLabels(Gdiplus::Graphics* g, float x, float y, float width, float zoom);
+  // The name shown for input i: the module input component's text ("<0>"
+  // none; empty: the component's label); empty when there is none.
+  CString GetPinLabel(int i) const;
+  // The text as written on a tab: shortened character by character and
+  // ended with "..." while it is wider than maxWidth pixels in font.
+  static CString FitText(Gdiplus::Graphics* g, const CString& text, const Gdiplus::Font& font,
+                         float maxWidth);
+  // The circle of arrows at the bottom left of the body whose top-left
+  // pixel is (x, y) and whose height is height pixels.
+  static void DrawSyncMark(Gdiplus::Graphics* g, float x, float y, float height, float zoom);
+  // The children and links, shifted by (-viewX, -viewY). With include
+  // components, only they are drawn (touchingOnly: with the links that end
+  // on one of them); otherwise all but the exclude components
+  // (touchingOnly: without the links that touch one of them). A module with
+  // a shown border panel among the included is drawn as its connectors
+  // when panelsAsConnectors is set. linksOnTop draws the links last,
+  // noLinks leaves them out. An exported or standalone build draws the
+  // modules only.
+  void DrawContents(Gdiplus::Graphics* g, float zoom, float viewX, float viewY,
+                    const std::vector<CInst*>& include, const std::vector<CInst*>& exclude,
+                    bool touchingOnly, int dx, int dy, bool panelsAsConnectors, bool linksOnTop,
+                    bool noLinks);
+  // DrawContents at the module's own zoom and view offset.
+  void DrawContentsInView(Gdiplus::Graphics* g, const std::vector<CInst*>& include,
+                          const std::vector<CInst*>& exclude, bool touchingOnly,
+                          bool panelsAsConnectors, bool linksOnTop, bool noLinks);
+  // Everything, at the module's zoom and view offset, with the "Links on
+  // top" setting.
+  void DrawContentsPlain(Gdiplus::Graphics* g);
 
   // --- Body, zoom and view ----------------------------------------------------
   // The body size: the shown panel's area, else m_nWidth and m_nHeight.

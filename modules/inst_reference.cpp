@@ -92,7 +92,7 @@ void CInstReference::Draw(Gdiplus::Graphics* g, float zoom, int offsetX, int off
     return;
   }
   m_nItemBase = 0;
-  module->DrawAt(g, zoom * m_x, zoom * m_y, zoom);
+  module->DrawModule(g, zoom, this, nullptr);
   DrawConnectors(g, zoom);
 }
 

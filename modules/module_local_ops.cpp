@@ -4,6 +4,7 @@
 // body.
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
+#include "core/schematic_services.h"
 #include "core/statics.h"
 #include "core/symbol.h"
 #include "core/synth.h"
@@ -116,10 +117,38 @@ void CInstCustom::OnBodyMouse(CMouseMsg* msg) {
 }
 
 void CInstCustom::GetRect(int* x, int* y, int* w, int* h, float zoom) {
-  *x = static_cast<int>(zoom * m_x);
-  *y = static_cast<int>(zoom * m_y);
-  *w = static_cast<int>(zoom * static_cast<float>(GetBodyWidth()));
+  *x = static_cast<int>(zoom * static_cast<float>(m_x + m_nBodyOffsetX - 1));
+  *y = static_cast<int>(zoom * static_cast<float>(m_y + m_nBodyOffsetY));
+  *w = static_cast<int>(zoom * static_cast<float>(GetBodyWidth() + 2));
   *h = static_cast<int>(zoom * static_cast<float>(GetBodyHeight()));
+}
+
+bool CInstCustom::HitTest(int x, int y, float zoom) {
+  // Pixels relative to the grid position.
+  const auto fx = static_cast<float>(static_cast<int>(static_cast<float>(x) - zoom * m_x));
+  const auto fy = static_cast<float>(static_cast<int>(static_cast<float>(y) - zoom * m_y));
+  const auto ox = static_cast<float>(m_nBodyOffsetX);
+  const auto oy = static_cast<float>(m_nBodyOffsetY);
+  const auto w = static_cast<float>(GetBodyWidth());
+  const auto h = static_cast<float>(GetBodyHeight());
+  if (fx < zoom * (ox - 1.0f) || fx > zoom * (ox + w + 1.0f)) return false;
+  return !(fy < zoom * oy || fy > zoom * (oy + h));
+}
+
+bool CInstCustom::HitTestPanel(float x, float y) {
+  if (m_pPanel == nullptr) return false;
+  return m_pPanel->Inst()->HitTestPanel(x, y);
+}
+
+void CInstCustom::DrawOutline(CDC* dc, float zoom, int x, int y) {
+  kn::SchematicPainter* painter = kn::GetSchematicPainter();
+  if (painter == nullptr) return;
+  const float left = static_cast<float>(x + m_nBodyOffsetX);
+  const float top = static_cast<float>(y + m_nBodyOffsetY);
+  const CRect rect(static_cast<int>(zoom * left), static_cast<int>(zoom * top),
+                   static_cast<int>(zoom * (left + static_cast<float>(GetBodyWidth()))),
+                   static_cast<int>(zoom * (top + static_cast<float>(GetBodyHeight()))));
+  painter->DrawOutlineRect(dc, rect, RGB(0, 255, 0), 3);
 }
 
 bool CInstCustom::HitTestBody(float x, float y) {

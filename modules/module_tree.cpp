@@ -11,6 +11,8 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/module_stream.h"
+#include "modules/preset_manager.h"
 
 namespace {
 
@@ -139,6 +141,50 @@ CInst* CInstCustom::FindPresetManager() {
     }
   });
   return found;
+}
+
+namespace {
+
+// Whether the component is among the children of the module or of a module
+// inside it; the component itself is only compared, never read.
+bool TreeHolds(const CInstCustom* module, const CInst* inst) {
+  bool found = false;
+  ForEachChildOf(module, [&](CInst* c) {
+    if (found) return;
+    if (c == inst) {
+      found = true;
+    } else if (CInstCustom* inner = AsChildModule(c)) {
+      found = TreeHolds(inner, inst);
+    }
+  });
+  return found;
+}
+
+}  // namespace
+
+void CInstCustom::RebuildPresets() {
+  // A manager found in an inner module and kept here is not told when it
+  // goes: keep it only while the tree still holds it.
+  if (m_pPresetManager && !TreeHolds(this, m_pPresetManager)) m_pPresetManager = nullptr;
+  if (m_pPresetManager == nullptr) m_pPresetManager = FindPresetManager();
+  if (auto* manager = dynamic_cast<kn::ModulePresetManager*>(m_pPresetManager)) {
+    manager->BuildParameterList();
+  }
+  CSynth* synth = GetSynth();
+  if (g_nHostMode != 0 && synth && synth->m_pfnHostCallback2 && synth->m_pHostContext2) {
+    synth->m_pfnHostCallback2(synth->m_pHostContext2, 2, 0);
+  }
+}
+
+CInst* CInstCustom::FindPresetChildrenInParents() {
+  for (CInstCustom* m = this; m != nullptr;
+       m = m->m_pParent ? kn::AsModule(m->m_pParent) : nullptr) {
+    if (m->m_pPresetManager == nullptr || m->m_pPresetChildren == nullptr) continue;
+    auto* manager = dynamic_cast<kn::ModulePresetManager*>(m->m_pPresetManager);
+    if (manager == nullptr) continue;
+    if (CInst* children = manager->GetLinkedPresetChildren()) return children;
+  }
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------

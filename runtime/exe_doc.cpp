@@ -177,6 +177,7 @@ void CEXEDoc::LoadSteps(CArchive& ar) {
   m_pModule->InitAfterLoad();
   synth.m_bitmapStore.PurgeUnused(true);
   synth.RelinkWireless();
+  m_pModule->RebuildPresets();
 
   synth.m_bNoRecompile = 0;
   synth.Recompile(true);

@@ -189,5 +189,11 @@ BOOL CEXEView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     m_bRepainting = false;
     return TRUE;
   }
+  // After an edit the design's preset parameters may have changed.
+  if (wParam == 1 && record != nullptr && *record == CSchematicWnd::kNotifyAfterChange) {
+    if (CEXEDoc* doc = GetDocument(); doc && doc->m_pModule) {
+      doc->m_pModule->RebuildPresets();
+    }
+  }
   return CView::OnNotify(wParam, lParam, result);
 }

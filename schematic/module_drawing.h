@@ -28,7 +28,8 @@ struct ContentsFilter {
 };
 
 // Draws the children and links of the module at the zoom, shifted by
-// (-originX, -originY). In an exported build only modules are drawn.
+// (-originX, -originY) (CInstCustom::DrawContents). In an exported or
+// standalone build only modules are drawn.
 void DrawContents(Graphics* g, CInstCustom* module, float zoom, float originX, float originY,
                   const ContentsFilter& filter);
 

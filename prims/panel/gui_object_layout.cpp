@@ -60,18 +60,25 @@ void CInstGuiObject::ClampViewArea(bool borderShown) {
   const auto w = static_cast<float>(m_nAreaWidth);
   const auto h = static_cast<float>(m_nAreaHeight);
   CAreaValue& r = m_viewRect;
-  if (r.x < m.left) {
-    r.width -= m.left - r.x;
-    r.x = m.left;
-  }
-  if (r.y < m.top) {
-    r.height -= m.top - r.y;
-    r.y = m.top;
-  }
-  r.x = std::min(r.x, w - r.width - m.right);
-  r.y = std::min(r.y, h - r.height - m.bottom);
-  r.width = std::max(1.0f, std::min(r.width, w - r.x - m.right));
-  r.height = std::max(1.0f, std::min(r.height, h - r.y - m.bottom));
+  // Each axis on its own. A body too small to hold one unit of view between
+  // its margins leaves the view a single place, one unit at the first
+  // margin; the steps below would move it back and forth at every pass, so
+  // that a design saved and loaded again would not keep its panel.
+  auto clamp = [](float& pos, float& size, float area, float before, float after) {
+    if (area - before - after < 1.0f) {
+      pos = before;
+      size = 1.0f;
+      return;
+    }
+    if (pos < before) {
+      size -= before - pos;
+      pos = before;
+    }
+    pos = std::min(pos, area - size - after);
+    size = std::max(1.0f, std::min(size, area - pos - after));
+  };
+  clamp(r.x, r.width, w, m.left, m.right);
+  clamp(r.y, r.height, h, m.top, m.bottom);
 }
 
 void CInstGuiObject::NotifyViewArea() {
@@ -113,6 +120,10 @@ void CInstGuiObject::ApplyEdgeAnchors() {
   if (m_flags & kAnchorBottom) {
     m_viewRect.height = static_cast<float>(m_nAreaHeight) - m_viewRect.y - m.bottom;
   }
+  // Two passes, as SetArea does: one pass leaves a view wider than the body
+  // (or narrower than one unit) outside, and the next refit (the next load
+  // of the design) would move it again.
+  ClampViewArea(border);
   ClampViewArea(border);
   NotifyViewArea();
 }

@@ -1,8 +1,8 @@
 // The component types of the module stream fuzz target and its seeds: plain
-// components with data of their own, module edges, front and properties
-// panels, the module class, and the system's own "Ref", "Pointer", "Child",
-// "Bus Create", "Bus Extract" and the property base with its panel item,
-// registered with the factory once.
+// components with data of their own, module edges, the module class, and
+// the system's own front-panel roots ("Module GUI", "Module Properties
+// GUI"), "Ref", "Pointer", "Child", "Bus Create", "Bus Extract" and the
+// property base with its panel item, registered with the factory once.
 #pragma once
 
 #include <vector>
@@ -18,9 +18,9 @@
 #include "modules/module_stream.h"
 #include "modules/panel_item.h"
 #include "modules/property.h"
-#include "modules/panel_root.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "prims/panel/mod_start.h"
 #include "prims/stream/bus_components.h"
 
 namespace kn::fuzz {
@@ -35,55 +35,6 @@ class FuzzInst : public CInst {
   LONG m_value = 0;
 };
 
-// A panel root that registers with its module while it exists and stores
-// its area (from version 53 on, as the panel components do) as its data.
-// Inputs: none for a front panel, four for a properties panel, so that the
-// module's connector arithmetic meets both.
-class FuzzPanel : public CInst, public kn::PanelRoot {
- public:
-  FuzzPanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y, bool properties)
-      : CInst(s, p, sym, x, y), m_bProperties(properties) {
-    if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
-  }
-  ~FuzzPanel() override {
-    if (m_pParent) kn::AsModule(m_pParent)->RemoveFrontPanel(this);
-  }
-  void SaveData(CArchive& ar) override { ar << m_nAreaWidth << m_nAreaHeight; }
-  void LoadData(CArchive& ar, short version) override {
-    if (version >= 53) ar >> m_nAreaWidth >> m_nAreaHeight;
-  }
-
-  CInst* Inst() override { return this; }
-  bool IsPropertiesPanel() override { return m_bProperties; }
-  int GetAreaWidth() override { return m_nAreaWidth; }
-  int GetAreaHeight() override { return m_nAreaHeight; }
-  void SetAreaWidth(int w) override { m_nAreaWidth = w; }
-  void SetAreaHeight(int h) override { m_nAreaHeight = h; }
-  kn::PanelRect GetViewRect() override { return m_view; }
-  void SetArea(float x, float y, float w, float h, bool) override { m_view = {x, y, w, h}; }
-  void ApplyEdgeAnchors() override {}
-  BYTE GetFlags() override { return kAnchorAll; }
-  bool HasNoBitmapInput() override { return true; }
-  bool IsInParent() override { return true; }
-  void SetInParent(bool) override {}
-  CLink* GetCaptureLink() override { return nullptr; }
-  int GetMouseCursorAt(float, float) override { return -1; }
-  bool CollectGuiInsts(CObArray&) override { return false; }
-  bool CollectGuiInstsViaWireless(CObArray&, CInstWirelessOut** output) override {
-    if (output) *output = nullptr;
-    return false;
-  }
-  void SetMouseMovesDefault(bool) override {}
-  void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
-                 bool) override {}
-
- private:
-  bool m_bProperties;
-  LONG m_nAreaWidth = 6;
-  LONG m_nAreaHeight = 3;
-  kn::PanelRect m_view;
-};
-
 // A property component: the system's property base and panel item (its GUI
 // module is not loaded while fuzzing, so the stored layout is kept as read).
 class FuzzProperty : public CInstProperty {
@@ -91,11 +42,6 @@ class FuzzProperty : public CInstProperty {
   using CInstProperty::CInstProperty;
   void CreatePanelItem() override { m_pPanelItem = new CPanelItem(this, nullptr); }
 };
-
-template <bool Properties>
-CInst* CreatePanel(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-  return new FuzzPanel(s, p, sym, x, y, Properties);
-}
 
 // A module input or output component that gives its module a connector.
 template <bool Input>
@@ -136,8 +82,11 @@ inline void Setup() {
     AddType(2, {}, {kKindFloat}, &CreateEdge<true>);
     AddType(4, {kKindFloat}, {}, &CreateEdge<false>);
     AddType(7, {kKindFloat, kKindInt}, {kKindFloat, kKindMidi}, plain);
-    AddType(631, {}, {}, &CreatePanel<false>);
-    AddType(632, {kKindFloat, kKindFloat, kKindInt, kKindInt}, {}, &CreatePanel<true>);
+    // The front-panel roots with the connectors of their catalogue entries.
+    AddType(16, {kKindView, kKindFloat, kKindFloat, kKindBoolean, kKindBoolean},
+            {kKindView, kKindFloat, kKindFloat}, &CreateComponentOf<CInstModStart>);
+    AddType(400, {kKindView, kKindFloat, kKindFloat, kKindBoolean},
+            {kKindView, kKindFloat, kKindFloat}, &CreateComponentOf<CInstModStartProps>);
     for (short type : {144, 158, 169, 365, 486, 487, 500}) AddType(type, {kKindMidi}, {kKindMidi}, plain);
     AddType(120, {kKindPointer, kKindTemplate}, {kKindTemplate}, &CreateComponentOf<CInstReference>);
     AddType(121, {}, {kKindPointer}, &CreateComponentOf<CInstPointer>);

@@ -76,8 +76,11 @@ std::vector<std::vector<BYTE>> ModuleRecords() {
   CInst* out = Add(module.get(), 4, 12, 10, "out");
   module->CreateLink(in, a, 0, 0);
   module->CreateLink(b, out, 0, 0);
-  Add(module.get(), 631, 2, 14, "front");
-  Add(module.get(), 632, 6, 14, "properties");
+  auto* front = static_cast<CInstModStart*>(Add(module.get(), 16, 2, 14, "front"));
+  front->SetArea(2.0f, 1.0f, 3.0f, 1.0f, true);
+  auto* props = static_cast<CInstModStartProps*>(Add(module.get(), 400, 6, 14, "properties"));
+  props->m_fOriginX = 1.5f;
+  module->m_pPanel = props;
   records.push_back(kn::fuzz::Save(module.get()));
 
   auto* inner = static_cast<CInstCustom*>(Add(module.get(), 1, 4, 4, "inner"));

@@ -104,6 +104,63 @@ TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
   }
 }
 
+TEST_F(ModStartTest, ABodyTooSmallForTheViewGivesItOnePlace) {
+  // Border shown: margins 1 + 3 across and 1 + 1 down leave no unit of view
+  // in a 2 x 2 body; every pass gives the same rectangle.
+  auto* root = In<CInstModStart>(m_module, kFrontRoot);
+  root->m_nAreaWidth = 2;
+  root->m_nAreaHeight = 2;
+  for (const CAreaValue& start : {CAreaValue(0, 1, 1, 1), CAreaValue(-1, 5, 4, 4)}) {
+    root->m_viewRect = start;
+    root->ClampViewArea(true);
+    const CAreaValue once = root->m_viewRect;
+    EXPECT_EQ(once.x, 1.0f);
+    EXPECT_EQ(once.y, 1.0f);
+    EXPECT_EQ(once.width, 1.0f);
+    EXPECT_EQ(once.height, 1.0f);
+    root->ClampViewArea(true);
+    EXPECT_EQ(root->m_viewRect.x, once.x);
+    EXPECT_EQ(root->m_viewRect.y, once.y);
+  }
+  // Without a border the margins are -1 + 1 across and none down: a body of
+  // height 0 holds no unit of view, a body of width 1 does (at -1, two
+  // passes as usual).
+  BoolInto(root, 3, true);
+  root->m_nAreaWidth = 1;
+  root->m_nAreaHeight = 0;
+  root->m_viewRect = CAreaValue(3, 3, 2, 2);
+  root->ClampViewArea(root->IsBorderShown());
+  root->ClampViewArea(root->IsBorderShown());
+  EXPECT_EQ(root->m_viewRect.x, -1.0f);
+  EXPECT_EQ(root->m_viewRect.width, 1.0f);
+  EXPECT_EQ(root->m_viewRect.y, 0.0f);
+  EXPECT_EQ(root->m_viewRect.height, 1.0f);
+}
+
+TEST_F(ModStartTest, EdgeAnchoringLeavesTheViewWhereTheNextRefitKeepsIt) {
+  // A loaded view wider than the body, and one narrower than a unit (only a
+  // stored rectangle can be): the refit of loading puts each where the
+  // next refit leaves it.
+  auto* root = In<CInstModStart>(m_module, kFrontRoot);
+  struct Case {
+    CAreaValue in;
+    float x, width;
+  };
+  const Case cases[] = {{{0, 1, 10, 1}, 1, 2}, {{3.5f, 1, 0.5f, 1}, 2, 1}};
+  for (const Case& c : cases) {
+    root->m_nAreaWidth = 6;
+    root->m_nAreaHeight = 3;
+    root->m_viewRect = c.in;
+    root->m_flags = 0;
+    root->ApplyEdgeAnchors();
+    EXPECT_EQ(root->m_viewRect.x, c.x);
+    EXPECT_EQ(root->m_viewRect.width, c.width);
+    root->ApplyEdgeAnchors();
+    EXPECT_EQ(root->m_viewRect.x, c.x);
+    EXPECT_EQ(root->m_viewRect.width, c.width);
+  }
+}
+
 TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
   auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_viewRect = CAreaValue(1, 1, 4, 1);
