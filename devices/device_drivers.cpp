@@ -17,6 +17,11 @@ int DeviceDrivers::AsioGetBufferGranularity() { return ::AsioGetBufferGranularit
 bool DeviceDrivers::InitDirectSound(int device) { return CDXLMain::InitDirectSound(device); }
 void DeviceDrivers::StopDirectSound() { CDXLMain::StopDirectSound(); }
 
+void DeviceDrivers::ReleaseEngine(CSynth* synth) {
+  AsioReleaseSynth(synth);
+  CDXLMain::ReleaseSynth(synth);
+}
+
 void InstallDeviceDrivers() {
   static DeviceDrivers drivers;
   AsioBuildDriverList();
