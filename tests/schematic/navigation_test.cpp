@@ -89,12 +89,7 @@ TEST_F(NavigationTest, EnteringShowsTheModuleContentsInTheWindow) {
   m_first->m_colour = 0xFF10E010;
   m_design->SetZoom(8.0f);
   M().EnterModule(CInstHandle(m_design));
-  // The buffers take the window's size for the build flags now in force.
-  m_wnd->SendMessage(WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  image.fill(0);
-  Graphics g(&image);
-  m_wnd->PaintToBuffer(&g, nullptr);
+  const QImage image = Paint();
   // The probe's body is (4, 5, 4, 4) in grid units: at zoom 8 its centre
   // lies at window (48, 56).
   EXPECT_EQ(image.pixel(48, 56), 0xFF10E010u);

@@ -17,15 +17,6 @@ class SelectionOverlayTest : public SchematicFixture {
     m_body = static_cast<MouseProbe*>(AddTo(m_root.get(), kProbe, 30, 20));
   }
   CSchematicModifier& M() { return m_wnd->m_modifier; }
-  QImage Paint() {
-    m_wnd->SendMessage(WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
-    m_wnd->RedrawAll();
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0);
-    Graphics g(&image);
-    m_wnd->PaintToBuffer(&g, nullptr);
-    return image;
-  }
   // A pixel inside the tab below its text, off the grid lines.
   static QPoint FillPixel(const RectF& tab) {
     int x = static_cast<int>(tab.X + tab.Width / 2);
