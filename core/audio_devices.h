@@ -70,6 +70,8 @@ class AudioDrivers {
   virtual int AsioGetBufferGranularity() = 0;
   virtual bool InitDirectSound(int device) = 0;
   virtual void StopDirectSound() = 0;
+  // The engine is going: a driver that serves it stops and forgets it.
+  virtual void ReleaseEngine(CSynth* /*synth*/) {}
 };
 
 }  // namespace kn

@@ -89,6 +89,8 @@ CSynth::~CSynth() {
     StopAsio(false);
     StopDirectSound(false);
   }
+  // Nor may a driver keep serving an engine that is gone.
+  if (kn::AudioDrivers* drivers = kn::GetAudioDrivers()) drivers->ReleaseEngine(this);
   {
     kn::AudioLock lock;
     if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);

@@ -24,6 +24,7 @@ class CCode;
 class CInst;
 class CInstContainer;
 class CProgressCounter;
+class CWnd;
 class CSoundProcess;
 
 namespace kn {
@@ -58,6 +59,19 @@ class CSynth : public CObject {
   void CaptureMouse();
   // True while the panel window has the keyboard focus; false without one.
   bool PanelHasKeyboardFocus();
+  // Makes the module the shown one: the module shown so far rebuilds its
+  // connectors, tells its children that the view leaves them and closes
+  // their windows; the new one opens its children's windows for the window
+  // at the zoom and view position (x, y) and tells them that the view
+  // enters. Showing the top container forgets where the view came from.
+  // User-interface thread; nothing for a null module.
+  void ShowModule(CInstContainer* module, CWnd* window, float zoom, int x, int y);
+  // As ShowModule, for the module the reference component shows; the
+  // reference is remembered as the place the view came from. Nothing when it
+  // shows no module.
+  void ShowModuleOf(CInst* reference, CWnd* window, float zoom, int x, int y);
+  // The shown module's children open their windows; nothing without one.
+  void OpenCurrentModuleWindows(CWnd* window, float zoom, int x, int y);
   // Repaint requests; see the source for when they are dropped.
   void InvalidateInst(CInst* inst, bool hasRect, int left, int top, int right, int bottom,
                       bool navigator);

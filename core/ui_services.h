@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/types.h"
 
@@ -47,6 +48,11 @@ class SchematicView {
   // history ignores it.
   virtual void RecordColourChange(CInst* /*inst*/, COLORREF /*before*/,
                                   COLORREF /*after*/) {}
+  // Records a file chosen in a component's file dialog as an undoable edit:
+  // the component's path goes from before to after. A window without an
+  // undo history ignores it.
+  virtual void RecordFileChoice(CInst* /*inst*/, const CString& /*before*/,
+                                const CString& /*after*/, int /*flags*/) {}
   // Takes the platform mouse capture for the window, so that moves and the
   // button release outside it still arrive; the taker gives it back with
   // the platform's release call.

@@ -18,6 +18,11 @@ int DeviceDrivers::AsioGetBufferGranularity() { return ::AsioGetBufferGranularit
 bool DeviceDrivers::InitDirectSound(int device) { return CDXLMain::InitDirectSound(device); }
 void DeviceDrivers::StopDirectSound() { CDXLMain::StopDirectSound(); }
 
+void DeviceDrivers::ReleaseEngine(CSynth* synth) {
+  AsioReleaseSynth(synth);
+  CDXLMain::ReleaseSynth(synth);
+}
+
 void InstallDeviceDrivers() {
   static DeviceDrivers drivers;
   // The program writes no file: its offline driver stands in for a sound

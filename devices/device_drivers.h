@@ -17,6 +17,7 @@ class DeviceDrivers : public AudioDrivers {
   int AsioGetBufferGranularity() override;
   bool InitDirectSound(int device) override;
   void StopDirectSound() override;
+  void ReleaseEngine(CSynth* synth) override;
 };
 
 // Program start: builds the ASIO driver list of this machine, with its

@@ -1,5 +1,6 @@
 #include "editing/inst_handle.h"
 
+#include "core/connectors.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
@@ -88,6 +89,36 @@ CString CInstHandle::GetHoverHelp() const {
   CString text = m_pInst->GetName();
   if (!help.IsEmpty()) text += CString(" - ") + help;
   return text;
+}
+
+int CInstHandle::GetInputCount() const { return m_pInst ? m_pInst->GetInputCount() : 0; }
+
+int CInstHandle::GetOutputCount() const { return m_pInst ? m_pInst->GetOutputCount() : 0; }
+
+PointF CInstHandle::GetConnectorCentre(int i, float zoom) const {
+  if (IsInputIndex(i)) {
+    const CInstInput* in = m_pInst->InputAt(i);
+    if (in) return PointF(zoom * in->GetX(), zoom * in->GetY());
+  } else if (IsOutputIndex(i)) {
+    const CInstOutput* out = m_pInst->OutputAt(i - GetInputCount());
+    if (out) return PointF(zoom * out->GetX(), zoom * out->GetY());
+  }
+  return PointF();
+}
+
+CString CInstHandle::GetConnectorName(int i) const {
+  if (!IsInputIndex(i) && !IsOutputIndex(i)) return CString();
+  if (CInstCustom* m = AsModule()) {
+    const std::vector<CInst*>& comps = IsInputIndex(i) ? m->m_inComps : m->m_outComps;
+    const size_t k = static_cast<size_t>(IsInputIndex(i) ? i : i - GetInputCount());
+    return k < comps.size() && comps[k] ? comps[k]->m_sLabel : CString();
+  }
+  if (IsInputIndex(i)) {
+    const CInstInput* in = m_pInst->InputAt(i);
+    return in ? in->GetName() : CString();
+  }
+  const CInstOutput* out = m_pInst->OutputAt(i - GetInputCount());
+  return out ? out->GetName() : CString();
 }
 
 BYTE CInstHandle::Send(int kind, int x, int y, float zoom, Graphics* g) const {

@@ -60,6 +60,19 @@ class CInstHandle {
   // Name and help of the component, shown as hover help.
   CString GetHoverHelp() const;
 
+  // Connectors, numbered inputs first, then outputs.
+  int GetInputCount() const;
+  int GetOutputCount() const;
+  int GetConnectorCount() const { return GetInputCount() + GetOutputCount(); }
+  bool IsInputIndex(int i) const { return i >= 0 && i < GetInputCount(); }
+  bool IsOutputIndex(int i) const { return i >= GetInputCount() && i < GetConnectorCount(); }
+  // The connector's position (grid units) times the zoom; (0, 0) for a bad
+  // number.
+  PointF GetConnectorCentre(int i, float zoom) const;
+  // The connector's name; for a module, the label of its module input or
+  // output component. Empty for a bad number.
+  CString GetConnectorName(int i) const;
+
   BYTE SendLButtonDown(int x, int y, float zoom, Graphics* g) const;
   BYTE SendLButtonUp(int x, int y, float zoom, Graphics* g) const;
   BYTE SendCaptureEnd(int x, int y, float zoom, Graphics* g) const;

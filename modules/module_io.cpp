@@ -9,6 +9,7 @@
 #include "core/symbol.h"
 #include "modules/boundary_ops.h"
 #include "modules/inst_custom.h"
+#include "modules/module_view_hooks.h"
 #include "modules/wireless_out.h"
 #include "platform/msgbox.h"
 
@@ -351,6 +352,7 @@ void RegisterModuleClasses() {
   }
   RegisterWirelessClasses();
   RegisterModulePointerClasses();
+  InstallModuleViewHooks();
 }
 
 }  // namespace kn

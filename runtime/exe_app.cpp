@@ -16,6 +16,7 @@
 #include "devices/ds_output.h"
 #include "devices/midi_devices.h"
 #include "platform/archive.h"
+#include "runtime/device_focus.h"
 #include "runtime/exe_doc.h"
 #include "runtime/exe_view.h"
 #include "runtime/main_frame.h"
@@ -61,6 +62,7 @@ BOOL CEXEApp::InitInstance() {
   if (m_registerClasses) m_registerClasses();
   Step("classes");
   kn::InstallDeviceDrivers();
+  kn::InstallDeviceFocusServices();
   Step("drivers");
   g_bExportedBuild = true;
   g_bStandaloneApp = true;

@@ -4,6 +4,7 @@
 #include "core/synth.h"
 #include "editing/action.h"
 #include "editing/colour_dialog_action.h"
+#include "editing/file_dialog_action.h"
 #include "modules/inst_custom.h"
 #include "schematic/schematic_wnd.h"
 
@@ -70,6 +71,13 @@ void CSchematicWnd::CommitAction(ModifierAction* action) {
 
 void CSchematicWnd::CommitColourDialog(CInstHandle inst, COLORREF before, COLORREF after) {
   CommitAction(new ActColourDialog(&m_modifier, m_modifier.GetCurrentModule(), inst, before, after));
+  Refresh();
+  m_modifier.UpdateNavigator(true);
+}
+
+void CSchematicWnd::CommitFileDialog(CInstHandle inst, const CString& before, const CString& after,
+                                     int flags) {
+  CommitAction(new ActFileDialog(&m_modifier, m_modifier.GetCurrentModule(), inst, before, after, flags));
   Refresh();
   m_modifier.UpdateNavigator(true);
 }

@@ -229,7 +229,7 @@ void CSchematicModifier::DrawOneSelected(Graphics* g, CInstHandle h,
 }
 
 void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bool frames,
-                                              bool modulesApart, bool /*labelTabs*/) {
+                                              bool modulesApart, bool labelTabs) {
   const BYTE savedPlain = m_bPlainOverlay;
   if (WhiteBackground()) m_bPlainOverlay = 1;
   CInstCustom* module = GetCurrentModulePtr();
@@ -275,6 +275,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
       RectF r = h.GetPixelRect(z);
       r.Offset(-ox, -oy);
       const bool blink = single && h.m_flag != 0;
+      if (single) DrawSelectionTexts(g, h, r);  // under the outline of one
       Pen pen(Color(blink ? kn::kSelectionOutlineBlink : ARGB(0xFFFFFFFF)), z / 4);
       if (single && frames && !loopLinks) {
         kn::DrawRoundedRectSquare(g, &pen, r.X, r.Y, r.Width, r.Height, 2 * z);
@@ -289,6 +290,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
         g->DrawLine(&pen, qx + q / 3, qy + q, qx + q / 2, qy + q);
         g->DrawArc(&pen, qx, qy, q, q, 0.0f, 90.0f);
       }
+      if (!single) DrawSelectionTexts(g, h, r);
     }
     if (modulesApart && frames) {
       SolidBrush grey{Color(kn::kNonModuleGrey)};
@@ -307,6 +309,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
     dashed.SetDashStyle(DashStyleDash);
     kn::DrawRoundedRectSquare(g, &dashed, s.X, s.Y, s.Width, s.Height, 2 * z);
   }
+  if (frames && !m_bPlainOverlay && labelTabs && single) DrawConnectorLabels(g);
   m_bPlainOverlay = savedPlain;
 }
 

@@ -121,6 +121,63 @@ void CSchematicModifier::RebuildPath() {
   }
 }
 
+void CSchematicModifier::ShowThroughEngine(CInstCustom* module, CInst* reference) {
+  float ox, oy;
+  GetViewOrigin(&ox, &oy);
+  const float zoom = GetZoom();
+  const int x = static_cast<int>(ox + 0.5f);
+  const int y = static_cast<int>(oy + 0.5f);
+  if (reference != nullptr) {
+    m_pSynth->ShowModuleOf(reference, m_pWnd, zoom, x, y);
+  } else {
+    m_pSynth->ShowModule(module, m_pWnd, zoom, x, y);
+  }
+  // Without a navigator bar the path simply follows the shown module.
+  RebuildPath();
+}
+
+void CSchematicModifier::EnterModule(CInstHandle handle) {
+  CInstCustom* module = handle.AsModule();
+  if (m_pSynth == nullptr || module == nullptr || module == GetCurrentModulePtr()) return;
+  ShowThroughEngine(module, nullptr);
+  m_selection.clear();
+  if (m_pWnd) m_pWnd->Refresh();
+}
+
+bool CSchematicModifier::EnterSelected(CInstHandle handle) {
+  if (m_pSynth == nullptr || handle.IsEmpty()) return false;
+  if (CInstCustom* module = handle.AsModule()) {
+    ShowThroughEngine(module, nullptr);
+  } else if (handle.Inst()->IsReference()) {
+    CInstContainer* before = m_pSynth->m_pCurrentModule;
+    ShowThroughEngine(nullptr, handle.Inst());
+    if (m_pSynth->m_pCurrentModule == before) return false;  // it shows no module
+  } else {
+    return false;
+  }
+  ClearSelection(false);
+  return true;
+}
+
+bool CSchematicModifier::GoToParent() {
+  CInstCustom* shown = GetCurrentModulePtr();
+  if (m_pSynth == nullptr || shown == nullptr || shown->m_pParent == nullptr) return false;
+  ShowThroughEngine(kn::AsModule(shown->m_pParent), nullptr);
+  ClearSelection(false);
+  m_selection.push_back(CInstHandle(shown));
+  return true;
+}
+
+void CSchematicModifier::GoToBookmark(int key) {
+  auto found = m_bookmarks.find(key);
+  if (found == m_bookmarks.end()) return;
+  CInstHandle target = found->second;
+  const CInstHandle shown = GetCurrentModule();
+  if (target == shown && !m_previousModule.IsEmpty()) target = m_previousModule;
+  m_previousModule = shown;
+  EnterModule(target);
+}
+
 void CSchematicModifier::SetBookmark(int key, CInstHandle module) {
   auto found = m_bookmarks.find(key);
   if (found != m_bookmarks.end()) {
@@ -329,6 +386,13 @@ RectF CSchematicModifier::GetSelectionDrawRect(bool withLinks) const {
   RectF r = GetComponentsRect(m_selection, true, true);
   if (withLinks) {
     for (CLink* link : kn::LinksOf(m_selection)) r = Union(r, CLinkHandle(link).GetBounds(z));
+  }
+  if (m_selection.size() == 1) {
+    constexpr float kEpsilon = 1.1920929e-7f;
+    for (const RectF& labels : {GetInputLabelsRect(m_selection.front()),
+                                GetOutputLabelsRect(m_selection.front())}) {
+      if (labels.Width > kEpsilon && labels.Height > kEpsilon) r = Union(r, labels);
+    }
   }
   r.Inflate(z / 4, z / 4);
   r.Width += z / 2;

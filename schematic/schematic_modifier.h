@@ -62,7 +62,24 @@ class CSchematicModifier {
   void RebuildPath();
   const std::vector<CInstCustom*>& GetPath() const { return m_path; }
 
+  // --- Going into and out of modules ------------------------------------------
+  // Each shows the module through the engine (CSynth::ShowModule) with the
+  // shown module's zoom and its origin rounded to whole pixels, and empties
+  // the selection; the path follows the shown module.
+  // Shows the module (nothing for a non-module or the shown one) and
+  // refreshes the window.
+  void EnterModule(CInstHandle handle);
+  // A module is shown, a reference component shows the module it refers to;
+  // false for anything else.
+  bool EnterSelected(CInstHandle handle);
+  // Shows the parent of the shown module and selects the module that was
+  // left; false while the top container is shown.
+  bool GoToParent();
+
   // --- Bookmarks (keys F1 to F24, 112 to 135) -----------------------------------
+  // The module of the key is shown; when it is shown already, the module
+  // shown before the last jump. Nothing for a key without a bookmark.
+  void GoToBookmark(int key);
   void SetBookmark(int key, CInstHandle module);
   void StoreBookmark(int key) { SetBookmark(key, GetCurrentModule()); }
   // key - 111 of the first key that holds the component; 0 when none or for
@@ -138,6 +155,17 @@ class CSchematicModifier {
   void RedrawComponentArea(Graphics* g, const RectF& rect, CInstHandle component);
   void DrawSelectionOverlay(Graphics* g, const RectF& rect, bool frames, bool modulesApart,
                             bool labelTabs);
+  // The connector label tabs of the single selected component: a tab for
+  // each named connector, round at its far end, with the name in it.
+  void DrawConnectorLabels(Graphics* g);
+  // The tab of connector i (inputs first) in schematic pixels.
+  RectF GetConnectorLabelRect(CInstHandle component, int i) const;
+  // The union of the tabs of all inputs (outputs); zero when there is none.
+  RectF GetInputLabelsRect(CInstHandle component) const;
+  RectF GetOutputLabelsRect(CInstHandle component) const;
+  // The sync count and module statistics over a selected component's
+  // rectangle (window pixels); nothing when neither applies.
+  void DrawSelectionTexts(Graphics* g, CInstHandle component, const RectF& r);
   // The module-button bar hanging from the rectangle's bottom with the
   // icons of the button codes (0 Delete ... 15 Front Panel Mode).
   void DrawModuleButtonBar(Graphics* g, float x, float y, float w, float h,
@@ -179,5 +207,8 @@ class CSchematicModifier {
   void DrawContentsApartFromSelection(Graphics* g, float ox, float oy, bool leaveOutSelection,
                                       bool linkFilter);
   std::vector<CInst*> SelectionInsts() const;
+  // The engine shows the module (or the reference's module) with the
+  // current zoom and rounded origin; the path is rebuilt.
+  void ShowThroughEngine(CInstCustom* module, CInst* reference);
   void DrawOneSelected(Graphics* g, CInstHandle h, bool single, bool frames, bool squareCorner);
 };

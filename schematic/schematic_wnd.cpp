@@ -439,6 +439,10 @@ void CSchematicWnd::OnSetFocus(CWnd* oldWnd) {
     // focus coming back to the same window leaves every device as it is.
     if (!locked && becameActive) services->ReopenMidiDevices(synth);
   }
+  RedrawToolboxWnd();
+}
+
+void CSchematicWnd::RedrawToolboxWnd() {
   if (m_pToolboxWnd && m_pToolboxWnd->m_hWnd) {
     m_pToolboxWnd->RedrawWindow(nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
   }

@@ -84,9 +84,26 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // Commits a colour chosen in the component's colour dialog (COLORREFs),
   // then repaints and refreshes the navigator.
   void CommitColourDialog(CInstHandle inst, COLORREF before, COLORREF after);
+  // Commits a file chosen in the component's file dialog (its path before
+  // and after), then repaints and refreshes the navigator.
+  void CommitFileDialog(CInstHandle inst, const CString& before, const CString& after, int flags);
   void NotifyOwnerChanging();
   void NotifyHostButton();
   void EndSyncPainter();
+
+  // --- Navigation (the editor's; m_bEditable) ------------------------------------
+  // Enters the one selected module; true when it was shown.
+  bool EnterSelectedModule();
+  // With exactly one module selected, EnterSelectedModule; there is no
+  // navigator to step forward in.
+  bool EnterOrForward();
+  // Shows the parent module with its own zoom and origin, the module left
+  // selected; false while the top container is shown.
+  bool GoToParentModule();
+  // The editor's navigation keys: F1 to F24 (with Shift: remember the
+  // shown module), PageUp and PageDown. True when the key was one of them.
+  bool RunNavigationKey(UINT key);
+  void RedrawToolboxWnd();
 
   // --- Cursor, status and hover --------------------------------------------------
   HCURSOR UpdateCursor(UINT flags, int x, int y);
@@ -113,6 +130,10 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   bool IsLightBackground() override { return m_bWhiteBackground; }
   void RecordColourChange(CInst* inst, COLORREF before, COLORREF after) override {
     CommitColourDialog(CInstHandle(inst), before, after);
+  }
+  void RecordFileChoice(CInst* inst, const CString& before, const CString& after,
+                        int flags) override {
+    CommitFileDialog(CInstHandle(inst), before, after, flags);
   }
   void CaptureMouse() override;
   bool HasKeyboardFocus() override;

@@ -16,17 +16,6 @@ class PaintPathTest : public SchematicFixture {
     m_body = static_cast<MouseProbe*>(AddTo(m_root.get(), kProbe, 30, 20));
     m_body->m_bPaints = true;
   }
-  // The picture the window paints, in premultiplied ARGB.
-  QImage Paint() {
-    // The buffers take the window's size for the build flags now in force.
-    m_wnd->SendMessage(WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
-    m_wnd->RedrawAll();
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0);
-    Graphics g(&image);
-    m_wnd->PaintToBuffer(&g, nullptr);
-    return image;
-  }
   static QRgb Blend(QRgb over, QRgb under) {
     const int a = qAlpha(over);
     auto mix = [a](int o, int u) { return (o * a + u * (255 - a) + 127) / 255; };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +228,18 @@ class SchematicFixture : public ModuleFixture {
     const float z = m_root->GetZoom();
     return CPoint(static_cast<int>((m_design->m_x + m_panel->m_view.x + gx) * z),
                   static_cast<int>((m_design->m_y + m_panel->m_view.y + gy) * z));
+  }
+
+  // The picture the window paints, in premultiplied ARGB; the buffers take
+  // the window's size for the build flags now in force first.
+  QImage Paint() {
+    m_wnd->SendMessage(WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
+    m_wnd->RedrawAll();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    Graphics g(&image);
+    m_wnd->PaintToBuffer(&g, nullptr);
+    return image;
   }
 
   LRESULT Send(UINT message, CPoint p, WPARAM flags = 0) {
