@@ -143,29 +143,6 @@ Decoded OperandSize(const Bytes& b) {
   }
 }
 
-// The REX forms of the summing loop's running sum, which names xmm8 (44:
-// the ModRM reg field + 8; 45: both fields + 8).
-Decoded ExtendedRegisters(const Bytes& b) {
-  if (b[1] != 0x0F) return {};
-  const int modrm = b[3];
-  if (modrm < 0) return {};
-  const bool rmExtended = b[0] == 0x45;
-  const int reg = RegField(modrm) + 8;
-  const int rm = RmField(modrm) + (rmExtended ? 8 : 0);
-  switch (b[2]) {
-    case 0x57:
-      if (modrm < 0xC0) return {};
-      return Line(4, "xorps xmm%d,xmm%d;\r\n", reg, rm);
-    case 0x58:
-      if (modrm < 0xC0) return {};
-      return Line(4, "addps xmm%d,xmm%d\r\n", reg, rm);
-    case 0x29:
-      if (rmExtended || (modrm & 0xC7) != 0x85) return {};
-      return Line(8, "movaps dword ptr[ebp+%d],xmm%d\r\n", b.D32(4), reg);
-    default: return {};
-  }
-}
-
 Decoded Decode(const Bytes& b) {
   switch (b[0]) {
     case 0x03:
@@ -181,8 +158,6 @@ Decoded Decode(const Bytes& b) {
       if (b[1] == 0xC3) return Line(2, "cmp eax,ebx;\r\n");
       return {};
     case 0x3D: return Line(5, "cmp eax,%d;\r\n", b.D32(1));
-    case 0x44:
-    case 0x45: return ExtendedRegisters(b);
     case 0x48: return Line(1, "dec eax;\r\n");
     case 0x4B: return Line(1, "dec ebx;\r\n");
     case 0x50: return Line(1, "push eax;\r\n");

@@ -46,14 +46,6 @@ bool AppendSectionCode(CString* buffer, int* position, const CString& text, cons
   return true;
 }
 
-void AppendCodeBytes(CString* buffer, int* position, const BYTE* bytes, int count) {
-  const int at = std::max(*position, 0);
-  const int end = at + std::max(count, 0);
-  if (buffer->GetLength() < end) buffer->GetBufferSetLength(end);
-  for (int i = at; i < end; ++i) buffer->SetAt(i, static_cast<char>(bytes[i - at]));
-  *position = end;
-}
-
 RoutineCheck CheckRoutine(const SectionRoutine& routine, std::size_t limit, const CodeBuffer& buffer) {
   if (!routine.errors.IsEmpty()) return RoutineCheck::Failed;
   const auto length = static_cast<std::size_t>(std::max(routine.length, 0));

@@ -55,10 +55,6 @@ bool AppendSectionCode(CString* buffer, int* position, const CString& text,
                        const CStringArray* names = nullptr,
                        const std::vector<std::int32_t>* values = nullptr);
 
-// Appends machine code bytes as they are (forms no assembler text has) at
-// *position, growing the buffer as needed, and advances *position.
-void AppendCodeBytes(CString* buffer, int* position, const BYTE* bytes, int count);
-
 // One routine built in memory.
 struct SectionRoutine {
   CString code;  // the bytes; only the first `length` count

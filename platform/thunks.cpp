@@ -21,18 +21,11 @@ namespace {
 //   push rbp; mov rbp,rsp          frame, so rsp can be realigned
 //   push rsi; push rdi             kept for the generated caller
 //   and rsp,-16                    SysV alignment at the call
-//   sub rsp,16; movups [rsp],xmm8  kept for the generated caller (below)
 //   mov edi,ecx                    this
 //   mov esi,[rbp+16] ...           a1..an into esi, edx, ecx, r8d, r9d
 //   mov rax,fn; call rax
-//   movups xmm8,[rsp]
 //   lea rsp,[rbp-16]; pop rdi; pop rsi; pop rbp
 //   ret 8*n                        the callee removes the arguments
-//
-// xmm8 is the one register beyond the classic eight that generated code
-// uses: no assembler form names it, and the poly-to-mono summing loop keeps
-// its running sum there across the calls of the poly code, whose out-calls
-// must not lose it (every xmm register is the callee's to change in C++).
 std::vector<std::uint8_t> EncodeOutCall(void* fn, int n) {
   std::vector<std::uint8_t> c = {
       0x55,                    // push rbp
@@ -40,8 +33,6 @@ std::vector<std::uint8_t> EncodeOutCall(void* fn, int n) {
       0x56,                    // push rsi
       0x57,                    // push rdi
       0x48, 0x83, 0xE4, 0xF0,  // and rsp,-16
-      0x48, 0x83, 0xEC, 0x10,  // sub rsp,16
-      0x44, 0x0F, 0x11, 0x04, 0x24,  // movups [rsp],xmm8
       0x89, 0xCF,              // mov edi,ecx
   };
   // mov <reg>,[rbp+16+8i]: ModRM 01 reg 101 with an 8-bit displacement.
@@ -64,7 +55,6 @@ std::vector<std::uint8_t> EncodeOutCall(void* fn, int n) {
   for (int i = 0; i < 8; ++i) c.push_back(static_cast<std::uint8_t>(target >> (8 * i)));
   const std::uint8_t tail[] = {
       0xFF, 0xD0,              // call rax
-      0x44, 0x0F, 0x10, 0x04, 0x24,  // movups xmm8,[rsp]
       0x48, 0x8D, 0x65, 0xF0,  // lea rsp,[rbp-16]
       0x5F,                    // pop rdi
       0x5E,                    // pop rsi

@@ -13,8 +13,8 @@
 // - Out-call trampolines let generated code call C++ with the member-call
 //   convention it was written for: `this` in ecx, 32-bit arguments pushed
 //   last to first, the callee removes them, the result in eax; the
-//   trampoline keeps ebx, esi, edi, ebp and xmm8 for the caller (eax, ecx,
-//   edx, the flags, xmm0-xmm7 and the x87 status may change). Each push
+//   trampoline keeps ebx, esi, edi and ebp for the caller (eax, ecx, edx,
+//   the flags, the SSE registers and the x87 status may change). Each push
 //   of generated code is one 8-byte slot in 64-bit mode; the argument is
 //   its low 32 bits. See OutCallAddress.
 #pragma once

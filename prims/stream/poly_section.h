@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/section_code.h"
 #include "platform/collections.h"
 
 class CPolySection : public CObject {
@@ -62,7 +61,10 @@ inline void AppendGateCopy(CString* buffer, int* position, int gateWords, std::i
   BYTE bytes[14] = {0x0F, 0x28, 0x85, 0, 0, 0, 0, 0x0F, 0x29, 0x85};
   std::memcpy(bytes + 3, &gateWords, 4);
   std::memcpy(bytes + 10, &outOffset, 4);
-  AppendCodeBytes(buffer, position, bytes, 14);
+  const int at = *position < 0 ? 0 : *position;
+  char* chars = buffer->GetBufferSetLength(std::max(buffer->GetLength(), at + 14));
+  std::memcpy(chars + at, bytes, 14);
+  *position = at + 14;
 }
 
 }  // namespace kn

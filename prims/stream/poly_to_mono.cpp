@@ -41,29 +41,18 @@ bool IsVoiceSource(CObject* entry) {
   return type == kTypeMidiToPoly || type == kTypeVoicesToPoly;
 }
 
-// The summing loop. "poly", "mono" and "mask" are bound to data-block
-// offsets; the %d are absolute addresses and jump distances. The running sum
-// of the blocks lives in xmm8 rather than in the mono cell: no assembler form
-// names xmm8, so the poly code leaves it alone (its out-call trampolines keep
-// it), and the lane-wise adds, in the same order from 0.0, land in the mono
-// cell once after the last block instead of going through memory per block.
-// The three xmm8 instructions are written as bytes between the texts.
+// The summing loop's three parts. "poly", "mono" and "mask" are bound to
+// data-block offsets; the %d are absolute addresses and jump distances.
 constexpr const char* kLoopHead =
     "push ebp;\npush ebx;\nxorps xmm0,xmm0;\nmov ebp,%d;\nmovaps mono,xmm0;\nmov esi,%d;\nmov eax,%d;\n"
-    "mov eax,[eax];\nmov ebx,eax;\n";
-constexpr BYTE kClearSum[] = {0x45, 0x0F, 0x57, 0xC0};  // xorps xmm8,xmm8
-constexpr const char* kLoopSkip = "cmp ebx,0;\njz %d;\n";
-constexpr const char* kLoopBodyToSum =
+    "mov eax,[eax];\nmov ebx,eax;\ncmp ebx,0;\njz %d;\n";
+constexpr const char* kLoopBodyToJump =
     "dec ebx;\nmov ebp,%d;\nmov eax,%d;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\n"
-    "mov eax,[eax];\nmov edi,eax;\ncall esi;\nmov ebp,edi;\nmovaps xmm0,poly;\nandps xmm0,mask;\n";
-constexpr BYTE kAddToSum[] = {0x44, 0x0F, 0x58, 0xC0};  // addps xmm8,xmm0
-constexpr const char* kLoopTest = "cmp ebx,0;\n";
+    "mov eax,[eax];\nmov edi,eax;\ncall esi;\nmov ebp,edi;\nmovaps xmm0,poly;\nandps xmm0,mask;\n"
+    "mov ebp,%d;\nmovaps xmm1,mono;\naddps xmm1,xmm0;\nmovaps mono,xmm1;\ncmp ebx,0;\n";
 constexpr const char* kLoopJump = "jnz %d;\n";
-constexpr const char* kLoopTailBase = "mov ebp,%d;\n";
-// movaps [ebp+mono],xmm8, the displacement following
-constexpr BYTE kStoreSum[] = {0x44, 0x0F, 0x29, 0x85};
 constexpr const char* kLoopTail =
-    "fld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\n"
+    "mov ebp,%d;\nfld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\n"
     "fst mono[2];\nfstp mono[3];\npop ebx;\npop ebp;\n";
 
 }  // namespace
@@ -206,29 +195,17 @@ void CInstPolyToMono::R2L_Compile(int id, CCode* code, int stage, CString* buffe
   names.Add("mask");
   const std::vector<std::int32_t> values = {poly, m_nMonoOffset, CSoundProcess::kVoiceAlive};
 
-  CString bodyToSum;
-  bodyToSum.Format(kLoopBodyToSum, tableAddress, tableAddress);
-  const int toJump = GetAssembledSize(bodyToSum, kn::EncodingTarget::X64) + static_cast<int>(sizeof kAddToSum) +
-                     GetAssembledSize(kLoopTest, kn::EncodingTarget::X64);
+  CString bodyToJump;
+  bodyToJump.Format(kLoopBodyToJump, tableAddress, tableAddress, mono);
+  const int toJump = GetAssembledSize(bodyToJump, kn::EncodingTarget::X64);
   constexpr int kJumpLength = 6;  // jnz with a 32-bit displacement
   CString jump;
   jump.Format(kLoopJump, -toJump - kJumpLength);
   CString head;
-  head.Format(kLoopHead, mono, codeAddress, countAddress);
-  CString skip;
-  skip.Format(kLoopSkip, toJump + kJumpLength);
-  CString tailBase;
-  tailBase.Format(kLoopTailBase, mono);
-  BYTE storeSum[sizeof kStoreSum + 4];
-  std::memcpy(storeSum, kStoreSum, sizeof kStoreSum);
-  std::memcpy(storeSum + sizeof kStoreSum, &m_nMonoOffset, 4);
-  kn::AppendSectionCode(buffer, position, head, &names, &values);
-  kn::AppendCodeBytes(buffer, position, kClearSum, sizeof kClearSum);
-  kn::AppendSectionCode(buffer, position, skip + bodyToSum, &names, &values);
-  kn::AppendCodeBytes(buffer, position, kAddToSum, sizeof kAddToSum);
-  kn::AppendSectionCode(buffer, position, CString(kLoopTest) + jump + tailBase, &names, &values);
-  kn::AppendCodeBytes(buffer, position, storeSum, sizeof storeSum);
-  kn::AppendSectionCode(buffer, position, kLoopTail, &names, &values);
+  head.Format(kLoopHead, mono, codeAddress, countAddress, toJump + kJumpLength);
+  CString tail;
+  tail.Format(kLoopTail, mono);
+  kn::AppendSectionCode(buffer, position, head + bodyToJump + jump + tail, &names, &values);
 }
 
 // --- Voice blocks --------------------------------------------------------------------

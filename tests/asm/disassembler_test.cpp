@@ -149,10 +149,6 @@ const LineCase kLines[] = {
     {"FF10", "call [eax];\r\n", 2},
     {"FFD0", "call eax;\r\n", 2},
     {"FFD6", "call esi;\r\n", 2},
-    // The summing loop's running sum in xmm8.
-    {"450F57C0", "xorps xmm8,xmm8;\r\n", 4},
-    {"440F58C0", "addps xmm8,xmm0\r\n", 4},
-    {"440F298550100000", "movaps dword ptr[ebp+4176],xmm8\r\n", 8},
     // Not decoded: the position stays.
     {"FFD7", "", 0},             // call edi
     {"C1A54400000003", "", 0},  // shift of a memory operand
@@ -162,8 +158,6 @@ const LineCase kLines[] = {
     {"D98405", "", 0},  // runs past the end
     {"660F72E217", "", 0},
     {"90", "", 0},
-    {"440F5885", "", 0},  // no memory form of the sum's add
-    {"450F2985", "", 0},
 };
 
 TEST(Disassembler, EveryLine) {

@@ -251,30 +251,6 @@ TEST(GeneratedCode, X87RunsAt53BitPrecisionAndMxcsrIsLeftAlone) {
   EXPECT_EQ(ControlWord(), before);
 }
 
-// A C++ function that changes xmm8, as any C++ may.
-void ClobberXmm8(std::uint32_t* self) {
-  asm volatile("pcmpeqd %%xmm8,%%xmm8" ::: "xmm8");
-  *self += 1;
-}
-
-TEST(GeneratedCode, OutCallKeepsXmm8ForTheCaller) {
-  auto* calls = static_cast<std::uint32_t*>(kn::LowAllocZeroed(4));
-  Block block;
-  SetCell(block.F(kA), 1.5f, -2, 3, 1e30f);
-  Code c;
-  c.Prologue();
-  c.I({0x44, 0x0F, 0x28, 0x85}, kA);  // movaps xmm8,[ebp+a]
-  c.I({0xB9}, calls);                 // mov ecx,calls
-  c.I({0xB8}, kn::OutCallAddress(reinterpret_cast<void*>(&ClobberXmm8), 0)).I({0xFF, 0xD0});
-  c.I({0x44, 0x0F, 0x29, 0x85}, kSum);  // movaps [ebp+sum],xmm8
-  c.Epilogue();
-  CodeBuffer b = Install(c);
-  RunCode(b.Address(), block.Address(), 0);
-  EXPECT_EQ(*calls, 1u);
-  EXPECT_EQ(std::memcmp(block.F(kSum), block.F(kA), 16), 0);
-  kn::LowFree(calls);
-}
-
 TEST(GeneratedCode, FrameLoopRunsEachFrameAsItsOwnCall) {
   Block block;
   // Each frame: the counter, and the x87 control word it started with,
