@@ -59,6 +59,7 @@ void SectionDriver::BuildRoutines(int id, BYTE* data, SectionRoutine& main, Sect
 void SectionDriver::SetValueAddresses(bool silenceTemplates) {
   BYTE* data = GetData();
   m_valueAddresses.assign(static_cast<std::size_t>(m_pOwner->GetInputCount()), nullptr);
+  m_frameCopies.reserve(m_valueAddresses.size());
   for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
     CInstInput* input = m_pOwner->InputAt(i);
     if (silenceTemplates && input->GetType() == kKindTemplate) continue;
@@ -201,17 +202,17 @@ void SectionDriver::RunBlock(int frames, float* const* channels, int channelCoun
     }
   }
   if (!runs) return;
-  const std::uint32_t code = m_pCodeBuffer->Address();
-  const std::uint32_t data = Addr32(m_pSoundProcess->m_pData);
   const int inputs = std::min(channelCount, static_cast<int>(m_valueAddresses.size()));
-  for (int i = 0; i < frames; ++i) {
-    RunCode(code, data, m_nSampleCounter + static_cast<std::uint32_t>(i));
-    for (int c = 0; c < inputs; ++c) {
-      if (channels[c] && m_valueAddresses[static_cast<std::size_t>(c)]) {
-        channels[c][i] = *m_valueAddresses[static_cast<std::size_t>(c)];
-      }
+  // The copies' room is reserved with the value addresses: nothing is
+  // allocated here on the audio thread.
+  m_frameCopies.clear();
+  for (int c = 0; c < inputs; ++c) {
+    if (channels[c] && m_valueAddresses[static_cast<std::size_t>(c)]) {
+      m_frameCopies.push_back({m_valueAddresses[static_cast<std::size_t>(c)], channels[c]});
     }
   }
+  RunFrames(m_pCodeBuffer->Address(), Addr32(m_pSoundProcess->m_pData), m_nSampleCounter,
+            static_cast<std::uint32_t>(frames), m_frameCopies.data(), static_cast<std::uint32_t>(m_frameCopies.size()));
   m_nSampleCounter += static_cast<std::uint32_t>(frames);
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/section_code.h"
+#include "platform/thunks.h"
 #include "platform/cstring.h"
 
 class CInst;
@@ -129,6 +130,8 @@ class SectionDriver {
   CSoundProcess* m_pSoundProcess = nullptr;  // owned
   std::uint32_t m_nSampleCounter = 0;
   std::vector<float*> m_valueAddresses;
+  // RunBlock's channel copies, room reserved with m_valueAddresses.
+  std::vector<FrameCopy> m_frameCopies;
   std::vector<CString> m_lastMessages;
 };
 

@@ -6,15 +6,11 @@
 // SysV arguments: edi = code, esi = data block, edx = sample counter.
 
         .intel_syntax noprefix
-        .text
 
-        .globl  kn_run_code
-        .type   kn_run_code, @function
-        .p2align 4
-kn_run_code:
-        .cfi_startproc
-        // Callee-saved registers of the SysV ABI; generated code may change
-        // any of them (it keeps only what its own frame pushes).
+        // The callee-saved registers of the SysV ABI, with their unwind
+        // notes: generated code may change any of them (it keeps only what
+        // its own frame pushes). 56 bytes of frame after the return address.
+        .macro SAVE_CALLEE_SAVED
         push    rbp
         .cfi_def_cfa_offset 16
         .cfi_offset rbp, -16
@@ -33,6 +29,31 @@ kn_run_code:
         push    r15
         .cfi_def_cfa_offset 56
         .cfi_offset r15, -56
+        .endm
+
+        .macro RESTORE_CALLEE_SAVED
+        pop     r15
+        .cfi_def_cfa_offset 48
+        pop     r14
+        .cfi_def_cfa_offset 40
+        pop     r13
+        .cfi_def_cfa_offset 32
+        pop     r12
+        .cfi_def_cfa_offset 24
+        pop     rbx
+        .cfi_def_cfa_offset 16
+        pop     rbp
+        .cfi_def_cfa_offset 8
+        .endm
+
+        .text
+
+        .globl  kn_run_code
+        .type   kn_run_code, @function
+        .p2align 4
+kn_run_code:
+        .cfi_startproc
+        SAVE_CALLEE_SAVED
         // One slot for the caller's x87 control word; it also leaves rsp
         // 16-byte aligned at the call below. (Switching the word only when
         // it differs was tried: no measurable gain.)
@@ -49,21 +70,81 @@ kn_run_code:
         fldcw   word ptr [rsp]
         add     rsp, 8
         .cfi_def_cfa_offset 56
-        pop     r15
-        .cfi_def_cfa_offset 48
-        pop     r14
-        .cfi_def_cfa_offset 40
-        pop     r13
-        .cfi_def_cfa_offset 32
-        pop     r12
-        .cfi_def_cfa_offset 24
-        pop     rbx
-        .cfi_def_cfa_offset 16
-        pop     rbp
-        .cfi_def_cfa_offset 8
+        RESTORE_CALLEE_SAVED
         ret
         .cfi_endproc
         .size   kn_run_code, .-kn_run_code
+
+        // Frame loop: runs the routine once per sample frame, as RunCode
+        // would frame by frame, and copies each value cell's float into its
+        // channel after every frame (see platform/thunks.h).
+        //
+        //   void kn_run_frames(uint32_t code, uint32_t dataBlock,
+        //                      uint32_t counter, uint32_t frames,
+        //                      const kn::FrameCopy* copies, uint32_t copyCount)
+        //
+        // SysV arguments: edi, esi, edx, ecx, r8, r9d. The loop's state lives
+        // in r12-r15 and in the frame: generated code has no form that names
+        // r8-r15, and the C++ its out-calls reach keeps r12-r15.
+        .globl  kn_run_frames
+        .type   kn_run_frames, @function
+        .p2align 4
+kn_run_frames:
+        .cfi_startproc
+        SAVE_CALLEE_SAVED
+        // [rsp]: the caller's control word; [rsp+2]: the word a frame left;
+        // [rsp+4]: data block; [rsp+8]: frames; [rsp+12]: copy count.
+        // rsp stays 16-byte aligned at the calls.
+        sub     rsp, 24
+        .cfi_def_cfa_offset 80
+        fnstcw  word ptr [rsp]
+        fldcw   word ptr [rip + kn_generated_x87_cw]
+        mov     dword ptr [rsp + 4], esi
+        mov     dword ptr [rsp + 8], ecx
+        mov     dword ptr [rsp + 12], r9d
+        mov     r12d, edi           // code address
+        mov     r13d, edx           // counter of frame 0
+        xor     r14d, r14d          // frame index
+        mov     r15, r8             // copies
+        test    ecx, ecx
+        jz      .Lframes_done
+.Lframe:
+        mov     eax, r12d
+        mov     edi, dword ptr [rsp + 4]
+        lea     ecx, [r13 + r14]    // counter + i, wrapping as 32 bits
+        call    rax
+        mov     ecx, dword ptr [rsp + 12]
+        mov     rdx, r15
+        test    ecx, ecx
+        jz      .Lcopies_done
+.Lcopy:
+        mov     rax, qword ptr [rdx]
+        mov     eax, dword ptr [rax]
+        mov     r8, qword ptr [rdx + 8]
+        mov     dword ptr [r8 + r14 * 4], eax
+        add     rdx, 16
+        dec     ecx
+        jnz     .Lcopy
+.Lcopies_done:
+        // Every frame starts with the generated code's control word, as a
+        // call through RunCode does; it is loaded again only when a frame
+        // changed it.
+        fnstcw  word ptr [rsp + 2]
+        cmp     word ptr [rsp + 2], 0x027F
+        je      .Lword_kept
+        fldcw   word ptr [rip + kn_generated_x87_cw]
+.Lword_kept:
+        inc     r14d
+        cmp     r14d, dword ptr [rsp + 8]
+        jb      .Lframe
+.Lframes_done:
+        fldcw   word ptr [rsp]
+        add     rsp, 24
+        .cfi_def_cfa_offset 56
+        RESTORE_CALLEE_SAVED
+        ret
+        .cfi_endproc
+        .size   kn_run_frames, .-kn_run_frames
 
         .section .rodata
         .p2align 1

@@ -25,6 +25,12 @@
 extern "C" std::uint32_t kn_run_code(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter);
 
 namespace kn {
+struct FrameCopy;
+}
+extern "C" void kn_run_frames(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter,
+                              std::uint32_t frames, const kn::FrameCopy* copies, std::uint32_t copyCount);
+
+namespace kn {
 
 // The x87 control word generated code runs with.
 constexpr std::uint16_t kGeneratedCodeX87ControlWord = 0x027F;
@@ -33,6 +39,24 @@ constexpr std::uint16_t kGeneratedCodeX87ControlWord = 0x027F;
 // answers eax as the routine left it.
 inline std::uint32_t RunCode(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter) {
   return kn_run_code(code, dataBlock, counter);
+}
+
+// One channel of a frame loop: after frame i, dst[i] = *src.
+struct FrameCopy {
+  const float* src;
+  float* dst;
+};
+static_assert(sizeof(FrameCopy) == 16, "the frame loop reads a copy as two 8-byte pointers");
+
+// Runs the routine at `code` once per sample frame, `frames` times, with
+// edi = `dataBlock` and ecx = `counter` + i (wrapping as a 32-bit integer),
+// exactly as that many RunCode calls would, and after frame i copies each
+// copy's source float into element i of its destination. One entry for the
+// whole run: the registers are saved and the x87 control word is set once,
+// and set again before a frame only when the previous frame changed it.
+inline void RunFrames(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter, std::uint32_t frames,
+                      const FrameCopy* copies, std::uint32_t copyCount) {
+  kn_run_frames(code, dataBlock, counter, frames, copies, copyCount);
 }
 
 // Most 32-bit stack arguments an out-call passes (they travel in rsi, rdx,

@@ -251,6 +251,41 @@ TEST(GeneratedCode, X87RunsAt53BitPrecisionAndMxcsrIsLeftAlone) {
   EXPECT_EQ(ControlWord(), before);
 }
 
+TEST(GeneratedCode, FrameLoopRunsEachFrameAsItsOwnCall) {
+  Block block;
+  // Each frame: the counter, and the x87 control word it started with,
+  // into two cells; then a word of its own (truncation, 64-bit precision)
+  // that must not reach the next frame.
+  *block.U(0x1018) = 0x0C7F;
+  Code c;
+  c.Prologue();
+  c.I({0x89, 0x8D}, 0x1000);  // mov [ebp+0x1000],ecx
+  c.I({0xD9, 0xBD}, 0x1010);  // fnstcw [ebp+0x1010]
+  c.I({0x8B, 0x85}, 0x1010);  // mov eax,[ebp+0x1010]
+  c.I({0x25}, 0xFFFF);        // and eax,0xFFFF
+  c.I({0x89, 0x85}, 0x1004);  // mov [ebp+0x1004],eax
+  c.I({0xD9, 0xAD}, 0x1018);  // fldcw [ebp+0x1018]
+  c.Epilogue();
+  CodeBuffer b = Install(c);
+  std::uint32_t counters[5] = {}, words[5] = {};
+  const kn::FrameCopy copies[] = {{block.F(0x1000), reinterpret_cast<float*>(counters)},
+                                  {block.F(0x1004), reinterpret_cast<float*>(words)}};
+  const std::uint16_t before = ControlWord();
+  // The counter wraps as a 32-bit integer.
+  kn::RunFrames(b.Address(), block.Address(), 0xFFFFFFFEu, 4, copies, 2);
+  EXPECT_EQ(ControlWord(), before);
+  const std::uint32_t expected[] = {0xFFFFFFFEu, 0xFFFFFFFFu, 0, 1, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(counters[i], expected[i]) << i;
+    EXPECT_EQ(words[i], i < 4 ? kn::kGeneratedCodeX87ControlWord : 0u) << i;
+  }
+  // No frames: nothing runs, nothing is copied.
+  *block.U(0x1000) = 77;
+  kn::RunFrames(b.Address(), block.Address(), 5, 0, copies, 2);
+  EXPECT_EQ(*block.U(0x1000), 77u);
+  EXPECT_EQ(counters[0], 0xFFFFFFFEu);
+}
+
 TEST(GeneratedCode, DataBlockAtTheTopOfTheLowSpace) {
   // The highest 64 KiB that this build can hand out: just below 4 GiB, or
   // just below AddressSanitizer's shadow (0x7fff8000) in a sanitizer build.
