@@ -107,7 +107,7 @@ TEST_F(ModStartTest, ClientRectangleIsKeptInsideTheBody) {
 TEST_F(ModStartTest, ABodyTooSmallForTheViewGivesItOnePlace) {
   // Border shown: margins 1 + 3 across and 1 + 1 down leave no unit of view
   // in a 2 x 2 body; every pass gives the same rectangle.
-  auto* root = In<CInstModStart>(m_module, kFrontRoot);
+  auto* root = MakeIn<CInstModStart>(m_module, kFrontRoot);
   root->m_nAreaWidth = 2;
   root->m_nAreaHeight = 2;
   for (const CAreaValue& start : {CAreaValue(0, 1, 1, 1), CAreaValue(-1, 5, 4, 4)}) {
@@ -141,7 +141,7 @@ TEST_F(ModStartTest, EdgeAnchoringLeavesTheViewWhereTheNextRefitKeepsIt) {
   // A loaded view wider than the body, and one narrower than a unit (only a
   // stored rectangle can be): the refit of loading puts each where the
   // next refit leaves it.
-  auto* root = In<CInstModStart>(m_module, kFrontRoot);
+  auto* root = MakeIn<CInstModStart>(m_module, kFrontRoot);
   struct Case {
     CAreaValue in;
     float x, width;
