@@ -83,6 +83,8 @@ class Builder {
     gui->m_nAreaWidth = w;
     gui->m_nAreaHeight = h;
     gui->m_viewRect = CAreaValue(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    // No edge anchored: the view is exactly this rectangle, stored as such.
+    gui->m_flags = static_cast<BYTE>(gui->m_flags & ~CInstGuiObject::kAnchorAll);
     Link(in, 0, gui, 0);
     // The object's area is its own client size: View Area back into its
     // "Set Position and Area" input.

@@ -91,9 +91,10 @@ TEST_F(SelectionOverlayTest, SharedSyncIdIsCountedAtTheBottomLeft) {
     }
   }
   EXPECT_GT(changed, 10) << "\"x2 \" written";
-  // Left of the indent nothing changes.
+  // Left of the module's own sync mark (drawn from about 1.4 grid units in,
+  // once it has a copy) nothing changes.
   for (int y = static_cast<int>(r.GetBottom() - 10); y < static_cast<int>(r.GetBottom() - 2); ++y) {
-    for (int x = static_cast<int>(r.X + 2); x < static_cast<int>(r.X + 22); ++x) {
+    for (int x = static_cast<int>(r.X + 2); x < static_cast<int>(r.X + 10); ++x) {
       ASSERT_EQ(alone.pixel(x, y), synced.pixel(x, y)) << x << "," << y;
     }
   }
