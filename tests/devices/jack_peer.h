@@ -129,16 +129,17 @@ class JackPeer {
     auto* self = static_cast<JackPeer*>(arg);
     void* out = jack_port_get_buffer(self->m_out, frames);
     jack_midi_clear_buffer(out);
+    // The input buffer is read in this cycle or never: copy it out before
+    // waiting for the lock, which the test thread holds only for a moment.
     void* in = jack_port_get_buffer(self->m_in, frames);
-    std::unique_lock lock(self->m_mutex, std::try_to_lock);
-    if (!lock.owns_lock()) return 0;
+    std::vector<std::vector<unsigned char>> arrived;
     const jack_nframes_t count = jack_midi_get_event_count(in);
     for (jack_nframes_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
-      if (jack_midi_event_get(&event, in, i) == 0) {
-        self->m_received.emplace_back(event.buffer, event.buffer + event.size);
-      }
+      if (jack_midi_event_get(&event, in, i) == 0) arrived.emplace_back(event.buffer, event.buffer + event.size);
     }
+    std::lock_guard lock(self->m_mutex);
+    for (auto& m : arrived) self->m_received.push_back(std::move(m));
     jack_nframes_t at = 0;
     while (!self->m_toSend.empty() && at < frames) {
       const auto& m = self->m_toSend.front();
@@ -152,7 +153,7 @@ class JackPeer {
   jack_port_t* m_out = nullptr;
   jack_port_t* m_in = nullptr;
   std::string m_name;
-  // Shared with the JACK thread, which only tries the lock.
+  // Shared with the JACK thread; both sides hold the lock only briefly.
   std::mutex m_mutex;
   std::vector<std::vector<unsigned char>> m_toSend;
   std::vector<std::vector<unsigned char>> m_received;
