@@ -243,7 +243,7 @@ constexpr ElementRow kEl283[] = {
 // 407 "Format"
 constexpr ConnectorRow kIn407[] = {
     {kKindString, 0, 3, "Float or Int for formatting", "Value", 5},
-    {kKindString, 0, 5, "Format string (printf style)", "Format", 5},
+    {kKindString, 0, 5, "Format specification string", "Format", 5},
 };
 constexpr ConnectorRow kOut407[] = {
     {kKindString, 6, 3, "Formatted String", nullptr},
