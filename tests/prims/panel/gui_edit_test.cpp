@@ -364,6 +364,28 @@ TEST_F(GuiEditTest, DrawsTheTextInTheAreaAndPassesTheRequestOn) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(GuiEditTest, TheDrawnTextTakesTheFontsFaceAndStyle) {
+  SetText("MM");
+  m_area->m_area = CAreaValue(1.0f, 1.0f, 8.0f, 3.0f);
+  m_below->m_paint = Gdiplus::RectF(0.0f, 0.0f, 0.0f, 0.0f);
+  LookSource* look = Look();
+  look->m_text = 0xFF000000;
+  auto ink = [&](INT style) {
+    look->m_font = std::make_unique<Gdiplus::Font>("Arial", 4.0f, style, Gdiplus::UnitPixel);
+    Surface s;
+    m_top->OutputAt(0)->L2R_Draw(NewId(), s.g.get(), 0.0f, 0.0f, 10.0f, 0, nullptr, nullptr);
+    s.g.reset();
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) dark += qGray(s.image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+  };
+  const int regular = ink(Gdiplus::FontStyleRegular);
+  const int boldItalic = ink(Gdiplus::FontStyleBoldItalic);
+  EXPECT_GT(regular, 50);  // the size follows the area, not the font
+  EXPECT_GT(boldItalic, regular + regular / 5);
+}
+
 TEST_F(GuiEditTest, WithoutAnAreaNothingBelowIsDrawn) {
   m_area->m_bHasArea = false;
   Surface s;
