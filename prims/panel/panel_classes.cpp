@@ -7,6 +7,7 @@
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
 #include "prims/panel/gradients.h"
+#include "prims/panel/gui_edit.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/index_selector.h"
 #include "prims/panel/key_primitives.h"
@@ -94,6 +95,8 @@ void RegisterPanelClasses() {
   RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
   RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
   RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
+  // Controls with a window of their own.
+  RegisterComponentClass(193, &CreateComponentOf<CInstGuiEdit>);
   panel::RegisterBuiltinControls();
 }
 
