@@ -203,6 +203,11 @@ TEST_F(IndexSelectorTest, TheDropListReadsTheOptionsAndSetsTheSelection) {
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2].text, "c");
   EXPECT_TRUE(entries[1].flags & MF_CHECKED);
+  // At the box's bottom-left corner, (10, 2) of the panel.
+  float x = 10.0f, y = 2.0f, w = 1.0f, h = 1.0f;
+  ASSERT_TRUE(panel->R2L_GetWndArea(s->NewEventId(), &x, &y, &w, &h, 0));
+  EXPECT_EQ(menus.m_shown[0].screen,
+            window.ToScreen(CPoint(static_cast<int>(x + 0.5f), static_cast<int>(y + 0.5f))));
   EXPECT_TRUE(index->m_triggers.empty());
 
   ProcessPendingEvents();  // the chosen command reaches the panel window
