@@ -8,8 +8,6 @@
 
 namespace kn::ui {
 
-void FillQMenu(QMenu* qmenu, CMenu* menu, CCmdTarget* updater, const std::function<void(UINT)>& chosen);
-
 namespace {
 
 // The toolkit's menu, run modally until it closes.
