@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/frame.h"
+#include "platform/ui/popup_menus.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/wnd.h"
 
@@ -249,11 +250,8 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect* /
   CWnd* top = owner->GetTopLevelParent();
   if (dynamic_cast<CFrameWnd*>(top)) updater = top;
   if (updater) UpdateItems(updater);
-  UINT result = 0;
-  QMenu qmenu(owner->GetQWidget());
-  kn::ui::FillQMenu(&qmenu, this, updater, [&result](UINT id) { result = id; });
   HWND hwnd = owner->GetSafeHwnd();
-  qmenu.exec(QPoint(x, y));
+  const UINT result = kn::ui::CurrentPopupMenus().Track(*this, CPoint(x, y), owner, updater);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(result);
   if (result && !(flags & TPM_NONOTIFY)) ::PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(result, 0), 0);
   return TRUE;

@@ -240,12 +240,52 @@ CInstCustom* AuthorEditControl(CSynth* synth) {
   return b.Finish();
 }
 
+// 188 "Drop List": the label, and a box showing the selected option; a
+// press on the box opens a Drop List Control (237) under it with the options
+// of input 3 and the value of input 0 checked, and the chosen index leaves
+// output 0. The value and the options repaint the box.
+CInstCustom* AuthorDropList(CSynth* synth) {
+  constexpr short kDropList = 237, kAreaToFloat = 130, kRedraw = 132;
+  constexpr int kListX = 1, kListY = 2, kListOptions = 3, kListOpen = 4, kListCheck = 5;
+  constexpr int kListSelectedIndex = 1;  // the text shown is output 0, the selected string
+  constexpr int kAreaX = 0, kAreaHeight = 3, kRedrawDoIt = 1;
+
+  Builder b(synth, "Drop List");
+  auto [value, label] = b.Inputs(kKindInt);
+  CInst* options = b.In(kKindString, 12);
+  b.LabelView(label);
+
+  CInst* boxArea = nullptr;
+  CInstGuiObject* box = b.PanelView(1, 16, 10.0f, 0.0f, 10, 2, &boxArea);
+  b.Fill(box, boxArea, b.Colour(kBoxColour, 30, 20), 16);
+  CInst* press = b.Click(box, boxArea, 24);
+  CInst* list = b.Add(kDropList, 70, 24);
+  b.Link(box, 0, list, 0);
+  b.Link(options, 0, list, kListOptions);
+  b.Link(value, 0, list, kListCheck);
+  b.Link(press, kLeftDownClick, list, kListOpen);
+  // The menu opens at the box's bottom-left corner.
+  CInst* corner = b.Add(kAreaToFloat, 50, 32);
+  b.Link(boxArea, 0, corner, 0);
+  b.Link(corner, kAreaX, list, kListX);
+  b.Link(corner, kAreaHeight, list, kListY);
+  b.Text(box, boxArea, list, kLabelColour, 36);
+  // After the list has taken them, the value and the options repaint.
+  CInst* redraw = b.Add(kRedraw, 60, 40);
+  b.Link(box, 0, redraw, 0);
+  b.Link(value, 0, redraw, kRedrawDoIt);
+  b.Link(options, 0, redraw, kRedrawDoIt);
+  b.Link(list, kListSelectedIndex, b.Out(kKindInt, 12), 0);
+  return b.Finish();
+}
+
 const std::vector<BuiltinControl>& BuiltinControls() {
   static const std::vector<BuiltinControl> controls = {
       {kBuiltinEditControl, "EditControl", &AuthorEditControl},
       {kBuiltinColourControl, "ColourControl", &AuthorColourControl},
       {kBuiltinPushButton, "PushButton", &AuthorPushButton},
       {kBuiltinCheckBox, "CheckBox", &AuthorCheckBox},
+      {kBuiltinDropList, "Drop List", &AuthorDropList},
   };
   return controls;
 }

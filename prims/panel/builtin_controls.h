@@ -9,6 +9,9 @@
 //       output 0.
 //   187 "CheckBox": a label and a box, dark while the value is true; a
 //       click sets output 0 to the opposite of the value.
+//   188 "Drop List": a label and a box showing the selected option; a click
+//       opens a menu of the options (input 3, joined with ","), and the
+//       chosen index leaves output 0.
 // Inside each, wireless inputs labelled "Properties" (kind View) feed the GUI
 // objects drawn on the panel; module input 0 is the value (its trigger enters
 // there), input 1 the label, input 2 an empty string.
@@ -33,6 +36,7 @@ CInstCustom* AuthorEditControl(CSynth* synth);
 CInstCustom* AuthorColourControl(CSynth* synth);
 CInstCustom* AuthorPushButton(CSynth* synth);
 CInstCustom* AuthorCheckBox(CSynth* synth);
+CInstCustom* AuthorDropList(CSynth* synth);
 
 struct BuiltinControl {
   int id;

@@ -6,6 +6,7 @@
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
+#include "prims/panel/drop_list.h"
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_edit.h"
 #include "prims/panel/gui_object.h"
@@ -16,6 +17,7 @@
 #include "prims/panel/mouse_area.h"
 #include "prims/panel/mouse_drag.h"
 #include "prims/panel/mouse_primitives.h"
+#include "prims/panel/popup_list.h"
 #include "prims/panel/redraw.h"
 #include "prims/panel/shapes.h"
 #include "prims/panel/text.h"
@@ -97,6 +99,9 @@ void RegisterPanelClasses() {
   RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
   // Controls with a window of their own.
   RegisterComponentClass(193, &CreateComponentOf<CInstGuiEdit>);
+  // Lists: the popup list and the drop list (a platform menu).
+  RegisterComponentClass(194, &CreateComponentOf<CInstGuiPopupList>);
+  RegisterComponentClass(237, &CreateComponentOf<CInstGuiDropList>);
   panel::RegisterBuiltinControls();
 }
 

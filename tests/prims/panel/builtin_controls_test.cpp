@@ -189,15 +189,18 @@ TEST_F(BuiltinControlsTest, EachLoadsWithThePartsAPanelItemExpects) {
     int inputKind;  // of module input 0
     int outputKind;
     int panelInputs;
+    int moduleInputs = 3;  // a fourth, when there is one, is a string
   };
   for (const Case& c : {Case{kBuiltinEditControl, "EditControl", kKindString, kKindString, 2},
                         Case{kBuiltinColourControl, "ColourControl", kKindColour, kKindColour, 2},
                         Case{kBuiltinPushButton, "PushButton", kKindTrigger, kKindTrigger, 1},
-                        Case{kBuiltinCheckBox, "CheckBox", kKindBoolean, kKindBoolean, 2}}) {
+                        Case{kBuiltinCheckBox, "CheckBox", kKindBoolean, kKindBoolean, 2},
+                        Case{kBuiltinDropList, "Drop List", kKindInt, kKindInt, 2, 4}}) {
     std::unique_ptr<CInstCustom> m(LoadModuleResource(c.id, &m_synth));
     ASSERT_NE(m, nullptr) << c.label;
     EXPECT_EQ(m->m_sLabel, c.label);
-    ASSERT_EQ(m->GetInputCount(), 3) << c.label;
+    ASSERT_EQ(m->GetInputCount(), c.moduleInputs) << c.label;
+    if (c.moduleInputs > 3) EXPECT_EQ(m->InputAt(3)->GetType(), kKindString) << c.label;
     ASSERT_EQ(m->GetOutputCount(), 1) << c.label;
     EXPECT_EQ(m->InputAt(0)->GetType(), c.inputKind) << c.label;
     EXPECT_EQ(m->InputAt(1)->GetType(), kKindString) << c.label;

@@ -1,6 +1,6 @@
 // The Index Selector: options from its inputs, selection kept across
 // refills, triggers once per id, stored selection restored quietly, and the
-// properties-panel protocol with a drop-list module.
+// properties-panel protocol with the built-in "Drop List" module.
 #include "prims/panel/index_selector.h"
 
 #include <memory>
@@ -9,8 +9,14 @@
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
 #include "modules/panel_item.h"
+#include "modules/wireless_out.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "platform/ui/popup_menus.h"
+#include "prims/panel/drop_list.h"
+#include "prims/panel/gui_object.h"
+#include "prims/panel/mod_start.h"
+#include "tests/prims/panel/schematic_panel_window.h"
 #include "tests/prims/panel/value_source.h"
 
 namespace kn::test {
@@ -137,58 +143,102 @@ TEST_F(IndexSelectorTest, StoredSelectionAndPanelStateLoadQuietly) {
   EXPECT_TRUE(index->m_triggers.empty());
 }
 
-// A stand-in for the drop list: module inputs 0 to 3 feed a probe, and the
-// probe's int is module output 0.
+// On a module's properties panel the selector shows the built-in "Drop
+// List": it reads the options and the selection, a press on its box opens
+// the menu of the options with the selection checked, and the choice comes
+// back as the selection with one trigger of each output.
 TEST_F(IndexSelectorTest, TheDropListReadsTheOptionsAndSetsTheSelection) {
-  auto* blobModule = new CInstCustom(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
-  std::unique_ptr<CInstCustom> keep(blobModule);
-  blobModule->m_sLabel = "Drop List";
-  auto* probe = static_cast<ValueSource*>(
-      blobModule->CreateInst(&m_synth, blobModule, kSourceType, 20, 0));
-  blobModule->m_pContents->AddChild(probe);
-  for (int i = 0; i < 4; ++i) {
-    CInst* in = blobModule->CreateInst(&m_synth, blobModule, CInstAllIn::kGenericType, 0, 4 * i);
-    blobModule->m_pContents->AddChild(in);
-    in->SetOutType(0, i == 0 ? kKindInt : kKindString);
-    blobModule->CreateLink(in, probe, 0, 0);
-  }
-  CInst* out = blobModule->CreateInst(&m_synth, blobModule, CInstAllOut::kGenericType, 40, 0);
-  blobModule->m_pContents->AddChild(out);
-  out->SetInType(0, kKindInt);
-  blobModule->CreateLink(probe, out, 3, 0);
-  blobModule->ArrangeConnectors();
-  const std::vector<BYTE> blob = MakeBuiltinModuleBlob(blobModule);
-  RegisterBuiltinModule(kBuiltinDropList, blob.data(), blob.size());
-
-  auto* s = Selector("a,b,c");
-  auto [index, text] = Sinks(s);
+  SchematicPanelWindow window(&m_synth);
+  ui::ScriptedPopupMenus menus;
+  m_synth.m_pCurrentModule = m_root.get();
+  auto* module = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 10, 4);
+  m_root->m_pContents->AddChild(module);
+  auto* panel = static_cast<CInstModStartProps*>(MakeIn(module, 400));
+  panel->m_viewRect = CAreaValue(0.0f, 0.0f, 30.0f, 4.0f);
+  LinkIn(module, panel, 0, MakeIn(module, CInstWirelessOut::kType), 0);
+  auto* s = MakeIn<CInstIndexSelector>(module, kSelector);
+  ValueSource* list = MakeIn<ValueSource>(module, kSourceType);
+  list->m_text = "a,b,c";
+  LinkIn(module, list, 1, s, 0);
+  ValueSource* index = MakeIn<ValueSource>(module, kSourceType);
+  ValueSource* text = MakeIn<ValueSource>(module, kSourceType);
+  LinkIn(module, s, 0, index, 0);
+  LinkIn(module, s, 1, text, 0);
+  s->FillOptions();
+  s->MarkSelected(1);
   s->UpdateWinCtrl();
-  UnregisterBuiltinModule(kBuiltinDropList);
+  ASSERT_TRUE(module->IsShowingPropertiesPanel());
+  module->RelinkPropertiesOutputs();
+  index->m_triggers.clear();
+  text->m_triggers.clear();
+
   CPanelItem* item = s->m_pPanelItem;
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->m_pModule, nullptr);
   CInstCustom* gui = item->m_pModule;
+  EXPECT_EQ(gui->m_sLabel, "Drop List");
   ASSERT_EQ(gui->m_inComps.size(), 4u);
-  // Switching on sent the list (input 3) and then the value (input 0).
-  auto* inner = static_cast<ValueSource*>(gui->m_pContents->GetChild(0));
-  ASSERT_EQ(inner->m_triggers.size(), 2u);
-  EXPECT_NE(inner->m_triggers[0].id, inner->m_triggers[1].id);
-  // Module input 3 reads the options, input 0 the index.
   EXPECT_EQ(gui->m_inComps[3]->R2L_GetString(s->NewEventId(), 0, nullptr), "a,b,c");
-  s->MarkSelected(1);
-  EXPECT_EQ(gui->m_inComps[0]->R2L_GetInt(s->NewEventId(), 0), 1);
+  CInstGuiDropList* dropList = nullptr;
+  for (int i = 0; i < gui->m_pContents->GetChildCount(); ++i) {
+    if (auto* d = dynamic_cast<CInstGuiDropList*>(gui->m_pContents->GetChild(i))) dropList = d;
+  }
+  ASSERT_NE(dropList, nullptr);
+  // Switching on sent the options and then the selection.
+  EXPECT_EQ(dropList->R2L_GetString(s->NewEventId(), 0, nullptr), "b");
 
-  // The drop list chose option 2.
-  inner->m_int = 2;
-  gui->m_outComps[0]->L2R_TriggerId(900, 0);
+  // A press on the box (10..20 x 0..2 of the panel) opens the menu there.
+  CObArray views;
+  item->CollectPanelViews(views);
+  ASSERT_EQ(views.GetSize(), 2);
+  auto* box = static_cast<CInstGuiObject*>(views.GetAt(1));
+  menus.ChooseText("c");
+  CMouseMsg press;
+  press.m_nKind = CMouseMsg::LButtonDown;
+  press.m_fX = 12.0f;
+  press.m_fY = 1.0f;
+  box->L2R_MouseEvent(box->NewEventId(), &press, 0);
+  ASSERT_EQ(menus.m_shown.size(), 1u);
+  const auto& entries = menus.m_shown[0].entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].text, "c");
+  EXPECT_TRUE(entries[1].flags & MF_CHECKED);
+  // At the box's bottom-left corner, (10, 2) of the panel.
+  float x = 10.0f, y = 2.0f, w = 1.0f, h = 1.0f;
+  ASSERT_TRUE(panel->R2L_GetWndArea(s->NewEventId(), &x, &y, &w, &h, 0));
+  EXPECT_EQ(menus.m_shown[0].screen,
+            window.ToScreen(CPoint(static_cast<int>(x + 0.5f), static_cast<int>(y + 0.5f))));
+  EXPECT_TRUE(index->m_triggers.empty());
+
+  ProcessPendingEvents();  // the chosen command reaches the panel window
   EXPECT_EQ(s->m_nSelected, 2);
+  EXPECT_EQ(s->R2L_GetString(0, 1, nullptr), "c");
   ASSERT_EQ(index->m_triggers.size(), 1u);
-  EXPECT_EQ(index->m_triggers[0].id, 900);
-  EXPECT_EQ(text->m_triggers.size(), 1u);
+  ASSERT_EQ(text->m_triggers.size(), 1u);
+  EXPECT_EQ(index->m_triggers[0].id, text->m_triggers[0].id);
+  EXPECT_EQ(dropList->R2L_GetString(s->NewEventId(), 0, nullptr), "c");
+  // The box shows it: dark text on white, 10..20 x 0..2 at zoom 10.
+  QImage image(200, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::gray);
+  {
+    Gdiplus::Graphics g(&image);
+    box->L2R_Draw(box->NewEventId(), &g, 0.0f, 0.0f, 10.0f, 0, nullptr, nullptr);
+  }
+  EXPECT_EQ(image.pixel(102, 2), 0xFFFFFFFFu);
+  int dark = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 100; x < 200; ++x) dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 0);
 
-  // Hidden, the options are no longer offered at index 3.
+  // A new list reaches the box; hidden, the options are no longer offered.
+  list->m_text = "x,y";
+  s->L2R_TriggerId(s->NewEventId(), 0);
+  EXPECT_EQ(dropList->R2L_GetInt(s->NewEventId(), 2), 2);
+  EXPECT_EQ(dropList->R2L_GetString(s->NewEventId(), 0, nullptr), "x");
   s->UpdateWinCtrl();
   EXPECT_EQ(s->R2L_GetString(0, 3, nullptr), "");
+  m_synth.m_pCurrentModule = nullptr;
 }
 
 }  // namespace
