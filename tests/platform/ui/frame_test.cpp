@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -237,6 +238,8 @@ TEST_F(FrameTest, CloseDuringABoxOfNoWindowWaitsUntilTheBoxHasReturned) {
       poll.stop();
       askedToClose = true;
       frame->SendMessage(WM_CLOSE);  // the user closes the main window
+      // A box the close left open is answered here, so the test ends.
+      if (box->isVisible()) box->button(QMessageBox::No)->click();
       return;
     }
   });
