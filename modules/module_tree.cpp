@@ -12,7 +12,9 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "modules/module_stream.h"
+#include "modules/panel_item.h"
 #include "modules/preset_manager.h"
+#include "modules/property_pins.h"
 
 namespace {
 
@@ -104,10 +106,31 @@ CInst* CInstCustom::FindLinkedViewChildren() const {
   return kn::HasLinkFromFirstOutputOf(root, m_pViewChildren, root) ? m_pViewChildren : nullptr;
 }
 
+namespace {
+
+// The module the walk up the panels goes on at: the parent; for a module
+// without one, the module that holds the property component whose panel
+// item the module serves (reached through the item's pin in place of the
+// first module input). Null at the engine's top module, without an engine,
+// and for a parentless module that serves no property component.
+CInstCustom* PanelModuleAbove(CInstCustom* m) {
+  if (m->m_pParent) return kn::AsModule(m->m_pParent);
+  CSynth* synth = m->GetSynth();
+  if (synth == nullptr || static_cast<CInstContainer*>(m) == synth->m_pRootModule) return nullptr;
+  if (m->m_inComps.empty()) return nullptr;
+  auto* pin = dynamic_cast<CInstAllInProp*>(m->m_inComps.front());
+  CPanelItem* item = pin ? pin->m_pPanelItem : nullptr;
+  CInst* owner = item ? item->m_pOwner : nullptr;
+  return (owner && owner->m_pParent) ? kn::AsModule(owner->m_pParent) : nullptr;
+}
+
+}  // namespace
+
 CInst* CInstCustom::FindViewChildrenAbove() {
-  // The walk goes up the parents; a module without parent (the design's
-  // top, or a control module not attached) ends it.
-  for (CInstCustom* m = this; m != nullptr; m = m->m_pParent ? kn::AsModule(m->m_pParent) : nullptr) {
+  // Every module is looked at once: a control module that somehow sits
+  // below its own owner ends the walk instead of circling.
+  std::unordered_set<const CInstCustom*> seen;
+  for (CInstCustom* m = this; m != nullptr && seen.insert(m).second; m = PanelModuleAbove(m)) {
     if (CInst* found = m->FindLinkedViewChildren()) return found;
   }
   return nullptr;
@@ -115,7 +138,12 @@ CInst* CInstCustom::FindViewChildrenAbove() {
 
 void CInstCustom::CollectViewInParents(CObArray& list) {
   ForEachChildOf(this, [&](CInst* c) {
+    // A child module, or the control module of a property component shown
+    // on the properties panel.
     CInstCustom* module = AsChildModule(c);
+    if (module == nullptr && c->IsWinCtrlShown()) {
+      if (auto* item = static_cast<CPanelItem*>(c->GetWinCtrl())) module = item->m_pModule;
+    }
     if (module == nullptr) return;
     if (CInst* view = module->FindViewInParent()) list.Add(view);
     if (module->FindLinkedViewChildren() == nullptr) module->CollectViewInParents(list);

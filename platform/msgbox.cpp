@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/msgbox_owner.h"
 
 #include <cstdio>
 #include <deque>
@@ -11,6 +12,7 @@ namespace {
 struct State {
   std::mutex mutex;
   MessageBoxPresenter presenter;
+  MessageBoxPresenter ownerlessPresenter;
   std::thread::id uiThread;
   bool uiThreadSet = false;
   std::vector<MessageBoxRequest> log;
@@ -32,6 +34,12 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
   State& s = GetState();
   std::lock_guard lock(s.mutex);
   s.presenter = std::move(presenter);
+}
+
+void SetOwnerlessMessageBoxPresenter(MessageBoxPresenter presenter) {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  s.ownerlessPresenter = std::move(presenter);
 }
 
 void SetUiThread() {
@@ -97,7 +105,7 @@ std::vector<MessageBoxRequest> ScriptedMessageBoxes::Asked() const {
   return {s.log.begin() + static_cast<long>(start), s.log.end()};
 }
 
-int ShowMessage(const MessageBoxRequest& request) {
+int ShowMessageBox(const MessageBoxRequest& request, MessageBoxOwner owner) {
   State& s = GetState();
   MessageBoxPresenter presenter;
   {
@@ -114,7 +122,7 @@ int ShowMessage(const MessageBoxRequest& request) {
       return answer;
     }
     bool onUi = s.uiThreadSet && s.uiThread == std::this_thread::get_id();
-    if (onUi) presenter = s.presenter;
+    if (onUi) presenter = owner == MessageBoxOwner::None ? s.ownerlessPresenter : s.presenter;
   }
   if (presenter) return presenter(request);
   std::fprintf(stderr, "[message] %s%s%s\n", request.caption.IsEmpty() ? "" : request.caption.GetString(),
@@ -125,9 +133,9 @@ int ShowMessage(const MessageBoxRequest& request) {
 }  // namespace kn
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
-  return kn::ShowMessage({CString(text), CString(), type});
+  return kn::ShowMessageBox({CString(text), CString(), type}, kn::MessageBoxOwner::MainWindow);
 }
 
 int MessageBox(const char* text, const char* caption, UINT type) {
-  return kn::ShowMessage({CString(text), CString(caption), type});
+  return kn::ShowMessageBox({CString(text), CString(caption), type}, kn::MessageBoxOwner::MainWindow);
 }

@@ -13,8 +13,10 @@
 #include <QTextCursor>
 
 #include <map>
+#include <vector>
 
 #include "platform/msgbox.h"
+#include "platform/msgbox_owner.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/ui_internal.h"
 
@@ -39,35 +41,75 @@ QWidget* OwnerWidget(CWnd* parent) {
 
 namespace kn::ui {
 
-void InstallMessageBoxPresenter() {
-  SetMessageBoxPresenter([](const MessageBoxRequest& request) -> int {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (request.type & MB_ICONMASK) {
-      case MB_ICONSTOP: icon = QMessageBox::Critical; break;
-      case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-      case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
-      case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-      default: break;
-    }
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (request.type & MB_TYPEMASK) {
-      case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-      case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
-      case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-      default: break;
-    }
-    CString caption = request.caption;
-    if (caption.IsEmpty() && AfxGetApp()) caption = AfxGetApp()->m_pszAppName;
-    QMessageBox box(icon, ToQt(caption), ToQt(request.text), buttons, OwnerWidget(nullptr));
+namespace {
+
+// The boxes of no window open now, innermost last. User-interface thread
+// only.
+std::vector<QMessageBox*>& OwnerlessBoxes() {
+  static std::vector<QMessageBox*> boxes;
+  return boxes;
+}
+
+// Shows the box and answers the button that closed it. A box of the main
+// window is modal and shows the application's name for an empty caption;
+// a box of no window is not modal (every window stays usable while this
+// thread waits in its loop) and shows the caption as given.
+int RunMessageBox(const MessageBoxRequest& request, MessageBoxOwner owner) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (request.type & MB_ICONMASK) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  switch (request.type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    default: break;
+  }
+  const bool ownerless = owner == MessageBoxOwner::None;
+  CString caption = request.caption;
+  if (!ownerless && caption.IsEmpty() && AfxGetApp()) caption = AfxGetApp()->m_pszAppName;
+  QMessageBox box(icon, ToQt(caption), ToQt(request.text), buttons, ownerless ? nullptr : OwnerWidget(nullptr));
+  if (ownerless) {
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    OwnerlessBoxes().push_back(&box);
+    box.show();
+    loop.exec();
+    std::erase(OwnerlessBoxes(), &box);
+  } else {
     box.exec();
-    switch (box.standardButton(box.clickedButton())) {
-      case QMessageBox::Ok: return IDOK;
-      case QMessageBox::Yes: return IDYES;
-      case QMessageBox::No: return IDNO;
-      case QMessageBox::Cancel: return IDCANCEL;
-      default: return DefaultMessageBoxAnswer(request.type);
-    }
-  });
+  }
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return DefaultMessageBoxAnswer(request.type);
+  }
+}
+
+}  // namespace
+
+bool OwnerlessMessageBoxOpen() { return !OwnerlessBoxes().empty(); }
+
+void DismissOwnerlessMessageBoxes() {
+  const std::vector<QMessageBox*> open = OwnerlessBoxes();
+  for (QMessageBox* box : open) {
+    if (box->isVisible()) box->done(0);
+  }
+}
+
+void InstallMessageBoxPresenter() {
+  SetMessageBoxPresenter(
+      [](const MessageBoxRequest& request) { return RunMessageBox(request, MessageBoxOwner::MainWindow); });
+  SetOwnerlessMessageBoxPresenter(
+      [](const MessageBoxRequest& request) { return RunMessageBox(request, MessageBoxOwner::None); });
 }
 
 }  // namespace kn::ui

@@ -429,6 +429,15 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CFrameWnd::OnClose() {
+  // A message box of no window leaves the main window usable, so the close
+  // may come while a component waits for the box further down the stack.
+  // The box is answered first and the close comes back once that call has
+  // returned, so the document is not closed under it.
+  if (this == AfxGetMainWnd() && kn::ui::OwnerlessMessageBoxOpen()) {
+    kn::ui::DismissOwnerlessMessageBoxes();
+    PostMessage(WM_CLOSE);
+    return;
+  }
   if (CDocument* doc = GetActiveDocument()) {
     doc->OnCloseDocument();
     return;

@@ -67,6 +67,11 @@ inline CString FromQt(const QString& text) { return CString(Utf16ToCp1252(text.t
 // The window that holds the mouse capture, else null.
 CWnd* CaptureWindow();
 void InstallMessageBoxPresenter();
+// Whether a message box of no window is open (its caller waits in its loop
+// further down this thread's stack), and closing every such box, each then
+// answering its default. User-interface thread only.
+bool OwnerlessMessageBoxOpen();
+void DismissOwnerlessMessageBoxes();
 // Around the application's message loop: false when a quit came before it started.
 bool EnterMainLoop();
 void LeaveMainLoop();

@@ -12,6 +12,7 @@
 #include "prims/panel/gui_object.h"
 #include "prims/panel/index_selector.h"
 #include "prims/panel/key_primitives.h"
+#include "prims/panel/message_box.h"
 #include "prims/panel/mod_start.h"
 #include "prims/panel/module_view_links.h"
 #include "prims/panel/mouse_area.h"
@@ -95,6 +96,7 @@ void RegisterPanelClasses() {
   RegisterComponentClass(162, &CreateComponentOf<CInstDrawScale>);
   // Property components and the built-in controls of the properties panel.
   RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
+  RegisterComponentClass(18, &CreateComponentOf<CInstMsgBox>);
   RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
   RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
   // Controls with a window of their own.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "platform/msgbox_owner.h"
 #include "platform/ui/controls.h"
 #include "ui_test_util.h"
 
@@ -80,6 +81,35 @@ TEST(MessageBoxes, ScriptedAnswersShowNothing) {
   kn::ScriptedMessageBoxes script({IDYES});
   EXPECT_EQ(AfxMessageBox("Sure?", MB_YESNO), IDYES);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(MessageBoxes, BoxOfNoWindowLeavesTheWindowsUsableAndShowsTheCaptionAsGiven) {
+  QWidget other;
+  other.show();
+  QMessageBox* seen = nullptr;
+  bool modalWhileOpen = true;
+  bool timerRan = false;
+  QString title = "unset";
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible()) continue;
+      poll.stop();
+      seen = box;
+      modalWhileOpen = box->isModal() || QApplication::activeModalWidget() != nullptr;
+      title = box->windowTitle();
+      box->button(QMessageBox::No)->click();
+      return;
+    }
+  });
+  poll.start(5);
+  EXPECT_EQ(kn::ShowMessageBox({"Sure?", "", MB_YESNO | MB_ICONQUESTION}, kn::kMessageBoxNoOwner), IDNO);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_FALSE(modalWhileOpen);
+  EXPECT_TRUE(title.isEmpty()) << title.toStdString();
+  EXPECT_TRUE(timerRan);
 }
 
 TEST(MessageBoxes, TimersRunWhileTheBoxIsUp) {

@@ -4,11 +4,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <vector>
 
+#include "platform/msgbox_owner.h"
 #include "platform/ui/frame.h"
 #include "ui_test_util.h"
 
@@ -222,6 +225,34 @@ TEST_F(FrameTest, ClosingTheMainFrameEndsDocumentAndViews) {
   EXPECT_TRUE(frameLife.expired());
   EXPECT_EQ(app.m_pMainWnd, nullptr);
   EXPECT_EQ(static_cast<CSingleDocTemplate*>(app.GetDocTemplate())->GetDocument(), nullptr);
+}
+
+TEST_F(FrameTest, CloseDuringABoxOfNoWindowWaitsUntilTheBoxHasReturned) {
+  auto frameLife = frame->LifeToken();
+  bool askedToClose = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible()) continue;
+      poll.stop();
+      askedToClose = true;
+      frame->SendMessage(WM_CLOSE);  // the user closes the main window
+      // A box the close left open is answered here, so the test ends.
+      if (box->isVisible()) box->button(QMessageBox::No)->click();
+      return;
+    }
+  });
+  poll.start(5);
+  // The box is answered with its default; the frame and its document are
+  // still there when the caller of the box goes on.
+  EXPECT_EQ(kn::ShowMessageBox({"Busy", "", MB_YESNO}, kn::kMessageBoxNoOwner), IDNO);
+  EXPECT_TRUE(askedToClose);
+  EXPECT_FALSE(frameLife.expired());
+  EXPECT_NE(static_cast<CSingleDocTemplate*>(app.GetDocTemplate())->GetDocument(), nullptr);
+  // Then the close goes through.
+  EXPECT_TRUE(PumpUntil([&] { return frameLife.expired(); }));
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 TEST(CommandLine, FlagsAndFileName) {

@@ -231,20 +231,41 @@ TEST_F(ModuleDrawingTest, ContentsOfTheStandaloneRootAreItsModulesOnly) {
   auto* front = AddTo<CInstModStart>(m, kFrontRoot);
   ViewProbe* leaf = AddTo<ViewProbe>(m, kProbeType);
   m->CreateLink(front, leaf, 0, 0);
-  ViewProbe* loose = Probe();  // a primitive of the root
+  // A primitive of the root with a body of its own (a standard box): its
+  // place, grid (15, 10), is pixel (112, 72) once shifted by the view.
+  CInst* loose = AddTo<CInst>(m_root.get(), 218);
   loose->m_x = 15;
   loose->m_y = 10;
-  Gdiplus::Graphics g(&m_image);
-  const bool standalone = g_bStandalone;
-  g_bStandalone = true;
-  m_root->DrawContents(&g, 8.0f, 8.0f, 8.0f, {}, {}, false, 0, 0, false, false, false);
-  g_bStandalone = standalone;
-  // The panel, shifted by the view offset; no body around it.
+  auto drawContents = [&](bool standalone) {
+    Clear();
+    const bool savedStandalone = g_bStandalone;
+    const bool savedExported = g_bExportedBuild;
+    g_bStandalone = standalone;
+    g_bExportedBuild = false;
+    {
+      Gdiplus::Graphics g(&m_image);
+      m_root->DrawContents(&g, 8.0f, 8.0f, 8.0f, {}, {}, false, 0, 0, false, false, false);
+    }
+    g_bStandalone = savedStandalone;
+    g_bExportedBuild = savedExported;
+  };
+  auto paintedNearThePrimitive = [&] {
+    int n = 0;
+    for (int x = 100; x < 200; ++x) {
+      for (int y = 64; y < 120; ++y) n += At(x, y) != 0xFFFFFFFFu ? 1 : 0;
+    }
+    return n;
+  };
+  // In the editor the primitive and the module's body are drawn.
+  drawContents(false);
+  EXPECT_TRUE(IsBodyGrey(At(4, 12)));
+  EXPECT_GT(paintedNearThePrimitive(), 500);
+  // Standalone: the panel, shifted by the view offset, with no body around
+  // it, and nothing of the primitive.
+  drawContents(true);
   EXPECT_EQ(At(20, 20), 0xFFFF0000u);
   EXPECT_EQ(At(4, 12), 0xFFFFFFFFu);
-  // The primitive is not drawn.
-  EXPECT_EQ(At(112, 72), 0xFFFFFFFFu);
-  EXPECT_TRUE(loose->m_draws.empty());
+  EXPECT_EQ(paintedNearThePrimitive(), 0);
 }
 
 TEST_F(ModuleDrawingTest, ContentsAreFilteredByIncludeAndExclude) {
