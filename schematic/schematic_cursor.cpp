@@ -4,7 +4,9 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/window_at.h"
 #include "schematic/schematic_wnd.h"
+#include "schematic/toolbox_item_window.h"
 
 namespace {
 
@@ -64,7 +66,8 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
     if (x >= client.left && x < client.right && y >= client.top && y < client.bottom) {
       choose(m_bLButtonDown ? kSelectionDragCursor : 0);
     } else {
-      choose(m_modifier.AnySelectedIsModule() ? kToolboxModule : kToolboxOther);
+      choose(IsOverToolbox(CPoint(x, y)) && m_modifier.AnySelectedIsModule() ? kToolboxModule
+                                                                              : kToolboxOther);
     }
   }
   if (!decided && m_bLinkDrag) {
@@ -97,6 +100,17 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
   }
   m_nCursorId = id;
   return SetCursor(cursor);
+}
+
+bool CSchematicWnd::IsOverToolbox(CPoint client) const {
+  if (m_hWnd == nullptr) return false;
+  CPoint screen = client;
+  ClientToScreen(&screen);
+  auto* item = dynamic_cast<CToolboxItemWnd*>(kn::WindowFromPoint(screen));
+  if (item == nullptr) return false;
+  CRect r;
+  item->GetWindowRect(&r);
+  return r.PtInRect(screen);
 }
 
 BOOL CSchematicWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
