@@ -36,7 +36,7 @@ class SelectionFlashTest : public SchematicFixture {
   }
 
   // Inside the body, off the grid lines (every 8 pixels at zoom 8).
-  static constexpr CPoint kInside{29 * 8 + 12, 20 * 8 + 12};
+  const CPoint kInside{29 * 8 + 12, 20 * 8 + 12};
   static constexpr QRgb kArea = 0xFFC4C4C4;
   CInst* m_body = nullptr;
   std::vector<unsigned> m_sleeps;

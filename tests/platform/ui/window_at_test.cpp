@@ -9,7 +9,7 @@ namespace {
 
 TEST(WindowAt, FindsTheInnermostVisibleWindowUnderThePoint) {
   CWnd top;
-  ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, 1200, 40, 300, 200, nullptr, 0));
+  ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, 450, 300, 300, 200, nullptr, 0));
   CWnd child;
   ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 110, 70), &top, 7));
   CWnd hidden;
@@ -21,19 +21,19 @@ TEST(WindowAt, FindsTheInnermostVisibleWindowUnderThePoint) {
     CWnd* expected;
   };
   const Case cases[] = {
-      {"inside the child", CPoint(1215, 65), &child},
-      {"child's first pixel", CPoint(1210, 60), &child},
-      {"just right of the child", CPoint(1310, 65), &top},
-      {"under the hidden child", CPoint(1400, 65), &top},
-      {"the top window's last pixel", CPoint(1499, 239), &top},
-      {"beside the top window", CPoint(1500, 239), nullptr},
+      {"inside the child", CPoint(465, 345), &child},
+      {"child's first pixel", CPoint(460, 320), &child},
+      {"just right of the child", CPoint(560, 345), &top},
+      {"under the hidden child", CPoint(650, 345), &top},
+      {"the top window's last pixel", CPoint(749, 499), &top},
+      {"beside the top window", CPoint(750, 499), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(kn::WindowFromPoint(c.screen), c.expected);
   }
   top.ShowWindow(SW_HIDE);
-  EXPECT_EQ(kn::WindowFromPoint(CPoint(1215, 65)), nullptr) << "a hidden window is not found";
+  EXPECT_EQ(kn::WindowFromPoint(CPoint(465, 345)), nullptr) << "a hidden window is not found";
 }
 
 }  // namespace
