@@ -4,6 +4,8 @@
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "editing/connector_type_action.h"
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
 #include "tests/schematic/schematic_fixture.h"
 
 namespace {
@@ -99,6 +101,30 @@ TEST_F(ConnectorTypeCommitTest, StreamSectionKindsAskForAnAudioReset) {
     EXPECT_EQ(action.NeedsAudioReset(), c.reset);
     EXPECT_FALSE(action.TouchesWireless()) << "a probe is no wireless component";
   }
+}
+
+TEST_F(ConnectorTypeCommitTest, WirelessInputIsMatchedAgainUnderItsNewKind) {
+  MakeSymbol(CInstWirelessOut::kType, {kKindTemplate}, {});
+  MakeSymbol(CInstWirelessIn::kType, {}, {kKindTemplate});
+  kn::RegisterWirelessClasses();
+  auto* out = static_cast<CInstWirelessOut*>(AddTo(m_root.get(), CInstWirelessOut::kType, 1, 1));
+  out->m_sLabel = "x";
+  out->SetInType(0, kKindFloat);
+  CInstCustom* below = AddModule(m_root.get(), 100, 1, "below");
+  auto* in = static_cast<CInstWirelessIn*>(AddTo(below, CInstWirelessIn::kType, 1, 1));
+  in->m_sLabel = "x";
+  in->SetOutType(0, kKindFloat);
+  m_synth.RelinkWireless();
+  ASSERT_EQ(in->MatchedOutputs(), (std::vector<CInstWirelessOut*>{out}));
+
+  m_wnd->CommitConnectorType(CInstHandle(in), 0, kKindString);
+  EXPECT_TRUE(in->MatchedOutputs().empty()) << "a String input no longer matches a Float output";
+  ASSERT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
+  auto* action = static_cast<ModifierAction*>(m_wnd->m_undoStack.m_undo[0]);
+  EXPECT_TRUE(action->TouchesWireless());
+  action->Undo();
+  action->RelinkWirelessAfter(false, false, true);
+  EXPECT_EQ(in->MatchedOutputs(), (std::vector<CInstWirelessOut*>{out}));
 }
 
 }  // namespace
