@@ -17,11 +17,18 @@ constexpr const char* kLinkHoverText =
 constexpr const char* kLabelHoverText =
     "Click to set or change the name for the component. You can then tab between name fields";
 
+constexpr const char* kHidePropertiesTip = "Hide Module Properties";
+constexpr const char* kShowPropertiesTip = "Show Module Properties";
+constexpr const char* kHidePropertiesText = "Click to hide the module properties";
+constexpr const char* kShowPropertiesText =
+    "Click to show the module properties, CTRL + click to pin properties open";
+
 // Cursor ids of the editor's states; their pictures are not part of this
 // program, so they load as no cursor.
 constexpr UINT kPanDrag = 155, kPanReady = 156, kSelectionDragCursor = 157, kSelectionUp = 158;
 constexpr UINT kEdgeHorizontal = 142, kEdgeVertical = 143, kPanelMove = 171;
 constexpr UINT kLinkOk = 163, kLinkHighlight = 164, kLinkRefused = 165;
+constexpr UINT kPropertiesButton = 175;
 constexpr UINT kToolboxModule = 105, kToolboxOther = 167, kSyncModule = 177, kSyncOther = 178;
 constexpr UINT kSizeNwse = 1;  // the system size cursor, chosen by rule
 
@@ -79,6 +86,10 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
     CInstHandle hit;
     if (!m_modifier.HitTest(sp.x, sp.y, &hit)) {
       choose(0);
+    } else if (!g_bStandalone && hit.HitTestPropertiesButton(static_cast<float>(sp.x),
+                                                             static_cast<float>(sp.y), zoom)) {
+      // A standalone build draws no properties button.
+      choose(kPropertiesButton);
     } else if (hit.ClickBody(sp.x, sp.y, zoom)) {
       // The body takes the point: a text cursor over an edit body.
       choose(hit.GetBodyCursor(sp.x, sp.y) == 1 ? kCursorText : kCursorBody);
@@ -205,7 +216,14 @@ void CSchematicWnd::UpdateHoverHelp(int x, int y) {
     m_modifier.GetViewOrigin(&ox, &oy);
     RectF r = hit.GetPixelRect(z);
     r.Offset(-ox, -oy);
-    ShowTip(hit.GetHoverHelp(), r);
+    if (hit.HitTestPropertiesButton(static_cast<float>(sp.x), static_cast<float>(sp.y), z)) {
+      const bool shown = hit.AsModule()->IsShowingPropertiesPanel();
+      ShowTip(shown ? kHidePropertiesTip : kShowPropertiesTip,
+              RectF(r.GetRight() - 3 * z, r.GetBottom() - 2 * z, 2 * z, 2 * z));
+      SetStatusText(shown ? kHidePropertiesText : kShowPropertiesText);
+    } else {
+      ShowTip(hit.GetHoverHelp(), r);
+    }
     m_bToolTipShown = true;
     return;
   }
