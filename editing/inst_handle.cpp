@@ -35,6 +35,14 @@ RectF CInstHandle::GetPixelRect(float zoom) const {
   return RectF(x * zoom, y * zoom, w * zoom, h * zoom);
 }
 
+bool CInstHandle::HitTestPropertiesButton(float x, float y, float zoom) const {
+  CInstCustom* m = AsModule();
+  if (m == nullptr || !m->HasPropertiesPanel()) return false;
+  const RectF r = GetPixelRect(zoom);
+  const RectF button(r.GetRight() - 3 * zoom, r.GetBottom() - 2 * zoom, 2 * zoom, 2 * zoom);
+  return x >= button.X && x < button.GetRight() && y >= button.Y && y < button.GetBottom();
+}
+
 float CInstHandle::GetZoom() const {
   CInstCustom* m = AsModule();
   return m ? m->GetZoom() : 0.0f;

@@ -4,6 +4,7 @@
 #include "core/synth.h"
 #include "editing/action.h"
 #include "editing/colour_dialog_action.h"
+#include "editing/connector_type_action.h"
 #include "editing/file_dialog_action.h"
 #include "modules/inst_custom.h"
 #include "schematic/schematic_wnd.h"
@@ -80,4 +81,9 @@ void CSchematicWnd::CommitFileDialog(CInstHandle inst, const CString& before, co
   CommitAction(new ActFileDialog(&m_modifier, m_modifier.GetCurrentModule(), inst, before, after, flags));
   Refresh();
   m_modifier.UpdateNavigator(true);
+}
+
+void CSchematicWnd::CommitConnectorType(CInstHandle inst, int connector, int kind) {
+  CommitAction(new ActChangeConnectorType(&m_modifier, m_modifier.GetCurrentModule(), inst,
+                                          connector, kind));
 }

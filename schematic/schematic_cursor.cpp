@@ -4,7 +4,9 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/window_at.h"
 #include "schematic/schematic_wnd.h"
+#include "schematic/toolbox_item_window.h"
 
 namespace {
 
@@ -15,11 +17,18 @@ constexpr const char* kLinkHoverText =
 constexpr const char* kLabelHoverText =
     "Click to set or change the name for the component. You can then tab between name fields";
 
+constexpr const char* kHidePropertiesTip = "Hide Module Properties";
+constexpr const char* kShowPropertiesTip = "Show Module Properties";
+constexpr const char* kHidePropertiesText = "Click to hide the module properties";
+constexpr const char* kShowPropertiesText =
+    "Click to show the module properties, CTRL + click to pin properties open";
+
 // Cursor ids of the editor's states; their pictures are not part of this
 // program, so they load as no cursor.
 constexpr UINT kPanDrag = 155, kPanReady = 156, kSelectionDragCursor = 157, kSelectionUp = 158;
 constexpr UINT kEdgeHorizontal = 142, kEdgeVertical = 143, kPanelMove = 171;
 constexpr UINT kLinkOk = 163, kLinkHighlight = 164, kLinkRefused = 165;
+constexpr UINT kPropertiesButton = 175;
 constexpr UINT kToolboxModule = 105, kToolboxOther = 167, kSyncModule = 177, kSyncOther = 178;
 constexpr UINT kSizeNwse = 1;  // the system size cursor, chosen by rule
 
@@ -64,7 +73,8 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
     if (x >= client.left && x < client.right && y >= client.top && y < client.bottom) {
       choose(m_bLButtonDown ? kSelectionDragCursor : 0);
     } else {
-      choose(m_modifier.AnySelectedIsModule() ? kToolboxModule : kToolboxOther);
+      choose(IsOverToolbox(CPoint(x, y)) && m_modifier.AnySelectedIsModule() ? kToolboxModule
+                                                                              : kToolboxOther);
     }
   }
   if (!decided && m_bLinkDrag) {
@@ -76,6 +86,10 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
     CInstHandle hit;
     if (!m_modifier.HitTest(sp.x, sp.y, &hit)) {
       choose(0);
+    } else if (!g_bStandalone && hit.HitTestPropertiesButton(static_cast<float>(sp.x),
+                                                             static_cast<float>(sp.y), zoom)) {
+      // A standalone build draws no properties button.
+      choose(kPropertiesButton);
     } else if (hit.ClickBody(sp.x, sp.y, zoom)) {
       // The body takes the point: a text cursor over an edit body.
       choose(hit.GetBodyCursor(sp.x, sp.y) == 1 ? kCursorText : kCursorBody);
@@ -97,6 +111,17 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
   }
   m_nCursorId = id;
   return SetCursor(cursor);
+}
+
+bool CSchematicWnd::IsOverToolbox(CPoint client) const {
+  if (m_hWnd == nullptr) return false;
+  CPoint screen = client;
+  ClientToScreen(&screen);
+  auto* item = dynamic_cast<CToolboxItemWnd*>(kn::WindowFromPoint(screen));
+  if (item == nullptr) return false;
+  CRect r;
+  item->GetWindowRect(&r);
+  return r.PtInRect(screen);
 }
 
 BOOL CSchematicWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
@@ -191,7 +216,14 @@ void CSchematicWnd::UpdateHoverHelp(int x, int y) {
     m_modifier.GetViewOrigin(&ox, &oy);
     RectF r = hit.GetPixelRect(z);
     r.Offset(-ox, -oy);
-    ShowTip(hit.GetHoverHelp(), r);
+    if (hit.HitTestPropertiesButton(static_cast<float>(sp.x), static_cast<float>(sp.y), z)) {
+      const bool shown = hit.AsModule()->IsShowingPropertiesPanel();
+      ShowTip(shown ? kHidePropertiesTip : kShowPropertiesTip,
+              RectF(r.GetRight() - 3 * z, r.GetBottom() - 2 * z, 2 * z, 2 * z));
+      SetStatusText(shown ? kHidePropertiesText : kShowPropertiesText);
+    } else {
+      ShowTip(hit.GetHoverHelp(), r);
+    }
     m_bToolTipShown = true;
     return;
   }

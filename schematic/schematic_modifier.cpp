@@ -9,8 +9,10 @@
 #include "core/statics.h"
 #include "core/synth.h"
 #include "editing/action.h"
+#include "modules/contents_order.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
+#include "platform/system.h"
 #include "platform/ui/keys.h"
 #include "schematic/link_handle.h"
 #include "schematic/schematic_wnd.h"
@@ -100,15 +102,32 @@ void CSchematicModifier::ResetZoom() {
 }
 
 void CSchematicModifier::ChangeZoom(float zoom, bool /*updateControl*/) {
-  SetZoom(std::max(zoom, 1.0f));
-  // Keeping the view centred belongs to the editor's zoom gestures; the
-  // picture is refreshed in every case.
-  if (m_pWnd && m_pWnd->GetSafeHwnd()) m_pWnd->Refresh();
+  zoom = std::max(zoom, 1.0f);
+  const float old = GetZoom();
+  SetZoom(zoom);
+  if (m_pWnd != nullptr && m_pWnd->GetSafeHwnd() != nullptr) {
+    if (!(GetSettings()->m_fDefaultZoom > old)) {
+      m_pWnd->ZoomAboutCentre(old, zoom);
+    } else {
+      m_pWnd->Refresh();
+    }
+  }
+  UpdateNavigator(true);
+  // The zoom slider is not part of this program's window: updateControl
+  // has nothing to update.
 }
 
 void CSchematicModifier::SetZoomAndOrigin(float x, float y, float zoom) {
   SetZoom(zoom);
   SetViewOrigin(x, y);
+}
+
+void CSchematicModifier::PlaceChildWindows(CWnd* window) {
+  if (m_pSynth == nullptr) return;
+  float ox, oy;
+  GetViewOrigin(&ox, &oy);
+  m_pSynth->OpenCurrentModuleWindows(window, GetZoom(), static_cast<int>(ox + 0.5f),
+                                     static_cast<int>(oy + 0.5f));
 }
 
 // ---------------------------------------------------------------------------
@@ -283,16 +302,77 @@ void CSchematicModifier::SelectTouching(int left, int top, int right, int bottom
              add);
 }
 
-void CSchematicModifier::ClearSelection(bool /*autoClose*/) {
-  // Switching selected modules back from their properties panels waits for
-  // the module's panel toggle; the selection is only ever filled by the
-  // editor's gestures.
+void CSchematicModifier::ClearSelection(bool autoClose) {
+  m_bPlainOverlay = 1;
+  if (autoClose && GetSettings()->m_bAutoCloseProperties) {
+    // A toggle may repaint (the panel change is animated): walk a copy.
+    const std::vector<CInstHandle> selected = m_selection;
+    for (const CInstHandle& h : selected) {
+      CInstCustom* m = h.AsModule();
+      if (m && m->IsShowingPropertiesPanel() && (m->m_flags & 1) == 0) m->TogglePropertiesPanel();
+    }
+  }
+  m_bPlainOverlay = 0;
   m_selection.clear();
 }
 
 void CSchematicModifier::SetSelection(const std::vector<CInstHandle>& list) {
   ClearSelection(true);
   m_selection = list;
+}
+
+void CSchematicModifier::CopySelectionToArray(CPtrArray* array) const {
+  for (const CInstHandle& h : m_selection) array->Add(h.Inst());
+}
+
+CInstHandle CSchematicModifier::GetNextComponent(CInstHandle component) const {
+  CInstCustom* module = GetCurrentModulePtr();
+  if (module == nullptr) return CInstHandle();
+  CInst* next = kn::GetNextInst(module->m_pContents, component.Inst(), false);
+  return next == component.Inst() ? CInstHandle() : CInstHandle(next);
+}
+
+CInstHandle CSchematicModifier::GetPrevComponent(CInstHandle component) const {
+  CInstCustom* module = GetCurrentModulePtr();
+  if (module == nullptr) return CInstHandle();
+  CInst* prev = kn::GetPrevInst(module->m_pContents, component.Inst(), false);
+  return prev == component.Inst() ? CInstHandle() : CInstHandle(prev);
+}
+
+bool CSchematicModifier::AnySelectedHasModuleGui() const {
+  return std::any_of(m_selection.begin(), m_selection.end(), [](const CInstHandle& h) {
+    CInstCustom* m = h.AsModule();
+    return m != nullptr && m->FindFrontPanel() != nullptr;
+  });
+}
+
+bool CSchematicModifier::AnySelectedShownInParent() const {
+  return std::any_of(m_selection.begin(), m_selection.end(), [](const CInstHandle& h) {
+    CInstCustom* m = h.AsModule();
+    return m != nullptr && m->IsPanelInParent();
+  });
+}
+
+bool CSchematicModifier::IsSinglePropertiesModule() const {
+  if (m_selection.size() != 1) return false;
+  CInstCustom* m = m_selection.front().AsModule();
+  return m != nullptr && m->IsShowingPropertiesPanel();
+}
+
+void CSchematicModifier::TogglePropertiesPanels() {
+  const std::vector<CInstHandle> selected = m_selection;
+  for (const CInstHandle& h : selected) {
+    CInstCustom* m = h.AsModule();
+    if (m && m->HasPropertiesPanel()) m->TogglePropertiesPanel();
+  }
+}
+
+void CSchematicModifier::SetPropertiesOpen(bool open) {
+  for (const CInstHandle& h : m_selection) {
+    CInstCustom* m = h.AsModule();
+    if (m == nullptr || !m->HasPropertiesPanel()) continue;
+    m->m_flags = static_cast<BYTE>(open ? (m->m_flags | 1) : (m->m_flags & ~1));
+  }
 }
 
 bool CSchematicModifier::AnySelectedIsModule() const {
@@ -380,6 +460,20 @@ RectF CSchematicModifier::GetComponentsRect(const std::vector<CInstHandle>& list
   return out;
 }
 
+std::vector<CLink*> CSchematicModifier::LinksOf(const std::vector<CInstHandle>& list) const {
+  return kn::LinksOf(list);
+}
+
+std::vector<CLink*> CSchematicModifier::GetModuleLinks() const {
+  std::vector<CLink*> links;
+  CInstCustom* module = GetCurrentModulePtr();
+  if (module == nullptr) return links;
+  for (int i = 0; i < module->m_pContents->GetLinkCount(); ++i) {
+    if (CLink* link = module->m_pContents->GetLink(i)) links.push_back(link);
+  }
+  return links;
+}
+
 RectF CSchematicModifier::GetSelectionDrawRect(bool withLinks) const {
   if (m_selection.empty()) return RectF();
   const float z = GetZoom();
@@ -415,6 +509,12 @@ void CSchematicModifier::ForwardKeyUp(UINT key, UINT repeat, UINT flags) {
   if (m_pSynth) m_pSynth->OnKeyUp(key, repeat, flags);
 }
 
+bool CSchematicModifier::IsPcKeyboardOn() const { return m_pSynth && m_pSynth->HasPcKeyboard(); }
+
+void CSchematicModifier::TogglePcKeyboard() {
+  if (m_pSynth) m_pSynth->TogglePcKeyboard();
+}
+
 void CSchematicModifier::ReleaseAllCaptures() {
   if (m_pSynth == nullptr) return;
   // A component may change the list while it releases: walk a copy.
@@ -448,6 +548,22 @@ bool CSchematicModifier::IsLocked() const {
 
 void CSchematicModifier::RedrawViewsExcept(const void* view) {
   if (m_pWnd && view != m_pWnd && m_pWnd->GetSafeHwnd()) m_pWnd->Refresh();
+}
+
+void CSchematicModifier::FlashSelection() {
+  if (m_pWnd == nullptr || m_pWnd->GetSafeHwnd() == nullptr || m_selection.empty()) return;
+  m_pWnd->RedrawAll();
+  m_selection.front().m_flag = 1;
+  m_pWnd->RedrawSelection();
+  if (m_sleep) {
+    m_sleep(kFlashMs);
+  } else {
+    Sleep(kFlashMs);
+  }
+  // The blink may have emptied or changed the selection (a repaint reached
+  // a component that did); only a mark still set is cleared.
+  for (CInstHandle& h : m_selection) h.m_flag = 0;
+  m_pWnd->Refresh();
 }
 
 // ---------------------------------------------------------------------------

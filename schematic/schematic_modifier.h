@@ -9,17 +9,21 @@
 // nothing (or answers false, 0 or an empty value) without one.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "editing/inst_handle.h"
+#include "platform/collections.h"
 #include "platform/cstring.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/geometry.h"
 
 class CInst;
 class CInstCustom;
+class CLink;
+class CWnd;
 class CSynth;
 class CSchematicWnd;
 class ModifierAction;
@@ -53,9 +57,15 @@ class CSchematicModifier {
   // The origin moves by (dx, dy) and never goes below 0.
   void ScrollBy(float dx, float dy);
   void ResetZoom();
-  // z is raised to 1.0; the window refreshes.
+  // z is raised to 1.0 and stored. When the "Default Zoom" setting is not
+  // above the old zoom the window moves its origin for the new zoom
+  // (CSchematicWnd::ZoomAboutCentre), otherwise it only refreshes.
+  // updateControl: the zoom slider shows the new zoom (when one is attached).
   void ChangeZoom(float zoom, bool updateControl);
   void SetZoomAndOrigin(float x, float y, float zoom);
+  // The engine opens or moves the in-schematic windows of the shown
+  // module's children for the window at the zoom and the rounded origin.
+  void PlaceChildWindows(CWnd* window);
 
   // --- Navigation path ----------------------------------------------------------
   // The modules from the root-most to the shown one.
@@ -100,11 +110,35 @@ class CSchematicModifier {
   std::vector<CInstHandle> FindComponentsInRect(const RectF& rect, bool enclose) const;
   void SelectEnclosed(int left, int top, int right, int bottom, bool add);
   void SelectTouching(int left, int top, int right, int bottom, bool add);
+  // Empties the selection. With autoClose and the "Auto close properties"
+  // setting on, every selected module that shows its properties panel and
+  // is not pinned open (properties-state bit 0) switches back to its front
+  // panel first; the overlay is drawn plain meanwhile.
   void ClearSelection(bool autoClose);
   std::vector<CInstHandle> GetSelection() const { return m_selection; }
   void SetSelection(const std::vector<CInstHandle>& list);
+  // Appends the selected components in selection order.
+  void CopySelectionToArray(CPtrArray* array) const;
+  // The next (previous) child of the shown module in reading order after
+  // (before) the component, wrapping round; empty when that is the
+  // component itself or there is none.
+  CInstHandle GetNextComponent(CInstHandle component) const;
+  CInstHandle GetPrevComponent(CInstHandle component) const;
   bool AnySelectedIsModule() const;
   bool AllSelectedAreModules() const;
+  // A selected module has a front panel of its own ("Module GUI").
+  bool AnySelectedHasModuleGui() const;
+  // A selected module's front panel takes part in its parent's panel.
+  bool AnySelectedShownInParent() const;
+  // Exactly one component is selected and it is a module that shows its
+  // properties panel.
+  bool IsSinglePropertiesModule() const;
+  // Every selected module with a properties panel switches between it and
+  // its front panel.
+  void TogglePropertiesPanels();
+  // Pins the properties panel of every selected module that has one open
+  // (properties-state bit 0), or unpins it.
+  void SetPropertiesOpen(bool open);
 
   // --- Hit tests and rectangles -----------------------------------------------------
   // The component under a schematic pixel: the selection first, then the
@@ -119,6 +153,12 @@ class CSchematicModifier {
   RectF GetSelectionRect(bool withLinks) const {
     return GetComponentsRect(m_selection, withLinks, false);
   }
+  // Every link on an input or output of a listed component, each once, in
+  // the order found (components in list order, inputs before outputs).
+  std::vector<CLink*> LinksOf(const std::vector<CInstHandle>& list) const;
+  std::vector<CLink*> GetSelectionLinks() const { return LinksOf(m_selection); }
+  // Every link of the shown module in link order.
+  std::vector<CLink*> GetModuleLinks() const;
   // The area the selection overlay may paint (schematic pixels).
   RectF GetSelectionDrawRect(bool withLinks) const;
 
@@ -126,6 +166,9 @@ class CSchematicModifier {
   void SetModifiedFlag(int modified);
   void ForwardKeyDown(UINT key, UINT repeat, UINT flags);
   void ForwardKeyUp(UINT key, UINT repeat, UINT flags);
+  // The engine's PC-keyboard switch.
+  bool IsPcKeyboardOn() const;
+  void TogglePcKeyboard();
   // Every component in the engine's capture list gets R2L_ReleaseCapture
   // through its input 0; then the engine forgets its capture owner.
   void ReleaseAllCaptures();
@@ -137,6 +180,11 @@ class CSchematicModifier {
   // The navigator bar is not part of this program's window: nothing to do.
   void UpdateNavigator(bool /*always*/) {}
   void RedrawViewsExcept(const void* view);
+  // Blinks the selection once: the first selected element is drawn in the
+  // blink colours on the screen for 150 ms (m_sleep), then the window
+  // refreshes. Nothing without a window or with an empty selection.
+  void FlashSelection();
+  static constexpr unsigned kFlashMs = 150;
 
   // --- Synchronised copies --------------------------------------------------------
   // For every other module under the engine's top container whose sync id
@@ -182,6 +230,9 @@ class CSchematicModifier {
   std::vector<CInstHandle> m_selection;
   CSynth* m_pSynth = nullptr;
   BYTE m_bPlainOverlay = 0;
+  // How FlashSelection waits (milliseconds); the system's Sleep unless a
+  // caller replaces it. User-interface thread only.
+  std::function<void(unsigned)> m_sleep;
   std::map<int, CInstHandle> m_bookmarks;
   CInstHandle m_previousModule;
 

@@ -16,6 +16,7 @@
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/focus_services.h"
 #include "schematic/module_drawing.h"
+#include "schematic/rect_helpers.h"
 #include "schematic/schematic_colours.h"
 #include "schematic/schematic_painter.h"
 
@@ -26,10 +27,7 @@ CSchematicWnd* g_pActiveSchematicWnd = nullptr;
 kn::FocusServices* g_pFocusServices = nullptr;
 
 // A float rectangle to an integer one, each edge + 0.5, truncated.
-CRect ToRect(const RectF& r) {
-  return CRect(static_cast<int>(r.X + 0.5f), static_cast<int>(r.Y + 0.5f),
-               static_cast<int>(r.GetRight() + 0.5f), static_cast<int>(r.GetBottom() + 0.5f));
-}
+CRect ToRect(const RectF& r) { return kn::RectFToRect(r); }
 
 constexpr float kEpsilon = 1.1920929e-7f;
 
@@ -324,6 +322,43 @@ int CSchematicWnd::RedrawInstRect(CInstHandle inst, const CRect& rect) {
   if (r.IsRectEmpty()) return 0;
   PaintDirect(r, inst);
   return 1;
+}
+
+CRect CSchematicWnd::GetSelectionRect() const {
+  if (!m_modifier.HasSelection()) return CRect();
+  RectF r = m_modifier.GetSelectionDrawRect(true);
+  float ox, oy;
+  m_modifier.GetViewOrigin(&ox, &oy);
+  r.Offset(-ox, -oy);
+  return ToRect(r);
+}
+
+void CSchematicWnd::RedrawSelection() {
+  const CRect r = GetSelectionRect();
+  if (!r.IsRectEmpty()) RedrawRect(r);
+}
+
+void CSchematicWnd::ZoomAboutCentre(float a, float b) {
+  if (m_hWnd == nullptr || a <= 0.0f) return;
+  CRect client;
+  GetClientRect(&client);
+  const PointF c(client.Width() / 2, client.Height() / 2);
+  float ox, oy;
+  m_modifier.GetViewOrigin(&ox, &oy);
+  const PointF p(ox + c.X, oy + c.Y);
+  PointF shift;
+  if (m_modifier.HasSelection()) {
+    const RectF s = m_modifier.GetSelectionRect(true);
+    shift = PointF(s.X + s.Width / 2 - p.X, s.Y + s.Height / 2 - p.Y);
+  } else {
+    shift = PointF(p.X * b / a - p.X, p.Y * b / a - p.Y);
+  }
+  const int extent = static_cast<int>(255.0f * b + 0.5f);
+  auto place = [extent](float origin, int clientSize) {
+    return extent < clientSize ? 0.0f : std::max(0.0f, origin);
+  };
+  m_modifier.SetViewOrigin(place(ox + shift.X, client.Width()), place(oy + shift.Y, client.Height()));
+  Refresh();
 }
 
 void CSchematicWnd::OpenChildWindows() {

@@ -73,6 +73,15 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   bool IsIdle() const;
   void OpenChildWindows();
   void SetMenuCallback(MenuCallback callback, void* context);
+  // The selection's drawing area (what its overlay may paint) in client
+  // pixels, each edge rounded; empty without a selection.
+  CRect GetSelectionRect() const;
+  // Repaints the selection's area on the screen now (RedrawRect).
+  void RedrawSelection();
+  // After a zoom change from a to b: the origin moves so that the selection
+  // (or, without one, the point under the client centre) is centred; an
+  // axis on which the whole module fits in the client starts at 0.
+  void ZoomAboutCentre(float a, float b);
   void BeginHandPan(bool capture);
   void EndHandPan();
 
@@ -87,6 +96,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // Commits a file chosen in the component's file dialog (its path before
   // and after), then repaints and refreshes the navigator.
   void CommitFileDialog(CInstHandle inst, const CString& before, const CString& after, int flags);
+  // Commits the change of a connector's kind (connector numbered inputs
+  // first) chosen in the connector-type chooser.
+  void CommitConnectorType(CInstHandle inst, int connector, int kind);
   void NotifyOwnerChanging();
   void NotifyHostButton();
   void EndSyncPainter();
@@ -104,6 +116,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // shown module), PageUp and PageDown. True when the key was one of them.
   bool RunNavigationKey(UINT key);
   void RedrawToolboxWnd();
+  // The toolbox attaches itself (null detaches it), so that each knows the
+  // other.
+  void SetToolboxWnd(CWnd* toolbox) { m_pToolboxWnd = toolbox; }
 
   // --- Cursor, status and hover --------------------------------------------------
   HCURSOR UpdateCursor(UINT flags, int x, int y);
@@ -112,6 +127,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   void ShowCpuLoad(float load);
   void UpdateHoverHelp(int x, int y);
   void HoverComponent(UINT flags, int x, int y);
+  // The window under the client point is a toolbox item window and the
+  // point lies in its window rectangle.
+  bool IsOverToolbox(CPoint client) const;
   // The tooltip: its text over a rectangle in client pixels.
   void ShowTip(const CString& text, const RectF& rect);
   void HideTip();

@@ -1,4 +1,5 @@
 // The cursor the pointer shows, the status texts and the CPU display.
+#include "platform/app_settings.h"
 #include "tests/schematic/schematic_fixture.h"
 
 namespace {
@@ -77,6 +78,52 @@ TEST_F(CursorStatusTest, HoverHelpIsOffInALockedSchematic) {
   EXPECT_EQ(m_wnd->m_tipText,
             "Module component - these are built from low-level primitives and other modules. "
             "Double-click to go inside");
+}
+
+TEST_F(CursorStatusTest, PropertiesButtonHasItsCursorTipAndStatusText) {
+  bool savedAnimate = GetSettings()->m_bAnimateModules;
+  GetSettings()->m_bAnimateModules = false;
+  PanelRootProbe::s_bMakeProperties = true;
+  AddTo(m_design, kPanel, 1, 20);
+  g_bExportedBuild = false;
+  const float z = m_root->GetZoom();
+  const RectF r = CInstHandle(m_design).GetPixelRect(z);
+  // The centre of the button square (right - 3z, bottom - 2z, 2z, 2z).
+  const CPoint on(static_cast<int>(r.GetRight() - 2 * z), static_cast<int>(r.GetBottom() - z));
+  const CPoint beside(static_cast<int>(r.GetRight() - 0.5f * z), on.y);
+
+  m_wnd->UpdateCursor(0, on.x, on.y);
+  EXPECT_EQ(m_wnd->m_nCursorId, CSchematicWnd::kCursorBody)
+      << "a standalone build draws no button: the panel under it decides";
+  g_bStandalone = false;
+  m_wnd->UpdateCursor(0, on.x, on.y);
+  EXPECT_EQ(m_wnd->m_nCursorId, 175u);
+  m_wnd->UpdateCursor(0, beside.x, beside.y);
+  EXPECT_NE(m_wnd->m_nCursorId, 175u) << "right of the square";
+
+  // The tooltip is the module's while its body does not take the point.
+  m_wnd->UpdateHoverHelp(on.x, on.y);
+  EXPECT_FALSE(m_wnd->m_bToolTipShown);
+  m_first->m_bReacts = m_second->m_bReacts = false;
+  m_wnd->UpdateHoverHelp(on.x, on.y);
+  EXPECT_TRUE(m_wnd->m_bToolTipShown);
+  EXPECT_EQ(m_wnd->m_tipText, "Show Module Properties");
+  EXPECT_EQ(m_status.panes[0],
+            "Click to show the module properties, CTRL + click to pin properties open");
+  EXPECT_EQ(m_wnd->m_tipRect.X, r.GetRight() - 3 * z);
+  EXPECT_EQ(m_wnd->m_tipRect.Width, 2 * z);
+  m_design->TogglePropertiesPanel();
+  const RectF shown = CInstHandle(m_design).GetPixelRect(z);
+  m_wnd->UpdateHoverHelp(static_cast<int>(shown.GetRight() - 2 * z),
+                         static_cast<int>(shown.GetBottom() - z));
+  EXPECT_EQ(m_wnd->m_tipText, "Hide Module Properties");
+  EXPECT_EQ(m_status.panes[0], "Click to hide the module properties");
+
+  // A module without a properties panel has no button.
+  CInstCustom* bare = AddModule(m_root.get(), 100, 100, "bare");
+  const RectF b = CInstHandle(bare).GetPixelRect(z);
+  EXPECT_FALSE(CInstHandle(bare).HitTestPropertiesButton(b.GetRight() - 2 * z, b.GetBottom() - z, z));
+  GetSettings()->m_bAnimateModules = savedAnimate;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/connectors.h"
@@ -81,7 +82,8 @@ class MouseProbe : public CInst {
 // restores it.
 class PanelRootProbe : public CInst, public kn::PanelRoot {
  public:
-  PanelRootProbe(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) : CInst(s, p, sym, x, y) {
+  PanelRootProbe(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y)
+      : CInst(s, p, sym, x, y), m_bProperties(std::exchange(s_bMakeProperties, false)) {
     if (m_pParent) kn::AsModule(m_pParent)->AddFrontPanel(this);
   }
   ~PanelRootProbe() override {
@@ -107,7 +109,7 @@ class PanelRootProbe : public CInst, public kn::PanelRoot {
     msg->m_fPanelY += dy;
   }
   CInst* Inst() override { return this; }
-  bool IsPropertiesPanel() override { return false; }
+  bool IsPropertiesPanel() override { return m_bProperties; }
   int GetAreaWidth() override { return m_area[0]; }
   int GetAreaHeight() override { return m_area[1]; }
   void SetAreaWidth(int w) override { m_area[0] = w; }
@@ -133,6 +135,10 @@ class PanelRootProbe : public CInst, public kn::PanelRoot {
   void DrawPanel(float, float, Gdiplus::Graphics*, float, CInstReference*, const Gdiplus::RectF*,
                  bool) override {}
 
+  // The next root made is a properties panel (read once by the constructor,
+  // which registers the root with its module).
+  static inline bool s_bMakeProperties = false;
+  const bool m_bProperties;
   std::vector<MouseRecord>* m_log = nullptr;
   int m_area[2] = {20, 12};
   kn::PanelRect m_view{0, 0, 20, 12};
