@@ -15,11 +15,14 @@
 // plays anything else fails the run (exit status 1, and its benchmark skips
 // with the error).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench/voices/reference_patch.h"
@@ -166,6 +169,42 @@ void BM_ReferencePatchFused(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferencePatchFused)->Unit(benchmark::kMillisecond);
 
+// The console report, and last the ratio of the two benchmarks' mean time
+// per voice-sample.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // In colour only on a terminal, as the library's own console report.
+  RatioReporter()
+      : benchmark::ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& reports) override {
+    benchmark::ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+      const auto counter = run.counters.find("ns_per_voice_sample");
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || counter == run.counters.end()) continue;
+      Mean& mean = m_means[run.run_name.function_name];
+      mean.sum += counter->second.value;
+      ++mean.count;
+    }
+  }
+  void Finalize() override {
+    benchmark::ConsoleReporter::Finalize();
+    const auto system = m_means.find("BM_ReferencePatchSystem");
+    const auto fused = m_means.find("BM_ReferencePatchFused");
+    if (system == m_means.end() || fused == m_means.end()) return;
+    const double systemSeconds = system->second.sum / system->second.count;
+    const double fusedSeconds = fused->second.sum / fused->second.count;
+    std::printf("Reference patch: system %.3f ns, fused loop %.3f ns per voice-sample; ratio %.2f\n",
+                systemSeconds * 1e9, fusedSeconds * 1e9, systemSeconds / fusedSeconds);
+  }
+
+ private:
+  struct Mean {
+    double sum = 0.0;
+    int count = 0;
+  };
+  std::map<std::string, Mean> m_means;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +215,8 @@ int main(int argc, char** argv) {
               static_cast<double>(g_check.maxDifference), g_check.at, static_cast<double>(g_check.peak),
               kBlocksPer10s * kBlock);
   std::fflush(stdout);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return g_check.ok ? 0 : 1;
 }
