@@ -209,6 +209,11 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   void R2L_AllocateOffsets(int id, int* offset, int k);
   int R2L_GetOffset(int k);
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k);
+  // A Float, Int or Boolean output joins the value outputs of the poly
+  // section whose init-sound pass reaches it (once: not again in the pass
+  // after the one that emptied the section's lists), so that every voice
+  // block of the section gets a cell of it per lane.
+  void R2L_InitSound(int id, CPolySection* section, int k);
   // The value record's list of cells as debug text; empty without a record.
   CString DumpMemFloats() const;
 

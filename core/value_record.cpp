@@ -9,6 +9,7 @@
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/mem_float.h"
+#include "core/poly_section.h"
 #include "core/sound_process.h"
 
 namespace {
@@ -191,6 +192,18 @@ void CInstOutput::R2L_InitData(int id, CSoundProcess* process, int voice, int /*
   if (!m_pOwner) return;
   if (MirrorsValue(this)) return kn::OutputInitData(this, id, process, voice);
   m_pOwner->R2L_InitData(id, process, voice, m_outIndex);
+}
+
+void CInstOutput::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
+  if (!m_pOwner) return;
+  if (!MirrorsValue(this)) return m_pOwner->R2L_InitSound(id, section, m_outIndex);
+  if (section == nullptr) return;
+  CValueRecord* record = kn::EnsureValueRecord(this);
+  if (!record->InitSound(id, section->m_nPassId)) return;
+  // An output feeding two sections is visited by their passes in turn, so
+  // its last pass id need not be this section's: the list is asked too.
+  const auto& outputs = section->m_valueOutputs.vec();
+  if (std::find(outputs.begin(), outputs.end(), this) == outputs.end()) section->m_valueOutputs.Add(this);
 }
 
 CString CInstOutput::DumpMemFloats() const {

@@ -40,7 +40,12 @@ constexpr float kScale = 1.0f / kVoices;
 constexpr float kStepPerNote = 7.0f / kRate;
 constexpr float kStepBase = (100.0f - 7.0f * kFirstNote) / kRate;
 
-inline float Step(int voice) { return (100.0f + 7.0f * static_cast<float>(voice)) / kRate; }
+// The step as the design computes it from the voice's pitch (one rounded
+// product, one rounded sum), so that both renderings play the same phases.
+inline float Step(int voice) {
+  const float product = static_cast<float>(kFirstNote + voice) * kStepPerNote;
+  return product + kStepBase;
+}
 
 // The voice as one code primitive: stage 0 derives the phase step from the
 // voice's pitch, stage 1 runs saw and biquad for the four lanes.
@@ -58,9 +63,11 @@ class SawBiquadVoice : public CInstDynBase2 {
               "stage 0;\n"
               "movaps xmm0,in0;\nmulps xmm0,perNote;\naddps xmm0,base;\nmovaps step,xmm0;\n"
               "stage 1;\n"
+              // the constant 1 is loaded once, into xmm7
+              "movaps xmm7,one;\n"
               // saw: x = 2·phase − 1, then advance and wrap
-              "movaps xmm0,phase;\nmovaps xmm1,xmm0;\nmulps xmm1,two;\nsubps xmm1,one;\n"
-              "addps xmm0,step;\nmovaps xmm2,xmm0;\ncmpps xmm2,one,5;\nandps xmm2,one;\nsubps xmm0,xmm2;\n"
+              "movaps xmm0,phase;\nmovaps xmm1,xmm0;\nmulps xmm1,two;\nsubps xmm1,xmm7;\n"
+              "addps xmm0,step;\nmovaps xmm2,xmm0;\ncmpps xmm2,xmm7,5;\nandps xmm2,xmm7;\nsubps xmm0,xmm2;\n"
               "movaps phase,xmm0;\n"
               // biquad, direct form II
               "movaps xmm3,w1;\nmovaps xmm4,w2;\n"

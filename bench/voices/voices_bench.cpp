@@ -8,9 +8,21 @@
 // as the audio driver runs it. BM_ReferencePatchFused runs the same
 // arithmetic as a fused SSE loop in C++ (four voices per register, four
 // groups interleaved). Both report ns per voice-sample.
+//
+// Before anything is timed, the design's 10 s of samples are checked against
+// the fused loop's: they are the same voices summed in another order, so
+// they must agree within the rounding of a 64-term float sum. A design that
+// plays anything else fails the run (exit status 1, and its benchmark skips
+// with the error).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench/voices/reference_patch.h"
@@ -18,29 +30,6 @@
 namespace {
 
 using namespace kn::bench;
-
-void BM_ReferencePatchSystem(benchmark::State& state) {
-  SystemPatch patch;
-  patch.runner->Compile();
-  patch.StartVoices();
-  if (patch.midi->BlockCount() != kVoices / 4) {
-    state.SkipWithError("the voices did not start");
-    return;
-  }
-  float buffer[kBlock];
-  float* channels[] = {buffer};
-  for (auto _ : state) {
-    for (int b = 0; b < kBlocksPer10s; ++b) {
-      patch.runner->Driver().RunBlock(kBlock, channels, 1);
-      patch.runner->Synth().CheckVoiceEnds(kBlock);
-    }
-    benchmark::DoNotOptimize(buffer[kBlock - 1]);
-  }
-  state.counters["ns_per_voice_sample"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * kVoices,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-}
-BENCHMARK(BM_ReferencePatchSystem)->Unit(benchmark::kMillisecond);
 
 // The same arithmetic in C++: state in arrays, four registers of four voices
 // processed together per step.
@@ -82,9 +71,92 @@ void RenderFused(FusedState& s, float* out, int frames) {
   }
 }
 
-void BM_ReferencePatchFused(benchmark::State& state) {
+FusedState StartedFused() {
   FusedState s;
   for (int v = 0; v < kVoices; ++v) s.step[v] = Step(v);
+  return s;
+}
+
+// The fused loop's result differs from the design's only in the order of
+// the sum over the voices (and the design's last four-lane sum runs at x87
+// precision); the signal stays within about ±1.
+constexpr float kSampleTolerance = 1e-5f;
+
+// What the check found: the largest difference and where, or why the design
+// could not be compared.
+struct SampleCheck {
+  bool ok = false;
+  float maxDifference = 0.0f;
+  long at = -1;
+  float peak = 0.0f;
+  const char* failure = nullptr;
+};
+SampleCheck g_check;
+
+SampleCheck CheckSamples() {
+  SampleCheck check;
+  SystemPatch patch;
+  if (!patch.runner->Compile()) {
+    check.failure = "the design does not compile";
+    return check;
+  }
+  patch.StartVoices();
+  if (patch.midi->BlockCount() != kVoices / 4) {
+    check.failure = "the voices did not start";
+    return check;
+  }
+  FusedState fused = StartedFused();
+  float system[kBlock];
+  float* channels[] = {system};
+  float reference[kBlock];
+  for (int b = 0; b < kBlocksPer10s; ++b) {
+    patch.runner->Driver().RunBlock(kBlock, channels, 1);
+    patch.runner->Synth().CheckVoiceEnds(kBlock);
+    RenderFused(fused, reference, kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+      const float difference = std::fabs(system[i] - reference[i]);
+      check.peak = std::max(check.peak, std::fabs(reference[i]));
+      // A NaN never compares greater: it is a difference of its own.
+      if (!(difference <= check.maxDifference)) {
+        check.maxDifference = std::isnan(difference) ? INFINITY : difference;
+        check.at = static_cast<long>(b) * kBlock + i;
+      }
+    }
+  }
+  check.ok = check.maxDifference <= kSampleTolerance;
+  if (!check.ok) check.failure = "the design does not play the fused loop's samples";
+  return check;
+}
+
+void BM_ReferencePatchSystem(benchmark::State& state) {
+  if (!g_check.ok) {
+    state.SkipWithError(g_check.failure ? g_check.failure : "the samples were not checked");
+    return;
+  }
+  SystemPatch patch;
+  patch.runner->Compile();
+  patch.StartVoices();
+  if (patch.midi->BlockCount() != kVoices / 4) {
+    state.SkipWithError("the voices did not start");
+    return;
+  }
+  float buffer[kBlock];
+  float* channels[] = {buffer};
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocksPer10s; ++b) {
+      patch.runner->Driver().RunBlock(kBlock, channels, 1);
+      patch.runner->Synth().CheckVoiceEnds(kBlock);
+    }
+    benchmark::DoNotOptimize(buffer[kBlock - 1]);
+  }
+  state.counters["ns_per_voice_sample"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * kVoices,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_ReferencePatchSystem)->Unit(benchmark::kMillisecond);
+
+void BM_ReferencePatchFused(benchmark::State& state) {
+  FusedState s = StartedFused();
   std::vector<float> out(kBlock);
   for (auto _ : state) {
     for (int b = 0; b < kBlocksPer10s; ++b) RenderFused(s, out.data(), kBlock);
@@ -97,6 +169,54 @@ void BM_ReferencePatchFused(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferencePatchFused)->Unit(benchmark::kMillisecond);
 
+// The console report, and last the ratio of the two benchmarks' mean time
+// per voice-sample.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // In colour only on a terminal, as the library's own console report.
+  RatioReporter()
+      : benchmark::ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& reports) override {
+    benchmark::ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+      const auto counter = run.counters.find("ns_per_voice_sample");
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || counter == run.counters.end()) continue;
+      Mean& mean = m_means[run.run_name.function_name];
+      mean.sum += counter->second.value;
+      ++mean.count;
+    }
+  }
+  void Finalize() override {
+    benchmark::ConsoleReporter::Finalize();
+    const auto system = m_means.find("BM_ReferencePatchSystem");
+    const auto fused = m_means.find("BM_ReferencePatchFused");
+    if (system == m_means.end() || fused == m_means.end()) return;
+    const double systemSeconds = system->second.sum / system->second.count;
+    const double fusedSeconds = fused->second.sum / fused->second.count;
+    std::printf("Reference patch: system %.3f ns, fused loop %.3f ns per voice-sample; ratio %.2f\n",
+                systemSeconds * 1e9, fusedSeconds * 1e9, systemSeconds / fusedSeconds);
+  }
+
+ private:
+  struct Mean {
+    double sum = 0.0;
+    int count = 0;
+  };
+  std::map<std::string, Mean> m_means;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  g_check = CheckSamples();
+  std::printf("Reference patch check: %s; largest difference %.3g (sample %ld), peak %.3g, %d samples\n",
+              g_check.ok ? "the design plays the fused loop's samples" : g_check.failure,
+              static_cast<double>(g_check.maxDifference), g_check.at, static_cast<double>(g_check.peak),
+              kBlocksPer10s * kBlock);
+  std::fflush(stdout);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return g_check.ok ? 0 : 1;
+}

@@ -1,48 +1,12 @@
-// CPolySection: the record that the init-sound pass carries upstream through
-// a poly section. The voice source fills the voice-value offsets, the stream
-// primitives append their code variables and the envelopes register
-// themselves; the poly-to-mono component then initialises voice lanes from
-// it.
+// The poly-section helpers of the voice sources and the poly-to-mono
+// component; the section record itself is core/poly_section.h.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/collections.h"
-
-class CPolySection : public CObject {
- public:
-  // Indexes of m_voiceOffsets.
-  enum VoiceValue { voiceFrequency, voicePitch, voiceVelocity, voiceGate, voiceTag, voicePan, voiceValueCount };
-
-  CPolySection() { Reset(); }
-
-  // Empties every list, sets the voice offsets to -1, the first-pass flag to
-  // 1 and the pass id to -1.
-  void Reset() {
-    for (int& offset : m_voiceOffsets) offset = -1;
-    m_vars.RemoveAll();
-    m_doubleVars.RemoveAll();
-    m_valueOutputs.RemoveAll();
-    m_updateEnvelopes.RemoveAll();
-    m_initEnvelopes.RemoveAll();
-    m_bFirstPass = 1;
-    m_nPassId = -1;
-  }
-
-  // Filled and read under the audio lock only (init-sound passes, voice
-  // starts).
-  int m_voiceOffsets[voiceValueCount];
-  CObArray m_vars;             // CVar*, single precision, not owned
-  CObArray m_doubleVars;       // CVar*, double precision, not owned
-  CObArray m_valueOutputs;     // CInstOutput*, event-rate outputs feeding the section
-  int m_bFirstPass;
-  int m_nPassId;
-  CObArray m_updateEnvelopes;  // CInst*, told UpdateVoiceEnvelope per voice
-  CObArray m_initEnvelopes;    // CInst*, told InitVoiceEnvelope per voice
-  int m_nFlag = 1;
-};
+#include "core/poly_section.h"
 
 namespace kn {
 

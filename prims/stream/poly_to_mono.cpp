@@ -117,8 +117,12 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
 
 void CInstPolyToMono::InitSoundPass(int id, bool reset) {
   kn::AudioLock lock;
-  if (reset) m_pSection->Reset();
-  m_pSection->m_nPassId = id;
+  // The record keeps the id of the pass that emptied it through the pass
+  // after it: the value outputs that joined in the emptying pass know it.
+  if (reset) {
+    m_pSection->Reset();
+    m_pSection->m_nPassId = id;
+  }
   m_pSection->m_bFirstPass = reset ? 1 : 0;
   if (CInstInput* in = InputAt(0)) in->R2L_InitSound(id, m_pSection.get(), 0);
 }

@@ -41,9 +41,11 @@ class HostVoicesTest : public ::testing::Test {
     m_runner.Link(m_control, 0, sum, 1);
     m_runner.Link(sum, 0, m_polyToMono, 0);
     ASSERT_TRUE(m_runner.Compile());
-    // The value output is one of the section's event-rate values, bound per
+    // The value output joined the section's event-rate values, bound per
     // lane at voice starts.
-    m_polyToMono->Section()->m_valueOutputs.Add(m_control->OutputAt(0));
+    const CObArray& values = m_polyToMono->Section()->m_valueOutputs;
+    ASSERT_EQ(values.GetSize(), 1);
+    ASSERT_EQ(values[0], m_control->OutputAt(0));
   }
 
   HostVoiceRecord* Record() {
