@@ -6,6 +6,8 @@
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
+#include "prims/panel/edit_string.h"
+#include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/index_selector.h"
@@ -94,6 +96,9 @@ void RegisterPanelClasses() {
   RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
   RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
   RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
+  // The data edit boxes.
+  RegisterEditValueClasses();
+  RegisterEditStringClasses();
   panel::RegisterBuiltinControls();
 }
 
