@@ -49,9 +49,9 @@ struct ParsedPen {
   float width = 0.0f;  // already times the zoom
   int dashStyle = 0;   // GDI+ dash style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
 };
-// Part 0 sets the colour (else lastColour stays), part 1 the width in grid
-// units (else 0.2), part 2 the dash style ("1" or "DASH", "2" or "DOT",
-// "3" or "DASHDOT", "4" or "DASHDOTDOT"; anything else solid).
+// The first item sets the colour (else lastColour stays), the second the
+// width in grid units (else 0.2), the third the dash style ("1" or "DASH",
+// "2" or "DOT", "3" or "DASHDOT", "4" or "DASHDOTDOT"; anything else solid).
 ParsedPen ParsePen(const CString& text, float zoom, DWORD lastColour);
 
 // A font as "face,size,style".
@@ -60,9 +60,10 @@ struct ParsedFont {
   float size = 1.0f;  // grid units
   int style = 0;      // GDI+ font style bits
 };
-// Face and size need both parts 0 and 1 (one part alone is ignored); the
-// style is part 2 as a decimal integer, or when that is 0 the words "BOLD"
-// (1), "ITALIC" (2), "UNDERLINE" (4) and "STRIKE" (8) found anywhere in it.
+// Face and size need both the first and the second item (one item alone is
+// ignored); the style is the third item as a decimal integer, or when that
+// is 0 the words "BOLD" (1), "ITALIC" (2), "UNDERLINE" (4) and "STRIKE" (8)
+// found anywhere in it.
 ParsedFont ParseFont(const CString& text);
 
 // A string format as "flags,alignment,line alignment", GDI+'s numbers.
@@ -71,7 +72,7 @@ struct ParsedFormat {
   int alignment = 0;
   int lineAlignment = 0;
 };
-// Each part is a decimal integer, kept as it is even outside GDI+'s range;
+// Each item is a decimal integer, kept as it is even outside GDI+'s range;
 // when it is 0 its words count: flags "RIGHTTO" (1) plus "VERT" (2) plus
 // "NOWRAP" (4096); alignment "CENT" (1), else "RIGHT" or "FAR" (2); line
 // alignment "CENT" (1), else "BOTT", "DOWN" or "FAR" (2).
