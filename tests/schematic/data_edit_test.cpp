@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
@@ -112,6 +113,23 @@ TEST_F(DataEditTest, TabMovesTheEditOnInReadingOrderAndShiftTabBack) {
   EXPECT_EQ(m_b->m_pEdit, nullptr);
   // Only the first edit changed a text.
   EXPECT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
+}
+
+TEST_F(DataEditTest, AClickOutsideEndsTheEditWithItsStepAndIsPassedOnAsAPress) {
+  m_a->BeginEdit();
+  ASSERT_NE(m_a->m_pEdit, nullptr);
+  Type(m_a->m_pEdit, '3');
+  // The edit holds the capture, so a press anywhere reaches it.
+  const QPoint outside(-30, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(outside), QPointF(outside), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_a->m_pEdit->GetQWidget(), &press);
+  EXPECT_EQ(m_a->m_pEdit, nullptr);
+  EXPECT_EQ(m_a->m_nValue, 3);
+  ASSERT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
+  EXPECT_NE(dynamic_cast<ActChangeEdit*>(m_wnd->m_undoStack.m_undo.back()), nullptr);
+  EXPECT_FALSE(m_wnd->m_bLButtonDown);
+  EXPECT_FALSE(m_b->m_pEdit || m_c->m_pEdit);
 }
 
 TEST_F(DataEditTest, TabOnTheOnlyBoxOpensNothingAndEditNextStartsAtTheSelection) {
