@@ -95,9 +95,17 @@ void RegisterRuntimeResources() {
     bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(std), "Std");
   });
   // Escape is no accelerator: the view takes it only to leave full screen.
+  // The editing entries serve the in-place edits, which take cut, copy and
+  // paste from this table.
   RegisterAcceleratorResource(kMenuMain, {
                                              {FVIRTKEY, static_cast<WORD>(VK_F11), static_cast<WORD>(kCmdFullScreen)},
                                              {FVIRTKEY | FCONTROL, 'F', static_cast<WORD>(kCmdFitScreen)},
+                                             {FVIRTKEY | FCONTROL, 'X', static_cast<WORD>(ID_EDIT_CUT)},
+                                             {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_DELETE), static_cast<WORD>(ID_EDIT_CUT)},
+                                             {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
+                                             {FVIRTKEY | FCONTROL, static_cast<WORD>(VK_INSERT), static_cast<WORD>(ID_EDIT_COPY)},
+                                             {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)},
+                                             {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_INSERT), static_cast<WORD>(ID_EDIT_PASTE)},
                                          });
 }
 

@@ -207,8 +207,42 @@ CInstCustom* AuthorCheckBox(CSynth* synth) {
   return b.Finish();
 }
 
+CInstCustom* AuthorEditControl(CSynth* synth) {
+  // The Edit Control's connectors and the Redraw's.
+  constexpr short kEditControl = 193, kRedraw = 132;
+  constexpr int kEditArea = 1, kEditTextColour = 3, kEditBackColour = 4, kEditSet = 5, kEditTrig = 6;
+  constexpr int kEditCurrentText = 1;
+  constexpr int kRedrawDoIt = 1;
+  constexpr DWORD kFieldColour = 0xFFFFFFFF;
+
+  Builder b(synth, "EditControl");
+  auto [value, label] = b.Inputs(kKindString);
+  b.LabelView(label);
+
+  // A white field with the value's text; a press in it opens the edit.
+  CInst* fieldArea = nullptr;
+  CInstGuiObject* field = b.PanelView(1, 12, 10.0f, 0.0f, 8, 2, &fieldArea);
+  b.Fill(field, fieldArea, b.Colour(kFieldColour, 30, 16), 12);
+  CInst* edit = b.Add(kEditControl, 40, 20);
+  b.Link(field, 0, edit, 0);
+  b.Link(fieldArea, 0, edit, kEditArea);
+  b.Link(b.Colour(kLabelColour, 30, 20), 0, edit, kEditTextColour);
+  b.Link(b.Colour(kFieldColour, 30, 24), 0, edit, kEditBackColour);
+  // The value's trigger sets the text first and then repaints the field.
+  b.Link(value, 0, edit, kEditSet);
+  CInst* redraw = b.Add(kRedraw, 50, 28);
+  b.Link(field, 0, redraw, 0);
+  b.Link(value, 0, redraw, kRedrawDoIt);
+  // "Trig" reads true (a Not of nothing): the owner hears the text once,
+  // when the edit ends, rather than at every key.
+  b.Link(b.Add(kBoolNot, 30, 28), 0, edit, kEditTrig);
+  b.Link(edit, kEditCurrentText, b.Out(kKindString, 12), 0);
+  return b.Finish();
+}
+
 const std::vector<BuiltinControl>& BuiltinControls() {
   static const std::vector<BuiltinControl> controls = {
+      {kBuiltinEditControl, "EditControl", &AuthorEditControl},
       {kBuiltinColourControl, "ColourControl", &AuthorColourControl},
       {kBuiltinPushButton, "PushButton", &AuthorPushButton},
       {kBuiltinCheckBox, "CheckBox", &AuthorCheckBox},

@@ -1,5 +1,8 @@
 // The built-in control modules that property components show on their
 // module's properties panel, made of the front-panel components:
+//   184 "EditControl": a label and a white field showing the value as text;
+//       a press in the field opens an edit there, and the text leaves
+//       output 0 when the edit ends.
 //   185 "ColourControl": a label and a colour swatch; a click on the swatch
 //       opens the colour dialog, and the chosen colour leaves output 0.
 //   186 "PushButton": a button carrying the label; a click triggers
@@ -26,6 +29,7 @@ namespace kn::panel {
 
 // The modules as authored, detached (no parent); the caller owns them. They
 // need the catalogue and the module, panel and value classes.
+CInstCustom* AuthorEditControl(CSynth* synth);
 CInstCustom* AuthorColourControl(CSynth* synth);
 CInstCustom* AuthorPushButton(CSynth* synth);
 CInstCustom* AuthorCheckBox(CSynth* synth);

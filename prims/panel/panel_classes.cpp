@@ -9,6 +9,7 @@
 #include "prims/panel/edit_string.h"
 #include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/gradients.h"
+#include "prims/panel/gui_edit.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/index_selector.h"
 #include "prims/panel/key_primitives.h"
@@ -96,6 +97,8 @@ void RegisterPanelClasses() {
   RegisterComponentClass(17, &CreateComponentOf<CInstButtonTrigger>);
   RegisterComponentClass(171, &CreateComponentOf<CInstColourDialog>);
   RegisterComponentClass(408, &CreateComponentOf<CInstIndexSelector>);
+  // Controls with a window of their own.
+  RegisterComponentClass(193, &CreateComponentOf<CInstGuiEdit>);
   // The data edit boxes.
   RegisterEditValueClasses();
   RegisterEditStringClasses();

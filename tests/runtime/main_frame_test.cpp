@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/exe_doc.h"
 #include "runtime/main_frame.h"
 
@@ -83,6 +85,26 @@ TEST(FullScreenKeys, EscapeOnlyLeavesFullScreen) {
   view.m_bFullScreen = true;
   EXPECT_TRUE(view.PreTranslateMessage(&escape));
   EXPECT_FALSE(view.m_bFullScreen);
+}
+
+// The in-place edits take cut, copy and paste from the main table.
+TEST(MainAccelerators, CarryTheEditingKeys) {
+  kn::RegisterRuntimeResources();
+  HACCEL table = LoadAccelerators(nullptr, kn::kMenuMain);
+  ASSERT_NE(table, nullptr);
+  struct Entry {
+    BYTE modifiers;
+    WORD key;
+    WORD command;
+  };
+  for (const Entry& e : {Entry{FCONTROL, 'X', ID_EDIT_CUT}, Entry{FSHIFT, VK_DELETE, ID_EDIT_CUT},
+                         Entry{FCONTROL, 'C', ID_EDIT_COPY}, Entry{FCONTROL, VK_INSERT, ID_EDIT_COPY},
+                         Entry{FCONTROL, 'V', ID_EDIT_PASTE}, Entry{FSHIFT, VK_INSERT, ID_EDIT_PASTE}}) {
+    const bool found = std::any_of(table->begin(), table->end(), [&e](const ACCEL& a) {
+      return a.fVirt == (FVIRTKEY | e.modifiers) && a.key == e.key && a.cmd == e.command;
+    });
+    EXPECT_TRUE(found) << "key " << e.key << " command " << e.command;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "prims/data/data_classes.h"
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
+#include "prims/panel/gui_edit.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/mod_start.h"
 #include "prims/panel/trigger_button.h"
@@ -56,6 +57,33 @@ class BoolOwner : public CInstProperty {
   int m_nSyncs = 0;
 };
 
+constexpr short kStringOwnerType = 718;
+
+// A text property owner as the data edit boxes are: output 0 its value as a
+// string; its control is the "EditControl" module.
+class StringOwner : public CInstProperty {
+ public:
+  using CInstProperty::CInstProperty;
+  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
+    return new StringOwner(s, p, sym, x, y);
+  }
+  CString R2L_GetString(int, int, CInstReference*) override { return m_sValue; }
+  void CreatePanelItem() override {
+    if (m_pPanelItem == nullptr) m_pPanelItem = new CPanelItem(this, nullptr);
+  }
+  void CreateWinCtrl() override {
+    if (m_pPanelItem && m_pPanelItem->m_pModule == nullptr) {
+      m_pPanelItem->Attach(LoadModuleResource(kBuiltinEditControl, GetSynth()));
+    }
+  }
+  void SyncWinCtrl(int id, int) override {
+    m_sValue = m_pPanelItem->GetString(nullptr, id);
+    ++m_nSyncs;
+  }
+  CString m_sValue;
+  int m_nSyncs = 0;
+};
+
 class BuiltinControlsTest : public ValueTest {
  protected:
   static void SetUpTestSuite() {
@@ -69,6 +97,14 @@ class BuiltinControlsTest : public ValueTest {
       s->AddOutput(kKindBoolean, 5.0f, 1.0f, "");
       g_symbolsByType[kBoolOwnerType] = s;
       RegisterComponentClass(kBoolOwnerType, &BoolOwner::Create);
+    }
+    if (g_symbolsByType[kStringOwnerType] == nullptr) {
+      auto* s = new CSymbol(&g_catalogue);
+      s->m_nType = kStringOwnerType;
+      s->SetRect(-1, 0, 6, 4);
+      s->AddOutput(kKindString, 5.0f, 1.0f, "");
+      g_symbolsByType[kStringOwnerType] = s;
+      RegisterComponentClass(kStringOwnerType, &StringOwner::Create);
     }
   }
 
@@ -154,7 +190,8 @@ TEST_F(BuiltinControlsTest, EachLoadsWithThePartsAPanelItemExpects) {
     int outputKind;
     int panelInputs;
   };
-  for (const Case& c : {Case{kBuiltinColourControl, "ColourControl", kKindColour, kKindColour, 2},
+  for (const Case& c : {Case{kBuiltinEditControl, "EditControl", kKindString, kKindString, 2},
+                        Case{kBuiltinColourControl, "ColourControl", kKindColour, kKindColour, 2},
                         Case{kBuiltinPushButton, "PushButton", kKindTrigger, kKindTrigger, 1},
                         Case{kBuiltinCheckBox, "CheckBox", kKindBoolean, kKindBoolean, 2}}) {
     std::unique_ptr<CInstCustom> m(LoadModuleResource(c.id, &m_synth));
@@ -268,6 +305,35 @@ TEST_F(BuiltinControlsTest, PushButtonShowsItsLabelAndTriggersTheOwner) {
   Press(item, 9.0f, 1.5f);
   EXPECT_EQ(sink->m_triggers.size(), 2u);
   EXPECT_NE(sink->m_triggers[0].id, sink->m_triggers[1].id);
+}
+
+TEST_F(BuiltinControlsTest, EditControlShowsTheValueAndHandsTheEditedTextToItsOwnerAtTheEnd) {
+  auto* owner = Shown<StringOwner>(kStringOwnerType, "Name");
+  CPanelItem* item = owner->m_pPanelItem;
+  CInstGuiEdit* edit = nullptr;
+  for (int i = 0; i < item->m_pModule->m_pContents->GetChildCount(); ++i) {
+    if (auto* e = dynamic_cast<CInstGuiEdit*>(item->m_pModule->m_pContents->GetChild(i))) edit = e;
+  }
+  ASSERT_NE(edit, nullptr);
+  const QImage empty = Draw(item);
+  EXPECT_EQ(empty.pixel(140, 10), 0xFFFFFFFFu);  // the field, 10..18 x 0..2, white
+  EXPECT_FALSE(HasDarkPixel(empty, QRect(100, 0, 80, 20)));
+  EXPECT_TRUE(HasDarkPixel(empty, QRect(0, 0, 100, 20)));  // the label
+
+  // The owner's value reaches the field with the owner's trigger.
+  owner->m_sValue = "HH";
+  item->SendTrigger(owner->NewEventId(), 0);
+  EXPECT_EQ(edit->Text(), "HH");
+  EXPECT_TRUE(HasDarkPixel(Draw(item), QRect(100, 0, 80, 20)));
+  EXPECT_EQ(owner->m_nSyncs, 0);
+
+  // "Trig" reads true: the text goes to the owner once, at the end.
+  EXPECT_TRUE(edit->InputAt(6)->R2L_GetBoolean(edit->NewEventId(), 6));
+  edit->m_sText = "Renamed";
+  edit->m_bTriggerOnFinish = true;
+  edit->OnEndEdit("HH", "Renamed", false, false);
+  EXPECT_EQ(owner->m_nSyncs, 1);
+  EXPECT_EQ(owner->m_sValue, "Renamed");
 }
 
 TEST_F(BuiltinControlsTest, CheckBoxShowsTheValueAndAClickSetsTheOpposite) {

@@ -9,6 +9,7 @@
 #include "modules/module_io.h"
 #include "modules/panel_item.h"
 #include "prims/data/data_classes.h"
+#include "prims/panel/gui_edit.h"
 #include "platform/ui/keys.h"
 #include "tests/prims/panel/edit_box_fixture.h"
 
@@ -278,7 +279,7 @@ TEST_F(DragTest, TheHandleIsDrawnAtTheFieldsRightEnd) {
   EXPECT_EQ(image.pixel(90, 46), 0xFFFFFFFFu);
 }
 
-TEST_F(EditValueBoxesTest, ThePanelControlOfTheBooleanBoxIsTheCheckBox) {
+TEST_F(EditValueBoxesTest, TheBooleanBoxShowsTheCheckBoxAndTheIntBoxTheEditControl) {
   auto* flag = Make<CInstEditBool>(kBool);
   EXPECT_TRUE(flag->IsWinCtrl());
   EXPECT_FALSE(flag->IsWinCtrlShown());
@@ -294,12 +295,38 @@ TEST_F(EditValueBoxesTest, ThePanelControlOfTheBooleanBoxIsTheCheckBox) {
   EXPECT_FALSE(flag->IsWinCtrlShown());
   EXPECT_NE(flag->m_pPanelItem, nullptr);
 
-  // The program has no "EditControl" module: the Int box gets an item but
-  // no control.
+  // The Int box shows the "EditControl".
   auto* number = Make<CInstEditInt>(kInt);
   number->UpdateWinCtrl();
   ASSERT_NE(number->m_pPanelItem, nullptr);
-  EXPECT_EQ(number->m_pPanelItem->m_pModule, nullptr);
+  EXPECT_NE(number->m_pPanelItem->m_pModule, nullptr);
+}
+
+TEST_F(EditValueBoxesTest, TheEditControlShowsTheIntValueAndHandsItsTextBack) {
+  auto* number = Make<CInstEditInt>(kInt);
+  ValueSource* sink = SinkOf(number);
+  number->UpdateWinCtrl();
+  CPanelItem* item = number->m_pPanelItem;
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->m_pModule, nullptr);
+  CInstGuiEdit* edit = nullptr;
+  for (int i = 0; i < item->m_pModule->m_pContents->GetChildCount(); ++i) {
+    if (auto* e = dynamic_cast<CInstGuiEdit*>(item->m_pModule->m_pContents->GetChild(i))) edit = e;
+  }
+  ASSERT_NE(edit, nullptr);
+  // A change of the box reaches the control with the box's trigger.
+  number->m_sText = "42";
+  number->SendChange();
+  EXPECT_EQ(edit->Text(), "42");
+  sink->m_triggers.clear();
+  // The control's edit ends: the box takes the value and passes it on.
+  edit->m_sText = "17";
+  edit->m_bTriggerOnFinish = true;
+  edit->OnEndEdit("42", "17", false, false);
+  EXPECT_EQ(number->m_nValue, 17);
+  EXPECT_EQ(number->m_sText, "17");
+  ASSERT_EQ(sink->m_triggers.size(), 1u);
+  EXPECT_EQ(sink->m_triggers[0].id, number->m_nLastTriggerId);
 }
 
 TEST_F(EditValueBoxesTest, TheDataBlockSlotIsTakenOncePerPassAndWrittenOncePerVoice) {
