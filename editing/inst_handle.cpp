@@ -160,3 +160,11 @@ KN_SEND_OPERATION(SendRButtonUp, RButtonUp)
 KN_SEND_OPERATION(SendLButtonDblClk, LButtonDblClk)
 KN_SEND_OPERATION(SendRButtonDblClk, RButtonDblClk)
 #undef KN_SEND_OPERATION
+
+bool CInstHandle::CanEditInPlace() const { return m_pInst != nullptr && m_pInst->HasTextEdit(); }
+
+void CInstHandle::BeginInPlaceEdit() const {
+  // The slot that opens a component's in-place edit keeps this system's
+  // name, EndTextEdit.
+  if (m_pInst) m_pInst->EndTextEdit();
+}

@@ -62,6 +62,11 @@ class CInstHandle {
   // The component's cursor wish at a schematic pixel (0 for the arrow).
   int GetBodyCursor(int x, int y) const;
 
+  // The component edits a text in place on the schematic (the data edit
+  // boxes); BeginInPlaceEdit opens that edit over it.
+  bool CanEditInPlace() const;
+  void BeginInPlaceEdit() const;
+
   // Name and help of the component, shown as hover help.
   CString GetHoverHelp() const;
 

@@ -316,6 +316,70 @@ void CSchematicModifier::ClearSelection(bool autoClose) {
   m_selection.clear();
 }
 
+namespace {
+
+// The first selected component that edits in place; empty when none.
+CInstHandle FirstSelectedEditor(const std::vector<CInstHandle>& selection) {
+  for (const CInstHandle& h : selection) {
+    if (h.CanEditInPlace()) return h;
+  }
+  return CInstHandle();
+}
+
+}  // namespace
+
+void CSchematicModifier::EditNext(CInstHandle component) {
+  if (m_pSynth == nullptr) return;
+  CInstHandle candidate;
+  if (component.IsEmpty()) candidate = FirstSelectedEditor(m_selection);
+  if (candidate.IsEmpty()) {
+    CInstCustom* module = GetCurrentModulePtr();
+    if (module == nullptr) return;
+    candidate = CInstHandle(kn::GetNextInst(module->m_pContents, component.Inst(), true));
+    if (!component.IsEmpty() && candidate == component) {
+      candidate = CInstHandle();
+      if (m_pWnd) m_pWnd->Refresh();
+      UpdateNavigator(true);
+    }
+  }
+  if (candidate.IsEmpty()) return;
+  if (!IsSelected(candidate)) {
+    ClearSelection(true);
+    m_selection.push_back(candidate);
+  }
+  if (component.IsEmpty()) {
+    if (m_pWnd) m_pWnd->Refresh();
+    UpdateNavigator(true);
+  }
+  candidate.BeginInPlaceEdit();
+}
+
+void CSchematicModifier::EditPrevious(CInstHandle component) {
+  if (m_pSynth == nullptr) return;
+  CInstHandle candidate;
+  if (component.IsEmpty()) candidate = FirstSelectedEditor(m_selection);
+  if (candidate.IsEmpty()) {
+    CInstCustom* module = GetCurrentModulePtr();
+    if (module == nullptr) return;
+    if (component.IsEmpty()) {
+      const std::vector<CInst*> list = kn::BuildOrderedList(module->m_pContents, true);
+      if (!list.empty()) candidate = CInstHandle(list.back());
+    } else {
+      candidate = CInstHandle(kn::GetPrevInst(module->m_pContents, component.Inst(), true));
+    }
+  }
+  if (candidate.IsEmpty()) return;
+  if (!IsSelected(candidate)) {
+    ClearSelection(true);
+    m_selection.push_back(candidate);
+  }
+  if (component.IsEmpty()) {
+    if (m_pWnd) m_pWnd->Refresh();
+    UpdateNavigator(true);
+  }
+  candidate.BeginInPlaceEdit();
+}
+
 void CSchematicModifier::SetSelection(const std::vector<CInstHandle>& list) {
   ClearSelection(true);
   m_selection = list;

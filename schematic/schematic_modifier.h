@@ -115,6 +115,13 @@ class CSchematicModifier {
   // is not pinned open (properties-state bit 0) switches back to its front
   // panel first; the overlay is drawn plain meanwhile.
   void ClearSelection(bool autoClose);
+  // Tab and Shift+Tab of an in-place edit: the next (previous) child of the
+  // shown module in reading order that edits in place, after (before) the
+  // given one, wrapping round, is selected and opens its edit. Without a
+  // component the first selected one that edits in place is taken. EditNext
+  // opens nothing when the search comes back to the given component.
+  void EditNext(CInstHandle component);
+  void EditPrevious(CInstHandle component);
   std::vector<CInstHandle> GetSelection() const { return m_selection; }
   void SetSelection(const std::vector<CInstHandle>& list);
   // Appends the selected components in selection order.

@@ -28,6 +28,7 @@
 #include "schematic/schematic_modifier.h"
 
 class ModifierAction;
+struct EditChangeNotify;
 
 namespace kn {
 // The owner frame's status bar as the window writes to it: pane 0 takes the
@@ -179,6 +180,13 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
   void OnTimer(UINT_PTR id) override;
+  // Id 100: a data edit box's in-place edit ended (OnDataEditEnd); other
+  // notifications take the window's default handling.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A changed text becomes an ActChangeEdit; after Tab the edit moves to
+  // the next box (the previous one with Shift), after a click outside the
+  // click is handled as a press at the cursor.
+  void OnDataEditEnd(const EditChangeNotify& record);
 
   // The process-wide active schematic window (the one that had the focus
   // last); user-interface thread only.

@@ -7,6 +7,8 @@
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
 #include "prims/panel/drop_list.h"
+#include "prims/panel/edit_string.h"
+#include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/gradients.h"
 #include "prims/panel/gui_edit.h"
 #include "prims/panel/gui_object.h"
@@ -104,6 +106,9 @@ void RegisterPanelClasses() {
   // Lists: the popup list and the drop list (a platform menu).
   RegisterComponentClass(194, &CreateComponentOf<CInstGuiPopupList>);
   RegisterComponentClass(237, &CreateComponentOf<CInstGuiDropList>);
+  // The data edit boxes.
+  RegisterEditValueClasses();
+  RegisterEditStringClasses();
   panel::RegisterBuiltinControls();
 }
 

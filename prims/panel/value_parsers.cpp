@@ -1,0 +1,182 @@
+#include "prims/panel/value_parsers.h"
+
+#include <algorithm>
+
+#include "core/conversions.h"
+#include "core/helpers.h"
+
+namespace kn::panel {
+
+namespace {
+
+float ReadFloat(const CString& text) { return static_cast<float>(ParseFloatPrefix(text.GetString())); }
+
+int ReadInt(const CString& text) { return ParseIntPrefix(text.GetString()); }
+
+bool Has(const CString& text, const char* word) { return text.Find(word) >= 0; }
+
+CString Upper(CString text) {
+  text.MakeUpper();
+  return text;
+}
+
+// Cuts text at its first comma: the part before it (empty when there is no
+// comma) goes to piece, the rest stays in text (whole when there is none).
+CString CutAtComma(CString& text) {
+  const int p = text.Find(',');
+  if (p < 0) return CString();
+  CString piece = text.Left(p);
+  text = text.Mid(p + 1);
+  return piece;
+}
+
+struct NamedColour {
+  const char* name;
+  DWORD argb;
+};
+
+constexpr NamedColour kNamedColours[] = {
+    {"BLACK", 0xFF000000u},  {"TBLACK", 0x80000000u},  {"WHITE", 0xFFFFFFFFu},
+    {"TWHITE", 0x80FFFFFFu}, {"RED", 0xFFFF0000u},     {"TRED", 0x80FF0000u},
+    {"GREEN", 0xFF00FF00u},  {"TGREEN", 0x8000FF00u},  {"BLUE", 0xFF0000FFu},
+    {"TBLUE", 0x800000FFu},  {"YELLOW", 0xFFFFFF00u},  {"TYELLOW", 0x80FFFF00u},
+    {"GREY", 0xFF808080u},   {"TGREY", 0x80808080u},
+};
+
+constexpr DWORD kOpaqueWhite = 0xFFFFFFFFu;
+
+DWORD ClampByte(int v) { return static_cast<DWORD>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+void SplitParts(const CString& text, CStringArray* parts) { SplitStringList(text, parts, ","); }
+
+std::vector<CString> SplitParts(const CString& text) {
+  CStringArray parts;
+  SplitParts(text, &parts);
+  std::vector<CString> out;
+  out.reserve(static_cast<size_t>(parts.GetSize()));
+  for (int i = 0; i < parts.GetSize(); ++i) out.push_back(parts[i]);
+  return out;
+}
+
+ParsedArea ParseArea(const CString& text) {
+  CString rest = text;
+  rest.Trim();
+  ParsedArea area;
+  area.x = ReadFloat(CutAtComma(rest));
+  area.y = ReadFloat(CutAtComma(rest));
+  area.width = ReadFloat(CutAtComma(rest));
+  area.height = ReadFloat(rest);
+  return area;
+}
+
+DWORD ParseColour(const CString& text) {
+  const CString s = Upper(text);
+  if (s.GetLength() > 0 && s[0] == '(') {
+    CString inner = s;
+    inner.TrimLeft('(');
+    inner.TrimRight(')');
+    CStringArray parts;
+    SplitStringList(inner, &parts, ":");
+    if (parts.GetSize() != 4) return kOpaqueWhite;
+    return (ClampByte(ReadInt(parts[0])) << 24) | (ClampByte(ReadInt(parts[1])) << 16) |
+           (ClampByte(ReadInt(parts[2])) << 8) | ClampByte(ReadInt(parts[3]));
+  }
+  for (const NamedColour& c : kNamedColours) {
+    if (s == c.name) return c.argb;
+  }
+  return kOpaqueWhite;
+}
+
+ParsedPen ParsePen(const CString& text, float zoom, DWORD lastColour) {
+  CStringArray parts;
+  SplitParts(text, &parts);
+  ParsedPen pen;
+  pen.colour = lastColour;
+  pen.width = (parts.GetSize() > 1 ? ReadFloat(parts[1]) : 0.2f) * zoom;
+  if (parts.GetSize() > 0) pen.colour = ParseColour(parts[0]);
+  if (parts.GetSize() > 2) {
+    const CString s = Upper(parts[2]);
+    if (s == "1" || s == "DASH") pen.dashStyle = 1;
+    else if (s == "2" || s == "DOT") pen.dashStyle = 2;
+    else if (s == "3" || s == "DASHDOT") pen.dashStyle = 3;
+    else if (s == "4" || s == "DASHDOTDOT") pen.dashStyle = 4;
+  }
+  return pen;
+}
+
+ParsedFont ParseFont(const CString& text) {
+  CStringArray parts;
+  SplitParts(text, &parts);
+  ParsedFont font;
+  if (parts.GetSize() >= 2) {
+    font.face = parts[0];
+    font.size = ReadFloat(parts[1]);
+  }
+  if (parts.GetSize() >= 3) {
+    font.style = ReadInt(parts[2]);
+    if (font.style == 0) {
+      const CString s = Upper(parts[2]);
+      if (Has(s, "BOLD")) font.style += 1;
+      if (Has(s, "ITALIC")) font.style += 2;
+      if (Has(s, "UNDERLINE")) font.style += 4;
+      if (Has(s, "STRIKE")) font.style += 8;
+    }
+  }
+  return font;
+}
+
+ParsedFormat ParseFormat(const CString& text) {
+  CStringArray parts;
+  SplitParts(text, &parts);
+  ParsedFormat format;
+  if (parts.GetSize() > 0) {
+    format.flags = ReadInt(parts[0]);
+    if (format.flags == 0) {
+      const CString s = Upper(parts[0]);
+      if (Has(s, "RIGHTTO")) format.flags = 1;
+      if (Has(s, "VERT")) format.flags += 2;
+      if (Has(s, "NOWRAP")) format.flags += 4096;
+    }
+  }
+  if (parts.GetSize() > 1) {
+    format.alignment = ReadInt(parts[1]);
+    if (format.alignment == 0) {
+      const CString s = Upper(parts[1]);
+      if (Has(s, "CENT")) format.alignment = 1;
+      else if (Has(s, "RIGHT") || Has(s, "FAR")) format.alignment = 2;
+    }
+  }
+  if (parts.GetSize() > 2) {
+    format.lineAlignment = ReadInt(parts[2]);
+    if (format.lineAlignment == 0) {
+      const CString s = Upper(parts[2]);
+      if (Has(s, "CENT")) format.lineAlignment = 1;
+      else if (Has(s, "BOTT") || Has(s, "DOWN") || Has(s, "FAR")) format.lineAlignment = 2;
+    }
+  }
+  return format;
+}
+
+std::vector<float> ParseFloatList(const CString& text) {
+  CStringArray parts;
+  SplitParts(text, &parts);
+  std::vector<float> out;
+  out.reserve(static_cast<size_t>(parts.GetSize()));
+  for (int i = 0; i < parts.GetSize(); ++i) out.push_back(ReadFloat(parts[i]));
+  return out;
+}
+
+std::vector<int> ParseIntList(const CString& text) {
+  CStringArray parts;
+  SplitParts(text, &parts);
+  std::vector<int> out;
+  out.reserve(static_cast<size_t>(parts.GetSize()));
+  for (int i = 0; i < parts.GetSize(); ++i) out.push_back(ReadInt(parts[i]));
+  return out;
+}
+
+std::vector<CString> ParseStringList(const CString& text) { return SplitParts(text); }
+
+}  // namespace kn::panel
