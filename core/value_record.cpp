@@ -14,6 +14,11 @@
 
 namespace {
 
+// Depth of the poly-layout scopes on this thread.
+thread_local int t_polyLayoutDepth = 0;
+
+int SlotIndex(SlotLayout layout) { return layout == SlotLayout::poly ? 1 : 0; }
+
 float* LaneAddress(CSoundProcess* process, int offset, int lane) {
   if (process == nullptr || process->m_pData == nullptr) return nullptr;
   return reinterpret_cast<float*>(process->m_pData + offset + lane * 4);
@@ -39,12 +44,21 @@ CValueRecord::~CValueRecord() {
   m_cells.RemoveAll();
 }
 
-void CValueRecord::AllocateOffsets(int id, int* offset) {
-  if (id == m_nAllocPassId) return;
-  m_nAllocPassId = id;
-  m_nDataOffset = *offset;
+void CValueRecord::AllocateOffsets(int id, int* offset, SlotLayout layout) {
+  Slot& slot = m_slots[SlotIndex(layout)];
+  if (id == slot.allocPassId) return;
+  slot.allocPassId = id;
+  slot.offset = *offset;
+  slot.reserved = true;
   *offset += 16;
 }
+
+int CValueRecord::GetDataOffset(SlotLayout layout) const {
+  const Slot& own = m_slots[SlotIndex(layout)];
+  return own.reserved ? own.offset : m_slots[1 - SlotIndex(layout)].offset;
+}
+
+int CValueRecord::GetDataOffset() const { return GetDataOffset(kn::CurrentSlotLayout()); }
 
 bool CValueRecord::InitSound(int id, int sectionResetId) {
   // The section's list was emptied in pass sectionResetId: an output that
@@ -60,12 +74,13 @@ bool CValueRecord::HasCellOf(const CSoundProcess* process) const {
   });
 }
 
-void CValueRecord::InitData(int id, CSoundProcess* process, int voice, float value) {
-  if (process == nullptr || (id == m_nInitDataPassId && voice == m_nInitVoice)) return;
-  m_nInitDataPassId = id;
-  m_nInitVoice = voice;
+void CValueRecord::InitData(int id, CSoundProcess* process, int voice, float value, SlotLayout layout) {
+  Slot& slot = m_slots[SlotIndex(layout)];
+  if (process == nullptr || (id == slot.initDataPassId && voice == slot.initVoice)) return;
+  slot.initDataPassId = id;
+  slot.initVoice = voice;
   process->AddValueOutput(m_pOutput);
-  float* address = LaneAddress(process, m_nDataOffset, voice);
+  float* address = LaneAddress(process, GetDataOffset(layout), voice);
   CMemFloat* cell = CMemFloatPool::Get().Take(address, process, voice, 4);
   std::lock_guard lock(m_cellsMutex);
   m_cells.Add(cell);
@@ -75,7 +90,7 @@ void CValueRecord::InitData(int id, CSoundProcess* process, int voice, float val
 
 void CValueRecord::AddMemFloatAt(CSoundProcess* process, int lane, int refill) {
   if (process == nullptr) return;
-  float* address = LaneAddress(process, m_nDataOffset, lane);
+  float* address = LaneAddress(process, GetDataOffset(SlotLayout::poly), lane);
   CMemFloat* cell = CMemFloatPool::Get().Take(address, process, lane, refill);
   bool hadCell;
   {
@@ -92,7 +107,7 @@ void CValueRecord::AddMemFloatAt(CSoundProcess* process, int lane, int refill) {
 
 void CValueRecord::RebindLane(CSoundProcess* process, int lane, float value) {
   if (process == nullptr) return;
-  float* address = LaneAddress(process, m_nDataOffset, lane);
+  float* address = LaneAddress(process, GetDataOffset(SlotLayout::poly), lane);
   CMemFloat* fresh = CMemFloatPool::Get().Take(address, process, lane, 4);
   bool hadCell;
   {
@@ -199,9 +214,9 @@ void CInstOutput::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
   if (!MirrorsValue(this)) return m_pOwner->R2L_InitSound(id, section, m_outIndex);
   if (section == nullptr) return;
   CValueRecord* record = kn::EnsureValueRecord(this);
-  if (!record->InitSound(id, section->m_nPassId)) return;
-  // An output feeding two sections is visited by their passes in turn, so
-  // its last pass id need not be this section's: the list is asked too.
+  // The pass id only notes the pass: another section may be visited with
+  // the same id. Whether this section lists the output is its list's to say.
+  record->InitSound(id, section->m_nPassId);
   const auto& outputs = section->m_valueOutputs.vec();
   if (std::find(outputs.begin(), outputs.end(), this) == outputs.end()) section->m_valueOutputs.Add(this);
 }
@@ -212,6 +227,11 @@ CString CInstOutput::DumpMemFloats() const {
 
 namespace kn {
 
+PolyLayoutScope::PolyLayoutScope() { ++t_polyLayoutDepth; }
+PolyLayoutScope::~PolyLayoutScope() { --t_polyLayoutDepth; }
+
+SlotLayout CurrentSlotLayout() { return t_polyLayoutDepth > 0 ? SlotLayout::poly : SlotLayout::mono; }
+
 CValueRecord* EnsureValueRecord(CInstOutput* output) {
   if (output->m_pValueRecord == nullptr) {
     const int id = output->m_pOwner ? output->m_pOwner->NewEventId() : g_nNextEventId.fetch_add(1);
@@ -221,15 +241,17 @@ CValueRecord* EnsureValueRecord(CInstOutput* output) {
 }
 
 void OutputAllocateOffsets(CInstOutput* output, int id, int* offset) {
-  EnsureValueRecord(output)->AllocateOffsets(id, offset);
+  EnsureValueRecord(output)->AllocateOffsets(id, offset, CurrentSlotLayout());
 }
 
-int OutputGetOffset(CInstOutput* output) { return EnsureValueRecord(output)->GetDataOffset(); }
+int OutputGetOffset(CInstOutput* output) { return EnsureValueRecord(output)->GetDataOffset(CurrentSlotLayout()); }
 
 void OutputInitData(CInstOutput* output, int id, CSoundProcess* process, int voice) {
   CValueRecord* record = EnsureValueRecord(output);
-  if (id == record->m_nInitDataPassId && voice == record->m_nInitVoice) return;
-  record->InitData(id, process, voice, output->R2L_GetFloat(id, 0));
+  const SlotLayout layout = CurrentSlotLayout();
+  const CValueRecord::Slot& slot = record->m_slots[SlotIndex(layout)];
+  if (id == slot.initDataPassId && voice == slot.initVoice) return;
+  record->InitData(id, process, voice, output->R2L_GetFloat(id, 0), layout);
 }
 
 void OutputAddMemFloatAt(CInstOutput* output, CSoundProcess* process, int lane, int refill) {
@@ -243,7 +265,7 @@ void OutputRebindLane(CInstOutput* output, CSoundProcess* process, int lane) {
 }
 
 int GetValueData(const CInstOutput* output) {
-  return output->m_pValueRecord ? output->m_pValueRecord->GetDataOffset() : 0;
+  return output->m_pValueRecord ? output->m_pValueRecord->GetDataOffset(CurrentSlotLayout()) : 0;
 }
 
 void ReleaseOutputCells(CInstOutput* output, CSoundProcess* process) {

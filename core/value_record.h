@@ -1,7 +1,8 @@
 // CValueRecord: how an event-rate output (Float, Int, Boolean) mirrors its
-// value into the stream sections it feeds. The output reserves one 16-byte
-// slot (a float per voice lane) in a section's data block and keeps a pooled
-// CMemFloat cell for every lane it writes; every trigger stores the new
+// value into the stream sections it feeds. The output reserves a 16-byte
+// slot (a float per voice lane) in each data layout it feeds (the mono
+// section's block, and the voice blocks all poly sections share), and keeps
+// a pooled CMemFloat cell for every lane it writes; every trigger stores the new
 // value through each cell as one aligned 32-bit store, which the running
 // code picks up at its next frame.
 //
@@ -20,6 +21,10 @@ class CMemFloat;
 class CSoundProcess;
 class CSynth;
 
+// The two data layouts a compilation lays out: the mono section's block and
+// the voice blocks of the poly sections (one layout for all of them).
+enum class SlotLayout { mono = 0, poly = 1 };
+
 class CValueRecord {
  public:
   CValueRecord(CInstOutput* output, float lastValue) : m_pOutput(output), m_fLastValue(lastValue) {}
@@ -29,19 +34,21 @@ class CValueRecord {
   CValueRecord(const CValueRecord&) = delete;
   CValueRecord& operator=(const CValueRecord&) = delete;
 
-  // The allocation pass: reserves the slot once per pass id, advancing the
-  // caller's running byte counter by 16.
-  void AllocateOffsets(int id, int* offset);
+  // The allocation pass: reserves the layout's slot once per pass id,
+  // advancing the caller's running byte counter by 16. Each layout keeps its
+  // own pass id: the poly and the mono layouts of one compilation share it.
+  void AllocateOffsets(int id, int* offset, SlotLayout layout = SlotLayout::mono);
   // The poly-section init pass: true when the output is to be appended to
   // the section's value outputs: not twice in one pass, and not when it
   // joined in the pass with which the section last emptied its lists (it is
   // still there).
   bool InitSound(int id, int sectionResetId);
-  // The data init pass of one lane: binds a cell (once per pass and lane)
-  // and stores value there. The output is registered with the process.
-  void InitData(int id, CSoundProcess* process, int voice, float value);
-  // A voice start in a lane: binds a cell with the given refill count and
-  // stores the last value written (not a fresh read).
+  // The data init pass of one lane: binds a cell (once per pass, lane and
+  // layout) at the layout's slot and stores value there. The output is
+  // registered with the process.
+  void InitData(int id, CSoundProcess* process, int voice, float value, SlotLayout layout = SlotLayout::mono);
+  // A voice start in a lane of a voice block: binds a cell with the given
+  // refill count and stores the last value written (not a fresh read).
   void AddMemFloatAt(CSoundProcess* process, int lane, int refill);
   // Appends a cell that the caller made and fills.
   void AddMemFloat(CMemFloat* cell);
@@ -56,19 +63,32 @@ class CValueRecord {
   CString DumpMemFloats() const;
 
   int CellCount() const;
-  int GetDataOffset() const { return m_nDataOffset; }
+  // The slot's offset in the layout; a layout the output was never laid out
+  // in answers the other's (an output fed to one kind of section has one
+  // slot for every request). Without a layout: the one of the requests
+  // being made (kn::PolyLayoutScope).
+  int GetDataOffset(SlotLayout layout) const;
+  int GetDataOffset() const;
   float GetLastValue() const;
 
   CInstOutput* m_pOutput;
   CObArray m_cells;  // CMemFloat*
-  int m_nAllocPassId = -1;
-  // The sound-init and data-init passes keep their own ids: with one shared
-  // field an output feeding a poly and a mono section in one compilation
-  // missed its lane-0 cell.
+  // One slot per layout, with the pass markers of the requests made for it.
+  // Written and read under the audio lock (compile passes, voice starts).
+  // A poly and a mono section of one compilation share the pass id, so
+  // with one slot the second section skipped its reservation and its data
+  // init, and read the first section's offset.
+  struct Slot {
+    int allocPassId = -1;
+    int initDataPassId = -1;
+    int initVoice = -1;
+    int offset = 0;
+    bool reserved = false;
+  };
+  Slot m_slots[2];
+  // The poly-section init pass; which section lists the output is told by
+  // the section's own list.
   int m_nInitSoundPassId = -1;
-  int m_nInitDataPassId = -1;
-  int m_nInitVoice = -1;
-  int m_nDataOffset = 0;
   // Written by triggers (any thread) and the data init pass; read when a
   // voice starts. Guarded by m_cellsMutex, like the cells it is stored
   // through.
@@ -82,6 +102,18 @@ class CValueRecord {
 
 namespace kn {
 
+// Marks the requests made while it lives as requests of the poly layout
+// (allocation, offsets, data init); the others are the mono section's.
+// Made by the poly section's own passes on the thread that runs them.
+class PolyLayoutScope {
+ public:
+  PolyLayoutScope();
+  ~PolyLayoutScope();
+  PolyLayoutScope(const PolyLayoutScope&) = delete;
+  PolyLayoutScope& operator=(const PolyLayoutScope&) = delete;
+};
+SlotLayout CurrentSlotLayout();
+
 // The output's side of value mirroring, for the kinds Float, Int and
 // Boolean: the record is made on the first request that needs it, with the
 // output's current value (read with a new event id of the owner).
@@ -93,7 +125,7 @@ void OutputAddMemFloatAt(CInstOutput* output, CSoundProcess* process, int lane, 
 // Binds the lane anew with the output's current value (read with a new
 // event id of the owner).
 void OutputRebindLane(CInstOutput* output, CSoundProcess* process, int lane);
-// The offset of the value's slot; 0 without a record.
+// The offset of the value's slot in the current layout; 0 without a record.
 int GetValueData(const CInstOutput* output);
 
 // CSoundProcess::Clear's call on each mirroring output: the output drops

@@ -81,6 +81,7 @@ CInstPolyToMono::~CInstPolyToMono() {
 // --- Poly side -------------------------------------------------------------------
 
 void CInstPolyToMono::vAllocateOffsets(int id, int* offset) {
+  const kn::PolyLayoutScope poly;
   if (CInstInput* in = InputAt(0)) in->R2L_AllocateOffsets(id, offset, 0);
   m_nDataSize = *offset;
 }
@@ -89,6 +90,7 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
   CCode* arg = reinterpret_cast<CCode*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(base)));
   CInstInput* in = InputAt(0);
   kn::AudioLock lock;
+  const kn::PolyLayoutScope poly;
   ++kn::PolyRoutineSerial();
   const kn::SectionRoutine main = kn::BuildRoutine([&](CString* buffer, int* position) {
     for (int stage = 1; stage <= 3; ++stage) {
@@ -117,6 +119,7 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
 
 void CInstPolyToMono::InitSoundPass(int id, bool reset) {
   kn::AudioLock lock;
+  const kn::PolyLayoutScope poly;
   // The record keeps the id of the pass that emptied it through the pass
   // after it: the value outputs that joined in the emptying pass know it.
   if (reset) {
@@ -184,7 +187,11 @@ void CInstPolyToMono::R2L_Compile(int id, CCode* code, int stage, CString* buffe
   if (stage != 1 || id == m_nMonoCompilePassId || buffer == nullptr) return;
   m_nMonoCompilePassId = id;
   CInstInput* in = InputAt(0);
-  const int poly = in ? in->R2L_GetOffset(0) : -1;
+  // The input's offset in the voice blocks, asked from the mono section.
+  const int poly = [in] {
+    const kn::PolyLayoutScope scope;
+    return in ? in->R2L_GetOffset(0) : -1;
+  }();
   if (poly == -1) return;
   const auto mono = static_cast<int>(kn::Addr32(kn::SectionDataOf(code)));
   const auto codeAddress = static_cast<int>(m_pCodeBuffer->Address());

@@ -6,6 +6,7 @@
 #include "core/connectors.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
+#include "core/value_record.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
 #include "prims/stream/poly_section.h"
@@ -130,6 +131,7 @@ void CInstVoiceSource::CollectTargets(int id) {
 
 void CInstVoiceSource::vCompile(int id, int base) {
   if (id == m_nCompilePassId) return;
+  const kn::PolyLayoutScope poly;
   m_nCompilePassId = id;
   CollectTargets(id);
   CObArray targets;
@@ -140,6 +142,7 @@ void CInstVoiceSource::vCompile(int id, int base) {
 void CInstVoiceSource::RecompileSection(int id, int base) {
   kn::AudioLock lock;
   if (id == m_nCompilePassId) return;
+  const kn::PolyLayoutScope poly;
   m_nCompilePassId = id;
   CollectTargets(id);
   const std::vector<CInstPolyToMono*> polyTargets = PolyTargets();

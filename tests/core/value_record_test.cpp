@@ -126,6 +126,37 @@ TEST_F(ValueRecordTest, VoiceStartWritesTheLastValueSent) {
   EXPECT_EQ(Lane(m_process, at, 0), 0.125f);
 }
 
+TEST_F(ValueRecordTest, EachLayoutOfAPassGetsItsOwnSlotAndCell) {
+  // The voice blocks are laid out first, then the mono block, in one pass.
+  int poly = 5000;
+  {
+    const kn::PolyLayoutScope scope;
+    kn::OutputAllocateOffsets(Out(), 90, &poly);
+    kn::OutputAllocateOffsets(Out(), 90, &poly);  // reached over a second link
+    EXPECT_EQ(kn::OutputGetOffset(Out()), 5000);
+  }
+  EXPECT_EQ(poly, 5016);
+  int mono = CSoundProcess::kFirstComponentData;
+  kn::OutputAllocateOffsets(Out(), 90, &mono);
+  EXPECT_EQ(mono, CSoundProcess::kFirstComponentData + 16);
+  EXPECT_EQ(kn::OutputGetOffset(Out()), CSoundProcess::kFirstComponentData);
+
+  m_inst->value = 1.25f;
+  kn::OutputInitData(Out(), 90, m_process, 0);
+  EXPECT_EQ(Lane(m_process, CSoundProcess::kFirstComponentData, 0), 1.25f);
+  EXPECT_EQ(Lane(m_process, 5000, 0), 0.0f);
+  auto* voices = new CSoundProcess(&m_synth, 6000);
+  kn::OutputAddMemFloatAt(Out(), voices, 1, 4);
+  EXPECT_EQ(Lane(voices, 5000, 1), 1.25f);
+  EXPECT_EQ(Lane(voices, CSoundProcess::kFirstComponentData, 1), 0.0f);
+
+  m_inst->value = -0.5f;
+  Out()->L2R_TriggerId(m_inst->NewEventId(), 0);
+  EXPECT_EQ(Lane(m_process, CSoundProcess::kFirstComponentData, 0), -0.5f);
+  EXPECT_EQ(Lane(voices, 5000, 1), -0.5f);
+  voices->Delete(nullptr);
+}
+
 TEST_F(ValueRecordTest, SoundAndDataInitOfOnePassKeepTheirOwnIds) {
   // One output feeding a poly section and a mono section in one pass: the
   // poly init must not swallow the mono section's lane-0 cell.

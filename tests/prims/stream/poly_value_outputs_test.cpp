@@ -24,6 +24,7 @@ struct ValueKindCase {
 
 class PolyValueOutputTest : public PolyFixture {
  protected:
+  explicit PolyValueOutputTest(int channels = 1) : PolyFixture(channels) {}
   // The section: the value of `from`'s output 0 times the voice's velocity
   // (127, so 1.0).
   void ValueSection(CInst* from, CInstPolyToMono* target) {
@@ -47,7 +48,8 @@ class PolyValueOutputTest : public PolyFixture {
   }
   // The value's word in a lane of a voice block.
   static float LaneValue(CSoundProcess* block, const CInstOutput* output, int lane) {
-    return reinterpret_cast<const float*>(block->m_pData + output->m_pValueRecord->GetDataOffset())[lane];
+    const int offset = output->m_pValueRecord->GetDataOffset(SlotLayout::poly);
+    return reinterpret_cast<const float*>(block->m_pData + offset)[lane];
   }
 };
 
@@ -118,6 +120,47 @@ TEST_F(PolyValueOutputTest, AnOutputFeedingTwoSectionsJoinsEachOnce) {
   EXPECT_FLOAT_EQ(Run(1), 1.0f);
   Change(control, 2.0f);
   EXPECT_FLOAT_EQ(Run(1), 4.0f);
+}
+
+// A poly section to channel 0 and a mono section to channel 1.
+class PolyAndMonoValueTest : public PolyValueOutputTest {
+ protected:
+  PolyAndMonoValueTest() : PolyValueOutputTest(2) {}
+};
+
+TEST_F(PolyAndMonoValueTest, AnOutputFeedingAPolyAndAMonoSectionReadsItsOwnSlotInEach) {
+  // The poly section: value × velocity. The mono section: value × a second
+  // value that a copy passes on. Both are compiled in the same pass; in the
+  // mono block the copy's output lies where the value lies in the voice
+  // blocks, so a section reading the other's slot reads 2 instead.
+  ControlValues* control = Control(kKindFloat, 0.5f);
+  ValueSection(control, m_polyToMono);
+  ControlValues* other = Control(kKindFloat, 2.0f);
+  TextPrim* copy = m_runner.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  TextPrim* product = m_runner.Add<TextPrim>(m_twoIn, polytexts::kMultiply);
+  m_runner.Link(control, 0, product, 0);
+  m_runner.Link(other, 0, copy, 0);
+  m_runner.Link(copy, 0, product, 1);
+  m_runner.LinkToChannel(product, 0, 1);
+  CInstOutput* out = control->OutputAt(0);
+
+  for (int compile = 0; compile < 2; ++compile) {
+    ASSERT_TRUE(m_runner.Compile());
+    EXPECT_EQ(Joined(m_polyToMono->Section(), out), 1) << compile;
+    Change(control, 0.5f);
+    On(60, 127);
+    m_runner.Run(2, 64);
+    EXPECT_FLOAT_EQ(m_runner.Channel(0).back(), 0.5f) << compile;
+    EXPECT_FLOAT_EQ(m_runner.Channel(1).back(), 1.0f) << compile;
+
+    Change(control, -1.5f);
+    m_runner.Run(2, 64);
+    EXPECT_FLOAT_EQ(m_runner.Channel(0).back(), -1.5f) << compile;
+    EXPECT_FLOAT_EQ(m_runner.Channel(1).back(), -3.0f) << compile;
+    EXPECT_EQ(LaneValue(m_midi->Block(0), out, 0), -1.5f) << compile;
+    Off(60);
+    m_runner.Run(20, 64);
+  }
 }
 
 TEST_F(PolyValueOutputTest, AStreamOutputDoesNotJoin) {
