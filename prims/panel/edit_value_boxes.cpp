@@ -11,7 +11,6 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
-#include "editing/edit_change_notify.h"
 #include "modules/inst_custom.h"
 #include "modules/panel_item.h"
 #include "platform/archive.h"
@@ -133,19 +132,7 @@ void CInstEditBool::OnBodyMouse(CMouseMsg* msg) {
   m_nLastTriggerId = id;
   SendOut(this, id);
   TriggerPanel(id);
-  CSynth* synth = GetSynth();
-  CWnd* window = synth ? dynamic_cast<CWnd*>(synth->m_pSchematicWnd) : nullptr;
-  if (window == nullptr) return;
-  EditChangeNotify record;
-  record.hdr.hwndFrom = window->GetSafeHwnd();
-  record.hdr.idFrom = EditChangeNotify::kDataEditId;
-  record.hdr.code = EditChangeNotify::kCodeEnded;
-  record.inst = this;
-  record.oldText = oldText;
-  record.newText = m_sText;
-  m_bSending = 1;
-  window->SendMessage(WM_NOTIFY, EditChangeNotify::kDataEditId, reinterpret_cast<LPARAM>(&record));
-  m_bSending = 0;
+  SendEditEnded(nullptr, oldText, m_sText, false, false);
 }
 
 void CInstEditBool::SaveData(CArchive& ar) {
