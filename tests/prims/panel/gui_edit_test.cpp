@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "tests/prims/panel/mouse_fixture.h"
+#include "tests/support/key_press.h"
 
 namespace kn::test {
 namespace {
@@ -118,12 +119,7 @@ class GuiEditTest : public MouseTest {
   QWidget* EditWidget() { return m_edit->EditWindow().GetQWidget(); }
 
   void Key(int qtKey, unsigned xKeycode, const char* text) {
-    QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, xKeycode, 0, 0, text);
-    QApplication::sendEvent(EditWidget(), &down);
-    if (EditWidget()) {
-      QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, xKeycode, 0, 0, text);
-      QApplication::sendEvent(EditWidget(), &up);
-    }
+    PressKey(&m_edit->EditWindow(), qtKey, xKeycode, text);
   }
   void Type(const char* letters) {
     for (const char* p = letters; *p; ++p) {
