@@ -342,16 +342,7 @@ void CSchematicModifier::EditNext(CInstHandle component) {
       UpdateNavigator(true);
     }
   }
-  if (candidate.IsEmpty()) return;
-  if (!IsSelected(candidate)) {
-    ClearSelection(true);
-    m_selection.push_back(candidate);
-  }
-  if (component.IsEmpty()) {
-    if (m_pWnd) m_pWnd->Refresh();
-    UpdateNavigator(true);
-  }
-  candidate.BeginInPlaceEdit();
+  OpenEditOn(candidate, component.IsEmpty());
 }
 
 void CSchematicModifier::EditPrevious(CInstHandle component) {
@@ -368,12 +359,16 @@ void CSchematicModifier::EditPrevious(CInstHandle component) {
       candidate = CInstHandle(kn::GetPrevInst(module->m_pContents, component.Inst(), true));
     }
   }
+  OpenEditOn(candidate, component.IsEmpty());
+}
+
+void CSchematicModifier::OpenEditOn(CInstHandle candidate, bool repaint) {
   if (candidate.IsEmpty()) return;
   if (!IsSelected(candidate)) {
     ClearSelection(true);
     m_selection.push_back(candidate);
   }
-  if (component.IsEmpty()) {
+  if (repaint) {
     if (m_pWnd) m_pWnd->Refresh();
     UpdateNavigator(true);
   }

@@ -265,6 +265,10 @@ class CSchematicModifier {
   void DrawContentsApartFromSelection(Graphics* g, float ox, float oy, bool leaveOutSelection,
                                       bool linkFilter);
   std::vector<CInst*> SelectionInsts() const;
+  // The end of EditNext and EditPrevious: selects the candidate alone
+  // unless it is selected already, repaints when no component was given,
+  // and opens its in-place edit; nothing for an empty candidate.
+  void OpenEditOn(CInstHandle candidate, bool repaint);
   // The engine shows the module (or the reference's module) with the
   // current zoom and rounded origin; the path is rebuilt.
   void ShowThroughEngine(CInstCustom* module, CInst* reference);

@@ -21,6 +21,11 @@ namespace kn {
 // The area behind an Area request's answer; null stays null.
 inline CAreaValue* AsAreaValue(CArea* area) { return static_cast<CAreaValue*>(area); }
 
+// True when (x, y) lies in the area, edges included; false without an area.
+inline bool AreaContains(const CAreaValue* a, float x, float y) {
+  return a != nullptr && x >= a->x && x <= a->x + a->width && y >= a->y && y <= a->y + a->height;
+}
+
 // The smallest rectangle enclosing both, taking x + width as the right edge
 // as it comes (also when the width is negative).
 inline CAreaValue UnionArea(const CAreaValue& a, const CAreaValue& b) {

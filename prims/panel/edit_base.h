@@ -55,6 +55,11 @@ class CInstEditBase : public CInst {
   // 100); nothing when no edit is open or there is no schematic window.
   void NotifyEditChange(const CString& oldText, const CString& newText, bool byTab,
                         bool byClickOutside);
+  // Sends the EditChangeNotify of an ended edit, from the window `from`
+  // (the schematic window itself when null), to the schematic window with
+  // m_bSending set; nothing without a schematic window.
+  void SendEditEnded(CWnd* from, const CString& oldText, const CString& newText, bool byTab,
+                     bool byClickOutside);
   // The open edit window is gone; the window calls it as it ends.
   void EditClosed() { m_pEdit = nullptr; }
   // Ends an open edit window without telling the schematic window.

@@ -11,7 +11,6 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
-#include "editing/edit_change_notify.h"
 #include "modules/inst_custom.h"
 #include "modules/panel_item.h"
 #include "platform/archive.h"
@@ -73,10 +72,16 @@ void EditBoxSlot::Init(int id, CSoundProcess* process, int voice, float value) {
   std::memcpy(process->m_pData + at, &value, sizeof value);
 }
 
+void CInstEditSlotted::R2L_AllocateOffsets(int id, int* offset, int /*k*/) { m_slot.Allocate(id, offset); }
+
+void CInstEditSlotted::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
+  m_slot.Init(id, process, voice, SlotValue());
+}
+
 // --- Boolean -----------------------------------------------------------------------
 
 CInstEditBool::CInstEditBool(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstEditBase(synth, parent, symbol, x, y) {
+    : CInstEditSlotted(synth, parent, symbol, x, y) {
   m_sText = "False";
   m_fWidth = 6.0f;
 }
@@ -127,25 +132,7 @@ void CInstEditBool::OnBodyMouse(CMouseMsg* msg) {
   m_nLastTriggerId = id;
   SendOut(this, id);
   TriggerPanel(id);
-  CSynth* synth = GetSynth();
-  CWnd* window = synth ? dynamic_cast<CWnd*>(synth->m_pSchematicWnd) : nullptr;
-  if (window == nullptr) return;
-  EditChangeNotify record;
-  record.hdr.hwndFrom = window->GetSafeHwnd();
-  record.hdr.idFrom = EditChangeNotify::kDataEditId;
-  record.hdr.code = EditChangeNotify::kCodeEnded;
-  record.inst = this;
-  record.oldText = oldText;
-  record.newText = m_sText;
-  m_bSending = 1;
-  window->SendMessage(WM_NOTIFY, EditChangeNotify::kDataEditId, reinterpret_cast<LPARAM>(&record));
-  m_bSending = 0;
-}
-
-void CInstEditBool::R2L_AllocateOffsets(int id, int* offset, int /*k*/) { m_slot.Allocate(id, offset); }
-
-void CInstEditBool::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
-  m_slot.Init(id, process, voice, m_bValue ? 1.0f : 0.0f);
+  SendEditEnded(nullptr, oldText, m_sText, false, false);
 }
 
 void CInstEditBool::SaveData(CArchive& ar) {
@@ -304,12 +291,6 @@ void CInstEditInt::ApplyDrag(float dy, float step) {
   SetValue(static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
-void CInstEditInt::R2L_AllocateOffsets(int id, int* offset, int /*k*/) { m_slot.Allocate(id, offset); }
-
-void CInstEditInt::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
-  m_slot.Init(id, process, voice, static_cast<float>(m_nValue));
-}
-
 void CInstEditInt::SaveData(CArchive& ar) {
   CInstEditBase::SaveData(ar);
   ar << m_nValue;
@@ -372,12 +353,6 @@ float CInstEditFloat::DragStep(float dx, float dy, bool ctrl) const {
 
 void CInstEditFloat::ApplyDrag(float dy, float step) {
   SetValue(m_fDragStartValue - std::trunc(dy) * step);
-}
-
-void CInstEditFloat::R2L_AllocateOffsets(int id, int* offset, int /*k*/) { m_slot.Allocate(id, offset); }
-
-void CInstEditFloat::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
-  m_slot.Init(id, process, voice, m_fValue);
 }
 
 void CInstEditFloat::SaveData(CArchive& ar) {

@@ -27,7 +27,23 @@ struct EditBoxSlot {
   void Init(int id, CSoundProcess* process, int voice, float value);
 };
 
-class CInstEditBool : public CInstEditBase {
+// What the Boolean, Int and Float boxes share: the data-block slot that
+// holds their value for a stream section.
+class CInstEditSlotted : public CInstEditBase {
+ public:
+  CInstEditSlotted(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : CInstEditBase(synth, parent, symbol, x, y) {}
+
+  void R2L_AllocateOffsets(int id, int* offset, int k) override;
+  int R2L_GetOffset(int /*k*/) override { return m_slot.m_nOffset; }
+  void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
+  // The value the slot holds.
+  virtual float SlotValue() const = 0;
+
+  EditBoxSlot m_slot;
+};
+
+class CInstEditBool : public CInstEditSlotted {
  public:
   static constexpr int kCheckBoxModule = 187;  // "CheckBox"
 
@@ -41,17 +57,15 @@ class CInstEditBool : public CInstEditBase {
   // box never opens an in-place edit.
   void OnBodyMouse(CMouseMsg* msg) override;
   int GetBodyCursor(int /*x*/, int /*y*/) override { return 0; }
-  void R2L_AllocateOffsets(int id, int* offset, int k) override;
-  int R2L_GetOffset(int /*k*/) override { return m_slot.m_nOffset; }
-  void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
   CString GetName() override { return "Boolean"; }
   CString GetHelpText() override;
 
+  float SlotValue() const override { return m_bValue ? 1.0f : 0.0f; }
+
   void SetValue(bool value);
 
-  EditBoxSlot m_slot;
   BYTE m_bValue = 0;
 
  protected:
@@ -59,10 +73,10 @@ class CInstEditBool : public CInstEditBase {
 };
 
 // What the Int and Float boxes share: the drag handle.
-class CInstEditNumber : public CInstEditBase {
+class CInstEditNumber : public CInstEditSlotted {
  public:
   CInstEditNumber(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
-      : CInstEditBase(synth, parent, symbol, x, y) {}
+      : CInstEditSlotted(synth, parent, symbol, x, y) {}
 
   void OnBodyMouse(CMouseMsg* msg) override;
   void DrawAt(Gdiplus::Graphics* g, float x, float y, float scale) override;
@@ -96,9 +110,6 @@ class CInstEditInt : public CInstEditNumber {
   int R2L_GetInt(int id, int k) override;
   void SendChange() override;
   void SyncWinCtrl(int id, int value) override;
-  void R2L_AllocateOffsets(int id, int* offset, int k) override;
-  int R2L_GetOffset(int /*k*/) override { return m_slot.m_nOffset; }
-  void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
   CString GetName() override { return "Int"; }
@@ -109,9 +120,10 @@ class CInstEditInt : public CInstEditNumber {
   void KeepDragStart() override { m_nDragStartValue = m_nValue; }
   DWORD DragColour() const override { return 0xFF008400; }
 
+  float SlotValue() const override { return static_cast<float>(m_nValue); }
+
   void SetValue(int value);
 
-  EditBoxSlot m_slot;
   int m_nValue = 0;
   int m_nDragStartValue = 0;
 };
@@ -125,9 +137,6 @@ class CInstEditFloat : public CInstEditNumber {
   float R2L_GetFloat(int id, int k) override;
   void SendChange() override;
   void SyncWinCtrl(int id, int value) override;
-  void R2L_AllocateOffsets(int id, int* offset, int k) override;
-  int R2L_GetOffset(int /*k*/) override { return m_slot.m_nOffset; }
-  void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
   CString GetName() override { return "Float"; }
@@ -138,9 +147,10 @@ class CInstEditFloat : public CInstEditNumber {
   void KeepDragStart() override { m_fDragStartValue = m_fValue; }
   DWORD DragColour() const override { return 0xFF4080E6; }
 
+  float SlotValue() const override { return m_fValue; }
+
   void SetValue(float value);
 
-  EditBoxSlot m_slot;
   float m_fValue = 0.0f;
   float m_fDragStartValue = 0.0f;
 };

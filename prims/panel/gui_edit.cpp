@@ -9,6 +9,7 @@
 #include "core/ui_services.h"
 #include "platform/archive.h"
 #include "platform/codepage.h"
+#include "prims/panel/area_text.h"
 #include "prims/panel/area_value.h"
 
 namespace {
@@ -111,8 +112,7 @@ bool CInstGuiEdit::R2L_GetBoolean(int, int k) {
 }
 
 bool CInstGuiEdit::HitArea(float x, float y) {
-  const CAreaValue* a = kn::AsAreaValue(ReadArea(NewEventId(), 1));
-  return a != nullptr && x >= a->x && x <= a->x + a->width && y >= a->y && y <= a->y + a->height;
+  return kn::AreaContains(kn::AsAreaValue(ReadArea(NewEventId(), 1)), x, y);
 }
 
 void CInstGuiEdit::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
@@ -135,9 +135,7 @@ bool CInstGuiEdit::L2R_MouseQuery(int query, int id, float x, float y, int k) {
 int CInstGuiEdit::L2R_GetMouseCursor(int id, int k, float x, float y) {
   const int below = CInstDrawBase::L2R_GetMouseCursor(id, k, x, y);
   if (below != -1) return below;
-  const CAreaValue* a = kn::AsAreaValue(ReadArea(id, 1));
-  if (a == nullptr) return -1;
-  return x >= a->x && x <= a->x + a->width && y >= a->y && y <= a->y + a->height ? kTextCursor : -1;
+  return kn::AreaContains(kn::AsAreaValue(ReadArea(id, 1)), x, y) ? kTextCursor : -1;
 }
 
 void CInstGuiEdit::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
@@ -145,22 +143,10 @@ void CInstGuiEdit::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, floa
   const CAreaValue* a = kn::AsAreaValue(ReadArea(id, 1));
   if (a == nullptr) return;
   if (g != nullptr) {
-    const Gdiplus::RectF rect(a->x * zoom - x, a->y * zoom - y + zoom / 8.0f, a->width * zoom,
-                              a->height * zoom - zoom / 8.0f);
-    const float emSize = a->height * zoom - zoom / 2.0f;
     CInstInput* fontIn = InputAt(2);
-    const Gdiplus::Font* given = fontIn ? fontIn->R2L_GetFont(id, 1.0f, 2) : nullptr;
-    const CString face = given ? FamilyName(*given) : CString("Arial");
-    const INT style = given ? given->GetStyle() : Gdiplus::FontStyleRegular;
-    Gdiplus::Font font(face.GetString(), emSize, style, Gdiplus::UnitPixel);
     CInstInput* colourIn = InputAt(3);
-    const DWORD* colour = colourIn ? colourIn->R2L_GetColor(id, 3) : nullptr;
-    Gdiplus::SolidBrush brush{Gdiplus::Color(colour ? *colour : 0xFF000000u)};
-    Gdiplus::StringFormat format(0, 0);
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    const std::u16string wide = kn::Cp1252ToUtf16(m_sText.GetString());
-    g->DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font, rect, &format, &brush);
+    kn::DrawAreaText(g, *a, x, y, zoom, fontIn ? fontIn->R2L_GetFont(id, 1.0f, 2) : nullptr,
+                     colourIn ? colourIn->R2L_GetColor(id, 3) : nullptr, m_sText);
   }
   CInstDrawBase::L2R_Draw(id, g, x, y, zoom, k, ref, clip);
 }

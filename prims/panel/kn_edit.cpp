@@ -129,10 +129,15 @@ void CInstEditBase::OnEditChange() {
 void CInstEditBase::NotifyEditChange(const CString& oldText, const CString& newText, bool byTab,
                                      bool byClickOutside) {
   if (m_pEdit == nullptr) return;
+  SendEditEnded(m_pEdit, oldText, newText, byTab, byClickOutside);
+}
+
+void CInstEditBase::SendEditEnded(CWnd* from, const CString& oldText, const CString& newText, bool byTab,
+                                  bool byClickOutside) {
   CWnd* window = SchematicWindow(this);
   if (window == nullptr) return;
   EditChangeNotify record;
-  record.hdr.hwndFrom = m_pEdit->GetSafeHwnd();
+  record.hdr.hwndFrom = (from ? from : window)->GetSafeHwnd();
   record.hdr.idFrom = EditChangeNotify::kDataEditId;
   record.hdr.code = EditChangeNotify::kCodeEnded;
   record.inst = this;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "core/connectors.h"
@@ -14,6 +13,7 @@
 #include "platform/archive.h"
 #include "platform/codepage.h"
 #include "platform/draw/gdi.h"
+#include "prims/panel/area_text.h"
 #include "prims/panel/area_value.h"
 
 namespace {
@@ -261,10 +261,7 @@ int CInstGuiPopupList::R2L_GetInt(int, int k) {
 }
 
 bool CInstGuiPopupList::HitArea(float x, float y) {
-  CArea* area = ReadArea(NewEventId(), kArea);
-  if (area == nullptr) return false;
-  const CAreaValue a = *kn::AsAreaValue(area);
-  return a.x <= x && x <= a.x + a.width && a.y <= y && y <= a.y + a.height;
+  return kn::AreaContains(kn::AsAreaValue(ReadArea(NewEventId(), kArea)), x, y);
 }
 
 void CInstGuiPopupList::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
@@ -288,29 +285,11 @@ void CInstGuiPopupList::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y,
   CArea* area = ReadArea(id, kArea);
   if (area == nullptr) return;
   const CAreaValue a = *kn::AsAreaValue(area);
-  const float em = a.height * zoom - zoom / 2.0f;
-  if (g != nullptr && em > 0.0f) {
-    const Gdiplus::RectF layout(a.x * zoom - x, a.y * zoom - y + zoom / 8.0f, a.width * zoom,
-                                a.height * zoom - zoom / 8.0f);
+  if (g != nullptr) {
     CInstInput* fontIn = InputAt(kFont);
-    Gdiplus::Font* font = fontIn ? fontIn->R2L_GetFont(NewEventId(), 1.0f, kFont) : nullptr;
-    std::unique_ptr<Gdiplus::FontFamily> family;
-    int style = Gdiplus::FontStyleRegular;
-    if (font != nullptr) {
-      family = std::make_unique<Gdiplus::FontFamily>();
-      if (font->GetFamily(family.get()) != Gdiplus::Ok) family.reset();
-      else style = font->GetStyle();
-    }
-    if (!family) family = std::make_unique<Gdiplus::FontFamily>(u"Arial");
-    Gdiplus::Font drawFont(family.get(), em, style, Gdiplus::UnitPixel);
     CInstInput* colourIn = InputAt(kTextColour);
-    const DWORD* colour = colourIn ? colourIn->R2L_GetColor(NewEventId(), kTextColour) : nullptr;
-    Gdiplus::SolidBrush brush{Gdiplus::Color(colour ? *colour : 0xFF000000)};
-    Gdiplus::StringFormat format(0, 0);
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    const std::u16string text = kn::Cp1252ToUtf16(m_sSelected.GetString());
-    g->DrawString(text.c_str(), static_cast<INT>(text.size()), &drawFont, layout, &format, &brush);
+    kn::DrawAreaText(g, a, x, y, zoom, fontIn ? fontIn->R2L_GetFont(NewEventId(), 1.0f, kFont) : nullptr,
+                     colourIn ? colourIn->R2L_GetColor(NewEventId(), kTextColour) : nullptr, m_sSelected);
   }
   DrawBelow(id, g, x, y, zoom, ref, clip);
 }

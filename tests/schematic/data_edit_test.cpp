@@ -8,6 +8,7 @@
 #include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/kn_edit.h"
 #include "tests/schematic/schematic_fixture.h"
+#include "tests/support/key_press.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,12 +42,7 @@ class DataEditTest : public SchematicFixture {
 
   static void Key(CWnd* edit, int qtKey, unsigned xKeycode, const char* text,
                   Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    std::weak_ptr<int> life = edit->LifeToken();
-    QKeyEvent down(QEvent::KeyPress, qtKey, mods, xKeycode, 0, 0, text);
-    QApplication::sendEvent(edit->GetQWidget(), &down);
-    if (life.expired() || edit->GetSafeHwnd() == nullptr) return;
-    QKeyEvent up(QEvent::KeyRelease, qtKey, mods, xKeycode, 0, 0, text);
-    QApplication::sendEvent(edit->GetQWidget(), &up);
+    kn::test::PressKey(edit, qtKey, xKeycode, text, mods);
   }
   static void Type(CWnd* edit, char digit) {
     const char one[2] = {digit, 0};

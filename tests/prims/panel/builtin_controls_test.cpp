@@ -37,9 +37,6 @@ constexpr short kBoolOwnerType = 713;
 class BoolOwner : public CInstProperty {
  public:
   using CInstProperty::CInstProperty;
-  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-    return new BoolOwner(s, p, sym, x, y);
-  }
   bool R2L_GetBoolean(int, int) override { return m_bValue; }
   void CreatePanelItem() override {
     if (m_pPanelItem == nullptr) m_pPanelItem = new CPanelItem(this, nullptr);
@@ -64,9 +61,6 @@ constexpr short kStringOwnerType = 718;
 class StringOwner : public CInstProperty {
  public:
   using CInstProperty::CInstProperty;
-  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-    return new StringOwner(s, p, sym, x, y);
-  }
   CString R2L_GetString(int, int, CInstReference*) override { return m_sValue; }
   void CreatePanelItem() override {
     if (m_pPanelItem == nullptr) m_pPanelItem = new CPanelItem(this, nullptr);
@@ -96,7 +90,7 @@ class BuiltinControlsTest : public ValueTest {
       s->SetRect(-1, 0, 6, 4);
       s->AddOutput(kKindBoolean, 5.0f, 1.0f, "");
       g_symbolsByType[kBoolOwnerType] = s;
-      RegisterComponentClass(kBoolOwnerType, &BoolOwner::Create);
+      RegisterComponentClass(kBoolOwnerType, &CreateComponentOf<BoolOwner>);
     }
     if (g_symbolsByType[kStringOwnerType] == nullptr) {
       auto* s = new CSymbol(&g_catalogue);
@@ -104,7 +98,7 @@ class BuiltinControlsTest : public ValueTest {
       s->SetRect(-1, 0, 6, 4);
       s->AddOutput(kKindString, 5.0f, 1.0f, "");
       g_symbolsByType[kStringOwnerType] = s;
-      RegisterComponentClass(kStringOwnerType, &StringOwner::Create);
+      RegisterComponentClass(kStringOwnerType, &CreateComponentOf<StringOwner>);
     }
   }
 

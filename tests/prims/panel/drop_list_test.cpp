@@ -27,15 +27,6 @@ class DropListTest : public ValueTest {
     d->ParseList(true);
     return d;
   }
-  std::pair<ValueSource*, ValueSource*> Sinks(CInstGuiDropList* d) {
-    ValueSource* text = Source();
-    ValueSource* index = Source();
-    Link(d, 0, text, 0);
-    Link(d, 1, index, 0);
-    text->m_triggers.clear();
-    index->m_triggers.clear();
-    return {text, index};
-  }
   void Open(CInstGuiDropList* d) { d->L2R_TriggerId(NewId(), 4); }
   // Delivers the command the menu posted to the panel window.
   static void Deliver() { ProcessPendingEvents(); }

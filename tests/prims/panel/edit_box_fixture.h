@@ -18,6 +18,7 @@
 #include "prims/panel/edit_base.h"
 #include "prims/panel/kn_edit.h"
 #include "tests/prims/panel/value_source.h"
+#include "tests/support/key_press.h"
 
 namespace kn::test {
 
@@ -96,12 +97,7 @@ class EditBoxWindowTest : public ValueTest {
 
   static void Key(CWnd* edit, int qtKey, unsigned xKeycode, const char* text,
                   Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    std::weak_ptr<int> life = edit->LifeToken();
-    QKeyEvent down(QEvent::KeyPress, qtKey, mods, xKeycode, 0, 0, text);
-    QApplication::sendEvent(edit->GetQWidget(), &down);
-    if (life.expired() || edit->GetSafeHwnd() == nullptr) return;
-    QKeyEvent up(QEvent::KeyRelease, qtKey, mods, xKeycode, 0, 0, text);
-    QApplication::sendEvent(edit->GetQWidget(), &up);
+    PressKey(edit, qtKey, xKeycode, text, mods);
   }
   // Lower-case letters and digits, one key each.
   static void Type(CWnd* edit, const char* text) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "tests/prims/panel/mouse_fixture.h"
+#include "tests/support/key_press.h"
 
 namespace kn::test {
 namespace {
@@ -23,9 +24,6 @@ constexpr short kLookSourceType = 717;
 class ZoomRoot : public ViewProbe {
  public:
   using ViewProbe::ViewProbe;
-  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-    return new ZoomRoot(s, p, sym, x, y);
-  }
   bool R2L_GetWndArea(int, float* x, float* y, float* w, float* h, int) override {
     *x *= 8.0f;
     *y *= 8.0f;
@@ -39,9 +37,6 @@ class ZoomRoot : public ViewProbe {
 class LookSource : public CInst {
  public:
   using CInst::CInst;
-  static CInst* Create(CSynth* s, CInstCustom* p, CSymbol* sym, BYTE x, BYTE y) {
-    return new LookSource(s, p, sym, x, y);
-  }
   Gdiplus::Font* R2L_GetFont(int, float zoom, int) override {
     m_zooms.push_back(zoom);
     return m_font.get();
@@ -80,7 +75,7 @@ class GuiEditTest : public MouseTest {
       s->AddInput(kKindView, 0.0f, 1.0f, "view");
       s->AddOutput(kKindView, 3.0f, 1.0f, "view");
       g_symbolsByType[kZoomRootType] = s;
-      RegisterComponentClass(kZoomRootType, &ZoomRoot::Create);
+      RegisterComponentClass(kZoomRootType, &CreateComponentOf<ZoomRoot>);
     }
     if (g_symbolsByType[kLookSourceType] == nullptr) {
       auto* s = new CSymbol(&g_catalogue);
@@ -90,7 +85,7 @@ class GuiEditTest : public MouseTest {
       s->AddOutput(kKindColour, 3.0f, 2.0f, "text");
       s->AddOutput(kKindColour, 3.0f, 3.0f, "back");
       g_symbolsByType[kLookSourceType] = s;
-      RegisterComponentClass(kLookSourceType, &LookSource::Create);
+      RegisterComponentClass(kLookSourceType, &CreateComponentOf<LookSource>);
     }
   }
 
@@ -124,12 +119,7 @@ class GuiEditTest : public MouseTest {
   QWidget* EditWidget() { return m_edit->EditWindow().GetQWidget(); }
 
   void Key(int qtKey, unsigned xKeycode, const char* text) {
-    QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, xKeycode, 0, 0, text);
-    QApplication::sendEvent(EditWidget(), &down);
-    if (EditWidget()) {
-      QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, xKeycode, 0, 0, text);
-      QApplication::sendEvent(EditWidget(), &up);
-    }
+    PressKey(&m_edit->EditWindow(), qtKey, xKeycode, text);
   }
   void Type(const char* letters) {
     for (const char* p = letters; *p; ++p) {

@@ -42,16 +42,6 @@ class IndexSelectorTest : public ValueTest {
     for (int i = 0; i < s->GetOptionCount(); ++i) v.push_back(s->GetOptionName(i));
     return v;
   }
-  // Sinks on both outputs, emptied.
-  std::pair<ValueSource*, ValueSource*> Sinks(CInstIndexSelector* s) {
-    ValueSource* a = Source();
-    ValueSource* b = Source();
-    Link(s, 0, a, 0);
-    Link(s, 1, b, 0);
-    a->m_triggers.clear();
-    b->m_triggers.clear();
-    return {a, b};
-  }
 
   ValueSource* m_list = nullptr;
 };

@@ -6,39 +6,24 @@
 // hands it to a module.
 #include "prims/panel/module_view_links.h"
 
-#include "prims/panel/mod_start.h"
-#include "tests/prims/panel/panel_fixture.h"
+#include "tests/prims/panel/module_panels_fixture.h"
 
 namespace kn::test {
 namespace {
 
-constexpr short kFrontRoot = 16;
-constexpr short kToChild = 187;
-constexpr short kToParent = 188;
-
 constexpr DWORD kRed = 0xFFFF0000;
 constexpr DWORD kGreen = 0xFF00FF00;
 constexpr DWORD kBlue = 0xFF0000FF;
-
-// A module with its Module GUI and a probe on the root's view output that
-// paints the whole panel.
-struct Panel {
-  CInstCustom* module = nullptr;
-  CInstModStart* root = nullptr;
-  ViewProbe* leaf = nullptr;
-};
 
 // The window shows the design's top module; module A sits at grid (10, 4)
 // with its panel's client rectangle at (1, 1), 10 x 6. Module M inside A
 // puts its 4 x 3 panel at (3, 2) of A's panel; module G inside M its 2 x 1
 // panel at (1, 1). At zoom 8, drawn with A's client corner at grid (1, 1),
 // A's panel starts at pixel (8, 8).
-class ModuleViewLinksTest : public PanelTest {
+class ModuleViewLinksTest : public ModulePanelsTest {
  protected:
   void SetUp() override {
-    PanelTest::SetUp();
-    m_savedZoom = GetDefaultModuleZoom();
-    SetDefaultModuleZoom(8.0f);
+    ModulePanelsTest::SetUp();
     m_a = MakePanel(m_root.get(), 10, 4, CAreaValue(0, 0, 10, 6), kRed);
     m_a.leaf->m_paint = Gdiplus::RectF(0, 0, 1, 1);
     m_m = MakePanel(m_a.module, 2, 2, CAreaValue(3, 2, 4, 3), kGreen);
@@ -47,37 +32,9 @@ class ModuleViewLinksTest : public PanelTest {
     LinkIn(m_a.module, m_a.root, 0, m_toChildA, 0);
     m_toParentM = FeedFromParent(m_m);
     m_toParentG = FeedFromParent(m_g);
-    m_root->SetZoom(8.0f);
-    m_synth.m_pCurrentModule = m_root.get();
-  }
-  void TearDown() override {
-    m_synth.m_pCurrentModule = nullptr;
-    m_synth.m_pSchematicWnd = nullptr;
-    SetDefaultModuleZoom(m_savedZoom);
-    PanelTest::TearDown();
+    ShowTopModule();
   }
 
-  Panel MakePanel(CInstCustom* parent, BYTE x, BYTE y, CAreaValue view, DWORD colour) {
-    Panel p;
-    p.module = new CInstCustom(&m_synth, parent, nullptr, x, y);
-    parent->m_pContents->AddChild(p.module);
-    p.root = MakeIn<CInstModStart>(p.module, kFrontRoot);
-    p.root->m_nAreaWidth = 14;
-    p.root->m_nAreaHeight = 9;
-    p.root->m_viewRect = CAreaValue(1, 1, view.width, view.height);
-    p.root->m_fOriginX = view.x;
-    p.root->m_fOriginY = view.y;
-    p.leaf = MakeIn<ViewProbe>(p.module, kProbeType);
-    LinkIn(p.module, p.root, 0, p.leaf, 0);
-    p.leaf->m_paint = Gdiplus::RectF(0, 0, view.width, view.height);
-    p.leaf->m_colour = colour;
-    return p;
-  }
-  CInst* FeedFromParent(const Panel& p) {
-    CInst* toParent = MakeIn(p.module, kToParent);
-    LinkIn(p.module, toParent, 0, p.root, 0);
-    return toParent;
-  }
   // M's own "To Child MGUIs": G is then drawn in M's panel.
   CInst* GiveMItsOwnChildLink() {
     CInst* toChild = MakeIn(m_m.module, kToChild);
@@ -112,7 +69,6 @@ class ModuleViewLinksTest : public PanelTest {
     return static_cast<CInstViewChildren*>(m_toChildA)->ViewInParents();
   }
 
-  float m_savedZoom = 8.0f;
   Panel m_a, m_m, m_g;
   CInst* m_toChildA = nullptr;
   CInst* m_toParentM = nullptr;

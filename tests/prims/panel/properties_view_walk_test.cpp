@@ -6,86 +6,49 @@
 #include "modules/panel_item.h"
 #include "modules/property_pins.h"
 #include "platform/msgbox.h"
-#include "prims/panel/mod_start.h"
 #include "prims/panel/module_view_links.h"
 #include "prims/panel/trigger_button.h"
-#include "tests/prims/panel/panel_fixture.h"
+#include "tests/prims/panel/module_panels_fixture.h"
 
 namespace kn::test {
 namespace {
 
-constexpr short kFrontRoot = 16;
 constexpr short kTriggerButton = 17;
-constexpr short kToChild = 187;
-constexpr short kToParent = 188;
 
 constexpr DWORD kRed = 0xFFFF0000;
 constexpr DWORD kBlue = 0xFF0000FF;
 constexpr DWORD kWhite = 0xFFFFFFFF;
-
-struct Panel {
-  CInstCustom* module = nullptr;
-  CInstModStart* root = nullptr;
-  ViewProbe* leaf = nullptr;
-};
 
 // The window shows the top module. Module P at grid (2, 2) has a 10 x 6
 // panel whose client rectangle starts at (1, 1) and leads to its "To Child
 // MGUIs"; a Trigger Button in P is shown on the properties panel, so its
 // control module C hangs below no parent. Module N inside C puts its 2 x 1
 // panel at (3, 2) of P's panel through a "To Parent MGUI".
-class PropertiesViewWalkTest : public PanelTest {
+class PropertiesViewWalkTest : public ModulePanelsTest {
  protected:
   static void SetUpTestSuite() {
-    PanelTest::SetUpTestSuite();
+    ModulePanelsTest::SetUpTestSuite();
     RegisterModuleClasses();  // the control module's inputs and outputs
   }
   void SetUp() override {
-    PanelTest::SetUp();
-    m_savedZoom = GetDefaultModuleZoom();
-    SetDefaultModuleZoom(8.0f);
+    ModulePanelsTest::SetUp();
     m_p = MakePanel(m_root.get(), 2, 2, CAreaValue(0, 0, 10, 6), kRed);
     m_toChildP = MakeIn(m_p.module, kToChild);
     LinkIn(m_p.module, m_p.root, 0, m_toChildP, 0);
     m_button = MakeIn<CInstButtonTrigger>(m_p.module, kTriggerButton);
     m_button->UpdateWinCtrl();
     m_control = m_button->m_pPanelItem ? m_button->m_pPanelItem->m_pModule : nullptr;
-    m_root->SetZoom(8.0f);
-    m_synth.m_pCurrentModule = m_root.get();
-  }
-  void TearDown() override {
-    m_synth.m_pCurrentModule = nullptr;
-    m_synth.m_pSchematicWnd = nullptr;
-    SetDefaultModuleZoom(m_savedZoom);
-    PanelTest::TearDown();
+    ShowTopModule();
   }
 
-  Panel MakePanel(CInstCustom* parent, BYTE x, BYTE y, CAreaValue view, DWORD colour) {
-    Panel p;
-    p.module = new CInstCustom(&m_synth, parent, nullptr, x, y);
-    parent->m_pContents->AddChild(p.module);
-    p.root = MakeIn<CInstModStart>(p.module, kFrontRoot);
-    p.root->m_nAreaWidth = 14;
-    p.root->m_nAreaHeight = 9;
-    p.root->m_viewRect = CAreaValue(1, 1, view.width, view.height);
-    p.root->m_fOriginX = view.x;
-    p.root->m_fOriginY = view.y;
-    p.leaf = MakeIn<ViewProbe>(p.module, kProbeType);
-    LinkIn(p.module, p.root, 0, p.leaf, 0);
-    p.leaf->m_paint = Gdiplus::RectF(0, 0, view.width, view.height);
-    p.leaf->m_colour = colour;
-    return p;
-  }
   // Module N inside the control module, fed from a "To Parent MGUI".
   Panel PanelInControl() {
     Panel n = MakePanel(m_control, 1, 1, CAreaValue(3, 2, 2, 1), kBlue);
-    CInst* toParent = MakeIn(n.module, kToParent);
-    LinkIn(n.module, toParent, 0, n.root, 0);
+    FeedFromParent(n);
     return n;
   }
 
   ScriptedMessageBoxes m_noBoxes;  // a control that fails to load shows nothing
-  float m_savedZoom = 8.0f;
   Panel m_p;
   CInst* m_toChildP = nullptr;
   CInstButtonTrigger* m_button = nullptr;

@@ -3,6 +3,7 @@
 // triggers that reach its input 0 by the input index order they arrive in.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "tests/prims/panel/panel_fixture.h"
@@ -71,6 +72,16 @@ class ValueTest : public PanelTest {
     s->m_float = v;
     Link(s, 2, c, k);
     return s;
+  }
+  // Sinks on outputs 0 and 1 of c, their triggers emptied.
+  std::pair<ValueSource*, ValueSource*> Sinks(CInst* c) {
+    ValueSource* first = Source();
+    ValueSource* second = Source();
+    Link(c, 0, first, 0);
+    Link(c, 1, second, 0);
+    first->m_triggers.clear();
+    second->m_triggers.clear();
+    return {first, second};
   }
 };
 
