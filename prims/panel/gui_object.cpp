@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <iterator>
 
 #include "core/connectors.h"
 #include "core/link.h"
@@ -47,19 +49,38 @@ void CInstGuiObject::SaveData(CArchive& ar) {
   ar << static_cast<BYTE>(m_bInParent ? 1 : 0);
 }
 
+namespace {
+
+constexpr LONG kMaxArea = CInstCustom::kMaxBodySize;
+
+}  // namespace
+
 void CInstGuiObject::LoadData(CArchive& ar, short version) {
   ar >> m_fOriginX >> m_fOriginY;
   if (version >= 53) {
     LONG w = 0;
     LONG h = 0;
     ar >> w >> h;
-    m_nAreaWidth = w;
-    m_nAreaHeight = h;
+    // Bounded like the module's body sizes.
+    m_nAreaWidth = std::clamp<LONG>(w, -kMaxArea, kMaxArea);
+    m_nAreaHeight = std::clamp<LONG>(h, -kMaxArea, kMaxArea);
   }
   if (version >= 55) {
     ar >> m_flags;
     if ((m_flags & kAnchorAll) != kAnchorAll) {
-      ar >> m_viewRect.x >> m_viewRect.y >> m_viewRect.width >> m_viewRect.height;
+      float rect[4];
+      ar >> rect[0] >> rect[1] >> rect[2] >> rect[3];
+      // Taken as SetArea takes a rectangle: in whole grid units, bounded
+      // like the area. The edge anchors that are refitted after loading
+      // then keep the view where the next load puts it; a fraction, a huge
+      // value or an infinite one would move it once more. A rectangle with
+      // a value that is not finite is ignored.
+      if (std::all_of(std::begin(rect), std::end(rect), [](float v) { return std::isfinite(v); })) {
+        for (float& v : rect) {
+          v = std::clamp(std::round(v), -static_cast<float>(kMaxArea), static_cast<float>(kMaxArea));
+        }
+        m_viewRect = CAreaValue(rect[0], rect[1], rect[2], rect[3]);
+      }
     } else if ((m_flags & kBorderHidden) != 0) {
       m_viewRect = CAreaValue(-1.0f, 0.0f, static_cast<float>(m_nAreaWidth),
                               static_cast<float>(m_nAreaHeight));

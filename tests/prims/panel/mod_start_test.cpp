@@ -6,7 +6,11 @@
 
 #include "tests/prims/panel/panel_fixture.h"
 
+#include <limits>
+
 #include "platform/app_settings.h"
+#include "platform/archive.h"
+#include "platform/file.h"
 
 namespace kn::test {
 namespace {
@@ -159,6 +163,61 @@ TEST_F(ModStartTest, EdgeAnchoringLeavesTheViewWhereTheNextRefitKeepsIt) {
     EXPECT_EQ(root->m_viewRect.x, c.x);
     EXPECT_EQ(root->m_viewRect.width, c.width);
   }
+}
+
+// A stored record of a front panel anchored left, top and right in a body
+// of 6 by 4 whose view rectangle is the given one.
+std::vector<BYTE> RightAnchoredRecord(const CAreaValue& view, LONG areaWidth = 6) {
+  CMemFile file(64);
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << 0.0f << 0.0f << areaWidth << static_cast<LONG>(4);
+    ar << static_cast<BYTE>(CInstGuiObject::kAnchorLeft | CInstGuiObject::kAnchorTop |
+                            CInstGuiObject::kAnchorRight);
+    ar << view.x << view.y << view.width << view.height;
+    ar << static_cast<BYTE>(1);
+  }
+  return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
+}
+
+TEST_F(ModStartTest, LoadedViewRectangleKeepsItsPlaceThroughTheNextSaveAndLoad) {
+  // Whatever a record holds, the view that loading and the refit of the
+  // anchored edges give is stored so that the next load gives it again: a
+  // view that is not finite is ignored, fractions and huge values are taken
+  // in whole grid units inside the body limits.
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    CAreaValue stored;
+    CAreaValue view;  // after the refit
+  };
+  const Case cases[] = {
+      {{-inf, 2.5e-29f, 2.0000234f, 1}, {1, 1, 2, 1}},
+      {{1, 1, std::numeric_limits<float>::quiet_NaN(), 1}, {1, 1, 2, 1}},
+      {{2.4f, 1.3f, 0.6f, 1.2f}, {2, 1, 1, 1}},
+      {{0.3f, 1, 2.4f, 1}, {1, 1, 2, 1}},
+      {{-3e38f, 1, 3e38f, 1}, {1, 1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stored.x << ", " << c.stored.width);
+    auto* first = MakeIn<CInstModStart>(m_module, kFrontRoot);
+    Load(first, RightAnchoredRecord(c.stored), 100);
+    first->ApplyEdgeAnchors();
+    EXPECT_EQ(first->m_viewRect.x, c.view.x);
+    EXPECT_EQ(first->m_viewRect.y, c.view.y);
+    EXPECT_EQ(first->m_viewRect.width, c.view.width);
+    EXPECT_EQ(first->m_viewRect.height, c.view.height);
+    const std::vector<BYTE> saved = Saved(first);
+
+    auto* again = MakeIn<CInstModStart>(m_module, kFrontRoot);
+    Load(again, saved, 100);
+    again->ApplyEdgeAnchors();
+    EXPECT_EQ(Saved(again), saved);
+  }
+
+  // The body area is bounded like the module's own body size.
+  auto* wide = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  Load(wide, RightAnchoredRecord({1, 1, 2, 1}, (1 << 30) + 1), 100);
+  EXPECT_EQ(wide->m_nAreaWidth, CInstCustom::kMaxBodySize);
 }
 
 TEST_F(ModStartTest, MovesPassOnlyThroughTheMouseInputOrItsDefault) {
