@@ -50,6 +50,10 @@ void CInstEditBase::SendChange() {
   if (m_bSending) return;
   const int id = NewEventId();
   m_nLastTriggerId = id;
+  SendOut(id);
+}
+
+void CInstEditBase::SendOut(int id) {
   if (CInstOutput* out = OutputAt(0)) out->L2R_TriggerId(id, 0);
 }
 
@@ -71,9 +75,9 @@ void CInstEditBase::RepaintIfShown() {
 void CInstEditBase::UpdateWinCtrl() {
   m_bInPanel = m_bInPanel ? 0 : 1;
   if (!m_bInPanel) return;
-  if (m_pPanelItem == nullptr) CreatePanelItem();
-  if (m_pPanelItem && m_pPanelItem->m_pModule == nullptr) CreateWinCtrl();
-  if (m_pPanelItem) m_pPanelItem->SendTrigger(NewEventId(), 0);
+  CreatePanelItem();
+  CreateWinCtrl();
+  RefreshWinCtrl();
 }
 
 void CInstEditBase::CreateWinCtrl() {

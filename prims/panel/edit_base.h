@@ -43,6 +43,8 @@ class CInstEditBase : public CInst {
   // out of output 0. Nothing while m_bSending is set. Each class first turns
   // m_sText into its value and tells the panel item.
   virtual void SendChange();
+  // Passes the event id on out of output 0 (when there is one).
+  void SendOut(int id);
   // Creates the panel item for the box (no module yet).
   virtual void CreatePanelItem();
 

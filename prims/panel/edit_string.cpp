@@ -13,10 +13,6 @@
 
 namespace {
 
-void SendOut(CInst* inst, int id) {
-  if (CInstOutput* out = inst->OutputAt(0)) out->L2R_TriggerId(id, 0);
-}
-
 // The text of a MIDI message; false for a status without one.
 bool MidiText(const MidiMessage& m, CString* text) {
   switch (m.status) {
@@ -67,7 +63,7 @@ void CInstEditString::L2R_TriggerId(int id, int /*k*/) {
   CInstInput* in = InputAt(0);
   SetValue(in ? in->R2L_GetString(id, 0, nullptr) : CString());
   m_sText = m_sValue;
-  SendOut(this, id);
+  SendOut(id);
   TriggerPanel(id);
   RepaintIfShown();
 }
@@ -81,7 +77,7 @@ void CInstEditString::L2R_MidiEvent(int id, MidiMessage* msg, int /*k*/) {
     m_sText = text;
     SetValue(text);
   }
-  SendOut(this, id);
+  SendOut(id);
   RepaintIfShown();
 }
 
@@ -98,7 +94,7 @@ void CInstEditString::SyncWinCtrl(int id, int /*value*/) {
   m_pPanelItem->GetString(&value, id);
   SetValue(value);
   m_sText = m_sValue;
-  SendOut(this, id);
+  SendOut(id);
   RepaintIfShown();
 }
 

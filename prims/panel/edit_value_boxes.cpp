@@ -47,10 +47,6 @@ bool ShouldReread(CInstEditBase* box, int id) {
   return in != nullptr && in->GetLinkCount() > 0;
 }
 
-void SendOut(CInst* inst, int id) {
-  if (CInstOutput* out = inst->OutputAt(0)) out->L2R_TriggerId(id, 0);
-}
-
 }  // namespace
 
 // --- Data-block slot ---------------------------------------------------------------
@@ -100,7 +96,7 @@ void CInstEditBool::L2R_TriggerId(int id, int /*k*/) {
   m_nLastTriggerId = id;
   CInstInput* in = InputAt(0);
   SetValue(in ? in->R2L_GetBoolean(id, 0) : false);
-  SendOut(this, id);
+  SendOut(id);
   TriggerPanel(id);
   RepaintIfShown();
 }
@@ -120,7 +116,7 @@ void CInstEditBool::SyncWinCtrl(int id, int /*value*/) {
   if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
   SetValue(m_pPanelItem->GetBoolean(id));
-  SendOut(this, id);
+  SendOut(id);
   RepaintIfShown();
 }
 
@@ -130,7 +126,7 @@ void CInstEditBool::OnBodyMouse(CMouseMsg* msg) {
   SetValue(!m_bValue);
   const int id = NewEventId();
   m_nLastTriggerId = id;
-  SendOut(this, id);
+  SendOut(id);
   TriggerPanel(id);
   SendEditEnded(nullptr, oldText, m_sText, false, false);
 }
@@ -195,7 +191,7 @@ void CInstEditNumber::DragUpdate(const CMouseMsg* msg) {
   if (synth) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
   const int id = NewEventId();
   m_nLastTriggerId = id;
-  SendOut(this, id);
+  SendOut(id);
   TriggerPanel(id);
   if (synth && synth->m_pSchematicWnd) synth->m_pSchematicWnd->UpdateNavigator(true);
 }
@@ -251,7 +247,7 @@ void CInstEditInt::L2R_TriggerId(int id, int /*k*/) {
   m_nLastTriggerId = id;
   CInstInput* in = InputAt(0);
   SetValue(in ? in->R2L_GetInt(id, 0) : 0);
-  SendOut(this, id);
+  SendOut(id);
   TriggerPanel(id);
   RepaintIfShown();
 }
@@ -271,7 +267,7 @@ void CInstEditInt::SyncWinCtrl(int id, int /*value*/) {
   if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
   SetValue(m_pPanelItem->GetInt(id));
-  SendOut(this, id);
+  SendOut(id);
   RepaintIfShown();
 }
 
@@ -314,7 +310,7 @@ void CInstEditFloat::L2R_TriggerId(int id, int /*k*/) {
   m_nLastTriggerId = id;
   CInstInput* in = InputAt(0);
   SetValue(in ? in->R2L_GetFloat(id, 0) : 0.0f);
-  SendOut(this, id);
+  SendOut(id);
   TriggerPanel(id);
   RepaintIfShown();
 }
@@ -334,7 +330,7 @@ void CInstEditFloat::SyncWinCtrl(int id, int /*value*/) {
   if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
   SetValue(m_pPanelItem->GetFloat(id));
-  SendOut(this, id);
+  SendOut(id);
   RepaintIfShown();
 }
 
