@@ -11,7 +11,6 @@ namespace kn {
 
 // The window a box belongs to.
 enum class MessageBoxOwner { MainWindow, None };
-constexpr MessageBoxOwner kMessageBoxNoOwner = MessageBoxOwner::None;
 
 // Shows a box for the owner by the rules of the message-box entry: logged;
 // on the user-interface thread through the presenter installed for that

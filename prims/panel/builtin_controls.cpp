@@ -21,6 +21,7 @@ constexpr short kModule = 1;
 constexpr short kGuiObject = 146, kViewArea = 420, kMouseArea = 65, kLeftDown = 89;
 constexpr short kFilledRect = 218, kText = 96, kColour = 403, kColourDialog = 171;
 constexpr short kTriggerStop = 67, kBoolNot = 256, kIntMult = 289, kColourToInt = 223, kIntToColour = 64;
+constexpr short kRedraw = 132;
 
 // Outputs and inputs used by the wiring.
 constexpr int kGuiArea = 1;          // "Set Position and Area"
@@ -28,6 +29,7 @@ constexpr int kLeftDownClick = 2;     // "Trigger on Click"
 constexpr int kShapeArea = 1, kShapeColour = 2;
 constexpr int kTextArea = 1, kTextColour = 2, kTextString = 3;
 constexpr int kDialogOpen = 0, kDialogSetColour = 2;
+constexpr int kRedrawDoIt = 1;
 
 constexpr DWORD kLabelColour = 0xFF000000;
 constexpr DWORD kButtonFace = 0xFFC0C0C0;
@@ -208,12 +210,10 @@ CInstCustom* AuthorCheckBox(CSynth* synth) {
 }
 
 CInstCustom* AuthorEditControl(CSynth* synth) {
-  // The Edit Control's connectors and the Redraw's.
-  constexpr short kEditControl = 193, kRedraw = 132;
+  // The Edit Control's connectors.
+  constexpr short kEditControl = 193;
   constexpr int kEditArea = 1, kEditTextColour = 3, kEditBackColour = 4, kEditSet = 5, kEditTrig = 6;
   constexpr int kEditCurrentText = 1;
-  constexpr int kRedrawDoIt = 1;
-  constexpr DWORD kFieldColour = 0xFFFFFFFF;
 
   Builder b(synth, "EditControl");
   auto [value, label] = b.Inputs(kKindString);
@@ -222,12 +222,12 @@ CInstCustom* AuthorEditControl(CSynth* synth) {
   // A white field with the value's text; a press in it opens the edit.
   CInst* fieldArea = nullptr;
   CInstGuiObject* field = b.PanelView(1, 12, 10.0f, 0.0f, 8, 2, &fieldArea);
-  b.Fill(field, fieldArea, b.Colour(kFieldColour, 30, 16), 12);
+  b.Fill(field, fieldArea, b.Colour(kBoxColour, 30, 16), 12);
   CInst* edit = b.Add(kEditControl, 40, 20);
   b.Link(field, 0, edit, 0);
   b.Link(fieldArea, 0, edit, kEditArea);
   b.Link(b.Colour(kLabelColour, 30, 20), 0, edit, kEditTextColour);
-  b.Link(b.Colour(kFieldColour, 30, 24), 0, edit, kEditBackColour);
+  b.Link(b.Colour(kBoxColour, 30, 24), 0, edit, kEditBackColour);
   // The value's trigger sets the text first and then repaints the field.
   b.Link(value, 0, edit, kEditSet);
   CInst* redraw = b.Add(kRedraw, 50, 28);
@@ -245,10 +245,10 @@ CInstCustom* AuthorEditControl(CSynth* synth) {
 // of input 3 and the value of input 0 checked, and the chosen index leaves
 // output 0. The value and the options repaint the box.
 CInstCustom* AuthorDropList(CSynth* synth) {
-  constexpr short kDropList = 237, kAreaToFloat = 130, kRedraw = 132;
+  constexpr short kDropList = 237, kAreaToFloat = 130;
   constexpr int kListX = 1, kListY = 2, kListOptions = 3, kListOpen = 4, kListCheck = 5;
   constexpr int kListSelectedIndex = 1;  // the text shown is output 0, the selected string
-  constexpr int kAreaX = 0, kAreaHeight = 3, kRedrawDoIt = 1;
+  constexpr int kAreaX = 0, kAreaHeight = 3;
 
   Builder b(synth, "Drop List");
   auto [value, label] = b.Inputs(kKindInt);

@@ -47,7 +47,7 @@ void CInstMsgBox::L2R_TriggerId(int id, int k) {
   if (k != kOpen) return;
   // The box belongs to no window, so the panel stays usable; the trigger
   // goes on only once it is closed.
-  m_nResult = kn::ShowMessageBox(ReadRequest(), kn::kMessageBoxNoOwner);
+  m_nResult = kn::ShowMessageBox(ReadRequest(), kn::MessageBoxOwner::None);
   if (CInstOutput* out = OutputAt(0)) out->L2R_TriggerId(id, 0);
 }
 

@@ -105,7 +105,7 @@ TEST(MessageBoxes, BoxOfNoWindowLeavesTheWindowsUsableAndShowsTheCaptionAsGiven)
     }
   });
   poll.start(5);
-  EXPECT_EQ(kn::ShowMessageBox({"Sure?", "", MB_YESNO | MB_ICONQUESTION}, kn::kMessageBoxNoOwner), IDNO);
+  EXPECT_EQ(kn::ShowMessageBox({"Sure?", "", MB_YESNO | MB_ICONQUESTION}, kn::MessageBoxOwner::None), IDNO);
   ASSERT_NE(seen, nullptr);
   EXPECT_FALSE(modalWhileOpen);
   EXPECT_TRUE(title.isEmpty()) << title.toStdString();

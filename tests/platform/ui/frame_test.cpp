@@ -246,7 +246,7 @@ TEST_F(FrameTest, CloseDuringABoxOfNoWindowWaitsUntilTheBoxHasReturned) {
   poll.start(5);
   // The box is answered with its default; the frame and its document are
   // still there when the caller of the box goes on.
-  EXPECT_EQ(kn::ShowMessageBox({"Busy", "", MB_YESNO}, kn::kMessageBoxNoOwner), IDNO);
+  EXPECT_EQ(kn::ShowMessageBox({"Busy", "", MB_YESNO}, kn::MessageBoxOwner::None), IDNO);
   EXPECT_TRUE(askedToClose);
   EXPECT_FALSE(frameLife.expired());
   EXPECT_NE(static_cast<CSingleDocTemplate*>(app.GetDocTemplate())->GetDocument(), nullptr);
