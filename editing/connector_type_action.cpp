@@ -8,12 +8,10 @@
 #include "core/inst_container.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
 
 namespace {
-
-// Catalogue types of the wireless components: the two wireless outputs and
-// the wireless input.
-constexpr short kWirelessOut = 401, kWirelessOutModule = 419, kWirelessIn = 402;
 
 // The component at the same place inside target as inst inside source: the
 // child indices from source down to inst, followed from target. Empty when
@@ -81,7 +79,8 @@ bool ActChangeConnectorType::IsWireless(CInstHandle inst) {
   CInst* c = inst.Inst();
   if (c == nullptr || c->IsModule() || c->m_pSymbol == nullptr) return false;
   const short type = c->m_pSymbol->m_nType;
-  return type == kWirelessOut || type == kWirelessOutModule || type == kWirelessIn;
+  return type == CInstWirelessOut::kType || type == CInstWirelessOut::kModuleTransmitterType ||
+         type == CInstWirelessIn::kType;
 }
 
 bool ActChangeConnectorType::IsStreamSectionKind(int kind) {

@@ -348,8 +348,8 @@ void CSchematicWnd::ZoomAboutCentre(float a, float b) {
   const PointF p(ox + c.X, oy + c.Y);
   PointF shift;
   if (m_modifier.HasSelection()) {
-    const RectF s = m_modifier.GetSelectionRect(true);
-    shift = PointF(s.X + s.Width / 2 - p.X, s.Y + s.Height / 2 - p.Y);
+    const PointF centre = kn::RectFCentre(m_modifier.GetSelectionRect(true));
+    shift = PointF(centre.X - p.X, centre.Y - p.Y);
   } else {
     shift = PointF(p.X * b / a - p.X, p.Y * b / a - p.Y);
   }

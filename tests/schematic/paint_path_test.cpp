@@ -16,12 +16,6 @@ class PaintPathTest : public SchematicFixture {
     m_body = static_cast<MouseProbe*>(AddTo(m_root.get(), kProbe, 30, 20));
     m_body->m_bPaints = true;
   }
-  static QRgb Blend(QRgb over, QRgb under) {
-    const int a = qAlpha(over);
-    auto mix = [a](int o, int u) { return (o * a + u * (255 - a) + 127) / 255; };
-    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)),
-                mix(qBlue(over), qBlue(under)));
-  }
   static bool Near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
            std::abs(qBlue(a) - qBlue(b)) <= 2 && qAlpha(a) == qAlpha(b);

@@ -178,6 +178,15 @@ class SchematicFixture : public ModuleFixture {
   static constexpr int kWidth = 400;
   static constexpr int kHeight = 300;
 
+  // The opaque colour that `over`, drawn with its alpha over the opaque
+  // `under`, leaves on the screen.
+  static QRgb Blend(QRgb over, QRgb under) {
+    const int a = qAlpha(over);
+    auto mix = [a](int o, int u) { return (o * a + u * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)),
+                mix(qBlue(over), qBlue(under)));
+  }
+
   void SetUp() override {
     ModuleFixture::SetUp();
     m_savedExported = g_bExportedBuild;

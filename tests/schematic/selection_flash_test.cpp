@@ -24,12 +24,6 @@ class SelectionFlashTest : public SchematicFixture {
   }
   CSchematicModifier& M() { return m_wnd->m_modifier; }
   QRgb Screen(CPoint p) const { return m_wnd->GetSurface()->pixel(p.x, p.y); }
-  static QRgb Blend(QRgb over, QRgb under) {
-    const int a = qAlpha(over);
-    auto mix = [a](int o, int u) { return (o * a + u * (255 - a) + 127) / 255; };
-    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)),
-                mix(qBlue(over), qBlue(under)));
-  }
   static bool Near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
            std::abs(qBlue(a) - qBlue(b)) <= 3;
