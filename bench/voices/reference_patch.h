@@ -82,8 +82,20 @@ class SawBiquadVoice : public CInstDynBase2 {
   }
 };
 
+// A voice that only passes its phase cell (always 0) to its output: the
+// design played with it measures what the voice-block loop costs by itself.
+class EmptyVoice : public CInstDynBase2 {
+ public:
+  EmptyVoice(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : CInstDynBase2(synth, parent, symbol, x, y) {
+    m_sCode = "float phase=0.0;\nstage 1;\nmovaps xmm0,phase;\nmovaps out0,xmm0;\n";
+    Recompile();
+  }
+};
+
 // The design in a runner of its own. `Compile` then `StartVoices`; a runner
 // played through a device is compiled by the engine instead.
+template <class Voice = SawBiquadVoice>
 struct SystemPatch {
   std::unique_ptr<kn::OfflineRunner> runner = std::make_unique<kn::OfflineRunner>(1);
   CInstMidiToPoly* midi = nullptr;
@@ -93,7 +105,7 @@ struct SystemPatch {
     CSymbol* voiceType = runner->MakeSymbol({kKindStream}, {kKindStream});
     CSymbol* polyToMonoType = runner->MakeSymbol({kKindPoly}, {kKindMono, kKindString});
     midi = runner->Add<CInstMidiToPoly>(midiType);
-    auto* voice = runner->Add<SawBiquadVoice>(voiceType);
+    auto* voice = runner->Add<Voice>(voiceType);
     auto* polyToMono = runner->Add<CInstPolyToMono>(polyToMonoType);
     runner->Link(midi, 1, voice, 0);
     runner->Link(voice, 0, polyToMono, 0);

@@ -7,7 +7,9 @@
 // Mono → the offline output, compiled by the system and run block by block
 // as the audio driver runs it. BM_ReferencePatchFused runs the same
 // arithmetic as a fused SSE loop in C++ (four voices per register, four
-// groups interleaved). Both report ns per voice-sample.
+// groups interleaved). Both report ns per voice-sample. BM_VoiceLoopAlone
+// plays the same voices through a voice that does nothing, so the report
+// shows how much of the system's time the voice-block loop takes by itself.
 //
 // Before anything is timed, the design's 10 s of samples are checked against
 // the fused loop's: they are the same voices summed in another order, so
@@ -95,7 +97,7 @@ SampleCheck g_check;
 
 SampleCheck CheckSamples() {
   SampleCheck check;
-  SystemPatch patch;
+  SystemPatch<> patch;
   if (!patch.runner->Compile()) {
     check.failure = "the design does not compile";
     return check;
@@ -128,12 +130,11 @@ SampleCheck CheckSamples() {
   return check;
 }
 
-void BM_ReferencePatchSystem(benchmark::State& state) {
-  if (!g_check.ok) {
-    state.SkipWithError(g_check.failure ? g_check.failure : "the samples were not checked");
-    return;
-  }
-  SystemPatch patch;
+// Plays the design with the given voice, block by block as the audio
+// driver runs it.
+template <class Voice>
+void PlaySystem(benchmark::State& state) {
+  SystemPatch<Voice> patch;
   patch.runner->Compile();
   patch.StartVoices();
   if (patch.midi->BlockCount() != kVoices / 4) {
@@ -153,7 +154,20 @@ void BM_ReferencePatchSystem(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * kVoices,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
+
+void BM_ReferencePatchSystem(benchmark::State& state) {
+  if (!g_check.ok) {
+    state.SkipWithError(g_check.failure ? g_check.failure : "the samples were not checked");
+    return;
+  }
+  PlaySystem<SawBiquadVoice>(state);
+}
 BENCHMARK(BM_ReferencePatchSystem)->Unit(benchmark::kMillisecond);
+
+// The same 64 voices through a voice that does nothing: the voice-block
+// loop's own share of the system's time.
+void BM_VoiceLoopAlone(benchmark::State& state) { PlaySystem<EmptyVoice>(state); }
+BENCHMARK(BM_VoiceLoopAlone)->Unit(benchmark::kMillisecond);
 
 void BM_ReferencePatchFused(benchmark::State& state) {
   FusedState s = StartedFused();
@@ -195,6 +209,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double fusedSeconds = fused->second.sum / fused->second.count;
     std::printf("Reference patch: system %.3f ns, fused loop %.3f ns per voice-sample; ratio %.2f\n",
                 systemSeconds * 1e9, fusedSeconds * 1e9, systemSeconds / fusedSeconds);
+    const auto loop = m_means.find("BM_VoiceLoopAlone");
+    if (loop == m_means.end()) return;
+    const double loopSeconds = loop->second.sum / loop->second.count;
+    std::printf("Voice-block loop with an empty voice: %.3f ns per voice-sample, %.2f of the fused loop\n",
+                loopSeconds * 1e9, loopSeconds / fusedSeconds);
   }
 
  private:
