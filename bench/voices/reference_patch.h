@@ -47,65 +47,63 @@ inline float Step(int voice) {
   return product + kStepBase;
 }
 
-// The voice as one code primitive: stage 0 derives the phase step from the
-// voice's pitch, stage 1 runs saw and biquad for the four lanes.
-class SawBiquadVoice : public CInstDynBase2 {
+// A code primitive on the stream base whose template is given when it is
+// built.
+class TemplateVoice : public CInstDynBase2 {
  public:
-  SawBiquadVoice(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+  TemplateVoice(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const CString& text)
       : CInstDynBase2(synth, parent, symbol, x, y) {
-    char constants[512];
-    std::snprintf(constants, sizeof constants,
-                  "float perNote=%.9g;\nfloat base=%.9g;\nfloat fb1=%.9g;\nfloat fb2=%.9g;\nfloat ff1=%.9g;\n"
-                  "float ff2=%.9g;\nfloat ff3=%.9g;\nfloat scale=%.9g;\n",
-                  kStepPerNote, kStepBase, kFb1, kFb2, kFf1, kFf2, kFf3, kScale);
-    m_sCode = CString(constants) +
-              "float phase=0.0;\nfloat step=0.0;\nfloat w1=0.0;\nfloat w2=0.0;\nfloat one=1.0;\nfloat two=2.0;\n"
-              "stage 0;\n"
-              "movaps xmm0,in0;\nmulps xmm0,perNote;\naddps xmm0,base;\nmovaps step,xmm0;\n"
-              "stage 1;\n"
-              // the constant 1 is loaded once, into xmm7
-              "movaps xmm7,one;\n"
-              // saw: x = 2·phase − 1, then advance and wrap
-              "movaps xmm0,phase;\nmovaps xmm1,xmm0;\nmulps xmm1,two;\nsubps xmm1,xmm7;\n"
-              "addps xmm0,step;\nmovaps xmm2,xmm0;\ncmpps xmm2,xmm7,5;\nandps xmm2,xmm7;\nsubps xmm0,xmm2;\n"
-              "movaps phase,xmm0;\n"
-              // biquad, direct form II
-              "movaps xmm3,w1;\nmovaps xmm4,w2;\n"
-              "movaps xmm5,xmm3;\nmulps xmm5,fb1;\naddps xmm1,xmm5;\n"
-              "movaps xmm5,xmm4;\nmulps xmm5,fb2;\naddps xmm1,xmm5;\n"
-              "movaps xmm6,xmm1;\nmulps xmm6,ff1;\n"
-              "movaps xmm5,xmm3;\nmulps xmm5,ff2;\naddps xmm6,xmm5;\n"
-              "movaps xmm5,xmm4;\nmulps xmm5,ff3;\naddps xmm6,xmm5;\n"
-              "movaps w2,xmm3;\nmovaps w1,xmm1;\n"
-              "mulps xmm6,scale;\nmovaps out0,xmm6;\n";
+    m_sCode = text;
     Recompile();
   }
 };
+
+// The reference voice: stage 0 derives the phase step from the voice's
+// pitch, stage 1 runs saw and biquad for the four lanes.
+inline CString SawBiquadTemplate() {
+  char constants[512];
+  std::snprintf(constants, sizeof constants,
+                "float perNote=%.9g;\nfloat base=%.9g;\nfloat fb1=%.9g;\nfloat fb2=%.9g;\nfloat ff1=%.9g;\n"
+                "float ff2=%.9g;\nfloat ff3=%.9g;\nfloat scale=%.9g;\n",
+                kStepPerNote, kStepBase, kFb1, kFb2, kFf1, kFf2, kFf3, kScale);
+  return CString(constants) +
+         "float phase=0.0;\nfloat step=0.0;\nfloat w1=0.0;\nfloat w2=0.0;\nfloat one=1.0;\nfloat two=2.0;\n"
+         "stage 0;\n"
+         "movaps xmm0,in0;\nmulps xmm0,perNote;\naddps xmm0,base;\nmovaps step,xmm0;\n"
+         "stage 1;\n"
+         // the constant 1 is loaded once, into xmm7
+         "movaps xmm7,one;\n"
+         // saw: x = 2·phase − 1, then advance and wrap
+         "movaps xmm0,phase;\nmovaps xmm1,xmm0;\nmulps xmm1,two;\nsubps xmm1,xmm7;\n"
+         "addps xmm0,step;\nmovaps xmm2,xmm0;\ncmpps xmm2,xmm7,5;\nandps xmm2,xmm7;\nsubps xmm0,xmm2;\n"
+         "movaps phase,xmm0;\n"
+         // biquad, direct form II
+         "movaps xmm3,w1;\nmovaps xmm4,w2;\n"
+         "movaps xmm5,xmm3;\nmulps xmm5,fb1;\naddps xmm1,xmm5;\n"
+         "movaps xmm5,xmm4;\nmulps xmm5,fb2;\naddps xmm1,xmm5;\n"
+         "movaps xmm6,xmm1;\nmulps xmm6,ff1;\n"
+         "movaps xmm5,xmm3;\nmulps xmm5,ff2;\naddps xmm6,xmm5;\n"
+         "movaps xmm5,xmm4;\nmulps xmm5,ff3;\naddps xmm6,xmm5;\n"
+         "movaps w2,xmm3;\nmovaps w1,xmm1;\n"
+         "mulps xmm6,scale;\nmovaps out0,xmm6;\n";
+}
 
 // A voice that only passes its phase cell (always 0) to its output: the
 // design played with it measures what the voice-block loop costs by itself.
-class EmptyVoice : public CInstDynBase2 {
- public:
-  EmptyVoice(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-      : CInstDynBase2(synth, parent, symbol, x, y) {
-    m_sCode = "float phase=0.0;\nstage 1;\nmovaps xmm0,phase;\nmovaps out0,xmm0;\n";
-    Recompile();
-  }
-};
+constexpr const char* kEmptyVoiceTemplate = "float phase=0.0;\nstage 1;\nmovaps xmm0,phase;\nmovaps out0,xmm0;\n";
 
 // The design in a runner of its own. `Compile` then `StartVoices`; a runner
 // played through a device is compiled by the engine instead.
-template <class Voice = SawBiquadVoice>
 struct SystemPatch {
   std::unique_ptr<kn::OfflineRunner> runner = std::make_unique<kn::OfflineRunner>(1);
   CInstMidiToPoly* midi = nullptr;
 
-  SystemPatch() {
+  explicit SystemPatch(const CString& voiceTemplate = SawBiquadTemplate()) {
     CSymbol* midiType = runner->MakeSymbol({kKindMidi}, {kKindPoly, kKindPoly, kKindPoly, kKindPolyBoolean});
     CSymbol* voiceType = runner->MakeSymbol({kKindStream}, {kKindStream});
     CSymbol* polyToMonoType = runner->MakeSymbol({kKindPoly}, {kKindMono, kKindString});
     midi = runner->Add<CInstMidiToPoly>(midiType);
-    auto* voice = runner->Add<Voice>(voiceType);
+    auto* voice = runner->Add<TemplateVoice>(voiceType, voiceTemplate);
     auto* polyToMono = runner->Add<CInstPolyToMono>(polyToMonoType);
     runner->Link(midi, 1, voice, 0);
     runner->Link(voice, 0, polyToMono, 0);

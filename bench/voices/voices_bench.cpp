@@ -97,7 +97,7 @@ SampleCheck g_check;
 
 SampleCheck CheckSamples() {
   SampleCheck check;
-  SystemPatch<> patch;
+  SystemPatch patch;
   if (!patch.runner->Compile()) {
     check.failure = "the design does not compile";
     return check;
@@ -130,11 +130,10 @@ SampleCheck CheckSamples() {
   return check;
 }
 
-// Plays the design with the given voice, block by block as the audio
-// driver runs it.
-template <class Voice>
-void PlaySystem(benchmark::State& state) {
-  SystemPatch<Voice> patch;
+// Plays the design with the given voice template, block by block as the
+// audio driver runs it.
+void PlaySystem(benchmark::State& state, const CString& voiceTemplate) {
+  SystemPatch patch(voiceTemplate);
   patch.runner->Compile();
   patch.StartVoices();
   if (patch.midi->BlockCount() != kVoices / 4) {
@@ -160,13 +159,13 @@ void BM_ReferencePatchSystem(benchmark::State& state) {
     state.SkipWithError(g_check.failure ? g_check.failure : "the samples were not checked");
     return;
   }
-  PlaySystem<SawBiquadVoice>(state);
+  PlaySystem(state, SawBiquadTemplate());
 }
 BENCHMARK(BM_ReferencePatchSystem)->Unit(benchmark::kMillisecond);
 
 // The same 64 voices through a voice that does nothing: the voice-block
 // loop's own share of the system's time.
-void BM_VoiceLoopAlone(benchmark::State& state) { PlaySystem<EmptyVoice>(state); }
+void BM_VoiceLoopAlone(benchmark::State& state) { PlaySystem(state, kEmptyVoiceTemplate); }
 BENCHMARK(BM_VoiceLoopAlone)->Unit(benchmark::kMillisecond);
 
 void BM_ReferencePatchFused(benchmark::State& state) {
