@@ -34,8 +34,8 @@ class CPolySection : public CObject {
   CObArray m_doubleVars;       // CVar*, double precision, not owned
   CObArray m_valueOutputs;     // CInstOutput*, event-rate outputs feeding the section
   int m_bFirstPass;
-  // The id of the pass that last emptied the lists: kept through the pass
-  // after it, so that what joined in the emptying pass is not added twice.
+  // The id of the pass that last emptied the lists, kept through the pass
+  // after it: components that fill the record tell a rebuilt record by it.
   int m_nPassId;
   CObArray m_updateEnvelopes;  // CInst*, told UpdateVoiceEnvelope per voice
   CObArray m_initEnvelopes;    // CInst*, told InitVoiceEnvelope per voice

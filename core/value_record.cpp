@@ -58,15 +58,6 @@ int CValueRecord::GetDataOffset(SlotLayout layout) const {
   return own.reserved ? own.offset : m_slots[1 - SlotIndex(layout)].offset;
 }
 
-int CValueRecord::GetDataOffset() const { return GetDataOffset(kn::CurrentSlotLayout()); }
-
-bool CValueRecord::InitSound(int id, int sectionResetId) {
-  // The section's list was emptied in pass sectionResetId: an output that
-  // joined it in that pass is still in it.
-  if (id == m_nInitSoundPassId || m_nInitSoundPassId == sectionResetId) return false;
-  m_nInitSoundPassId = id;
-  return true;
-}
 
 bool CValueRecord::HasCellOf(const CSoundProcess* process) const {
   return std::any_of(m_cells.begin(), m_cells.end(), [process](CObject* o) {
@@ -74,9 +65,14 @@ bool CValueRecord::HasCellOf(const CSoundProcess* process) const {
   });
 }
 
+bool CValueRecord::IsDataInitDone(int id, int voice, SlotLayout layout) const {
+  const Slot& slot = m_slots[SlotIndex(layout)];
+  return id == slot.initDataPassId && voice == slot.initVoice;
+}
+
 void CValueRecord::InitData(int id, CSoundProcess* process, int voice, float value, SlotLayout layout) {
+  if (process == nullptr || IsDataInitDone(id, voice, layout)) return;
   Slot& slot = m_slots[SlotIndex(layout)];
-  if (process == nullptr || (id == slot.initDataPassId && voice == slot.initVoice)) return;
   slot.initDataPassId = id;
   slot.initVoice = voice;
   process->AddValueOutput(m_pOutput);
@@ -213,10 +209,10 @@ void CInstOutput::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
   if (!m_pOwner) return;
   if (!MirrorsValue(this)) return m_pOwner->R2L_InitSound(id, section, m_outIndex);
   if (section == nullptr) return;
-  CValueRecord* record = kn::EnsureValueRecord(this);
-  // The pass id only notes the pass: another section may be visited with
-  // the same id. Whether this section lists the output is its list's to say.
-  record->InitSound(id, section->m_nPassId);
+  kn::EnsureValueRecord(this);
+  // A pass id does not tell whether this section lists the output: a relink
+  // visits several sections with one id, and a section's emptied list may
+  // be refilled in a later pass. The section's own list says it.
   const auto& outputs = section->m_valueOutputs.vec();
   if (std::find(outputs.begin(), outputs.end(), this) == outputs.end()) section->m_valueOutputs.Add(this);
 }
@@ -249,8 +245,8 @@ int OutputGetOffset(CInstOutput* output) { return EnsureValueRecord(output)->Get
 void OutputInitData(CInstOutput* output, int id, CSoundProcess* process, int voice) {
   CValueRecord* record = EnsureValueRecord(output);
   const SlotLayout layout = CurrentSlotLayout();
-  const CValueRecord::Slot& slot = record->m_slots[SlotIndex(layout)];
-  if (id == slot.initDataPassId && voice == slot.initVoice) return;
+  // The value is read only for a lane that the pass has not bound yet.
+  if (record->IsDataInitDone(id, voice, layout)) return;
   record->InitData(id, process, voice, output->R2L_GetFloat(id, 0), layout);
 }
 

@@ -38,15 +38,12 @@ class CValueRecord {
   // advancing the caller's running byte counter by 16. Each layout keeps its
   // own pass id: the poly and the mono layouts of one compilation share it.
   void AllocateOffsets(int id, int* offset, SlotLayout layout = SlotLayout::mono);
-  // The poly-section init pass: true when the output is to be appended to
-  // the section's value outputs: not twice in one pass, and not when it
-  // joined in the pass with which the section last emptied its lists (it is
-  // still there).
-  bool InitSound(int id, int sectionResetId);
   // The data init pass of one lane: binds a cell (once per pass, lane and
   // layout) at the layout's slot and stores value there. The output is
   // registered with the process.
   void InitData(int id, CSoundProcess* process, int voice, float value, SlotLayout layout = SlotLayout::mono);
+  // The data init pass `id` has already bound the lane `voice` in the layout.
+  bool IsDataInitDone(int id, int voice, SlotLayout layout) const;
   // A voice start in a lane of a voice block: binds a cell with the given
   // refill count and stores the last value written (not a fresh read).
   void AddMemFloatAt(CSoundProcess* process, int lane, int refill);
@@ -68,7 +65,6 @@ class CValueRecord {
   // slot for every request). Without a layout: the one of the requests
   // being made (kn::PolyLayoutScope).
   int GetDataOffset(SlotLayout layout) const;
-  int GetDataOffset() const;
   float GetLastValue() const;
 
   CInstOutput* m_pOutput;
@@ -86,9 +82,6 @@ class CValueRecord {
     bool reserved = false;
   };
   Slot m_slots[2];
-  // The poly-section init pass; which section lists the output is told by
-  // the section's own list.
-  int m_nInitSoundPassId = -1;
   // Written by triggers (any thread) and the data init pass; read when a
   // voice starts. Guarded by m_cellsMutex, like the cells it is stored
   // through.

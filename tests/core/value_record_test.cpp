@@ -7,6 +7,7 @@
 
 #include "core/audio_lock.h"
 #include "core/mem_float.h"
+#include "core/poly_section.h"
 #include "core/sound_process.h"
 #include "core/value_record.h"
 #include "platform/low_arena.h"
@@ -158,39 +159,16 @@ TEST_F(ValueRecordTest, EachLayoutOfAPassGetsItsOwnSlotAndCell) {
 }
 
 TEST_F(ValueRecordTest, SoundAndDataInitOfOnePassKeepTheirOwnIds) {
-  // One output feeding a poly section and a mono section in one pass: the
-  // poly init must not swallow the mono section's lane-0 cell.
+  // One output feeding a poly section and a mono section in one pass: it
+  // joins the section once, and the poly init does not swallow the mono
+  // section's lane-0 cell.
   Allocate(Out(), 30);
-  CValueRecord* r = Out()->m_pValueRecord;
-  EXPECT_TRUE(r->InitSound(30, 29));
-  EXPECT_FALSE(r->InitSound(30, 29));
+  CPolySection section;
+  Out()->R2L_InitSound(30, &section, 0);
+  Out()->R2L_InitSound(30, &section, 0);
+  EXPECT_EQ(section.m_valueOutputs.GetSize(), 1);
   kn::OutputInitData(Out(), 30, m_process, 0);
-  EXPECT_EQ(r->CellCount(), 1);
-}
-
-// The poly-section init rule: once per pass, and not again while the output
-// is still in the list the section emptied in the pass it joined. With one
-// output feeding two sections, the second section may have emptied its
-// list in a pass of its own.
-TEST(ValueRecordInitSound, JoinsOncePerPassAndOncePerReset) {
-  struct Case {
-    int stored, id, reset;
-    bool joins;
-  };
-  const Case cases[] = {
-      {-1, 5, 5, true},   // the section emptied its list in this very pass
-      {5, 5, 5, false},   // the same pass again
-      {5, 6, 5, false},   // joined in the reset pass: still in the list
-      {5, 6, 6, true},    // the list was emptied again since
-      {5, 6, 3, true},    // another section, emptied before the output joined
-      {4, 6, 5, true},
-  };
-  for (const Case& c : cases) {
-    CValueRecord r(nullptr, 0.0f);
-    r.m_nInitSoundPassId = c.stored;
-    EXPECT_EQ(r.InitSound(c.id, c.reset), c.joins) << c.stored << " " << c.id << " " << c.reset;
-    EXPECT_EQ(r.m_nInitSoundPassId, c.joins ? c.id : c.stored);
-  }
+  EXPECT_EQ(Out()->m_pValueRecord->CellCount(), 1);
 }
 
 TEST_F(ValueRecordTest, DestroyedOutputLeavesProcessesAndPool) {
