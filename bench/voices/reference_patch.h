@@ -18,9 +18,9 @@
 #include "core/synth.h"
 #include "devices/offline_runner.h"
 #include "modules/inst_custom.h"
-#include "prims/stream/dyn_base2.h"
 #include "prims/stream/midi_to_poly.h"
 #include "prims/stream/poly_to_mono.h"
+#include "prims/stream/stream_maths.h"
 
 namespace kn::bench {
 
@@ -46,17 +46,6 @@ inline float Step(int voice) {
   const float product = static_cast<float>(kFirstNote + voice) * kStepPerNote;
   return product + kStepBase;
 }
-
-// A code primitive on the stream base whose template is given when it is
-// built.
-class TemplateVoice : public CInstDynBase2 {
- public:
-  TemplateVoice(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const CString& text)
-      : CInstDynBase2(synth, parent, symbol, x, y) {
-    m_sCode = text;
-    Recompile();
-  }
-};
 
 // The reference voice: stage 0 derives the phase step from the voice's
 // pitch, stage 1 runs saw and biquad for the four lanes.
@@ -103,11 +92,17 @@ struct SystemPatch {
     CSymbol* voiceType = runner->MakeSymbol({kKindStream}, {kKindStream});
     CSymbol* polyToMonoType = runner->MakeSymbol({kKindPoly}, {kKindMono, kKindString});
     midi = runner->Add<CInstMidiToPoly>(midiType);
-    auto* voice = runner->Add<TemplateVoice>(voiceType, voiceTemplate);
+    auto* voice = runner->Add<CInstDynTemplate>(voiceType, voiceTemplate.GetString());
     auto* polyToMono = runner->Add<CInstPolyToMono>(polyToMonoType);
     runner->Link(midi, 1, voice, 0);
     runner->Link(voice, 0, polyToMono, 0);
     runner->LinkToChannel(polyToMono, 0, 0);
+  }
+  // Compiles the design and starts its voices: nullptr, or what failed.
+  const char* Start() {
+    if (!runner->Compile()) return "the design does not compile";
+    StartVoices();
+    return midi->BlockCount() == kVoices / 4 ? nullptr : "the voices did not start";
   }
   void StartVoices() {
     for (int v = 0; v < kVoices; ++v) {

@@ -98,15 +98,8 @@ SampleCheck g_check;
 SampleCheck CheckSamples() {
   SampleCheck check;
   SystemPatch patch;
-  if (!patch.runner->Compile()) {
-    check.failure = "the design does not compile";
-    return check;
-  }
-  patch.StartVoices();
-  if (patch.midi->BlockCount() != kVoices / 4) {
-    check.failure = "the voices did not start";
-    return check;
-  }
+  check.failure = patch.Start();
+  if (check.failure != nullptr) return check;
   FusedState fused = StartedFused();
   float system[kBlock];
   float* channels[] = {system};
@@ -134,10 +127,8 @@ SampleCheck CheckSamples() {
 // audio driver runs it.
 void PlaySystem(benchmark::State& state, const CString& voiceTemplate) {
   SystemPatch patch(voiceTemplate);
-  patch.runner->Compile();
-  patch.StartVoices();
-  if (patch.midi->BlockCount() != kVoices / 4) {
-    state.SkipWithError("the voices did not start");
+  if (const char* failure = patch.Start()) {
+    state.SkipWithError(failure);
     return;
   }
   float buffer[kBlock];
