@@ -35,11 +35,15 @@ RectF CInstHandle::GetPixelRect(float zoom) const {
   return RectF(x * zoom, y * zoom, w * zoom, h * zoom);
 }
 
+RectF CInstHandle::GetPropertiesButtonRect(float zoom) const {
+  const RectF r = GetPixelRect(zoom);
+  return RectF(r.GetRight() - 3 * zoom, r.GetBottom() - 2 * zoom, 2 * zoom, 2 * zoom);
+}
+
 bool CInstHandle::HitTestPropertiesButton(float x, float y, float zoom) const {
   CInstCustom* m = AsModule();
   if (m == nullptr || !m->HasPropertiesPanel()) return false;
-  const RectF r = GetPixelRect(zoom);
-  const RectF button(r.GetRight() - 3 * zoom, r.GetBottom() - 2 * zoom, 2 * zoom, 2 * zoom);
+  const RectF button = GetPropertiesButtonRect(zoom);
   return x >= button.X && x < button.GetRight() && y >= button.Y && y < button.GetBottom();
 }
 
@@ -164,7 +168,6 @@ KN_SEND_OPERATION(SendRButtonDblClk, RButtonDblClk)
 bool CInstHandle::CanEditInPlace() const { return m_pInst != nullptr && m_pInst->HasTextEdit(); }
 
 void CInstHandle::BeginInPlaceEdit() const {
-  // The slot that opens a component's in-place edit keeps this system's
-  // name, EndTextEdit.
+  // A component opens its in-place edit in its EndTextEdit slot.
   if (m_pInst) m_pInst->EndTextEdit();
 }

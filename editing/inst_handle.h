@@ -51,9 +51,12 @@ class CInstHandle {
   // The schematic pixel lies on the label tag (edges included).
   bool HitTestLabel(CWnd* wnd, int x, int y, float zoom) const;
 
+  // A module's properties button (schematic pixels): the 2 x zoom square
+  // 3 x zoom from the right and 2 x zoom from the bottom of the pixel
+  // rectangle.
+  RectF GetPropertiesButtonRect(float zoom) const;
   // The point (schematic pixels) lies on the properties button of a module
-  // that has a properties panel: the 2 x zoom square 3 x zoom from the
-  // right and 2 x zoom from the bottom of the pixel rectangle.
+  // that has a properties panel.
   bool HitTestPropertiesButton(float x, float y, float zoom) const;
 
   // Whether the body reacts to the mouse at a schematic pixel: the

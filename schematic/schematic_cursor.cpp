@@ -218,8 +218,9 @@ void CSchematicWnd::UpdateHoverHelp(int x, int y) {
     r.Offset(-ox, -oy);
     if (hit.HitTestPropertiesButton(static_cast<float>(sp.x), static_cast<float>(sp.y), z)) {
       const bool shown = hit.AsModule()->IsShowingPropertiesPanel();
-      ShowTip(shown ? kHidePropertiesTip : kShowPropertiesTip,
-              RectF(r.GetRight() - 3 * z, r.GetBottom() - 2 * z, 2 * z, 2 * z));
+      RectF button = hit.GetPropertiesButtonRect(z);
+      button.Offset(-ox, -oy);
+      ShowTip(shown ? kHidePropertiesTip : kShowPropertiesTip, button);
       SetStatusText(shown ? kHidePropertiesText : kShowPropertiesText);
     } else {
       ShowTip(hit.GetHoverHelp(), r);

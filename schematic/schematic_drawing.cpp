@@ -10,6 +10,7 @@
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/link_handle.h"
 #include "schematic/module_drawing.h"
+#include "schematic/rect_helpers.h"
 #include "schematic/schematic_colours.h"
 #include "schematic/schematic_modifier.h"
 #include "schematic/schematic_wnd.h"
@@ -24,10 +25,6 @@ RectF Intersect(const RectF& a, const RectF& b) {
   const float r = std::min(a.GetRight(), b.GetRight());
   const float bt = std::min(a.GetBottom(), b.GetBottom());
   return RectF(l, t, r - l, bt - t);
-}
-
-bool Overlaps(const RectF& a, const RectF& b) {
-  return a.X < b.GetRight() && b.X < a.GetRight() && a.Y < b.GetBottom() && b.Y < a.GetBottom();
 }
 
 }  // namespace
@@ -240,7 +237,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
   float ox, oy;
   GetViewOrigin(&ox, &oy);
   const RectF schematicRect(rect.X + ox, rect.Y + oy, rect.Width, rect.Height);
-  if (!Overlaps(GetSelectionDrawRect(true), schematicRect)) {
+  if (!kn::RectFIntersects(GetSelectionDrawRect(true), schematicRect)) {
     m_bPlainOverlay = savedPlain;
     return;
   }

@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/ui/keys.h"
 #include "schematic/link_handle.h"
+#include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 
 // ---------------------------------------------------------------------------
@@ -281,8 +282,7 @@ std::vector<CInstHandle> CSchematicModifier::FindComponentsInRect(const RectF& r
     const RectF r = CInstHandle(child).GetPixelRect(z);
     const bool take = enclose ? (r.X >= rect.X && r.Y >= rect.Y && r.GetRight() <= rect.GetRight() &&
                                  r.GetBottom() <= rect.GetBottom())
-                              : (r.X < rect.GetRight() && rect.X < r.GetRight() &&
-                                 r.Y < rect.GetBottom() && rect.Y < r.GetBottom());
+                              : kn::RectFIntersects(r, rect);
     if (take) found.emplace_back(child);
   }
   return found;

@@ -26,9 +26,6 @@ namespace {
 CSchematicWnd* g_pActiveSchematicWnd = nullptr;
 kn::FocusServices* g_pFocusServices = nullptr;
 
-// A float rectangle to an integer one, each edge + 0.5, truncated.
-CRect ToRect(const RectF& r) { return kn::RectFToRect(r); }
-
 constexpr float kEpsilon = 1.1920929e-7f;
 
 }  // namespace
@@ -293,7 +290,7 @@ int CSchematicWnd::RedrawInst(CInstHandle inst) {
   float ox, oy;
   m_modifier.GetViewOrigin(&ox, &oy);
   r.Offset(-ox, -oy);
-  const CRect rect = ToRect(r);
+  const CRect rect = kn::RectFToRect(r);
   if (rect.IsRectEmpty()) return 0;
   PaintDirect(rect, inst);
   return 1;
@@ -316,7 +313,7 @@ int CSchematicWnd::RedrawInstRect(CInstHandle inst, const CRect& rect) {
   float ox, oy;
   m_modifier.GetViewOrigin(&ox, &oy);
   own.Offset(-ox, -oy);
-  const CRect area = ToRect(own);
+  const CRect area = kn::RectFToRect(own);
   r = CRect(std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
             std::min(r.bottom, area.bottom));
   if (r.IsRectEmpty()) return 0;
@@ -330,7 +327,7 @@ CRect CSchematicWnd::GetSelectionRect() const {
   float ox, oy;
   m_modifier.GetViewOrigin(&ox, &oy);
   r.Offset(-ox, -oy);
-  return ToRect(r);
+  return kn::RectFToRect(r);
 }
 
 void CSchematicWnd::RedrawSelection() {
