@@ -42,20 +42,22 @@ DWORD ComposeArgb(int a, int r, int g, int b) {
          ((static_cast<DWORD>(g) & 255u) << 8) | (static_cast<DWORD>(b) & 255u);
 }
 
+COLORREF ToColorRef(DWORD argb) {
+  return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
+}
+
 }  // namespace kn::panel
 
 using kn::panel::PassTrigger;
 using kn::panel::ReadFloat;
 using kn::panel::ReadString;
+using kn::panel::ToColorRef;
 
 // Colour.
 
 namespace {
 DWORD FromColorRef(COLORREF c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-COLORREF ToColorRef(DWORD argb) {
-  return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
 }
 }  // namespace
 

@@ -24,6 +24,10 @@ namespace kn::panel {
 // (a << 24) | (r & 255) << 16 | (g & 255) << 8 | (b & 255).
 DWORD ComposeArgb(int a, int r, int g, int b);
 
+// The red, green and blue bytes of an ARGB word as a plain colour value
+// (alpha dropped).
+COLORREF ToColorRef(DWORD argb);
+
 }  // namespace kn::panel
 
 // A colour set in the schematic through its swatch; stored with the design.
