@@ -24,6 +24,14 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/geometry.h"
 
+namespace kn::panel {
+
+// A pixel coordinate of a box or its edit window: the value truncated toward
+// zero, as a cast to int truncates it.
+inline int TruncInt(double v) { return static_cast<int>(v); }
+
+}  // namespace kn::panel
+
 class CKNEdit;
 class CNamedArea;
 class CPanelItem;
