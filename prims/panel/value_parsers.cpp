@@ -1,6 +1,7 @@
 #include "prims/panel/value_parsers.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/conversions.h"
 #include "core/helpers.h"
@@ -18,6 +19,23 @@ bool Has(const CString& text, const char* word) { return text.Find(word) >= 0; }
 CString Upper(CString text) {
   text.MakeUpper();
   return text;
+}
+
+struct WordValue {
+  const char* word;
+  int value;
+};
+
+// The text's decimal integer when it is not 0; else the sum of the values of
+// the words found anywhere in the upper-cased text.
+int NumberOrWordSum(const CString& text, std::initializer_list<WordValue> words) {
+  if (const int n = ReadInt(text); n != 0) return n;
+  const CString s = Upper(text);
+  int sum = 0;
+  for (const WordValue& w : words) {
+    if (Has(s, w.word)) sum += w.value;
+  }
+  return sum;
 }
 
 // Cuts text at its first comma: the part before it (empty when there is no
@@ -99,24 +117,11 @@ int ParsePenStyle(const CString& text) {
 }
 
 int ParseFontStyle(const CString& text) {
-  if (const int n = ReadInt(text); n != 0) return n;
-  const CString s = Upper(text);
-  int style = 0;
-  if (Has(s, "BOLD")) style += 1;
-  if (Has(s, "ITALIC")) style += 2;
-  if (Has(s, "UNDERLINE")) style += 4;
-  if (Has(s, "STRIKE")) style += 8;
-  return style;
+  return NumberOrWordSum(text, {{"BOLD", 1}, {"ITALIC", 2}, {"UNDERLINE", 4}, {"STRIKE", 8}});
 }
 
 int ParseFormatFlags(const CString& text) {
-  if (const int n = ReadInt(text); n != 0) return n;
-  const CString s = Upper(text);
-  int flags = 0;
-  if (Has(s, "RIGHTTO")) flags = 1;
-  if (Has(s, "VERT")) flags += 2;
-  if (Has(s, "NOWRAP")) flags += 4096;
-  return flags;
+  return NumberOrWordSum(text, {{"RIGHTTO", 1}, {"VERT", 2}, {"NOWRAP", 4096}});
 }
 
 int ParseHorizontalAlignment(const CString& text) {
