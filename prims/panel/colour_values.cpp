@@ -1,7 +1,6 @@
 #include "prims/panel/colour_values.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/connectors.h"
 #include "core/helpers.h"
@@ -19,13 +18,6 @@
 namespace kn::panel {
 
 namespace {
-
-CString Upper(CString text) {
-  text.MakeUpper();
-  return text;
-}
-
-bool Has(const CString& text, const char* word) { return text.Find(word) >= 0; }
 
 CString ReadString(CInst* c, int id, int k) {
   CInstInput* in = c->InputAt(k);
@@ -45,60 +37,13 @@ void PassTrigger(CInst* c, int id, int outputs) {
 
 }  // namespace
 
-Gdiplus::DashStyle ParsePenStyle(const CString& text) {
-  if (text.IsEmpty()) return Gdiplus::DashStyleSolid;
-  const CString s = Upper(text);
-  if (s == "1" || s == "DASH") return Gdiplus::DashStyleDash;
-  if (s == "2" || s == "DOT") return Gdiplus::DashStyleDot;
-  if (s == "3" || s == "DASHDOT") return Gdiplus::DashStyleDashDot;
-  if (s == "4" || s == "DASHDOTDOT") return Gdiplus::DashStyleDashDotDot;
-  return Gdiplus::DashStyleSolid;
-}
-
-int ParseFontStyle(const CString& text) {
-  if (text.IsEmpty()) return Gdiplus::FontStyleRegular;
-  if (int n = std::atoi(text); n != 0) return n;
-  const CString s = Upper(text);
-  int style = 0;
-  if (Has(s, "BOLD")) style += Gdiplus::FontStyleBold;
-  if (Has(s, "ITALIC")) style += Gdiplus::FontStyleItalic;
-  if (Has(s, "UNDERLINE")) style += Gdiplus::FontStyleUnderline;
-  if (Has(s, "STRIKE")) style += Gdiplus::FontStyleStrikeout;
-  return style;
-}
-
-int ParseFormatFlags(const CString& text) {
-  if (text.IsEmpty()) return 0;
-  if (int n = std::atoi(text); n != 0) return n;
-  const CString s = Upper(text);
-  int flags = 0;
-  if (Has(s, "RIGHTTO")) flags = Gdiplus::StringFormatFlagsDirectionRightToLeft;
-  if (Has(s, "VERT")) flags += Gdiplus::StringFormatFlagsDirectionVertical;
-  if (Has(s, "NOWRAP")) flags += Gdiplus::StringFormatFlagsNoWrap;
-  return flags;
-}
-
-Gdiplus::StringAlignment ParseHorizontalAlignment(const CString& text) {
-  if (text.IsEmpty()) return Gdiplus::StringAlignmentNear;
-  if (int n = std::atoi(text); n != 0) return static_cast<Gdiplus::StringAlignment>(n);
-  const CString s = Upper(text);
-  if (Has(s, "CENT")) return Gdiplus::StringAlignmentCenter;
-  if (Has(s, "RIGHT") || Has(s, "FAR")) return Gdiplus::StringAlignmentFar;
-  return Gdiplus::StringAlignmentNear;
-}
-
-Gdiplus::StringAlignment ParseVerticalAlignment(const CString& text) {
-  if (text.IsEmpty()) return Gdiplus::StringAlignmentNear;
-  if (int n = std::atoi(text); n != 0) return static_cast<Gdiplus::StringAlignment>(n);
-  const CString s = Upper(text);
-  if (Has(s, "CENT")) return Gdiplus::StringAlignmentCenter;
-  if (Has(s, "BOTT") || Has(s, "DOWN") || Has(s, "FAR")) return Gdiplus::StringAlignmentFar;
-  return Gdiplus::StringAlignmentNear;
-}
-
 DWORD ComposeArgb(int a, int r, int g, int b) {
   return (static_cast<DWORD>(a) << 24) | ((static_cast<DWORD>(r) & 255u) << 16) |
          ((static_cast<DWORD>(g) & 255u) << 8) | (static_cast<DWORD>(b) & 255u);
+}
+
+COLORREF ToColorRef(DWORD argb) {
+  return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
 }
 
 }  // namespace kn::panel
@@ -106,15 +51,13 @@ DWORD ComposeArgb(int a, int r, int g, int b) {
 using kn::panel::PassTrigger;
 using kn::panel::ReadFloat;
 using kn::panel::ReadString;
+using kn::panel::ToColorRef;
 
 // Colour.
 
 namespace {
 DWORD FromColorRef(COLORREF c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-COLORREF ToColorRef(DWORD argb) {
-  return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
 }
 }  // namespace
 
@@ -278,7 +221,8 @@ Gdiplus::Pen* CInstPen::R2L_GetPen(int id, float zoom, int) {
   const DWORD argb = colour ? *colour : 0xFF000000u;
   float width = ReadFloat(this, id, 1) * zoom;
   if (!(width > 0.0f)) width = 0.2f * zoom;
-  const Gdiplus::DashStyle style = kn::panel::ParsePenStyle(ReadString(this, id, 2));
+  const auto style =
+      static_cast<Gdiplus::DashStyle>(kn::panel::ParsePenStyle(ReadString(this, id, 2)));
   delete m_pPen;
   m_pPen = new Gdiplus::Pen(Gdiplus::Color(argb), width, Gdiplus::UnitWorld);
   m_pPen->SetDashStyle(style);
@@ -364,7 +308,9 @@ Gdiplus::StringFormat* CInstStringFormat::R2L_GetStringFormat(int id, int) {
   delete m_pFormat;
   m_pFormat = new Gdiplus::StringFormat(0, 0);
   m_pFormat->SetFormatFlags(kn::panel::ParseFormatFlags(flags));
-  m_pFormat->SetAlignment(kn::panel::ParseHorizontalAlignment(horizontal));
-  m_pFormat->SetLineAlignment(kn::panel::ParseVerticalAlignment(vertical));
+  m_pFormat->SetAlignment(
+      static_cast<Gdiplus::StringAlignment>(kn::panel::ParseHorizontalAlignment(horizontal)));
+  m_pFormat->SetLineAlignment(
+      static_cast<Gdiplus::StringAlignment>(kn::panel::ParseVerticalAlignment(vertical)));
   return m_pFormat;
 }

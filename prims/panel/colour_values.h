@@ -17,18 +17,16 @@
 #include "core/inst.h"
 #include "platform/draw/gdiplus.h"
 #include "modules/property.h"
+#include "prims/panel/value_parsers.h"  // the style texts' parsings
 
 namespace kn::panel {
 
-// The parsings of the value components' style texts.
-Gdiplus::DashStyle ParsePenStyle(const CString& text);
-int ParseFontStyle(const CString& text);
-int ParseFormatFlags(const CString& text);
-Gdiplus::StringAlignment ParseHorizontalAlignment(const CString& text);
-Gdiplus::StringAlignment ParseVerticalAlignment(const CString& text);
-
 // (a << 24) | (r & 255) << 16 | (g & 255) << 8 | (b & 255).
 DWORD ComposeArgb(int a, int r, int g, int b);
+
+// The red, green and blue bytes of an ARGB word as a plain colour value
+// (alpha dropped).
+COLORREF ToColorRef(DWORD argb);
 
 }  // namespace kn::panel
 

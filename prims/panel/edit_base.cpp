@@ -18,7 +18,7 @@
 
 namespace {
 
-int TruncInt(double v) { return static_cast<int>(v); }
+using kn::panel::TruncInt;
 
 constexpr DWORD kShadow = 0x80808080;
 constexpr DWORD kBody = 0xFF006000;

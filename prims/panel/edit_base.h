@@ -24,6 +24,14 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/geometry.h"
 
+namespace kn::panel {
+
+// A pixel coordinate of a box or its edit window: the value truncated toward
+// zero, as a cast to int truncates it.
+inline int TruncInt(double v) { return static_cast<int>(v); }
+
+}  // namespace kn::panel
+
 class CKNEdit;
 class CNamedArea;
 class CPanelItem;
@@ -130,6 +138,39 @@ class CInstEditBase : public CInst {
  protected:
   // The built-in control module the panel item attaches.
   virtual int ControlModuleId() const { return kEditControlModule; }
+
+  // The shared bodies of the boxes' overrides; each box passes the step
+  // that sets its value (rebuilding m_sText where its box does).
+  // L2R_TriggerId: id kept as the last trigger, the value taken from the
+  // input, then id sent out of output 0 and to the panel, and the box
+  // repainted when shown.
+  template <class SetValue>
+  void TakeTrigger(int id, SetValue setValue) {
+    m_nLastTriggerId = id;
+    setValue();
+    SendOut(id);
+    TriggerPanel(id);
+    RepaintIfShown();
+  }
+  // SyncWinCtrl: nothing without a panel item or for the last trigger's
+  // id; else id kept, the value taken from the panel item, id sent out of
+  // output 0 (not back to the panel) and the box repainted when shown.
+  template <class SetValue>
+  void TakePanelChange(int id, SetValue setValue) {
+    if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
+    m_nLastTriggerId = id;
+    setValue();
+    SendOut(id);
+    RepaintIfShown();
+  }
+  // SendChange: the value parsed from m_sText; unless m_bSending, a new id
+  // to the panel; then the base SendChange.
+  template <class ParseText>
+  void SendTextChange(ParseText parseText) {
+    parseText();
+    if (!m_bSending) TriggerPanel(NewEventId());
+    CInstEditBase::SendChange();
+  }
 };
 
 // Creates a box of class T and marks it as a reference variable.

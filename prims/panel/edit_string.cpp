@@ -59,13 +59,11 @@ void CInstEditString::ParseColour(const CString& text) { m_colour = kn::panel::P
 // --- Events ------------------------------------------------------------------------
 
 void CInstEditString::L2R_TriggerId(int id, int /*k*/) {
-  m_nLastTriggerId = id;
-  CInstInput* in = InputAt(0);
-  SetValue(in ? in->R2L_GetString(id, 0, nullptr) : CString());
-  m_sText = m_sValue;
-  SendOut(id);
-  TriggerPanel(id);
-  RepaintIfShown();
+  TakeTrigger(id, [this, id] {
+    CInstInput* in = InputAt(0);
+    SetValue(in ? in->R2L_GetString(id, 0, nullptr) : CString());
+    m_sText = m_sValue;
+  });
 }
 
 void CInstEditString::L2R_MidiEvent(int id, MidiMessage* msg, int /*k*/) {
@@ -82,20 +80,16 @@ void CInstEditString::L2R_MidiEvent(int id, MidiMessage* msg, int /*k*/) {
 }
 
 void CInstEditString::SendChange() {
-  SetValue(m_sText);
-  if (!m_bSending) TriggerPanel(NewEventId());
-  CInstEditBase::SendChange();
+  SendTextChange([this] { SetValue(m_sText); });
 }
 
 void CInstEditString::SyncWinCtrl(int id, int /*value*/) {
-  if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
-  m_nLastTriggerId = id;
-  CString value;
-  m_pPanelItem->GetString(&value, id);
-  SetValue(value);
-  m_sText = m_sValue;
-  SendOut(id);
-  RepaintIfShown();
+  TakePanelChange(id, [this, id] {
+    CString value;
+    m_pPanelItem->GetString(&value, id);
+    SetValue(value);
+    m_sText = m_sValue;
+  });
 }
 
 // --- Requests ----------------------------------------------------------------------

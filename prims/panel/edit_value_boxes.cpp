@@ -93,12 +93,10 @@ void CInstEditBool::SetValue(bool value) {
 }
 
 void CInstEditBool::L2R_TriggerId(int id, int /*k*/) {
-  m_nLastTriggerId = id;
-  CInstInput* in = InputAt(0);
-  SetValue(in ? in->R2L_GetBoolean(id, 0) : false);
-  SendOut(id);
-  TriggerPanel(id);
-  RepaintIfShown();
+  TakeTrigger(id, [this, id] {
+    CInstInput* in = InputAt(0);
+    SetValue(in ? in->R2L_GetBoolean(id, 0) : false);
+  });
 }
 
 bool CInstEditBool::R2L_GetBoolean(int id, int /*k*/) {
@@ -107,17 +105,11 @@ bool CInstEditBool::R2L_GetBoolean(int id, int /*k*/) {
 }
 
 void CInstEditBool::SendChange() {
-  m_bValue = m_sText == "True" ? 1 : 0;
-  if (!m_bSending) TriggerPanel(NewEventId());
-  CInstEditBase::SendChange();
+  SendTextChange([this] { m_bValue = m_sText == "True" ? 1 : 0; });
 }
 
 void CInstEditBool::SyncWinCtrl(int id, int /*value*/) {
-  if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
-  m_nLastTriggerId = id;
-  SetValue(m_pPanelItem->GetBoolean(id));
-  SendOut(id);
-  RepaintIfShown();
+  TakePanelChange(id, [this, id] { SetValue(m_pPanelItem->GetBoolean(id)); });
 }
 
 void CInstEditBool::OnBodyMouse(CMouseMsg* msg) {
@@ -244,12 +236,10 @@ void CInstEditInt::SetValue(int value) {
 }
 
 void CInstEditInt::L2R_TriggerId(int id, int /*k*/) {
-  m_nLastTriggerId = id;
-  CInstInput* in = InputAt(0);
-  SetValue(in ? in->R2L_GetInt(id, 0) : 0);
-  SendOut(id);
-  TriggerPanel(id);
-  RepaintIfShown();
+  TakeTrigger(id, [this, id] {
+    CInstInput* in = InputAt(0);
+    SetValue(in ? in->R2L_GetInt(id, 0) : 0);
+  });
 }
 
 int CInstEditInt::R2L_GetInt(int id, int /*k*/) {
@@ -258,17 +248,11 @@ int CInstEditInt::R2L_GetInt(int id, int /*k*/) {
 }
 
 void CInstEditInt::SendChange() {
-  m_nValue = kn::ParseIntPrefix(m_sText.GetString());
-  if (!m_bSending) TriggerPanel(NewEventId());
-  CInstEditBase::SendChange();
+  SendTextChange([this] { m_nValue = kn::ParseIntPrefix(m_sText.GetString()); });
 }
 
 void CInstEditInt::SyncWinCtrl(int id, int /*value*/) {
-  if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
-  m_nLastTriggerId = id;
-  SetValue(m_pPanelItem->GetInt(id));
-  SendOut(id);
-  RepaintIfShown();
+  TakePanelChange(id, [this, id] { SetValue(m_pPanelItem->GetInt(id)); });
 }
 
 float CInstEditInt::DragStep(float dx, float dy, bool ctrl) const {
@@ -307,12 +291,10 @@ void CInstEditFloat::SetValue(float value) {
 }
 
 void CInstEditFloat::L2R_TriggerId(int id, int /*k*/) {
-  m_nLastTriggerId = id;
-  CInstInput* in = InputAt(0);
-  SetValue(in ? in->R2L_GetFloat(id, 0) : 0.0f);
-  SendOut(id);
-  TriggerPanel(id);
-  RepaintIfShown();
+  TakeTrigger(id, [this, id] {
+    CInstInput* in = InputAt(0);
+    SetValue(in ? in->R2L_GetFloat(id, 0) : 0.0f);
+  });
 }
 
 float CInstEditFloat::R2L_GetFloat(int id, int /*k*/) {
@@ -321,17 +303,12 @@ float CInstEditFloat::R2L_GetFloat(int id, int /*k*/) {
 }
 
 void CInstEditFloat::SendChange() {
-  m_fValue = static_cast<float>(kn::ParseFloatPrefix(m_sText.GetString()));
-  if (!m_bSending) TriggerPanel(NewEventId());
-  CInstEditBase::SendChange();
+  SendTextChange(
+      [this] { m_fValue = static_cast<float>(kn::ParseFloatPrefix(m_sText.GetString())); });
 }
 
 void CInstEditFloat::SyncWinCtrl(int id, int /*value*/) {
-  if (m_pPanelItem == nullptr || id == m_nLastTriggerId) return;
-  m_nLastTriggerId = id;
-  SetValue(m_pPanelItem->GetFloat(id));
-  SendOut(id);
-  RepaintIfShown();
+  TakePanelChange(id, [this, id] { SetValue(m_pPanelItem->GetFloat(id)); });
 }
 
 float CInstEditFloat::DragStep(float dx, float dy, bool ctrl) const {

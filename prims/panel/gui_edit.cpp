@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "prims/panel/area_text.h"
 #include "prims/panel/area_value.h"
+#include "prims/panel/colour_values.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ constexpr int kTextCursor = 1;
 void SendTrigger(CInst* c, int id, int out) {
   if (CInstOutput* o = c->OutputAt(out)) o->L2R_TriggerId(id, out);
 }
-
-// The red, green and blue bytes of an ARGB word as a plain colour value.
-COLORREF ToColorRef(DWORD argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 CString FamilyName(const Gdiplus::Font& font) {
   Gdiplus::FontFamily family;
@@ -176,8 +174,8 @@ void CInstGuiEdit::StartEdit() {
   // from the font.
   if (font) m_edit.SetEditFont(FamilyName(*font).GetString(), font->GetStyle());
   else m_edit.SetEditFont("Arial", 0);
-  m_edit.m_crText = text ? ToColorRef(*text) : RGB(0, 0, 0);
-  m_edit.SetBackColor(back ? ToColorRef(*back) : RGB(255, 255, 255));
+  m_edit.m_crText = text ? kn::panel::ToColorRef(*text) : RGB(0, 0, 0);
+  m_edit.SetBackColor(back ? kn::panel::ToColorRef(*back) : RGB(255, 255, 255));
 
   m_bSuppressChange = true;
   m_edit.SetWindowText(m_sText);

@@ -21,7 +21,7 @@ CWnd* SchematicWindow(CInst* inst) {
   return synth ? dynamic_cast<CWnd*>(synth->m_pSchematicWnd) : nullptr;
 }
 
-int TruncInt(double v) { return static_cast<int>(v); }
+using kn::panel::TruncInt;
 
 }  // namespace
 

@@ -31,8 +31,7 @@ void CInstDrawMArea::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
 }
 
 bool CInstDrawMArea::InArea(int id, float x, float y) {
-  const CAreaValue* a = kn::AsAreaValue(ReadArea(id, 1));
-  return a != nullptr && x >= a->x && x <= a->x + a->width && y >= a->y && y <= a->y + a->height;
+  return kn::AreaContains(kn::AsAreaValue(ReadArea(id, 1)), x, y);
 }
 
 bool CInstDrawMArea::L2R_MouseQuery(int query, int id, float x, float y, int k) {

@@ -15,6 +15,7 @@
 #include "platform/draw/gdi.h"
 #include "prims/panel/area_text.h"
 #include "prims/panel/area_value.h"
+#include "prims/panel/colour_values.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ enum Output { kViewOut = 0, kSelectedString = 1, kSelectedIndex = 2 };
 
 constexpr int kDefaultRows = 8;
 constexpr int kArrowBox = 8;
-
-COLORREF ToColorRef(DWORD argb) {
-  return RGB(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-             static_cast<int>(argb & 0xFF));
-}
 
 // The face and style of a font value.
 void FaceOf(Gdiplus::Font* font, CString* face, int* style) {
@@ -327,8 +323,8 @@ void CInstGuiPopupList::OpenList() {
   int style = 0;
   if (font != nullptr) FaceOf(font, &face, &style);
 
-  m_list.m_crText = text ? ToColorRef(*text) : RGB(0, 0, 0);
-  m_list.m_crBack = back ? ToColorRef(*back) : RGB(255, 255, 255);
+  m_list.m_crText = text ? kn::panel::ToColorRef(*text) : RGB(0, 0, 0);
+  m_list.m_crBack = back ? kn::panel::ToColorRef(*back) : RGB(255, 255, 255);
   m_list.m_nMaxRows = rows < 2 ? 1 : rows;
   m_list.SelectString(m_sSelected);
   m_list.Open(dynamic_cast<CWnd*>(synth->m_pSchematicWnd), rect, face, style);

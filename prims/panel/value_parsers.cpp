@@ -1,6 +1,7 @@
 #include "prims/panel/value_parsers.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/conversions.h"
 #include "core/helpers.h"
@@ -18,6 +19,23 @@ bool Has(const CString& text, const char* word) { return text.Find(word) >= 0; }
 CString Upper(CString text) {
   text.MakeUpper();
   return text;
+}
+
+struct WordValue {
+  const char* word;
+  int value;
+};
+
+// The text's decimal integer when it is not 0; else the sum of the values of
+// the words found anywhere in the upper-cased text.
+int NumberOrWordSum(const CString& text, std::initializer_list<WordValue> words) {
+  if (const int n = ReadInt(text); n != 0) return n;
+  const CString s = Upper(text);
+  int sum = 0;
+  for (const WordValue& w : words) {
+    if (Has(s, w.word)) sum += w.value;
+  }
+  return sum;
 }
 
 // Cuts text at its first comma: the part before it (empty when there is no
@@ -89,6 +107,39 @@ DWORD ParseColour(const CString& text) {
   return kOpaqueWhite;
 }
 
+int ParsePenStyle(const CString& text) {
+  const CString s = Upper(text);
+  if (s == "1" || s == "DASH") return 1;
+  if (s == "2" || s == "DOT") return 2;
+  if (s == "3" || s == "DASHDOT") return 3;
+  if (s == "4" || s == "DASHDOTDOT") return 4;
+  return 0;
+}
+
+int ParseFontStyle(const CString& text) {
+  return NumberOrWordSum(text, {{"BOLD", 1}, {"ITALIC", 2}, {"UNDERLINE", 4}, {"STRIKE", 8}});
+}
+
+int ParseFormatFlags(const CString& text) {
+  return NumberOrWordSum(text, {{"RIGHTTO", 1}, {"VERT", 2}, {"NOWRAP", 4096}});
+}
+
+int ParseHorizontalAlignment(const CString& text) {
+  if (const int n = ReadInt(text); n != 0) return n;
+  const CString s = Upper(text);
+  if (Has(s, "CENT")) return 1;
+  if (Has(s, "RIGHT") || Has(s, "FAR")) return 2;
+  return 0;
+}
+
+int ParseVerticalAlignment(const CString& text) {
+  if (const int n = ReadInt(text); n != 0) return n;
+  const CString s = Upper(text);
+  if (Has(s, "CENT")) return 1;
+  if (Has(s, "BOTT") || Has(s, "DOWN") || Has(s, "FAR")) return 2;
+  return 0;
+}
+
 ParsedPen ParsePen(const CString& text, float zoom, DWORD lastColour) {
   CStringArray parts;
   SplitParts(text, &parts);
@@ -96,13 +147,7 @@ ParsedPen ParsePen(const CString& text, float zoom, DWORD lastColour) {
   pen.colour = lastColour;
   pen.width = (parts.GetSize() > 1 ? ReadFloat(parts[1]) : 0.2f) * zoom;
   if (parts.GetSize() > 0) pen.colour = ParseColour(parts[0]);
-  if (parts.GetSize() > 2) {
-    const CString s = Upper(parts[2]);
-    if (s == "1" || s == "DASH") pen.dashStyle = 1;
-    else if (s == "2" || s == "DOT") pen.dashStyle = 2;
-    else if (s == "3" || s == "DASHDOT") pen.dashStyle = 3;
-    else if (s == "4" || s == "DASHDOTDOT") pen.dashStyle = 4;
-  }
+  if (parts.GetSize() > 2) pen.dashStyle = ParsePenStyle(parts[2]);
   return pen;
 }
 
@@ -114,16 +159,7 @@ ParsedFont ParseFont(const CString& text) {
     font.face = parts[0];
     font.size = ReadFloat(parts[1]);
   }
-  if (parts.GetSize() >= 3) {
-    font.style = ReadInt(parts[2]);
-    if (font.style == 0) {
-      const CString s = Upper(parts[2]);
-      if (Has(s, "BOLD")) font.style += 1;
-      if (Has(s, "ITALIC")) font.style += 2;
-      if (Has(s, "UNDERLINE")) font.style += 4;
-      if (Has(s, "STRIKE")) font.style += 8;
-    }
-  }
+  if (parts.GetSize() >= 3) font.style = ParseFontStyle(parts[2]);
   return font;
 }
 
@@ -131,31 +167,9 @@ ParsedFormat ParseFormat(const CString& text) {
   CStringArray parts;
   SplitParts(text, &parts);
   ParsedFormat format;
-  if (parts.GetSize() > 0) {
-    format.flags = ReadInt(parts[0]);
-    if (format.flags == 0) {
-      const CString s = Upper(parts[0]);
-      if (Has(s, "RIGHTTO")) format.flags = 1;
-      if (Has(s, "VERT")) format.flags += 2;
-      if (Has(s, "NOWRAP")) format.flags += 4096;
-    }
-  }
-  if (parts.GetSize() > 1) {
-    format.alignment = ReadInt(parts[1]);
-    if (format.alignment == 0) {
-      const CString s = Upper(parts[1]);
-      if (Has(s, "CENT")) format.alignment = 1;
-      else if (Has(s, "RIGHT") || Has(s, "FAR")) format.alignment = 2;
-    }
-  }
-  if (parts.GetSize() > 2) {
-    format.lineAlignment = ReadInt(parts[2]);
-    if (format.lineAlignment == 0) {
-      const CString s = Upper(parts[2]);
-      if (Has(s, "CENT")) format.lineAlignment = 1;
-      else if (Has(s, "BOTT") || Has(s, "DOWN") || Has(s, "FAR")) format.lineAlignment = 2;
-    }
-  }
+  if (parts.GetSize() > 0) format.flags = ParseFormatFlags(parts[0]);
+  if (parts.GetSize() > 1) format.alignment = ParseHorizontalAlignment(parts[1]);
+  if (parts.GetSize() > 2) format.lineAlignment = ParseVerticalAlignment(parts[2]);
   return format;
 }
 

@@ -43,15 +43,31 @@ ParsedArea ParseArea(const CString& text);
 // split at ":"). Anything else gives opaque white.
 DWORD ParseColour(const CString& text);
 
+// The style words, each text read whole. The pen's dash style: "1" or
+// "DASH" 1, "2" or "DOT" 2, "3" or "DASHDOT" 3, "4" or "DASHDOTDOT" 4 (the
+// text upper-cased, compared exactly), anything else 0 (solid): GDI+'s
+// DashStyle numbers.
+int ParsePenStyle(const CString& text);
+// The others take the text's decimal integer when it is not 0, kept as it is
+// even outside GDI+'s range; when it is 0 the words found anywhere in the
+// upper-cased text count. Font style: "BOLD" (1) + "ITALIC" (2) +
+// "UNDERLINE" (4) + "STRIKE" (8). Format flags: "RIGHTTO" (1) + "VERT" (2) +
+// "NOWRAP" (4096). Horizontal alignment: "CENT" (1), else "RIGHT" or "FAR"
+// (2), else 0. Vertical alignment: "CENT" (1), else "BOTT", "DOWN" or "FAR"
+// (2), else 0.
+int ParseFontStyle(const CString& text);
+int ParseFormatFlags(const CString& text);
+int ParseHorizontalAlignment(const CString& text);
+int ParseVerticalAlignment(const CString& text);
+
 // A pen as "colour,width,style".
 struct ParsedPen {
   DWORD colour = 0xFF000000;
   float width = 0.0f;  // already times the zoom
-  int dashStyle = 0;   // GDI+ dash style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+  int dashStyle = 0;   // ParsePenStyle of the third item
 };
 // The first item sets the colour (else lastColour stays), the second the
-// width in grid units (else 0.2), the third the dash style ("1" or "DASH",
-// "2" or "DOT", "3" or "DASHDOT", "4" or "DASHDOTDOT"; anything else solid).
+// width in grid units (else 0.2), the third the dash style.
 ParsedPen ParsePen(const CString& text, float zoom, DWORD lastColour);
 
 // A font as "face,size,style".
@@ -61,9 +77,7 @@ struct ParsedFont {
   int style = 0;      // GDI+ font style bits
 };
 // Face and size need both the first and the second item (one item alone is
-// ignored); the style is the third item as a decimal integer, or when that
-// is 0 the words "BOLD" (1), "ITALIC" (2), "UNDERLINE" (4) and "STRIKE" (8)
-// found anywhere in it.
+// ignored); the style is ParseFontStyle of the third item.
 ParsedFont ParseFont(const CString& text);
 
 // A string format as "flags,alignment,line alignment", GDI+'s numbers.
@@ -72,10 +86,8 @@ struct ParsedFormat {
   int alignment = 0;
   int lineAlignment = 0;
 };
-// Each item is a decimal integer, kept as it is even outside GDI+'s range;
-// when it is 0 its words count: flags "RIGHTTO" (1) plus "VERT" (2) plus
-// "NOWRAP" (4096); alignment "CENT" (1), else "RIGHT" or "FAR" (2); line
-// alignment "CENT" (1), else "BOTT", "DOWN" or "FAR" (2).
+// ParseFormatFlags, ParseHorizontalAlignment and ParseVerticalAlignment of
+// the three items.
 ParsedFormat ParseFormat(const CString& text);
 
 // One element per part: its decimal value, its decimal integer, or the part
