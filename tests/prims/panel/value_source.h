@@ -73,6 +73,13 @@ class ValueTest : public PanelTest {
     Link(s, 2, c, k);
     return s;
   }
+  // A sink on output 0 of c, its triggers emptied.
+  ValueSource* SinkOf(CInst* c) {
+    ValueSource* sink = Source();
+    Link(c, 0, sink, 0);
+    sink->m_triggers.clear();
+    return sink;
+  }
   // Sinks on outputs 0 and 1 of c, their triggers emptied.
   std::pair<ValueSource*, ValueSource*> Sinks(CInst* c) {
     ValueSource* first = Source();
