@@ -4,6 +4,7 @@
 // module output 0 with a trigger that reaches the owning component.
 #include "prims/panel/builtin_controls.h"
 
+#include <QApplication>
 #include <QColorDialog>
 
 #include <memory>
@@ -24,7 +25,9 @@
 #include "prims/panel/mod_start.h"
 #include "prims/panel/trigger_button.h"
 #include "tests/platform/ui/ui_test_util.h"
+#include "tests/prims/panel/edit_host_window.h"
 #include "tests/prims/panel/value_source.h"
+#include "tests/support/key_press.h"
 #include "tests/support/find_child.h"
 
 namespace kn::test {
@@ -105,10 +108,11 @@ class BuiltinControlsTest : public ValueTest {
     }
   }
 
-  // The owner shown on the panel: its item holds the GUI module.
+  // The owner, made in the module (the root by default), shown on the panel:
+  // its item holds the GUI module.
   template <typename T>
-  T* Shown(short type, const char* label) {
-    auto* owner = Make<T>(type);
+  T* Shown(short type, const char* label, CInstCustom* module = nullptr) {
+    auto* owner = MakeIn<T>(module ? module : m_root.get(), type);
     owner->m_sLabel = label;
     owner->UpdateWinCtrl();
     EXPECT_TRUE(owner->m_bShowOnPanel);
@@ -295,7 +299,14 @@ TEST_F(BuiltinControlsTest, PushButtonShowsItsLabelAndTriggersTheOwner) {
 }
 
 TEST_F(BuiltinControlsTest, EditControlShowsTheValueAndHandsTheEditedTextToItsOwnerAtTheEnd) {
-  auto* owner = Shown<StringOwner>(kStringOwnerType, "Name");
+  EditHostWindow window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "schematic", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0));
+  QApplication::setActiveWindow(window.GetQWidget());
+  m_synth.m_pSchematicWnd = &window;
+  m_synth.m_pCurrentModule = m_root.get();
+  CInstCustom* module = PropertiesModule();
+  auto* owner = Shown<StringOwner>(kStringOwnerType, "Name", module);
+  module->RelinkPropertiesOutputs();
   CPanelItem* item = owner->m_pPanelItem;
   auto* edit = FindChild<CInstGuiEdit>(item->m_pModule);
   ASSERT_NE(edit, nullptr);
@@ -311,13 +322,21 @@ TEST_F(BuiltinControlsTest, EditControlShowsTheValueAndHandsTheEditedTextToItsOw
   EXPECT_TRUE(HasDarkPixel(Draw(item), QRect(100, 0, 80, 20)));
   EXPECT_EQ(owner->m_nSyncs, 0);
 
-  // "Trig" reads true: the text goes to the owner once, at the end.
+  // "Trig" reads true as the edit opens: the typed text goes to the owner
+  // once, at the end.
   EXPECT_TRUE(edit->InputAt(6)->R2L_GetBoolean(edit->NewEventId(), 6));
-  edit->m_sText = "Renamed";
-  edit->m_bTriggerOnFinish = true;
-  edit->OnEndEdit("HH", "Renamed", false, false);
+  edit->StartEdit();
+  ASSERT_NE(edit->EditWindow().GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(edit->m_bTriggerOnFinish);
+  TypeKeys(&edit->EditWindow(), "renamed");
+  EXPECT_EQ(edit->Text(), "renamed");
+  EXPECT_EQ(owner->m_nSyncs, 0);
+  PressEnter(&edit->EditWindow());
+  EXPECT_EQ(edit->EditWindow().GetSafeHwnd(), nullptr);
   EXPECT_EQ(owner->m_nSyncs, 1);
-  EXPECT_EQ(owner->m_sValue, "Renamed");
+  EXPECT_EQ(owner->m_sValue, "renamed");
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.m_pCurrentModule = nullptr;
 }
 
 TEST_F(BuiltinControlsTest, CheckBoxShowsTheValueAndAClickSetsTheOpposite) {

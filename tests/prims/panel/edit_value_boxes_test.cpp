@@ -301,9 +301,11 @@ TEST_F(EditValueBoxesTest, TheBooleanBoxShowsTheCheckBoxAndTheIntBoxTheEditContr
 }
 
 TEST_F(EditValueBoxesTest, TheEditControlShowsTheIntValueAndHandsItsTextBack) {
-  auto* number = Make<CInstEditInt>(kInt);
-  ValueSource* sink = SinkOf(number);
+  CInstCustom* module = PropertiesModule();
+  auto* number = MakeIn<CInstEditInt>(module, kInt);
+  ValueSource* sink = SinkOf(number, module);
   number->UpdateWinCtrl();
+  module->RelinkPropertiesOutputs();
   CPanelItem* item = number->m_pPanelItem;
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->m_pModule, nullptr);
@@ -315,9 +317,14 @@ TEST_F(EditValueBoxesTest, TheEditControlShowsTheIntValueAndHandsItsTextBack) {
   EXPECT_EQ(edit->Text(), "42");
   sink->m_triggers.clear();
   // The control's edit ends: the box takes the value and passes it on.
-  edit->m_sText = "17";
-  edit->m_bTriggerOnFinish = true;
-  edit->OnEndEdit("42", "17", false, false);
+  edit->StartEdit();
+  ASSERT_NE(edit->EditWindow().GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(edit->m_bTriggerOnFinish);  // "Trig" read as the edit opened
+  TypeKeys(&edit->EditWindow(), "17");
+  EXPECT_EQ(number->m_sText, "42");  // nothing reaches the box while typing
+  EXPECT_TRUE(sink->m_triggers.empty());
+  PressEnter(&edit->EditWindow());
+  EXPECT_EQ(edit->EditWindow().GetSafeHwnd(), nullptr);
   EXPECT_EQ(number->m_nValue, 17);
   EXPECT_EQ(number->m_sText, "17");
   ASSERT_EQ(sink->m_triggers.size(), 1u);

@@ -142,11 +142,8 @@ TEST_F(IndexSelectorTest, TheDropListReadsTheOptionsAndSetsTheSelection) {
   SchematicPanelWindow window(&m_synth);
   ui::ScriptedPopupMenus menus;
   m_synth.m_pCurrentModule = m_root.get();
-  auto* module = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 10, 4);
-  m_root->m_pContents->AddChild(module);
-  auto* panel = static_cast<CInstModStartProps*>(MakeIn(module, 400));
-  panel->m_viewRect = CAreaValue(0.0f, 0.0f, 30.0f, 4.0f);
-  LinkIn(module, panel, 0, MakeIn(module, CInstWirelessOut::kType), 0);
+  CInstCustom* module = PropertiesModule();
+  auto* panel = FindChild<CInstModStartProps>(module);
   auto* s = MakeIn<CInstIndexSelector>(module, kSelector);
   ValueSource* list = MakeIn<ValueSource>(module, kSourceType);
   list->m_text = "a,b,c";
