@@ -173,7 +173,9 @@ TEST_F(DsOutputTest, CallbackIsSilentWhilePausedOrWithoutAnEngine) {
     const int before = m_dsOut.m_blocks.load();
     EXPECT_EQ(CDXLMain::StreamCallback(nullptr, buffer, 256, nullptr, 0, nullptr), 0);
     EXPECT_EQ(m_dsOut.m_blocks.load() - before, c.engineCalled ? 1 : 0);
-    if (!c.engineCalled) EXPECT_EQ(std::count(buffer, buffer + 512, short{0}), 512);
+    if (!c.engineCalled) {
+      EXPECT_EQ(std::count(buffer, buffer + 512, short{0}), 512);
+    }
   }
   CDXLMain::SetPaused(false);
   kn::SetAudioState(kn::kAudioNone);

@@ -28,7 +28,9 @@ TEST_P(CommandLine, CollectsOptionsAndValues) {
   CString value;
   EXPECT_EQ(info.GetOption(c.option, value), c.present);
   EXPECT_EQ(info.HasOption(c.option), c.present);
-  if (c.present) EXPECT_STREQ(value, c.value);
+  if (c.present) {
+    EXPECT_STREQ(value, c.value);
+  }
   EXPECT_EQ(info.m_bShowSplash != 0, c.showSplash);
 }
 

@@ -17,6 +17,7 @@
 #include "devices/ds_out.h"
 #include "platform/ui/wnd.h"
 #include "prims/panel/drag_accumulate.h"
+#include "tests/support/find_child.h"
 #include "tests/runtime/runtime_fixture.h"
 
 namespace {
@@ -34,13 +35,7 @@ constexpr QRgb kArcColour = 0xFFFF9A20, kKnobColour = 0xFF505860;
 // The button's face and its light, lit while the tone plays.
 constexpr QRgb kButtonColour = 0xFF404850, kLightColour = 0xFF30E060;
 
-template <typename T>
-T* FindChild(CInstContainer* module) {
-  for (int i = 0; module != nullptr && i < module->m_pContents->GetChildCount(); ++i) {
-    if (auto* found = dynamic_cast<T*>(module->m_pContents->GetChild(i))) return found;
-  }
-  return nullptr;
-}
+using kn::test::FindChild;
 
 class DemoPanel : public kn::test::RuntimeProgramTest {
  protected:

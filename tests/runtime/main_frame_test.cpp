@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "runtime/exe_doc.h"
 #include "runtime/main_frame.h"
@@ -66,7 +67,11 @@ TEST(FrameCaption, ProgramNameUpToItsFirstDot) {
 
 }  // namespace
 
+#include <QApplication>
+
+#include "platform/ui/in_place_edit.h"
 #include "runtime/exe_view.h"
+#include "tests/support/key_press.h"
 
 namespace {
 
@@ -87,24 +92,51 @@ TEST(FullScreenKeys, EscapeOnlyLeavesFullScreen) {
   EXPECT_FALSE(view.m_bFullScreen);
 }
 
-// The in-place edits take cut, copy and paste from the main table.
-TEST(MainAccelerators, CarryTheEditingKeys) {
-  kn::RegisterRuntimeResources();
-  HACCEL table = LoadAccelerators(nullptr, kn::kMenuMain);
-  ASSERT_NE(table, nullptr);
-  struct Entry {
-    BYTE modifiers;
-    WORD key;
-    WORD command;
-  };
-  for (const Entry& e : {Entry{FCONTROL, 'X', ID_EDIT_CUT}, Entry{FSHIFT, VK_DELETE, ID_EDIT_CUT},
-                         Entry{FCONTROL, 'C', ID_EDIT_COPY}, Entry{FCONTROL, VK_INSERT, ID_EDIT_COPY},
-                         Entry{FCONTROL, 'V', ID_EDIT_PASTE}, Entry{FSHIFT, VK_INSERT, ID_EDIT_PASTE}}) {
-    const bool found = std::any_of(table->begin(), table->end(), [&e](const ACCEL& a) {
-      return a.fVirt == (FVIRTKEY | e.modifiers) && a.key == e.key && a.cmd == e.command;
-    });
-    EXPECT_TRUE(found) << "key " << e.key << " command " << e.command;
+// An in-place edit that records the commands its accelerator table sends it.
+class CommandEdit : public CInPlaceEdit {
+ public:
+  std::vector<UINT> commands;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (!lParam) commands.push_back(LOWORD(wParam));
+    return CInPlaceEdit::OnCommand(wParam, lParam);
   }
+};
+
+// The in-place edits take cut, copy and paste from the main table.
+TEST(MainAccelerators, AnInPlaceEditCutsCopiesAndPastesWithThem) {
+  kn::RegisterRuntimeResources();
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr, 0));
+  QApplication::setActiveWindow(host.GetQWidget());
+  CommandEdit edit;
+  ASSERT_TRUE(edit.Create(nullptr, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 5, 150, 25), &host, 1));
+  edit.SetFocus();
+  edit.SetWindowText("abcd");
+  const struct {
+    int selStart, selEnd;
+    int qtKey;
+    unsigned xKeycode;
+    Qt::KeyboardModifiers mods;
+    UINT command;
+    const char* text;  // afterwards
+  } steps[] = {{0, 2, Qt::Key_C, 54, Qt::ControlModifier, ID_EDIT_COPY, "abcd"},
+               {4, 4, Qt::Key_V, 55, Qt::ControlModifier, ID_EDIT_PASTE, "abcdab"},
+               {0, 1, Qt::Key_X, 53, Qt::ControlModifier, ID_EDIT_CUT, "bcdab"},
+               {0, 0, Qt::Key_Insert, 118, Qt::ShiftModifier, ID_EDIT_PASTE, "abcdab"},
+               {0, 3, Qt::Key_Delete, 119, Qt::ShiftModifier, ID_EDIT_CUT, "dab"},
+               {0, 1, Qt::Key_Insert, 118, Qt::ControlModifier, ID_EDIT_COPY, "dab"},
+               {3, 3, Qt::Key_V, 55, Qt::ControlModifier, ID_EDIT_PASTE, "dabd"}};
+  for (const auto& s : steps) {
+    edit.commands.clear();
+    edit.SetSel(s.selStart, s.selEnd);
+    kn::test::PressKey(&edit, s.qtKey, s.xKeycode, "", s.mods);
+    EXPECT_EQ(edit.commands, std::vector<UINT>{s.command}) << "key " << s.qtKey;
+    EXPECT_EQ(edit.GetWindowTextString(), s.text) << "key " << s.qtKey;
+  }
+  edit.DestroyWindow();
+  host.DestroyWindow();
 }
 
 }  // namespace

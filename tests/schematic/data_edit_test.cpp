@@ -17,6 +17,11 @@
 
 namespace {
 
+using kn::test::PressEnter;
+using kn::test::PressShiftTab;
+using kn::test::PressTab;
+using kn::test::TypeKeys;
+
 class DataEditTest : public SchematicFixture {
  protected:
   static constexpr short kBox = 620;
@@ -40,18 +45,6 @@ class DataEditTest : public SchematicFixture {
     SchematicFixture::TearDown();
   }
 
-  static void Key(CWnd* edit, int qtKey, unsigned xKeycode, const char* text,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    kn::test::PressKey(edit, qtKey, xKeycode, text, mods);
-  }
-  static void Type(CWnd* edit, char digit) {
-    const char one[2] = {digit, 0};
-    Key(edit, Qt::Key_0 + (digit - '0'), 0, one);
-  }
-  static void Enter(CWnd* edit) { Key(edit, Qt::Key_Return, 36, "\r"); }
-  static void Tab(CWnd* edit) { Key(edit, Qt::Key_Tab, 23, "\t"); }
-  static void ShiftTab(CWnd* edit) { Key(edit, Qt::Key_Backtab, 23, "\t", Qt::ShiftModifier); }
-
   CInstEditInt* m_a = nullptr;
   CInstEditInt* m_b = nullptr;
   CInstEditInt* m_c = nullptr;
@@ -60,9 +53,8 @@ class DataEditTest : public SchematicFixture {
 TEST_F(DataEditTest, AChangedTextIsOneUndoableStep) {
   m_a->BeginEdit();
   ASSERT_NE(m_a->m_pEdit, nullptr);
-  Type(m_a->m_pEdit, '4');
-  Type(m_a->m_pEdit, '2');
-  Enter(m_a->m_pEdit);
+  TypeKeys(m_a->m_pEdit, "42");
+  PressEnter(m_a->m_pEdit);
   EXPECT_EQ(m_a->m_pEdit, nullptr);
   EXPECT_EQ(m_a->m_nValue, 42);
   ASSERT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
@@ -80,15 +72,15 @@ TEST_F(DataEditTest, AChangedTextIsOneUndoableStep) {
   // An edit that ends with the text it started with makes no step.
   m_a->BeginEdit();
   ASSERT_NE(m_a->m_pEdit, nullptr);
-  Enter(m_a->m_pEdit);
+  PressEnter(m_a->m_pEdit);
   EXPECT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
 }
 
 TEST_F(DataEditTest, TabMovesTheEditOnInReadingOrderAndShiftTabBack) {
   m_a->BeginEdit();
   ASSERT_NE(m_a->m_pEdit, nullptr);
-  Type(m_a->m_pEdit, '7');
-  Tab(m_a->m_pEdit);
+  TypeKeys(m_a->m_pEdit, "7");
+  PressTab(m_a->m_pEdit);
   EXPECT_EQ(m_a->m_pEdit, nullptr);
   EXPECT_EQ(m_a->m_nValue, 7);
   EXPECT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
@@ -96,16 +88,16 @@ TEST_F(DataEditTest, TabMovesTheEditOnInReadingOrderAndShiftTabBack) {
   EXPECT_EQ(CWnd::GetFocus(), m_b->m_pEdit);
   EXPECT_EQ(m_wnd->m_modifier.m_selection, (std::vector<CInstHandle>{CInstHandle(m_b)}));
 
-  Tab(m_b->m_pEdit);
+  PressTab(m_b->m_pEdit);
   ASSERT_NE(m_c->m_pEdit, nullptr);
-  Tab(m_c->m_pEdit);  // wraps to the first
+  PressTab(m_c->m_pEdit);  // wraps to the first
   ASSERT_NE(m_a->m_pEdit, nullptr);
 
-  ShiftTab(m_a->m_pEdit);  // back, wrapping to the last
+  PressShiftTab(m_a->m_pEdit);  // back, wrapping to the last
   ASSERT_NE(m_c->m_pEdit, nullptr);
-  ShiftTab(m_c->m_pEdit);
+  PressShiftTab(m_c->m_pEdit);
   ASSERT_NE(m_b->m_pEdit, nullptr);
-  Enter(m_b->m_pEdit);
+  PressEnter(m_b->m_pEdit);
   EXPECT_EQ(m_b->m_pEdit, nullptr);
   // Only the first edit changed a text.
   EXPECT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
@@ -114,7 +106,7 @@ TEST_F(DataEditTest, TabMovesTheEditOnInReadingOrderAndShiftTabBack) {
 TEST_F(DataEditTest, AClickOutsideEndsTheEditWithItsStepAndIsPassedOnAsAPress) {
   m_a->BeginEdit();
   ASSERT_NE(m_a->m_pEdit, nullptr);
-  Type(m_a->m_pEdit, '3');
+  TypeKeys(m_a->m_pEdit, "3");
   // The edit holds the capture, so a press anywhere reaches it.
   const QPoint outside(-30, 5);
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(outside), QPointF(outside), Qt::LeftButton,
@@ -135,18 +127,18 @@ TEST_F(DataEditTest, TabOnTheOnlyBoxOpensNothingAndEditNextStartsAtTheSelection)
   m_b = m_c = m_a;
   m_a->BeginEdit();
   ASSERT_NE(m_a->m_pEdit, nullptr);
-  Tab(m_a->m_pEdit);
+  PressTab(m_a->m_pEdit);
   EXPECT_EQ(m_a->m_pEdit, nullptr);
 
   m_wnd->m_modifier.m_selection = {CInstHandle(m_a)};
   m_wnd->m_modifier.EditNext(CInstHandle());
   ASSERT_NE(m_a->m_pEdit, nullptr);
-  Enter(m_a->m_pEdit);
+  PressEnter(m_a->m_pEdit);
   m_wnd->m_modifier.m_selection.clear();
   m_wnd->m_modifier.EditPrevious(CInstHandle());  // the last one
   ASSERT_NE(m_a->m_pEdit, nullptr);
   EXPECT_EQ(m_wnd->m_modifier.m_selection, (std::vector<CInstHandle>{CInstHandle(m_a)}));
-  Enter(m_a->m_pEdit);
+  PressEnter(m_a->m_pEdit);
 }
 
 }  // namespace

@@ -21,29 +21,15 @@
 #include "platform/msgbox.h"
 #include "platform/msgbox_owner.h"
 #include "platform/ui/controls.h"
+#include "tests/support/key_press.h"
 #include "ui_test_util.h"
 
 namespace {
 
+using kn::test::PressEnter;
 using kn::test::PumpUntil;
-
-// Runs act on the first modal widget of type T once it shows.
-template <class T>
-class WhenModal {
- public:
-  explicit WhenModal(std::function<void(T*)> act) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-      if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        m_timer.stop();
-        act(w);
-      }
-    });
-    m_timer.start(5);
-  }
-
- private:
-  QTimer m_timer;
-};
+using kn::test::TypeKeys;
+using kn::test::WhenShown;
 
 // ---- message boxes ------------------------------------------------------------
 
@@ -60,7 +46,7 @@ class MessageBoxAnswers : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(MessageBoxAnswers, ModalBoxReturnsThePressedButton) {
   const BoxCase& c = GetParam();
   QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-  WhenModal<QMessageBox> answer([&](QMessageBox* box) {
+  WhenShown<QMessageBox> answer([&](QMessageBox* box) {
     shownIcon = box->icon();
     box->button(c.press)->click();
   });
@@ -91,20 +77,12 @@ TEST(MessageBoxes, BoxOfNoWindowLeavesTheWindowsUsableAndShowsTheCaptionAsGiven)
   bool timerRan = false;
   QString title = "unset";
   QTimer::singleShot(0, [&] { timerRan = true; });
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll.stop();
-      seen = box;
-      modalWhileOpen = box->isModal() || QApplication::activeModalWidget() != nullptr;
-      title = box->windowTitle();
-      box->button(QMessageBox::No)->click();
-      return;
-    }
+  WhenShown<QMessageBox> answer([&](QMessageBox* box) {
+    seen = box;
+    modalWhileOpen = box->isModal() || QApplication::activeModalWidget() != nullptr;
+    title = box->windowTitle();
+    box->button(QMessageBox::No)->click();
   });
-  poll.start(5);
   EXPECT_EQ(kn::ShowMessageBox({"Sure?", "", MB_YESNO | MB_ICONQUESTION}, kn::MessageBoxOwner::None), IDNO);
   ASSERT_NE(seen, nullptr);
   EXPECT_FALSE(modalWhileOpen);
@@ -115,7 +93,7 @@ TEST(MessageBoxes, BoxOfNoWindowLeavesTheWindowsUsableAndShowsTheCaptionAsGiven)
 TEST(MessageBoxes, TimersRunWhileTheBoxIsUp) {
   int ticks = 0;
   UINT_PTR timer = SetTimer(nullptr, 0, 10, [&](UINT_PTR) { ++ticks; });
-  WhenModal<QMessageBox> answer([&](QMessageBox* box) {
+  WhenShown<QMessageBox> answer([&](QMessageBox* box) {
     QTimer::singleShot(80, box, [box] { box->button(QMessageBox::Ok)->click(); });
   });
   EXPECT_EQ(AfxMessageBox("Wait", MB_OK), IDOK);
@@ -177,16 +155,6 @@ class EditTest : public ::testing::Test {
     edit.SetFocus();
     ASSERT_EQ(CWnd::GetFocus(), &edit);
   }
-  void Key(int qtKey, unsigned xKeycode, const char* text) {
-    QWidget* target = edit.GetQWidget();
-    QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, xKeycode, 0, 0, text);
-    QApplication::sendEvent(target, &down);
-    if (edit.GetSafeHwnd()) {
-      QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, xKeycode, 0, 0, text);
-      QApplication::sendEvent(target, &up);
-    }
-  }
-
   EditParent parent;
   EndingEdit edit;
   int ends = 0;
@@ -199,14 +167,13 @@ TEST_F(EditTest, TypingChangesTheTextAndNotifiesEveryEdit) {
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 5);
   parent.notifications.clear();
-  Key(Qt::Key_X, 53, "x");
-  Key(Qt::Key_Y, 37, "y");
+  TypeKeys(&edit, "xy");
   EXPECT_EQ(edit.GetWindowTextString(), "xy");
   EXPECT_EQ(std::count(parent.notifications.begin(), parent.notifications.end(), EN_CHANGE), 2);
 }
 
 TEST_F(EditTest, EnterEndsOnceEvenThoughDestroyingTakesTheFocus) {
-  Key(Qt::Key_Return, 36, "\r");
+  PressEnter(&edit);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(edit.GetSafeHwnd(), nullptr);
   EXPECT_NE(CWnd::GetFocus(), static_cast<CWnd*>(&edit));
@@ -421,7 +388,7 @@ TEST(Dialogs, HtmlDialogShowsTheDocumentAndReportsClicks) {
 
 TEST(Choosers, ColourDialogTakesAndGivesRgb) {
   QColor shownFirst;
-  WhenModal<QColorDialog> pick([&](QColorDialog* d) {
+  WhenShown<QColorDialog> pick([&](QColorDialog* d) {
     shownFirst = d->currentColor();
     d->setCurrentColor(QColor(10, 20, 30));
     d->accept();
@@ -431,7 +398,7 @@ TEST(Choosers, ColourDialogTakesAndGivesRgb) {
   EXPECT_EQ(shownFirst, QColor(200, 100, 50));
   EXPECT_EQ(dlg.GetColor(), RGB(10, 20, 30));
 
-  WhenModal<QColorDialog> cancel([](QColorDialog* d) { d->reject(); });
+  WhenShown<QColorDialog> cancel([](QColorDialog* d) { d->reject(); });
   CColorDialog cancelled(RGB(1, 2, 3));
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
   EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
@@ -450,7 +417,7 @@ TEST(Choosers, SaveDialogOffersTitleFolderNameAndExtension) {
   QString folder = QDir::tempPath();
   QString title, chosenName;
   QStringList filters;
-  WhenModal<QFileDialog> choose([&](QFileDialog* d) {
+  WhenShown<QFileDialog> choose([&](QFileDialog* d) {
     title = d->windowTitle();
     filters = d->nameFilters();
     chosenName = d->selectedFiles().value(0);

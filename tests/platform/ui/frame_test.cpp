@@ -18,6 +18,7 @@
 namespace {
 
 using kn::test::PumpUntil;
+using kn::test::WhenShown;
 
 constexpr UINT kResource = 128;
 constexpr UINT kZoom100 = 32780, kZoom75 = 32781, kFullScreen = 32784, kFitScreen = 32788, kCentre = 32787;
@@ -230,20 +231,12 @@ TEST_F(FrameTest, ClosingTheMainFrameEndsDocumentAndViews) {
 TEST_F(FrameTest, CloseDuringABoxOfNoWindowWaitsUntilTheBoxHasReturned) {
   auto frameLife = frame->LifeToken();
   bool askedToClose = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (box == nullptr || !box->isVisible()) continue;
-      poll.stop();
-      askedToClose = true;
-      frame->SendMessage(WM_CLOSE);  // the user closes the main window
-      // A box the close left open is answered here, so the test ends.
-      if (box->isVisible()) box->button(QMessageBox::No)->click();
-      return;
-    }
+  WhenShown<QMessageBox> closeDuringBox([&](QMessageBox* box) {
+    askedToClose = true;
+    frame->SendMessage(WM_CLOSE);  // the user closes the main window
+    // A box the close left open is answered here, so the test ends.
+    if (box->isVisible()) box->button(QMessageBox::No)->click();
   });
-  poll.start(5);
   // The box is answered with its default; the frame and its document are
   // still there when the caller of the box goes on.
   EXPECT_EQ(kn::ShowMessageBox({"Busy", "", MB_YESNO}, kn::MessageBoxOwner::None), IDNO);

@@ -10,9 +10,16 @@
 #include <vector>
 
 #include "platform/ui/in_place_edit.h"
+#include "tests/support/key_press.h"
 #include "ui_test_util.h"
 
 namespace {
+
+using kn::test::PressEnter;
+using kn::test::PressEscape;
+using kn::test::PressKey;
+using kn::test::PressTab;
+using kn::test::TypeKeys;
 
 constexpr UINT kCmdFullScreen = 32784;
 constexpr UINT kEditId = 2;
@@ -94,21 +101,6 @@ class InPlaceEditTest : public ::testing::Test {
     ASSERT_EQ(CWnd::GetFocus(), &edit);
   }
 
-  void Key(int qtKey, unsigned xKeycode, const char* text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* target = edit.GetQWidget();
-    QKeyEvent down(QEvent::KeyPress, qtKey, mods, xKeycode, 0, 0, text);
-    QApplication::sendEvent(target, &down);
-    if (edit.GetSafeHwnd()) {
-      QKeyEvent up(QEvent::KeyRelease, qtKey, mods, xKeycode, 0, 0, text);
-      QApplication::sendEvent(edit.GetQWidget(), &up);
-    }
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p) {
-      const char one[2] = {*p, 0};
-      Key(Qt::Key_A + (*p - 'a'), 0, one);
-    }
-  }
   void Press(QPoint local) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(local), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -127,9 +119,9 @@ TEST_F(InPlaceEditTest, OpeningRecordsTheStartingTextAndTakesTheCapture) {
 }
 
 TEST_F(InPlaceEditTest, EnterReportsTheNewTextOnceAndNotifiesTheParentOnce) {
-  Type("ab");
+  TypeKeys(&edit, "ab");
   EXPECT_EQ(edit.GetWindowTextString(), "ab");
-  Key(Qt::Key_Return, 36, "\r");
+  PressEnter(&edit);
   EXPECT_EQ(edit.GetSafeHwnd(), nullptr);
   EXPECT_EQ(site.notifyCodes, std::vector<UINT>{1});
   ASSERT_EQ(site.ends.size(), 1u);
@@ -142,7 +134,7 @@ TEST_F(InPlaceEditTest, EnterReportsTheNewTextOnceAndNotifiesTheParentOnce) {
 }
 
 TEST_F(InPlaceEditTest, TabSetsTheTabFlagAndNotifiesAsEnterDoes) {
-  Key(Qt::Key_Tab, 23, "\t");
+  PressTab(&edit);
   EXPECT_EQ(edit.GetSafeHwnd(), nullptr);
   EXPECT_EQ(site.notifyCodes, std::vector<UINT>{1});
   ASSERT_EQ(site.ends.size(), 1u);
@@ -152,9 +144,9 @@ TEST_F(InPlaceEditTest, TabSetsTheTabFlagAndNotifiesAsEnterDoes) {
 }
 
 TEST_F(InPlaceEditTest, EscapePutsTheStartingTextBackAsOneChangeAndEnds) {
-  Type("xyz");
+  TypeKeys(&edit, "xyz");
   site.changes.clear();
-  Key(Qt::Key_Escape, 9, "\x1b");
+  PressEscape(&edit);
   EXPECT_EQ(site.changes.size(), 1u);
   EXPECT_EQ(edit.GetSafeHwnd(), nullptr);
   ASSERT_EQ(site.ends.size(), 1u);
@@ -165,7 +157,7 @@ TEST_F(InPlaceEditTest, EscapePutsTheStartingTextBackAsOneChangeAndEnds) {
 
 TEST_F(InPlaceEditTest, EscapeOnAnUnchangedTextIsStillOneChange) {
   site.changes.clear();
-  Key(Qt::Key_Escape, 9, "\x1b");
+  PressEscape(&edit);
   EXPECT_EQ(site.changes.size(), 1u);
   ASSERT_EQ(site.ends.size(), 1u);
   EXPECT_EQ(site.ends[0].text, "Old");
@@ -199,20 +191,20 @@ TEST_F(InPlaceEditTest, LosingTheFocusEndsOnce) {
 TEST_F(InPlaceEditTest, TheClipboardKeysWorkAndOtherAcceleratorsDoNothing) {
   edit.SetWindowText("abcd");
   edit.SetSel(0, 2);
-  Key(Qt::Key_C, 54, "", Qt::ControlModifier);
+  PressKey(&edit, Qt::Key_C, 54, "", Qt::ControlModifier);
   edit.SetSel(4, 4);
-  Key(Qt::Key_V, 55, "", Qt::ControlModifier);
+  PressKey(&edit, Qt::Key_V, 55, "", Qt::ControlModifier);
   EXPECT_EQ(edit.GetWindowTextString(), "abcdab");
   edit.SetSel(0, 1);
-  Key(Qt::Key_X, 53, "", Qt::ControlModifier);
+  PressKey(&edit, Qt::Key_X, 53, "", Qt::ControlModifier);
   EXPECT_EQ(edit.GetWindowTextString(), "bcdab");
   edit.SetSel(0, 0);
-  Key(Qt::Key_Insert, 118, "", Qt::ShiftModifier);
+  PressKey(&edit, Qt::Key_Insert, 118, "", Qt::ShiftModifier);
   EXPECT_EQ(edit.GetWindowTextString(), "abcdab");
   edit.SetSel(0, 3);
-  Key(Qt::Key_Delete, 119, "", Qt::ShiftModifier);
+  PressKey(&edit, Qt::Key_Delete, 119, "", Qt::ShiftModifier);
   EXPECT_EQ(edit.GetWindowTextString(), "dab");
-  Key(Qt::Key_F11, 95, "");
+  PressKey(&edit, Qt::Key_F11, 95, "");
   EXPECT_TRUE(site.commands.empty());
   EXPECT_NE(edit.GetSafeHwnd(), nullptr);
   EXPECT_EQ(edit.GetWindowTextString(), "dab");
@@ -235,19 +227,19 @@ TEST_F(InPlaceEditTest, TheWheelAndTheRightButtonChangeNothing) {
 }
 
 TEST_F(InPlaceEditTest, EveryCreationServesANewEdit) {
-  Key(Qt::Key_Return, 36, "\r");
+  PressEnter(&edit);
   ASSERT_EQ(site.ends.size(), 1u);
   Open("Second");
   EXPECT_FALSE(edit.m_bEnded);
   EXPECT_FALSE(edit.m_bNotified);
-  Key(Qt::Key_Return, 36, "\r");
+  PressEnter(&edit);
   ASSERT_EQ(site.ends.size(), 2u);
   EXPECT_EQ(site.ends[1].text, "Second");
   EXPECT_EQ(site.notifyCodes, (std::vector<UINT>{1, 1}));
 }
 
 TEST_F(InPlaceEditTest, EndingAnEditWithoutAWindowDoesNothing) {
-  Key(Qt::Key_Return, 36, "\r");
+  PressEnter(&edit);
   EXPECT_FALSE(edit.EndEdit(false, false));
   CLabelEdit never;
   EXPECT_FALSE(never.EndEdit(true, true));

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -25,5 +27,27 @@ inline void PumpFor(int ms) {
   clock.start();
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+
+// Runs act once, from the event loop, on the first visible window of type T
+// (a modal one or one of no window) that shows while this object lives.
+template <class T>
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<void(T*)> act) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* shown = qobject_cast<T*>(w);
+        if (shown == nullptr || !shown->isVisible()) continue;
+        m_timer.stop();
+        act(shown);
+        return;
+      }
+    });
+    m_timer.start(5);
+  }
+
+ private:
+  QTimer m_timer;
+};
 
 }  // namespace kn::test

@@ -4,6 +4,9 @@
 // module output 0 with a trigger that reaches the owning component.
 #include "prims/panel/builtin_controls.h"
 
+#include <QApplication>
+#include <QColorDialog>
+
 #include <memory>
 
 #include "modules/builtin_modules.h"
@@ -21,8 +24,11 @@
 #include "prims/panel/gui_object.h"
 #include "prims/panel/mod_start.h"
 #include "prims/panel/trigger_button.h"
-#include "tests/prims/panel/colour_dialog_driver.h"
+#include "tests/platform/ui/ui_test_util.h"
+#include "tests/prims/panel/edit_host_window.h"
 #include "tests/prims/panel/value_source.h"
+#include "tests/support/key_press.h"
+#include "tests/support/find_child.h"
 
 namespace kn::test {
 namespace {
@@ -102,22 +108,19 @@ class BuiltinControlsTest : public ValueTest {
     }
   }
 
-  // The owner shown on the panel: its item holds the GUI module.
+  // The owner, made in the module (the root by default), shown on the panel:
+  // its item holds the GUI module.
   template <typename T>
-  T* Shown(short type, const char* label) {
-    auto* owner = Make<T>(type);
+  T* Shown(short type, const char* label, CInstCustom* module = nullptr) {
+    auto* owner = MakeIn<T>(module ? module : m_root.get(), type);
     owner->m_sLabel = label;
     owner->UpdateWinCtrl();
     EXPECT_TRUE(owner->m_bShowOnPanel);
     EXPECT_NE(owner->m_pPanelItem, nullptr);
-    if (owner->m_pPanelItem) EXPECT_NE(owner->m_pPanelItem->m_pModule, nullptr);
+    if (owner->m_pPanelItem) {
+      EXPECT_NE(owner->m_pPanelItem->m_pModule, nullptr);
+    }
     return owner;
-  }
-  ValueSource* SinkOf(CInst* owner) {
-    ValueSource* sink = Source();
-    Link(owner, 0, sink, 0);
-    sink->m_triggers.clear();
-    return sink;
   }
   static std::vector<CInstGuiObject*> Views(CPanelItem* item) {
     CObArray list;
@@ -137,14 +140,6 @@ class BuiltinControlsTest : public ValueTest {
       }
     }
     return image;
-  }
-  static bool HasDarkPixel(const QImage& image, QRect r) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      for (int x = r.left(); x <= r.right(); ++x) {
-        if (qGray(image.pixel(x, y)) < 96) return true;
-      }
-    }
-    return false;
   }
   // A left press at the grid point (x, y) of the panel, offered to every view.
   static void Press(CPanelItem* item, float x, float y) {
@@ -194,7 +189,9 @@ TEST_F(BuiltinControlsTest, EachLoadsWithThePartsAPanelItemExpects) {
     ASSERT_NE(m, nullptr) << c.label;
     EXPECT_EQ(m->m_sLabel, c.label);
     ASSERT_EQ(m->GetInputCount(), c.moduleInputs) << c.label;
-    if (c.moduleInputs > 3) EXPECT_EQ(m->InputAt(3)->GetType(), kKindString) << c.label;
+    if (c.moduleInputs > 3) {
+      EXPECT_EQ(m->InputAt(3)->GetType(), kKindString) << c.label;
+    }
     ASSERT_EQ(m->GetOutputCount(), 1) << c.label;
     EXPECT_EQ(m->InputAt(0)->GetType(), c.inputKind) << c.label;
     EXPECT_EQ(m->InputAt(1)->GetType(), kKindString) << c.label;
@@ -242,7 +239,7 @@ TEST_F(BuiltinControlsTest, PickingInTheColourControlSetsTheOwnersColour) {
   // Cancel changes nothing; the dialog opened on the owner's colour.
   QColor opened;
   {
-    WhenColourDialog cancel([&](QColorDialog* d) {
+    WhenShown<QColorDialog> cancel([&](QColorDialog* d) {
       opened = d->currentColor();
       d->reject();
     });
@@ -257,7 +254,7 @@ TEST_F(BuiltinControlsTest, PickingInTheColourControlSetsTheOwnersColour) {
   Press(item, 5.0f, 1.0f);
 
   {
-    WhenColourDialog pick([](QColorDialog* d) {
+    WhenShown<QColorDialog> pick([](QColorDialog* d) {
       d->setCurrentColor(QColor(0xAA, 0xBB, 0xCC));
       d->accept();
     });
@@ -273,10 +270,7 @@ TEST_F(BuiltinControlsTest, PickingInTheColourControlSetsTheOwnersColour) {
 TEST_F(BuiltinControlsTest, UndoOfAShownColourTellsTheControl) {
   auto* colour = Shown<CInstColour>(kColourType, "Tint");
   CPanelItem* item = colour->m_pPanelItem;
-  CInstColourDialog* dialog = nullptr;
-  for (int i = 0; i < item->m_pModule->m_pContents->GetChildCount(); ++i) {
-    if (auto* d = dynamic_cast<CInstColourDialog*>(item->m_pModule->m_pContents->GetChild(i))) dialog = d;
-  }
+  auto* dialog = FindChild<CInstColourDialog>(item->m_pModule);
   ASSERT_NE(dialog, nullptr);
   CPtrArray data;
   data.Add(reinterpret_cast<void*>(static_cast<std::uintptr_t>(RGB(1, 2, 3))));
@@ -305,12 +299,16 @@ TEST_F(BuiltinControlsTest, PushButtonShowsItsLabelAndTriggersTheOwner) {
 }
 
 TEST_F(BuiltinControlsTest, EditControlShowsTheValueAndHandsTheEditedTextToItsOwnerAtTheEnd) {
-  auto* owner = Shown<StringOwner>(kStringOwnerType, "Name");
+  EditHostWindow window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "schematic", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0));
+  QApplication::setActiveWindow(window.GetQWidget());
+  m_synth.m_pSchematicWnd = &window;
+  m_synth.m_pCurrentModule = m_root.get();
+  CInstCustom* module = PropertiesModule();
+  auto* owner = Shown<StringOwner>(kStringOwnerType, "Name", module);
+  module->RelinkPropertiesOutputs();
   CPanelItem* item = owner->m_pPanelItem;
-  CInstGuiEdit* edit = nullptr;
-  for (int i = 0; i < item->m_pModule->m_pContents->GetChildCount(); ++i) {
-    if (auto* e = dynamic_cast<CInstGuiEdit*>(item->m_pModule->m_pContents->GetChild(i))) edit = e;
-  }
+  auto* edit = FindChild<CInstGuiEdit>(item->m_pModule);
   ASSERT_NE(edit, nullptr);
   const QImage empty = Draw(item);
   EXPECT_EQ(empty.pixel(140, 10), 0xFFFFFFFFu);  // the field, 10..18 x 0..2, white
@@ -324,13 +322,21 @@ TEST_F(BuiltinControlsTest, EditControlShowsTheValueAndHandsTheEditedTextToItsOw
   EXPECT_TRUE(HasDarkPixel(Draw(item), QRect(100, 0, 80, 20)));
   EXPECT_EQ(owner->m_nSyncs, 0);
 
-  // "Trig" reads true: the text goes to the owner once, at the end.
+  // "Trig" reads true as the edit opens: the typed text goes to the owner
+  // once, at the end.
   EXPECT_TRUE(edit->InputAt(6)->R2L_GetBoolean(edit->NewEventId(), 6));
-  edit->m_sText = "Renamed";
-  edit->m_bTriggerOnFinish = true;
-  edit->OnEndEdit("HH", "Renamed", false, false);
+  edit->StartEdit();
+  ASSERT_NE(edit->EditWindow().GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(edit->m_bTriggerOnFinish);
+  TypeKeys(&edit->EditWindow(), "renamed");
+  EXPECT_EQ(edit->Text(), "renamed");
+  EXPECT_EQ(owner->m_nSyncs, 0);
+  PressEnter(&edit->EditWindow());
+  EXPECT_EQ(edit->EditWindow().GetSafeHwnd(), nullptr);
   EXPECT_EQ(owner->m_nSyncs, 1);
-  EXPECT_EQ(owner->m_sValue, "Renamed");
+  EXPECT_EQ(owner->m_sValue, "renamed");
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.m_pCurrentModule = nullptr;
 }
 
 TEST_F(BuiltinControlsTest, CheckBoxShowsTheValueAndAClickSetsTheOpposite) {
@@ -442,13 +448,8 @@ TEST_F(BuiltinControlsTest, AModulesPropertiesPanelShowsTheControlAcrossSaveAndL
   }
   copy->InitAfterLoad();
   ASSERT_TRUE(copy->IsShowingPropertiesPanel());
-  CInstColour* loaded = nullptr;
-  CInstModStartProps* loadedRoot = nullptr;
-  for (int i = 0; i < copy->m_pContents->GetChildCount(); ++i) {
-    CInst* c = copy->m_pContents->GetChild(i);
-    if (auto* x = dynamic_cast<CInstColour*>(c)) loaded = x;
-    if (auto* x = dynamic_cast<CInstModStartProps*>(c)) loadedRoot = x;
-  }
+  auto* loaded = FindChild<CInstColour>(copy);
+  auto* loadedRoot = FindChild<CInstModStartProps>(copy);
   ASSERT_NE(loaded, nullptr);
   ASSERT_NE(loadedRoot, nullptr);
   ASSERT_NE(loaded->m_pPanelItem, nullptr);

@@ -2,9 +2,11 @@
 // choice, and the outputs that OK and Cancel trigger.
 #include "prims/panel/colour_dialog.h"
 
+#include <QColorDialog>
+
 #include "platform/archive.h"
 #include "platform/file.h"
-#include "tests/prims/panel/colour_dialog_driver.h"
+#include "tests/platform/ui/ui_test_util.h"
 #include "tests/prims/panel/value_source.h"
 
 namespace kn::test {
@@ -54,7 +56,7 @@ TEST_F(ColourDialogTest, OkTriggersColourThenOkAndCancelOnlyCancel) {
   }
   QColor opened;
   {
-    WhenColourDialog cancel([&](QColorDialog* dialog) {
+    WhenShown<QColorDialog> cancel([&](QColorDialog* dialog) {
       opened = dialog->currentColor();
       dialog->reject();
     });
@@ -68,7 +70,7 @@ TEST_F(ColourDialogTest, OkTriggersColourThenOkAndCancelOnlyCancel) {
   EXPECT_EQ(d->m_rgbChosen, 0u);
 
   {
-    WhenColourDialog pick([](QColorDialog* dialog) {
+    WhenShown<QColorDialog> pick([](QColorDialog* dialog) {
       dialog->setCurrentColor(QColor(1, 2, 3));
       dialog->accept();
     });

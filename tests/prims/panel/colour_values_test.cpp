@@ -13,7 +13,7 @@
 #include "modules/panel_item.h"
 #include "platform/archive.h"
 #include "platform/file.h"
-#include "tests/prims/panel/colour_dialog_driver.h"
+#include "tests/platform/ui/ui_test_util.h"
 #include "tests/prims/panel/value_source.h"
 
 namespace kn::test {
@@ -299,7 +299,9 @@ TEST_F(ColourValuesTest, ColourReadsEveryStoredForm) {
     };
     EXPECT_EQ(layouts(c), f.records) << "version " << f.version;
     EXPECT_EQ(order(c).size(), f.positions) << "version " << f.version;
-    if (f.records > 1) EXPECT_FLOAT_EQ(c->m_pPanelItem->m_layout[1].originX, 5.0f);
+    if (f.records > 1) {
+      EXPECT_FLOAT_EQ(c->m_pPanelItem->m_layout[1].originX, 5.0f);
+    }
 
     // Saved again in the current form, it reads back the same.
     auto* again = Make<CInstColour>(kColour);
@@ -321,9 +323,7 @@ TEST_F(ColourValuesTest, ColourCutShortRaisesTheArchiveError) {
 
 TEST_F(ColourValuesTest, SetDataTakesAColorRefWithoutTriggering) {
   auto* c = Make<CInstColour>(kColour);
-  ValueSource* sink = Source();
-  Link(c, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(c);
   CPtrArray data;
   data.Add(reinterpret_cast<void*>(static_cast<std::uintptr_t>(RGB(0x11, 0x22, 0x33))));
   c->SetData(&data);
@@ -391,9 +391,7 @@ TEST_F(ColourValuesTest, DialogOkSetsOpaqueColourTriggersAndRecords) {
   m_synth.m_pSchematicWnd = &view;
   auto* c = Make<CInstColour>(kColour);
   c->m_nColour = 0x40102030;
-  ValueSource* sink = Source();
-  Link(c, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(c);
 
   CMouseMsg move;
   move.m_nKind = CMouseMsg::MouseOver;
@@ -401,7 +399,7 @@ TEST_F(ColourValuesTest, DialogOkSetsOpaqueColourTriggersAndRecords) {
 
   QColor shown;
   {
-    WhenColourDialog cancel([&](QColorDialog* d) {
+    WhenShown<QColorDialog> cancel([&](QColorDialog* d) {
       shown = d->currentColor();
       d->reject();
     });
@@ -414,7 +412,7 @@ TEST_F(ColourValuesTest, DialogOkSetsOpaqueColourTriggersAndRecords) {
   EXPECT_TRUE(view.m_changes.empty());
 
   {
-    WhenColourDialog pick([](QColorDialog* d) {
+    WhenShown<QColorDialog> pick([](QColorDialog* d) {
       d->setCurrentColor(QColor(0xAA, 0xBB, 0xCC));
       d->accept();
     });

@@ -120,9 +120,7 @@ TEST_F(EditBaseTest, StoredDataFollowsTheFileVersion) {
 
 TEST_F(EditBaseTest, SetDataGetDataAndCopyEditStatePassTheTextOn) {
   auto* box = Box<CInstEditInt>(kInt);
-  ValueSource* sink = Source();
-  Link(box, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(box);
 
   CString text = "12abc";
   CPtrArray data;
@@ -209,9 +207,7 @@ TEST_F(EditBaseTest, TypingTriggersEveryKeystrokeAndTheEndIsNotifiedOnce) {
   auto* box = Box<CInstEditInt>(kInt, 2, 4);
   box->m_sText = "5";
   box->SendChange();
-  ValueSource* sink = Source();
-  Link(box, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(box);
 
   Press(box, 5.0f, 5.0f);
   CKNEdit* edit = box->m_pEdit;
@@ -232,13 +228,13 @@ TEST_F(EditBaseTest, TypingTriggersEveryKeystrokeAndTheEndIsNotifiedOnce) {
   Press(box, 5.0f, 5.0f);
   EXPECT_EQ(box->m_pEdit, edit);
 
-  Type(edit, "123");
+  TypeKeys(edit, "123");
   EXPECT_EQ(sink->m_triggers.size(), 3u);
   EXPECT_EQ(box->m_nValue, 123);
   EXPECT_TRUE(m_host.notes.empty());
   EXPECT_GE(m_host.navigatorUpdates, 3);
 
-  Enter(edit);
+  PressEnter(edit);
   EXPECT_EQ(box->m_pEdit, nullptr);
   ASSERT_EQ(m_host.notes.size(), 1u);
   const EditHostWindow::Note& note = m_host.notes[0];
@@ -257,7 +253,7 @@ TEST_F(EditBaseTest, TypingTriggersEveryKeystrokeAndTheEndIsNotifiedOnce) {
   // The box can be edited again.
   Press(box, 5.0f, 5.0f);
   ASSERT_NE(box->m_pEdit, nullptr);
-  Tab(box->m_pEdit);
+  PressTab(box->m_pEdit);
   ASSERT_EQ(m_host.notes.size(), 2u);
   EXPECT_TRUE(m_host.notes[1].byTab);
   EXPECT_EQ(m_host.notes[1].oldText, "123");
@@ -268,14 +264,12 @@ TEST_F(EditBaseTest, EscapeRestoresTheStartingTextWithOneMoreChange) {
   auto* box = Box<CInstEditInt>(kInt);
   box->m_sText = "7";
   box->SendChange();
-  ValueSource* sink = Source();
-  Link(box, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(box);
   box->EndTextEdit();  // the slot that opens the edit
   ASSERT_NE(box->m_pEdit, nullptr);
-  Type(box->m_pEdit, "12");
+  TypeKeys(box->m_pEdit, "12");
   EXPECT_EQ(box->m_nValue, 12);
-  Escape(box->m_pEdit);
+  PressEscape(box->m_pEdit);
   EXPECT_EQ(box->m_pEdit, nullptr);
   EXPECT_EQ(sink->m_triggers.size(), 3u);
   EXPECT_EQ(box->m_sText, "7");
@@ -293,12 +287,12 @@ TEST_F(EditBaseTest, TheStringBoxEditIsOneZoomUnitWider) {
   ASSERT_NE(text->m_pEdit, nullptr);
   CRect a;
   text->m_pEdit->GetWindowRect(&a);
-  Enter(text->m_pEdit);
+  PressEnter(text->m_pEdit);
   number->BeginEdit();
   ASSERT_NE(number->m_pEdit, nullptr);
   CRect b;
   number->m_pEdit->GetWindowRect(&b);
-  Enter(number->m_pEdit);
+  PressEnter(number->m_pEdit);
   EXPECT_EQ(a.Width(), b.Width() + 8);
 }
 

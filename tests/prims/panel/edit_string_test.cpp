@@ -116,9 +116,7 @@ TEST_F(EditStringTest, ArraysAreCachedUntilTheValueChangesAndAGraphIsBuiltEveryT
 TEST_F(EditStringTest, ATriggerTakesTheInputTextAsItIs) {
   auto* box = Make<CInstEditString>(kString);
   TextInto(box, 0, "line one\r\nline two");
-  ValueSource* sink = Source();
-  Link(box, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(box);
   box->L2R_TriggerId(77, 0);
   EXPECT_EQ(box->m_sValue, "line one\r\nline two");
   EXPECT_EQ(box->m_sText, box->m_sValue);
@@ -132,9 +130,7 @@ TEST_F(EditStringTest, MidiMessagesBecomeTextAndAlwaysTrigger) {
   ValueSource* upstream = Source();
   upstream->m_text = "from the input";
   Link(upstream, 1, box, 0);
-  ValueSource* sink = Source();
-  Link(box, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(box);
 
   struct Case {
     short status, data1, data2, channel;
@@ -201,19 +197,19 @@ TEST_F(EditStringTest, EditingAReferenceVariableWritesItsItem) {
   var->BeginEdit();
   ASSERT_NE(var->m_pEdit, nullptr);
   EXPECT_EQ(TextOf(var->m_pEdit), "item");
-  Type(var->m_pEdit, "x");
+  TypeKeys(var->m_pEdit, "x");
   EXPECT_EQ(ref->GetItemAt(0)->GetString(), "x");
   EXPECT_EQ(var->m_sText, "own");
-  Enter(var->m_pEdit);
+  PressEnter(var->m_pEdit);
 
   // Without an item the edit opens empty and typing changes nothing.
   var->SetEditMode(2);
   var->BeginEdit();
   ASSERT_NE(var->m_pEdit, nullptr);
   EXPECT_EQ(TextOf(var->m_pEdit), "");
-  Type(var->m_pEdit, "y");
+  TypeKeys(var->m_pEdit, "y");
   EXPECT_EQ(var->m_sText, "own");
-  Enter(var->m_pEdit);
+  PressEnter(var->m_pEdit);
   m_synth.m_pShownFrom = nullptr;
   delete ref;
 }

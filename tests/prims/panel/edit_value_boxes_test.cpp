@@ -12,6 +12,7 @@
 #include "prims/panel/gui_edit.h"
 #include "platform/ui/keys.h"
 #include "tests/prims/panel/edit_box_fixture.h"
+#include "tests/support/find_child.h"
 
 namespace kn::test {
 namespace {
@@ -34,36 +35,33 @@ class EditValueBoxesTest : public EditBoxWindowTest {
     kn::ResetKeyStates();
     EditBoxWindowTest::TearDown();
   }
-  ValueSource* SinkOf(CInst* box) {
-    ValueSource* sink = Source();
-    Link(box, 0, sink, 0);
-    sink->m_triggers.clear();
-    return sink;
-  }
 };
 
 TEST_F(EditValueBoxesTest, ClassesNamesAndStartingState) {
+  constexpr const char* kBoolHelp =
+      "Boolean data component taking values that are either True or False. Just click to "
+      "switch between values";
   struct Row {
     short type;
     const char* name;
+    const char* help;
     bool refVar;
-  } rows[] = {{kBool, "Boolean", false}, {kInt, "Int", false}, {kIntVar, "Int", true},
-              {kFloat, "Float", false},  {kFloatVar, "Float", true}};
+  } rows[] = {{kBool, "Boolean", kBoolHelp, false},
+              {kInt, "Int", "Integer data component", false},
+              {kIntVar, "Int", "Integer data component", true},
+              {kFloat, "Float", "Floating point data component", false},
+              {kFloatVar, "Float", "Floating point data component", true}};
   for (const Row& r : rows) {
     auto* box = Make<CInstEditBase>(r.type);
     ASSERT_NE(box, nullptr) << r.type;
     EXPECT_EQ(box->GetName(), r.name);
+    EXPECT_EQ(box->GetHelpText(), r.help) << r.type;
     EXPECT_EQ(box->m_bRefVar != 0, r.refVar) << r.type;
     EXPECT_TRUE(box->HasTextEdit());
   }
   auto* b = Make<CInstEditBool>(kBool);
   EXPECT_EQ(b->m_sText, "False");
   EXPECT_EQ(b->m_fWidth, 6.0f);
-  EXPECT_EQ(b->GetHelpText(),
-            "Boolean data component taking values that are either True or False. Just click to "
-            "switch between values");
-  EXPECT_EQ(Make<CInstEditInt>(kInt)->GetHelpText(), "Integer data component");
-  EXPECT_EQ(Make<CInstEditFloat>(kFloat)->GetHelpText(), "Floating point data component");
 }
 
 TEST_F(EditValueBoxesTest, ATriggerReadsTheLinkedSumAndPassesTheSameId) {
@@ -255,7 +253,7 @@ TEST_F(DragTest, APressOffTheHandleOpensTheEditAndAHeldCaptureBlocksTheDrag) {
   Press(box, 6.0f, 5.0f);
   EXPECT_FALSE(box->m_bDragging);
   ASSERT_NE(box->m_pEdit, nullptr);
-  Enter(box->m_pEdit);
+  PressEnter(box->m_pEdit);
 
   auto* other = Box<CInstEditInt>(kInt, 2, 4);
   m_synth.m_pCaptureOwner = other;
@@ -303,16 +301,15 @@ TEST_F(EditValueBoxesTest, TheBooleanBoxShowsTheCheckBoxAndTheIntBoxTheEditContr
 }
 
 TEST_F(EditValueBoxesTest, TheEditControlShowsTheIntValueAndHandsItsTextBack) {
-  auto* number = Make<CInstEditInt>(kInt);
-  ValueSource* sink = SinkOf(number);
+  CInstCustom* module = PropertiesModule();
+  auto* number = MakeIn<CInstEditInt>(module, kInt);
+  ValueSource* sink = SinkOf(number, module);
   number->UpdateWinCtrl();
+  module->RelinkPropertiesOutputs();
   CPanelItem* item = number->m_pPanelItem;
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->m_pModule, nullptr);
-  CInstGuiEdit* edit = nullptr;
-  for (int i = 0; i < item->m_pModule->m_pContents->GetChildCount(); ++i) {
-    if (auto* e = dynamic_cast<CInstGuiEdit*>(item->m_pModule->m_pContents->GetChild(i))) edit = e;
-  }
+  auto* edit = FindChild<CInstGuiEdit>(item->m_pModule);
   ASSERT_NE(edit, nullptr);
   // A change of the box reaches the control with the box's trigger.
   number->m_sText = "42";
@@ -320,9 +317,14 @@ TEST_F(EditValueBoxesTest, TheEditControlShowsTheIntValueAndHandsItsTextBack) {
   EXPECT_EQ(edit->Text(), "42");
   sink->m_triggers.clear();
   // The control's edit ends: the box takes the value and passes it on.
-  edit->m_sText = "17";
-  edit->m_bTriggerOnFinish = true;
-  edit->OnEndEdit("42", "17", false, false);
+  edit->StartEdit();
+  ASSERT_NE(edit->EditWindow().GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(edit->m_bTriggerOnFinish);  // "Trig" read as the edit opened
+  TypeKeys(&edit->EditWindow(), "17");
+  EXPECT_EQ(number->m_sText, "42");  // nothing reaches the box while typing
+  EXPECT_TRUE(sink->m_triggers.empty());
+  PressEnter(&edit->EditWindow());
+  EXPECT_EQ(edit->EditWindow().GetSafeHwnd(), nullptr);
   EXPECT_EQ(number->m_nValue, 17);
   EXPECT_EQ(number->m_sText, "17");
   ASSERT_EQ(sink->m_triggers.size(), 1u);

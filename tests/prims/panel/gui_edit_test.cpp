@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "tests/prims/panel/edit_host_window.h"
 #include "tests/prims/panel/mouse_fixture.h"
 #include "tests/support/key_press.h"
 
@@ -48,20 +49,6 @@ class LookSource : public CInst {
   DWORD m_text = 0xFF000000;
   DWORD m_back = 0xFFFFFFFF;
   std::vector<float> m_zooms;
-};
-
-// The panel window: a real window that the edit opens on.
-class PanelWindow : public CWnd, public kn::SchematicView {
- public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst*, const CRect&) override {}
-  void Refresh() override {}
-  int NavigatorMode() override { return 0; }
-  void UpdateNavigator(bool full) override {
-    if (full) ++navigatorUpdates;
-  }
-  int navigatorUpdates = 0;
 };
 
 class GuiEditTest : public MouseTest {
@@ -118,17 +105,7 @@ class GuiEditTest : public MouseTest {
   void Start() { m_edit->L2R_TriggerId(NewId(), 7); }
   QWidget* EditWidget() { return m_edit->EditWindow().GetQWidget(); }
 
-  void Key(int qtKey, unsigned xKeycode, const char* text) {
-    PressKey(&m_edit->EditWindow(), qtKey, xKeycode, text);
-  }
-  void Type(const char* letters) {
-    for (const char* p = letters; *p; ++p) {
-      const char one[2] = {*p, 0};
-      Key(Qt::Key_A + (*p - 'a'), 0, one);
-    }
-  }
-  void Enter() { Key(Qt::Key_Return, 36, "\r"); }
-  void Escape() { Key(Qt::Key_Escape, 9, "\x1b"); }
+  CKNGuiEdit* Edit() { return &m_edit->EditWindow(); }
   void SetText(const char* text) {
     TriggerProbe* source = TextInto(m_edit, 5, text);
     m_edit->L2R_TriggerId(NewId(), 5);
@@ -142,7 +119,7 @@ class GuiEditTest : public MouseTest {
     return look;
   }
 
-  PanelWindow m_panel;
+  EditHostWindow m_panel;
   CInstGuiEdit* m_edit = nullptr;
   ZoomRoot* m_top = nullptr;
   ViewProbe* m_below = nullptr;
@@ -182,12 +159,12 @@ TEST_F(GuiEditTest, TheEditStartsWithTheTextAllSelected) {
 
 TEST_F(GuiEditTest, WithoutTrigEveryChangeTriggersAndEnterEnds) {
   Start();
-  Type("abc");
+  TypeKeys(Edit(), "abc");
   EXPECT_EQ(Triggers(1), 3);
   EXPECT_EQ(m_edit->Text(), "abc");
   EXPECT_EQ(m_edit->R2L_GetString(NewId(), 1, nullptr), "abc");
   EXPECT_EQ(m_panel.navigatorUpdates, 3);
-  Enter();
+  PressEnter(Edit());
   EXPECT_EQ(Triggers(1), 3);
   EXPECT_EQ(Triggers(2), 2);
   EXPECT_FALSE(IsEditing());
@@ -198,8 +175,8 @@ TEST_F(GuiEditTest, WithoutTrigEveryChangeTriggersAndEnterEnds) {
 TEST_F(GuiEditTest, EscapePutsTheStartingTextBackAsOneMoreChange) {
   SetText("keep");
   Start();
-  Type("abc");
-  Escape();
+  TypeKeys(Edit(), "abc");
+  PressEscape(Edit());
   EXPECT_EQ(Triggers(1), 4);
   EXPECT_EQ(m_edit->Text(), "keep");
   EXPECT_FALSE(IsEditing());
@@ -209,14 +186,14 @@ TEST_F(GuiEditTest, EscapePutsTheStartingTextBackAsOneMoreChange) {
 TEST_F(GuiEditTest, WithTrigCurrentTextIsTriggeredOnceAtTheEnd) {
   BoolInto(m_edit, 6, true);
   Start();
-  Type("abc");
+  TypeKeys(Edit(), "abc");
   EXPECT_EQ(Triggers(1), 0);
-  Enter();
+  PressEnter(Edit());
   EXPECT_EQ(Triggers(1), 1);
   EXPECT_EQ(m_edit->Text(), "abc");
   // An edit that changes nothing still triggers once.
   Start();
-  Key(Qt::Key_Tab, 23, "\t");
+  PressTab(Edit());
   EXPECT_EQ(Triggers(1), 2);
   EXPECT_FALSE(m_edit->m_bSuppressChange);
 }
@@ -225,7 +202,7 @@ TEST_F(GuiEditTest, CopyEditStateTakesTheOtherTextAndSendsItAfterAnEdit) {
   auto* other = Make<CInstGuiEdit>(kEditControl);
   other->m_sText = "copied";
   Start();
-  Enter();
+  PressEnter(Edit());
   EXPECT_FALSE(m_edit->m_bSuppressChange);
   m_edit->CopyEditState(other);
   EXPECT_EQ(m_edit->Text(), "copied");
@@ -322,7 +299,7 @@ TEST_F(GuiEditTest, TheFontGivesOnlyItsFaceAndAStyleOfThreeGivesARegularEdit) {
   EXPECT_EQ(m_edit->EditWindow().m_crBack, RGB(0x40, 0x50, 0x60));
   ASSERT_FALSE(look->m_zooms.empty());
   EXPECT_EQ(look->m_zooms.back(), 1.0f);
-  Enter();
+  PressEnter(Edit());
   look->m_font = std::make_unique<Gdiplus::Font>("Tahoma", 30.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
   Start();
   EXPECT_EQ(EditWidget()->font().weight(), QFont::Bold);
@@ -365,10 +342,7 @@ TEST_F(GuiEditTest, TheDrawnTextTakesTheFontsFaceAndStyle) {
     Surface s;
     m_top->OutputAt(0)->L2R_Draw(NewId(), s.g.get(), 0.0f, 0.0f, 10.0f, 0, nullptr, nullptr);
     s.g.reset();
-    int dark = 0;
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 100; ++x) dark += qGray(s.image.pixel(x, y)) < 128 ? 1 : 0;
-    return dark;
+    return DarkPixels(s.image, s.image.rect(), 128);
   };
   const int regular = ink(Gdiplus::FontStyleRegular);
   const int boldItalic = ink(Gdiplus::FontStyleBoldItalic);
@@ -394,7 +368,7 @@ TEST_F(GuiEditTest, TheTextIsStoredAsOneCountedString) {
 
 TEST_F(GuiEditTest, AnEditWhoseComponentGoesClosesWithoutCallingIt) {
   Start();
-  Type("ab");
+  TypeKeys(Edit(), "ab");
   QPointer<QWidget> widget = EditWidget();
   const CWnd* window = &m_edit->EditWindow();
   const int before = static_cast<int>(m_watch->m_calls.size());

@@ -127,7 +127,9 @@ TEST_F(GuiObjectTest, MouseIsBoundedByTheViewRectangle) {
     leaf->m_mice.clear();
     const CMouseMsg msg = Mouse(m_top, c.kind, c.x, c.y);
     EXPECT_EQ(leaf->m_mice.size(), c.reaches ? 1u : 0u) << c.kind << " " << c.x << "," << c.y;
-    if (c.reaches) EXPECT_EQ(leaf->m_mice[0].x, c.x - 1.0f);
+    if (c.reaches) {
+      EXPECT_EQ(leaf->m_mice[0].x, c.x - 1.0f);
+    }
     EXPECT_EQ(msg.m_fX, c.x);
   }
   EXPECT_EQ(m_top->OutputAt(0)->L2R_GetMouseCursor(NewId(), 0, 12.0f, 1.0f), -1);

@@ -18,6 +18,7 @@
 #include "prims/panel/mod_start.h"
 #include "tests/prims/panel/schematic_panel_window.h"
 #include "tests/prims/panel/value_source.h"
+#include "tests/support/find_child.h"
 
 namespace kn::test {
 namespace {
@@ -141,11 +142,8 @@ TEST_F(IndexSelectorTest, TheDropListReadsTheOptionsAndSetsTheSelection) {
   SchematicPanelWindow window(&m_synth);
   ui::ScriptedPopupMenus menus;
   m_synth.m_pCurrentModule = m_root.get();
-  auto* module = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 10, 4);
-  m_root->m_pContents->AddChild(module);
-  auto* panel = static_cast<CInstModStartProps*>(MakeIn(module, 400));
-  panel->m_viewRect = CAreaValue(0.0f, 0.0f, 30.0f, 4.0f);
-  LinkIn(module, panel, 0, MakeIn(module, CInstWirelessOut::kType), 0);
+  CInstCustom* module = PropertiesModule();
+  auto* panel = FindChild<CInstModStartProps>(module);
   auto* s = MakeIn<CInstIndexSelector>(module, kSelector);
   ValueSource* list = MakeIn<ValueSource>(module, kSourceType);
   list->m_text = "a,b,c";
@@ -169,10 +167,7 @@ TEST_F(IndexSelectorTest, TheDropListReadsTheOptionsAndSetsTheSelection) {
   EXPECT_EQ(gui->m_sLabel, "Drop List");
   ASSERT_EQ(gui->m_inComps.size(), 4u);
   EXPECT_EQ(gui->m_inComps[3]->R2L_GetString(s->NewEventId(), 0, nullptr), "a,b,c");
-  CInstGuiDropList* dropList = nullptr;
-  for (int i = 0; i < gui->m_pContents->GetChildCount(); ++i) {
-    if (auto* d = dynamic_cast<CInstGuiDropList*>(gui->m_pContents->GetChild(i))) dropList = d;
-  }
+  auto* dropList = FindChild<CInstGuiDropList>(gui);
   ASSERT_NE(dropList, nullptr);
   // Switching on sent the options and then the selection.
   EXPECT_EQ(dropList->R2L_GetString(s->NewEventId(), 0, nullptr), "b");
@@ -215,11 +210,7 @@ TEST_F(IndexSelectorTest, TheDropListReadsTheOptionsAndSetsTheSelection) {
     box->L2R_Draw(box->NewEventId(), &g, 0.0f, 0.0f, 10.0f, 0, nullptr, nullptr);
   }
   EXPECT_EQ(image.pixel(102, 2), 0xFFFFFFFFu);
-  int dark = 0;
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 100; x < 200; ++x) dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
-  }
-  EXPECT_GT(dark, 0);
+  EXPECT_TRUE(HasDarkPixel(image, QRect(100, 0, 100, 20)));
 
   // A new list reaches the box; hidden, the options are no longer offered.
   list->m_text = "x,y";

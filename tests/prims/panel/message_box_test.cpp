@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/msgbox.h"
+#include "tests/platform/ui/ui_test_util.h"
 #include "tests/prims/panel/value_source.h"
 
 namespace kn::test {
@@ -28,13 +29,6 @@ class MessageBoxTest : public ValueTest {
     ValueSource* s = Source();
     s->m_int = v;
     Link(s, kIntOut, c, k);
-  }
-  // A sink on output 0, emptied of what linking sent.
-  ValueSource* Sink(CInst* c) {
-    ValueSource* s = Source();
-    Link(c, 0, s, 0);
-    s->m_triggers.clear();
-    return s;
   }
 };
 
@@ -68,7 +62,7 @@ TEST_F(MessageBoxTest, InputsChooseTheBoxAndTheAnswerDecidesTheOutput) {
     if (c.titleLinked) TextInto(box, kTitle, c.title);
     IntInto(box, kIcon, c.icon);
     IntInto(box, kType, c.type);
-    ValueSource* sink = Sink(box);
+    ValueSource* sink = SinkOf(box);
 
     ScriptedMessageBoxes script({c.answer});
     const int id = NewId();
@@ -92,7 +86,7 @@ TEST_F(MessageBoxTest, OnlyTheOpenInputShowsABoxAndTheResultLastsUntilTheNext) {
   EXPECT_FALSE(box->TriggerOnConnect(0));
   EXPECT_TRUE(box->R2L_GetBoolean(NewId(), 0));  // before the first box
   IntInto(box, kType, 2);
-  ValueSource* sink = Sink(box);
+  ValueSource* sink = SinkOf(box);
 
   ScriptedMessageBoxes script({IDNO, IDYES});
   for (int k = 1; k <= 4; ++k) box->L2R_TriggerId(NewId(), k);
@@ -112,7 +106,7 @@ TEST_F(MessageBoxTest, OnlyTheOpenInputShowsABoxAndTheResultLastsUntilTheNext) {
 TEST_F(MessageBoxTest, OffTheUserInterfaceThreadTheBoxAnswersAtOnceWithTheDefault) {
   CInstMsgBox* box = Box();
   IntInto(box, kType, 1);
-  ValueSource* sink = Sink(box);
+  ValueSource* sink = SinkOf(box);
   ClearMessageLog();
   const int id = NewId();
   std::thread worker([&] { box->L2R_TriggerId(id, 0); });
@@ -131,30 +125,22 @@ TEST_F(MessageBoxTest, RealBoxBelongsToNoWindowAndTheTriggerWaitsForIt) {
   TextInto(box, kText, "Go on?");
   IntInto(box, kIcon, 3);
   IntInto(box, kType, 1);
-  ValueSource* sink = Sink(box);
+  ValueSource* sink = SinkOf(box);
 
   QMessageBox* shown = nullptr;
   bool modal = true;
   size_t triggersWhileOpen = 99;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* m = qobject_cast<QMessageBox*>(w);
-      if (m == nullptr || !m->isVisible()) continue;
-      poll.stop();
-      shown = m;
-      modal = m->isModal() || QApplication::activeModalWidget() != nullptr;
-      icon = m->icon();
-      title = m->windowTitle();
-      triggersWhileOpen = sink->m_triggers.size();
-      ASSERT_NE(m->button(QMessageBox::Cancel), nullptr);
-      m->button(QMessageBox::Ok)->click();
-      return;
-    }
+  WhenShown<QMessageBox> answer([&](QMessageBox* m) {
+    shown = m;
+    modal = m->isModal() || QApplication::activeModalWidget() != nullptr;
+    icon = m->icon();
+    title = m->windowTitle();
+    triggersWhileOpen = sink->m_triggers.size();
+    ASSERT_NE(m->button(QMessageBox::Cancel), nullptr);
+    m->button(QMessageBox::Ok)->click();
   });
-  poll.start(5);
   const int id = NewId();
   box->L2R_TriggerId(id, 0);
   ASSERT_NE(shown, nullptr);

@@ -287,4 +287,14 @@ struct Surface {
   std::unique_ptr<Gdiplus::Graphics> g;
 };
 
+// How many pixels of r are darker than the grey level below (0 to 255).
+inline int DarkPixels(const QImage& image, QRect r, int below = 96) {
+  int dark = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) dark += qGray(image.pixel(x, y)) < below ? 1 : 0;
+  }
+  return dark;
+}
+inline bool HasDarkPixel(const QImage& image, QRect r) { return DarkPixels(image, r) > 0; }
+
 }  // namespace kn::test

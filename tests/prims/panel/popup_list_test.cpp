@@ -295,12 +295,8 @@ TEST_F(PopupListTest, ThePanelShowsTheSelectionInTheArea) {
   m_area->m_area = CAreaValue(1.0f, 1.0f, 8.0f, 2.0f);
   Draw(m_root_probe, s.g.get(), 10.0f, nullptr);
   EXPECT_EQ(below->m_draws.size(), 1u);
-  bool dark = false;
-  s.Painted(0, 0);
-  for (int y = 10; y < 30; ++y) {
-    for (int x = 10; x < 90; ++x) dark = dark || qGray(s.image.pixel(x, y)) < 96;
-  }
-  EXPECT_TRUE(dark);
+  s.Painted(0, 0);  // ends the drawing
+  EXPECT_TRUE(HasDarkPixel(s.image, QRect(10, 10, 80, 20)));
   EXPECT_EQ(s.image.pixel(95, 20), 0xFFFFFFFFu);
 
   // Without an area nothing is drawn and nothing below is reached.

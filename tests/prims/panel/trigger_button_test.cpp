@@ -17,9 +17,7 @@ using TriggerButtonTest = ValueTest;
 TEST_F(TriggerButtonTest, OnlyALeftPressOnTheRedButtonTriggers) {
   auto* button = Make<CInstButtonTrigger>(kButton);
   EXPECT_EQ(button->GetName(), "Trigger Button");
-  ValueSource* sink = Source();
-  Link(button, 0, sink, 0);
-  sink->m_triggers.clear();
+  ValueSource* sink = SinkOf(button);
 
   struct Hit {
     float x, y;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "modules/wireless_out.h"
+#include "prims/panel/mod_start.h"
 #include "tests/prims/panel/panel_fixture.h"
 
 namespace kn::test {
@@ -72,6 +74,26 @@ class ValueTest : public PanelTest {
     s->m_float = v;
     Link(s, 2, c, k);
     return s;
+  }
+  // A sink on output 0 of c (made in the module, the root by default), its
+  // triggers emptied.
+  ValueSource* SinkOf(CInst* c, CInstCustom* module = nullptr) {
+    if (module == nullptr) module = m_root.get();
+    ValueSource* sink = MakeIn<ValueSource>(module, kSourceType);
+    LinkIn(module, c, 0, sink, 0);
+    sink->m_triggers.clear();
+    return sink;
+  }
+  // A module in the root with a properties panel of 30 x 4 grid units whose
+  // view goes out wirelessly: while the root is the engine's current module,
+  // the panel items of the components made in it reach the window.
+  CInstCustom* PropertiesModule() {
+    auto* module = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 10, 4);
+    m_root->m_pContents->AddChild(module);
+    auto* panel = static_cast<CInstModStartProps*>(MakeIn(module, 400));
+    panel->m_viewRect = CAreaValue(0.0f, 0.0f, 30.0f, 4.0f);
+    LinkIn(module, panel, 0, MakeIn(module, CInstWirelessOut::kType), 0);
+    return module;
   }
   // Sinks on outputs 0 and 1 of c, their triggers emptied.
   std::pair<ValueSource*, ValueSource*> Sinks(CInst* c) {

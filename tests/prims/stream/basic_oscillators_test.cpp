@@ -33,7 +33,9 @@ TEST_F(BasicOscillatorTest, SineHasItsFrequencyAndUnitLevel) {
     const std::size_t bin = static_cast<std::size_t>(hz / 10);
     EXPECT_NEAR(bins[bin], 1.0, 1e-3) << hz;
     for (std::size_t b = 0; b < bins.size(); ++b) {
-      if (b != bin) EXPECT_LT(Decibels(bins[b]), -70.0) << hz << " Hz, bin " << b * 10;
+      if (b != bin) {
+        EXPECT_LT(Decibels(bins[b]), -70.0) << hz << " Hz, bin " << b * 10;
+      }
     }
   }
 }
