@@ -21,6 +21,7 @@
 #include "prims/stream/stream_trig.h"
 #include "prims/stream/voice_layers.h"
 #include "prims/stream/voices_to_poly.h"
+#include "prims/stream/wave_classes.h"
 #include "prims/stream/wavetable_oscillators.h"
 
 namespace kn {
@@ -97,6 +98,7 @@ void RegisterStreamClasses() {
   RegisterComponentClass(481, &CreateComponentOf<CInstPolyADSRsrStage>);
   RegisterComponentClass(366, &CreateComponentOf<CInstVoicesToPoly>);
   RegisterComponentClass(488, &CreateComponentOf<CInstVoiceFilterLayer>);
+  RegisterWaveClasses();
 }
 
 }  // namespace kn
