@@ -9,6 +9,8 @@
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/mem_buffer.h"
+#include "core/synth.h"
+#include "platform/parse_path.h"
 
 namespace kn::mem {
 
@@ -35,6 +37,12 @@ inline CMemBuffer* InMem(CInst* c, int k, int id) {
 inline kn::MemBufferVector* InMemArray(CInst* c, int k, int id) {
   CInstInput* in = c->InputAt(k);
   return in ? in->R2L_GetMemArray(id, 0) : nullptr;
+}
+// The file a path input names, resolved against the engine's base folder
+// (as it stands without an engine).
+inline CString FilePath(CInst* c, const CString& text) {
+  CSynth* synth = c->GetSynth();
+  return synth ? kn::ResolvePath(text, synth->GetBaseFolder()) : text;
 }
 inline void Send(CInst* c, int out, int id) {
   if (CInstOutput* o = c->OutputAt(out)) o->L2R_TriggerId(id, 0);

@@ -5,7 +5,9 @@
 #include "prims/stream/mem_arrays.h"
 #include "prims/stream/mem_buffers.h"
 #include "prims/stream/wave_array_readers.h"
+#include "prims/stream/wave_files.h"
 #include "prims/stream/wave_readers.h"
+#include "prims/stream/wavetable_files.h"
 
 namespace kn {
 
@@ -34,6 +36,12 @@ void RegisterWaveClasses() {
   RegisterComponentClass(377, &CreateComponentOf<CInstMonoWaveWriteByte>);
   RegisterComponentClass(363, &CreateComponentOf<CInstMemArrayToStream>);
   RegisterComponentClass(452, &CreateComponentOf<CInstMemArrayToStream2>);
+  // Wave files.
+  RegisterComponentClass(340, &CreateComponentOf<CInstWaveFileMem>);
+  RegisterComponentClass(364, &CreateComponentOf<CInstWaveFileMemArray>);
+  RegisterComponentClass(156, &CreateComponentOf<CInstWaveFile>);
+  // Wavetables.
+  RegisterComponentClass(445, &CreateComponentOf<CInstWavetableFileMem>);
 }
 
 }  // namespace kn
