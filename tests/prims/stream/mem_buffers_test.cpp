@@ -25,7 +25,7 @@ TEST(MemBufferRecord, DestructionReleasesEveryUserInJoiningOrder) {
 
 TEST_F(MemBuffers, CreateDeleteAndTheChangeOrder) {
   auto* create = MakeAs<CInstMemCreate>(344);
-  Values* size = Source(kKindInt);
+  Values* size = ValueOf(kKindInt);
   m_runner.Link(size, 0, create, 0);
   auto* reader = MakeAs<CInstPolyWaveRead2>(451);
   Wire(create, 0, reader, 0);
@@ -72,7 +72,7 @@ TEST_F(MemBuffers, CreateDeleteAndTheChangeOrder) {
 // the buffer held.
 TEST_F(MemBuffers, CreateRefusesSizesBeyondTheBound) {
   auto* create = MakeAs<CInstMemCreate>(344);
-  Values* size = Source(kKindInt);
+  Values* size = ValueOf(kKindInt);
   m_runner.Link(size, 0, create, 0);
   size->m_nValue = 16;
   Trigger(create, 1);
@@ -87,7 +87,7 @@ TEST_F(MemBuffers, CreateRefusesSizesBeyondTheBound) {
 TEST_F(MemBuffers, CreateStoresItsBytes) {
   auto* create = MakeAs<CInstMemCreate>(344);
   EXPECT_EQ(SavedData(create), (std::vector<BYTE>{0, 0, 0, 0}));
-  Values* size = Source(kKindInt);
+  Values* size = ValueOf(kKindInt);
   m_runner.Link(size, 0, create, 0);
   size->m_nValue = 12;
   Trigger(create, 1);
@@ -112,7 +112,7 @@ TEST_F(MemBuffers, CreateStoresItsBytes) {
 
 TEST_F(MemBuffers, ArrayConverters) {
   kn::IntVector ints = {3, -1, 7};
-  Values* source = Source(kKindIntArray);
+  Values* source = ValueOf(kKindIntArray);
   source->m_pInts = &ints;
   auto* toFloats = MakeAs<CInstFloatArrayToMem>(458);
   auto* toInts = MakeAs<CInstIntArrayToMem>(490);
@@ -138,7 +138,7 @@ TEST_F(MemBuffers, ArrayConverters) {
   EXPECT_EQ(sent->m_ids.size(), 1u);
 
   kn::FloatVector floats = {0.25f, -2.5f};
-  Values* fs = Source(kKindFloatArray);
+  Values* fs = ValueOf(kKindFloatArray);
   fs->m_pFloats = &floats;
   auto* fromFloats = MakeAs<CInstFloatArrayToMem>(457);
   m_runner.Link(fs, 0, fromFloats, 0);
@@ -152,8 +152,8 @@ TEST_F(MemBuffers, MemToIntegerReadBAndWriteB) {
   FloatBuffer buffer({0.0f}, 0);
   std::memcpy(buffer.get()->m_pData, "\x01\x02\xFE\x7F", 4);
   Values* mem = MemSource(buffer.get());
-  Values* index = Source(kKindInt);
-  Values* value = Source(kKindInt);
+  Values* index = ValueOf(kKindInt);
+  Values* value = ValueOf(kKindInt);
 
   auto* toInt = MakeAs<CInstMemToInt>(341);
   m_runner.Link(mem, 0, toInt, 0);
@@ -202,7 +202,7 @@ TEST_F(MemBuffers, MemToIntegerReadBAndWriteB) {
 TEST_F(MemBuffers, MinMaxOverGroupsOfFrames) {
   FloatBuffer mono({5, -1, 2, 3, 0, 7, -4, 1, 9, -9}, 1);
   Values* mem = MemSource(mono.get());
-  Values* step = Source(kKindInt);
+  Values* step = ValueOf(kKindInt);
   auto* minMax = MakeAs<CInstMemStereoToFloatArray>(347);
   m_runner.Link(mem, 0, minMax, 0);
   m_runner.Link(step, 0, minMax, 1);

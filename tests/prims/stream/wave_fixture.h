@@ -117,14 +117,14 @@ class WaveFixture : public AudioFixture {
   WaveFixture() : AudioFixture() {}
 
   // A value source whose output has the kind.
-  Values* Source(int kind) { return m_runner.Add<Values>(m_runner.MakeSymbol({}, {kind})); }
+  Values* ValueOf(int kind) { return m_runner.Add<Values>(m_runner.MakeSymbol({}, {kind})); }
   Values* MemSource(CMemBuffer* buffer) {
-    Values* v = Source(kKindMem);
+    Values* v = ValueOf(kKindMem);
     v->m_pMem = buffer;
     return v;
   }
   Values* ArraySource(kn::MemBufferVector* array) {
-    Values* v = Source(kKindMemArray);
+    Values* v = ValueOf(kKindMemArray);
     v->m_pArray = array;
     return v;
   }
