@@ -46,13 +46,18 @@ class Values : public CInst {
   kn::IntVector* m_pInts = nullptr;
 };
 
-// Counts the triggers that reach its input.
+// Counts the triggers that reach its input, and the int its link answers
+// at each.
 class Listener : public CInst {
  public:
   using CInst::CInst;
-  void L2R_TriggerId(int id, int) override { m_ids.push_back(id); }
+  void L2R_TriggerId(int id, int) override {
+    m_ids.push_back(id);
+    m_values.push_back(InputAt(0)->R2L_GetInt(NewEventId(), 0));
+  }
   bool TriggerOnConnect(int) override { return false; }
   std::vector<int> m_ids;
+  std::vector<int> m_values;
 };
 
 // A buffer user that records its releases.
