@@ -1,6 +1,9 @@
 // Memory buffers: the record's users, "Mem Create" and its change order, the
 // array converters, "Mem to Integer", "ReadB", "WriteB" and "Mem to Float
 // Array Min/Max".
+#include <atomic>
+#include <thread>
+
 #include "prims/stream/mem_buffers.h"
 #include "prims/stream/wave_readers.h"
 #include "tests/prims/stream/wave_fixture.h"
@@ -66,6 +69,42 @@ TEST_F(MemBuffers, CreateDeleteAndTheChangeOrder) {
   Trigger(create, 2);  // Delete
   EXPECT_EQ(create->m_mem.m_pBuffer, nullptr);
   EXPECT_EQ(reader->m_pMem, nullptr);
+}
+
+// The change order with a section playing the buffer on another thread:
+// every replacement installs, rebinds the reader under the audio lock and
+// only then frees the old bytes. The buffers are large enough that the
+// arena gives freed ones back to the system, so a frame reading freed bytes
+// would fault.
+TEST_F(MemBuffers, BufferReplacedWhileASectionPlaysIt) {
+  auto* create = MakeAs<CInstMemCreate>(344);
+  Values* size = ValueOf(kKindInt);
+  size->m_nValue = 1 << 18;
+  m_runner.Link(size, 0, create, 0);
+  Trigger(create, 1);
+  auto* reader = MakeAs<CInstPolyWaveRead2>(451);
+  TextPrim* index = Source(kLaneSource);
+  Wire(create, 0, reader, 0);
+  m_runner.Link(index, 0, reader, 1);
+  m_runner.LinkToChannel(reader, 0, 0);
+  ASSERT_TRUE(m_runner.Compile());
+  SetLanes(m_runner, index, std::array<float, 4>{0, 1000, 40000, 1e9f});
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    while (!stop) {
+      m_runner.Run(64, 64);
+      ++blocks;
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    size->m_nValue = (1 << 18) + 4096 * (i % 3);
+    Trigger(create, i % 7 == 6 ? 2 : 1);
+  }
+  while (blocks < 10) std::this_thread::yield();
+  stop = true;
+  audio.join();
+  EXPECT_EQ(reader->m_pMem, create->m_mem.m_pBuffer);
 }
 
 // A size beyond what a buffer may hold is refused with a message and keeps
