@@ -17,6 +17,17 @@ void DestroyRecords(kn::MemBufferVector& records) {
 
 }  // namespace
 
+CString kn::MemArrayListing(const MemBufferVector& array) {
+  CString text = FormatString("n waves=%d\r\n", static_cast<int>(array.size()));
+  text += "index\tsize in bytes\r\n";
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    text.AppendFormat("%d\t\t", static_cast<int>(i));
+    if (array[i]) text.AppendFormat("%d\t", array[i]->m_nSize);
+    text += "\r\n";
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // Mem to MemArray
 
@@ -80,14 +91,7 @@ kn::MemBufferVector* CInstMemToMemArray::R2L_GetMemArray(int /*id*/, int /*k*/) 
 }
 
 CString CInstMemToMemArray::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
-  CString text = FormatString("n waves=%d\r\n", static_cast<int>(m_subBuffers.size()));
-  text += "index\tsize in bytes\r\n";
-  for (std::size_t i = 0; i < m_subBuffers.size(); ++i) {
-    text.AppendFormat("%d\t\t", static_cast<int>(i));
-    if (m_subBuffers[i]) text.AppendFormat("%d\t", m_subBuffers[i]->m_nSize);
-    text += "\r\n";
-  }
-  return text;
+  return kn::MemArrayListing(m_subBuffers);
 }
 
 CString CInstMemToMemArray::GetName() { return "Mem to MemArray"; }

@@ -9,6 +9,14 @@
 #include "core/inst.h"
 #include "prims/stream/mem_links.h"
 
+namespace kn {
+
+// The listing of a memory array: "n waves=" and the entry count, a heading,
+// then each entry's index and size in bytes.
+CString MemArrayListing(const MemBufferVector& array);
+
+}  // namespace kn
+
 class CInstMemToMemArray : public CInst, public kn::MemBufferUser {
  public:
   using CInst::CInst;
