@@ -55,6 +55,10 @@ CString CInstMemCreate::GetHelpText() {
 // ---------------------------------------------------------------------------
 // Float Array to Mem / Int Array to Mem
 
+void CInstArrayToMemBase::Install(BYTE* bytes, std::size_t n, int id) {
+  m_mem.Replace(OwnedMem::Record(bytes, static_cast<int>(n * 4), 1), bytes, [&] { Send(this, 0, id); });
+}
+
 bool CInstFloatArrayToMem::FloatInput() {
   const CInstInput* in = InputAt(0);
   return in && in->GetType() == kKindFloatArray;
@@ -76,10 +80,8 @@ void CInstFloatArrayToMem::L2R_TriggerId(int id, int /*k*/) {
   } else {
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>((*ia)[i]);
   }
-  m_mem.Replace(OwnedMem::Record(bytes, static_cast<int>(n * 4), 1), bytes, [&] { Send(this, 0, id); });
+  Install(bytes, n, id);
 }
-
-void CInstFloatArrayToMem::InitAfterLoad() { L2R_TriggerId(NewEventId(), 0); }
 
 CString CInstFloatArrayToMem::GetName() { return FloatInput() ? "Float Array to Mem" : "Int Array to Mem"; }
 CString CInstFloatArrayToMem::GetHelpText() {
@@ -98,10 +100,8 @@ void CInstIntArrayToMem::L2R_TriggerId(int id, int /*k*/) {
   BYTE* bytes = kn::AllocMemBytes(static_cast<std::int64_t>(n) * 4, "Int Array to Int Mem");
   if (bytes == nullptr) return;
   std::memcpy(bytes, ia->data(), n * 4);
-  m_mem.Replace(OwnedMem::Record(bytes, static_cast<int>(n * 4), 1), bytes, [&] { Send(this, 0, id); });
+  Install(bytes, n, id);
 }
-
-void CInstIntArrayToMem::InitAfterLoad() { L2R_TriggerId(NewEventId(), 0); }
 
 CString CInstIntArrayToMem::GetName() { return "Int Array to Int Mem"; }
 CString CInstIntArrayToMem::GetHelpText() {

@@ -26,34 +26,41 @@ class CInstMemCreate : public CInst {
   kn::mem::OwnedMem m_mem;  // m_pBuffer (channels 0) and m_pBytes
 };
 
-// "Float Array to Mem" (its input a float array) and "Int Array to Mem" (an
-// int array): the array as floats, channel count 1.
-class CInstFloatArrayToMem : public CInst {
+// The array converters: a new buffer from the array on input 0 at every
+// trigger, and again after loading (they store nothing).
+class CInstArrayToMemBase : public CInst {
  public:
   using CInst::CInst;
-  void L2R_TriggerId(int id, int k) override;
-  void InitAfterLoad() override;
+  void InitAfterLoad() override { L2R_TriggerId(NewEventId(), 0); }
   CMemBuffer* R2L_GetMem(int, int) override { return m_mem.m_pBuffer; }
-  CString GetName() override;
-  CString GetHelpText() override;
 
   kn::mem::OwnedMem m_mem;
+
+ protected:
+  // Installs n floats or ints already in bytes (channel count 1).
+  void Install(BYTE* bytes, std::size_t n, int id);
+};
+
+// "Float Array to Mem" (its input a float array) and "Int Array to Mem" (an
+// int array): the array as floats, channel count 1.
+class CInstFloatArrayToMem : public CInstArrayToMemBase {
+ public:
+  using CInstArrayToMemBase::CInstArrayToMemBase;
+  void L2R_TriggerId(int id, int k) override;
+  CString GetName() override;
+  CString GetHelpText() override;
 
  private:
   bool FloatInput();
 };
 
 // "Int Array to Int Mem": the ints unchanged, channel count 1.
-class CInstIntArrayToMem : public CInst {
+class CInstIntArrayToMem : public CInstArrayToMemBase {
  public:
-  using CInst::CInst;
+  using CInstArrayToMemBase::CInstArrayToMemBase;
   void L2R_TriggerId(int id, int k) override;
-  void InitAfterLoad() override;
-  CMemBuffer* R2L_GetMem(int, int) override { return m_mem.m_pBuffer; }
   CString GetName() override;
   CString GetHelpText() override;
-
-  kn::mem::OwnedMem m_mem;
 };
 
 // "Mem to Integer": the 32-bit address and the size of the buffer on its

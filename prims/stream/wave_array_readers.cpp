@@ -183,14 +183,7 @@ CString LaneRead(int lane, bool stereo, int outputs, const char* beforeSkip) {
   CString text = FormatString("mov eax,base[%d];\r\ncmp eax,0;\r\njz skip%d;mov ebx,eax;\r\nmov eax,offset[%d];\r\n",
                               lane, lane, lane);
   text += stereo ? "shl eax,3;\r\n" : "shl eax,2;\r\n";
-  text += "add eax,ebx;\r\nfld [eax];\r\n";
-  if (stereo) {
-    text.AppendFormat("fstp out0[%d];\r\nadd eax,4;\r\nfld [eax];\r\nfstp out1[%d];\r\n", lane, lane);
-  } else if (outputs == 2) {
-    text.AppendFormat("fst out0[%d];\r\nfstp out1[%d];\r\n", lane, lane);
-  } else {
-    text.AppendFormat("fstp out0[%d];\r\n", lane);
-  }
+  text += "add eax,ebx;\r\nfld [eax];\r\n" + kn::FloatLaneOutputs(lane, stereo, outputs);
   return text + beforeSkip + FormatString("skip%d:", lane);
 }
 

@@ -33,11 +33,8 @@ float FloatIndexBelow(std::int64_t index) {
 // The family
 
 CInstWaveMemBase::CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y,
-                                   Family family, bool channelAdaptive, bool intIndex)
-    : CInstDynBase2(synth, parent, symbol, x, y),
-      m_family(family),
-      m_bChannelAdaptive(channelAdaptive),
-      m_bIntIndex(intIndex) {}
+                                   const Spec& spec)
+    : CInstDynBase2(synth, parent, symbol, x, y), m_spec(spec) {}
 
 CInstWaveMemBase::~CInstWaveMemBase() {
   if (m_pMem) m_pMem->RemoveUser(this);
@@ -82,7 +79,7 @@ CString CInstWaveMemBase::LaneAddress(int lane, int shift) const {
 
 void CInstWaveMemBase::SetLargestIndex(std::int64_t largest) {
   std::uint32_t bits = 0;
-  if (m_bIntIndex) {
+  if (m_spec.intIndex) {
     bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(largest));
   } else {
     const float f = kn::FloatIndexBelow(largest);
@@ -100,7 +97,7 @@ void CInstWaveMemBase::SetLargestIndex(std::int64_t largest) {
 void CInstWaveMemBase::BindMem() {
   CMemBuffer* buffer = kn::mem::InMem(this, 0, NewEventId());
   if (buffer == m_pMem) return;
-  if (buffer == nullptr || LargestIndex(*buffer) < 0) {
+  if (buffer == nullptr || m_spec.largestIndex(*buffer) < 0) {
     Release(false);
     return;
   }
@@ -110,8 +107,8 @@ void CInstWaveMemBase::BindMem() {
   m_pMem = buffer;
   m_pData = kn::Addr32(buffer->m_pData);
   m_nSize = buffer->m_nSize;
-  SetLargestIndex(LargestIndex(*buffer));
-  if (m_bChannelAdaptive && buffer->m_nChannels != m_nChannels) {
+  SetLargestIndex(m_spec.largestIndex(*buffer));
+  if (m_spec.channelAdaptive && buffer->m_nChannels != m_nChannels) {
     m_nChannels = buffer->m_nChannels;
     BuildCode();
     if (CSynth* synth = GetSynth()) synth->Recompile(true);
@@ -133,57 +130,77 @@ void CInstWaveMemBase::ReleaseMemReference(CMemBuffer* buffer) {
 }
 
 void CInstWaveMemBase::InitAfterLoad() {
-  ResolveTypesAfterLoad();
+  for (int k = 1; k <= m_spec.resolveInputs; ++k) L2R_ResolveStreamType(NewEventId(), k);
   BindMem();
+}
+
+// "Wave Read" on poly inputs asks its index input to be Poly; the writers
+// ask every input but the buffer to be Mono.
+void CInstWaveMemBase::L2R_ResolveStreamType(int id, int k) {
+  if (m_spec.resolveKind == 0) {
+    CInstDynBase2::L2R_ResolveStreamType(id, k);
+    return;
+  }
+  const int input = kn::ConnIndex(k);
+  const bool asks = m_spec.resolveKind == kKindPoly ? input == 1 : input > 0;
+  if (!asks) return;
+  if (CInstInput* in = InputAt(input)) in->R2L_SetInOutType(NewEventId(), m_spec.resolveKind, 0);
 }
 
 void CInstWaveMemBase::Activate() {
   CInstDynBase2::Activate();
-  if (m_family != Family::kWrite) BindMem();
+  if (m_spec.family != Family::kWrite) BindMem();
 }
 
 void CInstWaveMemBase::Deactivate() {
   CInstDynBase2::Deactivate();
-  if (m_family != Family::kWrite && m_pMem) Release(false);
+  if (m_spec.family != Family::kWrite && m_pMem) Release(false);
 }
 
 void CInstWaveMemBase::InLinksChanged(int k) {
   CInstDynBase2::InLinksChanged(k);
-  if (m_family != Family::kWrite) BindMem();
+  if (m_spec.family != Family::kWrite) BindMem();
 }
 
 void CInstWaveMemBase::L2R_TriggerId(int /*id*/, int k) {
   if (kn::ConnIndex(k) == 0) BindMem();
 }
 
+int CInstWaveMemBase::R2L_GetInt(int /*id*/, int /*k*/) {
+  return m_spec.intIndex ? static_cast<std::int32_t>(m_maxIndex[0]) : 0;
+}
+
 float CInstWaveMemBase::R2L_GetFloat(int /*id*/, int /*k*/) {
-  if (m_bIntIndex) return static_cast<float>(static_cast<std::int32_t>(m_maxIndex[0]));
+  if (m_spec.family == Family::kWriteByte) return 0.0f;
+  if (m_spec.intIndex) return static_cast<float>(static_cast<std::int32_t>(m_maxIndex[0]));
   float f;
   std::memcpy(&f, &m_maxIndex[0], 4);
   return f;
 }
 
+CString kn::FloatLaneOutputs(int lane, bool stereo, int outputs) {
+  if (stereo) return FormatString("fstp out0[%d];\r\nadd eax,4;\r\nfld [eax];\r\nfstp out1[%d];\r\n", lane, lane);
+  if (outputs == 2) return FormatString("fst out0[%d];\r\nfstp out1[%d];\r\n", lane, lane);
+  return FormatString("fstp out0[%d];\r\n", lane);
+}
+
 CString CInstWaveMemBase::FloatLanes(bool stereo, int outputs) const {
   CString text;
   for (int lane = 0; lane < 4; ++lane) {
-    text += LaneAddress(lane, stereo ? 3 : 2) + "fld [eax];\r\n";
-    if (stereo) {
-      text.AppendFormat("fstp out0[%d];\r\nadd eax,4;\r\nfld [eax];\r\nfstp out1[%d];\r\n", lane, lane);
-    } else if (outputs == 2) {
-      text.AppendFormat("fst out0[%d];\r\nfstp out1[%d];\r\n", lane, lane);
-    } else {
-      text.AppendFormat("fstp out0[%d];\r\n", lane);
-    }
+    text += LaneAddress(lane, stereo ? 3 : 2) + "fld [eax];\r\n" + kn::FloatLaneOutputs(lane, stereo, outputs);
   }
   return text;
 }
 
-namespace {
-
-// Asks input k of the component to take the stream kind.
-void SetInputKind(CInst* inst, int k, int kind) {
-  if (CInstInput* in = inst->InputAt(k)) in->R2L_SetInOutType(inst->NewEventId(), kind, 0);
+CString CInstWaveMemBase::WriterIndex() const {
+  return FormatString(
+      "movaps xmm0,in1;\r\nmaxps xmm0,zero;\r\nmovaps protected,xmm0;\r\nfld protected[0];\r\nfistp "
+      "waveindex[0];\r\nmov eax,waveindex[0];\r\nmov ebx,eax;\r\nmov eax,%d;\r\nmov eax,[eax];\r\ncmp "
+      "ebx,eax;\r\njg end;",
+      kn::CodeAddress(&m_nMaxIndex));
 }
+
+namespace {
 
 std::int64_t Frames(const CMemBuffer& b) { return b.m_nSize / 8 - 1; }
 std::int64_t Samples(const CMemBuffer& b) { return b.m_nSize / 4 - 1; }
@@ -191,70 +208,68 @@ std::int64_t FramesOrSamples(const CMemBuffer& b) { return b.m_nChannels == 2 ? 
 std::int64_t HalfBytesOrBytes(const CMemBuffer& b) {
   return b.m_nChannels == 2 ? b.m_nSize / 2 - 1 : std::int64_t{b.m_nSize} - 1;
 }
+std::int64_t Bytes(const CMemBuffer& b) { return std::int64_t{b.m_nSize} - 1; }
+
+using Family = CInstWaveMemBase::Family;
+using Spec = CInstWaveMemBase::Spec;
+const Spec kRead2 = {"Wave Read",
+                     "Reads samples from a wave and sends them to the left and right channels. If the supplied wave "
+                     "is mono the same sample is sent to each channel.",
+                     Family::kRead, true, false, &FramesOrSamples, 0, 0};
+const Spec kRead = {"Wave Read", "Reads two samples for left and right channels from a stereo wave file",
+                    Family::kRead, false, false, &Frames, kKindPoly, 1};
+const Spec kReadMono = {"Wave Read", "Reads one sample from a mono wave file", Family::kRead, false, false,
+                        &Samples, kKindPoly, 1};
+const Spec kReadByte = {"Wave Read Byte", "Reads data from a mem in byte (8 bit) size chunks", Family::kRead, true,
+                        false, &HalfBytesOrBytes, 0, 0};
+const Spec kReadInt = {"Wave Read Int", "Reads data from a mem in int size chunks (32 bit)", Family::kRead, true,
+                       true, &FramesOrSamples, 0, 0};
+const Spec kReadNibbles = {"Wave Read Nibbles",
+                           "Reads data from a mem in byte (8 bit) size chunks and outpust this byte as two 4bit "
+                           "nibbles",
+                           Family::kRead, true, true, &HalfBytesOrBytes, 0, 0};
+const Spec kWrite = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false, false,
+                     &Frames, kKindMono, 3};
+const Spec kWrite1 = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false, false,
+                      &Samples, kKindMono, 2};
+const Spec kWriteByte = {"Wave Write Byte",
+                         "Writes a float value as a byte (8 bit) value to memory in a specified location",
+                         Family::kWriteByte, false, true, &Bytes, 0, 2};
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// "Wave Read" (451): stereo or mono form by the bound buffer's channel count.
+// The members: their specs and their code.
 
 CInstPolyWaveRead2::CInstPolyWaveRead2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kRead, true, false) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kRead2) {
   BuildCode();
 }
-std::int64_t CInstPolyWaveRead2::LargestIndex(const CMemBuffer& b) const { return FramesOrSamples(b); }
 CString CInstPolyWaveRead2::BuildTemplate() const {
   return CString(kFloatDecls) + kSaveRegs + NullTest("end") + FloatClamp() + FloatLanes(m_nChannels == 2, 2) + kEnd;
 }
-CString CInstPolyWaveRead2::GetName() { return "Wave Read"; }
-CString CInstPolyWaveRead2::GetHelpText() {
-  return "Reads samples from a wave and sends them to the left and right channels. If the supplied wave is mono the "
-         "same sample is sent to each channel.";
-}
-
-// ---------------------------------------------------------------------------
-// "Wave Read" (342): stereo frames, poly.
 
 CInstPolyWaveRead::CInstPolyWaveRead(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kRead, false, false) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kRead) {
   BuildCode();
 }
-std::int64_t CInstPolyWaveRead::LargestIndex(const CMemBuffer& b) const { return Frames(b); }
 CString CInstPolyWaveRead::BuildTemplate() const {
   return CString(kFloatDecls) + kSaveRegs + NullTest("end") + FloatClamp() + FloatLanes(true, 2) + kEnd;
 }
-void CInstPolyWaveRead::L2R_ResolveStreamType(int /*id*/, int k) {
-  if (kn::ConnIndex(k) == 1) SetInputKind(this, 1, kKindPoly);
-}
-void CInstPolyWaveRead::ResolveTypesAfterLoad() { L2R_ResolveStreamType(NewEventId(), 1); }
-CString CInstPolyWaveRead::GetName() { return "Wave Read"; }
-CString CInstPolyWaveRead::GetHelpText() { return "Reads two samples for left and right channels from a stereo wave file"; }
-
-// ---------------------------------------------------------------------------
-// "Wave Read" (349): mono samples, poly, one output.
 
 CInstPolyWaveReadMono::CInstPolyWaveReadMono(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kRead, false, false) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadMono) {
   BuildCode();
 }
-std::int64_t CInstPolyWaveReadMono::LargestIndex(const CMemBuffer& b) const { return Samples(b); }
 CString CInstPolyWaveReadMono::BuildTemplate() const {
   return CString(kFloatDecls) + kSaveRegs + NullTest("end") + FloatClamp() + FloatLanes(false, 1) + kEnd;
 }
-void CInstPolyWaveReadMono::L2R_ResolveStreamType(int /*id*/, int k) {
-  if (kn::ConnIndex(k) == 1) SetInputKind(this, 1, kKindPoly);
-}
-void CInstPolyWaveReadMono::ResolveTypesAfterLoad() { L2R_ResolveStreamType(NewEventId(), 1); }
-CString CInstPolyWaveReadMono::GetName() { return "Wave Read"; }
-CString CInstPolyWaveReadMono::GetHelpText() { return "Reads one sample from a mono wave file"; }
 
-// ---------------------------------------------------------------------------
-// "Wave Read Byte" (379): the byte at a float index, as a float 0..255.
-
+// The byte at a float index, as a float 0..255.
 CInstPolyWaveReadByte::CInstPolyWaveReadByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kRead, true, false) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadByte) {
   BuildCode();
 }
-std::int64_t CInstPolyWaveReadByte::LargestIndex(const CMemBuffer& b) const { return HalfBytesOrBytes(b); }
 CString CInstPolyWaveReadByte::BuildTemplate() const {
   CString text = CString(kFloatDecls) + "float ttt=0;\r\n" + kSaveRegs + NullTest("end") + FloatClamp();
   for (int lane = 0; lane < 4; ++lane) {
@@ -263,17 +278,12 @@ CString CInstPolyWaveReadByte::BuildTemplate() const {
   }
   return text + kEnd;
 }
-CString CInstPolyWaveReadByte::GetName() { return "Wave Read Byte"; }
-CString CInstPolyWaveReadByte::GetHelpText() { return "Reads data from a mem in byte (8 bit) size chunks"; }
 
-// ---------------------------------------------------------------------------
-// "Wave Read Int" (491): the 32-bit word at an int index.
-
+// The 32-bit word at an int index.
 CInstPolyWaveReadInt::CInstPolyWaveReadInt(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kRead, true, true) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadInt) {
   BuildCode();
 }
-std::int64_t CInstPolyWaveReadInt::LargestIndex(const CMemBuffer& b) const { return FramesOrSamples(b); }
 CString CInstPolyWaveReadInt::BuildTemplate() const {
   CString text = CString(kIntDecls) + kSaveRegs + NullTest("end") + IntClamp();
   for (int lane = 0; lane < 4; ++lane) {
@@ -282,20 +292,13 @@ CString CInstPolyWaveReadInt::BuildTemplate() const {
   }
   return text + kEnd;
 }
-int CInstPolyWaveReadInt::R2L_GetInt(int /*id*/, int /*k*/) { return static_cast<std::int32_t>(m_maxIndex[0]); }
-CString CInstPolyWaveReadInt::GetName() { return "Wave Read Int"; }
-CString CInstPolyWaveReadInt::GetHelpText() { return "Reads data from a mem in int size chunks (32 bit)"; }
 
-// ---------------------------------------------------------------------------
-// "Wave Read Nibbles" (482): the byte at an int index, high nibble to out0,
-// low nibble to out1.
-
+// The byte at an int index: high nibble to out0, low nibble to out1.
 CInstPolyWaveReadNibbles::CInstPolyWaveReadNibbles(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                                    BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kRead, true, true) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadNibbles) {
   BuildCode();
 }
-std::int64_t CInstPolyWaveReadNibbles::LargestIndex(const CMemBuffer& b) const { return HalfBytesOrBytes(b); }
 CString CInstPolyWaveReadNibbles::BuildTemplate() const {
   CString text = CString(kIntDecls) + kSaveRegs + NullTest("end") + IntClamp();
   for (int lane = 0; lane < 4; ++lane) {
@@ -304,86 +307,37 @@ CString CInstPolyWaveReadNibbles::BuildTemplate() const {
   }
   return text + kEnd;
 }
-int CInstPolyWaveReadNibbles::R2L_GetInt(int /*id*/, int /*k*/) { return static_cast<std::int32_t>(m_maxIndex[0]); }
-CString CInstPolyWaveReadNibbles::GetName() { return "Wave Read Nibbles"; }
-CString CInstPolyWaveReadNibbles::GetHelpText() {
-  return "Reads data from a mem in byte (8 bit) size chunks and outpust this byte as two 4bit nibbles";
-}
 
-// ---------------------------------------------------------------------------
-// The writers: inputs pass to outputs; lane 0 is written at its index,
-// nothing above the largest.
-
-namespace {
-
-// Lane 0's float index rounded into waveindex[0]; skips to `label` when it
-// lies above the largest index in *maxIndex.
-CString WriterIndex(const CInstWaveMemBase& self) {
-  return FormatString(
-      "movaps xmm0,in1;\r\nmaxps xmm0,zero;\r\nmovaps protected,xmm0;\r\nfld protected[0];\r\nfistp "
-      "waveindex[0];\r\nmov eax,waveindex[0];\r\nmov ebx,eax;\r\nmov eax,%d;\r\nmov eax,[eax];\r\ncmp "
-      "ebx,eax;\r\njg end;",
-      kn::CodeAddress(&self.m_nMaxIndex));
-}
-
-}  // namespace
-
+// The writers pass their inputs through always and write lane 0 only,
+// never above the largest index.
 CInstMonoWaveWrite::CInstMonoWaveWrite(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kWrite, false, false) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kWrite) {
   BuildCode();
 }
-std::int64_t CInstMonoWaveWrite::LargestIndex(const CMemBuffer& b) const { return Frames(b); }
 CString CInstMonoWaveWrite::BuildTemplate() const {
   return CString(kFloatDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\nmovaps xmm1,in3;\r\nmovaps out1,xmm1;\r\n" +
-         kSaveRegs + NullTest("end") + WriterIndex(*this) + LaneAddress(0, 3) +
+         kSaveRegs + NullTest("end") + WriterIndex() + LaneAddress(0, 3) +
          "fld in2[0];\r\nfstp [eax];\r\nadd eax,4;\r\nfld in3[0];\r\nfstp [eax];\r\n" + kEnd;
 }
-void CInstMonoWaveWrite::L2R_ResolveStreamType(int /*id*/, int k) {
-  if (kn::ConnIndex(k) > 0) SetInputKind(this, kn::ConnIndex(k), kKindMono);
-}
-void CInstMonoWaveWrite::ResolveTypesAfterLoad() {
-  for (int k = 1; k <= 3; ++k) L2R_ResolveStreamType(NewEventId(), k);
-}
-CString CInstMonoWaveWrite::GetName() { return "Wave Write"; }
-CString CInstMonoWaveWrite::GetHelpText() { return "Writes a value to memory in a specified location"; }
 
 CInstMonoWaveWrite1::CInstMonoWaveWrite1(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kWrite, false, false) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kWrite1) {
   BuildCode();
 }
-std::int64_t CInstMonoWaveWrite1::LargestIndex(const CMemBuffer& b) const { return Samples(b); }
 CString CInstMonoWaveWrite1::BuildTemplate() const {
   return CString(kFloatDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + NullTest("end") +
-         WriterIndex(*this) + LaneAddress(0, 2) + "fld in2[0];\r\nfstp [eax];\r\n" + kEnd;
+         WriterIndex() + LaneAddress(0, 2) + "fld in2[0];\r\nfstp [eax];\r\n" + kEnd;
 }
-void CInstMonoWaveWrite1::L2R_ResolveStreamType(int /*id*/, int k) {
-  if (kn::ConnIndex(k) > 0) SetInputKind(this, kn::ConnIndex(k), kKindMono);
-}
-void CInstMonoWaveWrite1::ResolveTypesAfterLoad() {
-  for (int k = 1; k <= 2; ++k) L2R_ResolveStreamType(NewEventId(), k);
-}
-CString CInstMonoWaveWrite1::GetName() { return "Wave Write"; }
-CString CInstMonoWaveWrite1::GetHelpText() { return "Writes a value to memory in a specified location"; }
 
-// "Wave Write Byte" (377): stores the low byte of lane 0 of input 2 as one
-// byte, leaving its neighbours alone.
+// Stores the low byte of lane 0 of input 2 as one byte, leaving its
+// neighbours alone.
 CInstMonoWaveWriteByte::CInstMonoWaveWriteByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, Family::kWriteByte, false, true) {
+    : CInstWaveMemBase(synth, parent, symbol, x, y, kWriteByte) {
   BuildCode();
 }
-std::int64_t CInstMonoWaveWriteByte::LargestIndex(const CMemBuffer& b) const { return std::int64_t{b.m_nSize} - 1; }
 CString CInstMonoWaveWriteByte::BuildTemplate() const {
-  return CString(kIntDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + NullTest("end") +
-         IntClamp() +
+  return CString(kIntDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + NullTest("end") + IntClamp() +
          FormatString("mov eax,waveindex[0];\r\nmov ebx,eax;\r\nmov eax,%d;\r\nmov eax,[eax];\r\ncmp ebx,eax;\r\njg end;",
                       kn::CodeAddress(&m_nMaxIndex)) +
          LaneAddress(0, 0) + "mov ebx,in2[0];\r\nmov byte [eax],bl;\r\n" + kEnd;
-}
-void CInstMonoWaveWriteByte::ResolveTypesAfterLoad() {
-  for (int k = 1; k <= 2; ++k) L2R_ResolveStreamType(NewEventId(), k);
-}
-int CInstMonoWaveWriteByte::R2L_GetInt(int /*id*/, int /*k*/) { return static_cast<std::int32_t>(m_maxIndex[0]); }
-CString CInstMonoWaveWriteByte::GetName() { return "Wave Write Byte"; }
-CString CInstMonoWaveWriteByte::GetHelpText() {
-  return "Writes a float value as a byte (8 bit) value to memory in a specified location";
 }

@@ -31,6 +31,19 @@
 
 class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
  public:
+  enum class Family { kRead, kWrite, kWriteByte };
+  // What sets the members apart, besides their code.
+  struct Spec {
+    const char* name;
+    const char* help;
+    Family family;
+    bool channelAdaptive;  // the code follows the bound buffer's channel count
+    bool intIndex;         // the largest index is an int (else a float)
+    std::int64_t (*largestIndex)(const CMemBuffer& buffer);  // below 0: not one element
+    int resolveKind;       // the kind L2R_ResolveStreamType gives its inputs (0: the CInst default)
+    int resolveInputs;     // InitAfterLoad first resolves inputs 1 to this one
+  };
+
   ~CInstWaveMemBase() override;
 
   // Binds the buffer of input 0 (see the .cpp for the steps).
@@ -42,29 +55,26 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   void Deactivate() override;
   void InLinksChanged(int k) override;
   void L2R_TriggerId(int id, int k) override;
+  void L2R_ResolveStreamType(int id, int k) override;
   float R2L_GetFloat(int id, int k) override;
+  int R2L_GetInt(int id, int k) override;
   void ReleaseMemReference(CMemBuffer* buffer) override;
+  CString GetName() override { return m_spec.name; }
+  CString GetHelpText() override { return m_spec.help; }
 
   // Read by the compiled code every frame; written under the audio lock.
-  std::uint32_t m_pData = 0;                    // 32-bit address of the bytes, 0 when unbound
-  int m_nSize = 0;                              // bytes
+  std::uint32_t m_pData = 0;                     // 32-bit address of the bytes, 0 when unbound
+  int m_nSize = 0;                               // bytes
   alignas(16) std::uint32_t m_maxIndex[4] = {};  // largest index, float or int bits, all lanes
-  int m_nMaxIndex = 0;                          // writers: the largest index as an int
-  CMemBuffer* m_pMem = nullptr;                 // borrowed; joined while bound
-  int m_nChannels = 1;                          // channel-adaptive members: what the code is built for
+  int m_nMaxIndex = 0;                           // writers: the largest index as an int
+  CMemBuffer* m_pMem = nullptr;                  // borrowed; joined while bound
+  int m_nChannels = 1;                           // channel-adaptive members: what the code is built for
 
  protected:
-  enum class Family { kRead, kWrite, kWriteByte };
-  CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, Family family,
-                   bool channelAdaptive, bool intIndex);
+  CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Spec& spec);
 
-  // The largest valid index into the buffer (below 0: not one element).
-  virtual std::int64_t LargestIndex(const CMemBuffer& buffer) const = 0;
   // The template for m_nChannels.
   virtual CString BuildTemplate() const = 0;
-  // The inputs whose stream kind InitAfterLoad settles first (first, last;
-  // none when first > last).
-  virtual void ResolveTypesAfterLoad() {}
   // Builds and compiles the template; the derived constructors call it.
   void BuildCode();
 
@@ -74,132 +84,95 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   CString FloatClamp() const;       // into waveindex, float index
   CString IntClamp() const;         // into waveindex, int index
   CString LaneAddress(int lane, int shift) const;  // eax = bytes + (waveindex[lane] << shift)
-  // Per lane, the float there: to out0 (one output), to both outputs (mono
-  // form) or the frame's halves to out0 and out1 (stereo form).
+  // Per lane, the float at its address (stereo: a frame).
   CString FloatLanes(bool stereo, int outputs) const;
+  // Lane 0's float index into waveindex[0]; to "end" when above the largest.
+  CString WriterIndex() const;
 
-  const Family m_family;
-  const bool m_bChannelAdaptive;
-  const bool m_bIntIndex;
+  const Spec& m_spec;
 
  private:
   void Release(bool fromBuffer);
   void SetLargestIndex(std::int64_t largest);
 };
 
-class CInstPolyWaveRead2 : public CInstWaveMemBase {
+class CInstPolyWaveRead2 final : public CInstWaveMemBase {
  public:
   CInstPolyWaveRead2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
 };
 
-class CInstPolyWaveRead : public CInstWaveMemBase {
+class CInstPolyWaveRead final : public CInstWaveMemBase {
  public:
   CInstPolyWaveRead(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void L2R_ResolveStreamType(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
-  void ResolveTypesAfterLoad() override;
 };
 
-class CInstPolyWaveReadMono : public CInstWaveMemBase {
+class CInstPolyWaveReadMono final : public CInstWaveMemBase {
  public:
   CInstPolyWaveReadMono(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void L2R_ResolveStreamType(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
-  void ResolveTypesAfterLoad() override;
 };
 
-class CInstPolyWaveReadByte : public CInstWaveMemBase {
+class CInstPolyWaveReadByte final : public CInstWaveMemBase {
  public:
   CInstPolyWaveReadByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
 };
 
-class CInstPolyWaveReadInt : public CInstWaveMemBase {
+class CInstPolyWaveReadInt final : public CInstWaveMemBase {
  public:
   CInstPolyWaveReadInt(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  int R2L_GetInt(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
 };
 
-class CInstPolyWaveReadNibbles : public CInstWaveMemBase {
+class CInstPolyWaveReadNibbles final : public CInstWaveMemBase {
  public:
   CInstPolyWaveReadNibbles(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  int R2L_GetInt(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
 };
 
-class CInstMonoWaveWrite : public CInstWaveMemBase {
+class CInstMonoWaveWrite final : public CInstWaveMemBase {
  public:
   CInstMonoWaveWrite(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void L2R_ResolveStreamType(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
-  void ResolveTypesAfterLoad() override;
 };
 
-class CInstMonoWaveWrite1 : public CInstWaveMemBase {
+class CInstMonoWaveWrite1 final : public CInstWaveMemBase {
  public:
   CInstMonoWaveWrite1(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  void L2R_ResolveStreamType(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
-  void ResolveTypesAfterLoad() override;
 };
 
-class CInstMonoWaveWriteByte : public CInstWaveMemBase {
+class CInstMonoWaveWriteByte final : public CInstWaveMemBase {
  public:
   CInstMonoWaveWriteByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-  float R2L_GetFloat(int, int) override { return 0.0f; }
-  int R2L_GetInt(int id, int k) override;
-  CString GetName() override;
-  CString GetHelpText() override;
 
  protected:
-  std::int64_t LargestIndex(const CMemBuffer& buffer) const override;
   CString BuildTemplate() const override;
-  void ResolveTypesAfterLoad() override;
 };
 
 namespace kn {
+
+// After "fld [eax];" of a lane: the float to out0 (one output), to out0 and
+// out1 (mono form), or the frame's halves to out0 and out1 (stereo form).
+CString FloatLaneOutputs(int lane, bool stereo, int outputs);
 
 // The largest float not above the index: a float index clamped to it never
 // reaches past the last element, however large the buffer.
