@@ -18,5 +18,9 @@ bool CanConvertWaveSamples(const WaveSampleFormat& format);
 // Converts `count` samples of `bytes` (count × bits / 8 bytes) into `out`;
 // false, with nothing written, for a format it does not read.
 bool ConvertWaveSamples(const WaveSampleFormat& format, const BYTE* bytes, std::size_t count, float* out);
+// The same in place: `block` holds room for `count` floats, and the samples'
+// bytes fill its end; they become the floats, in order. Widths of up to 32
+// bits; false, with nothing changed, for others.
+bool ConvertWaveSamplesInPlace(const WaveSampleFormat& format, BYTE* block, std::size_t count);
 
 }  // namespace kn

@@ -108,11 +108,12 @@ void BM_WaveFileLoad(benchmark::State& state) {
 BENCHMARK(BM_WaveFileLoad)->Unit(benchmark::kMillisecond);
 
 // The plain loop: stdio read of the data into a block, then one pass that
-// converts each 24-bit sample.
+// converts each 24-bit sample into a new buffer of floats (each load makes
+// a buffer of its own, as "Wave File" does).
 void BM_PlainReadAndConvert(benchmark::State& state) {
   const std::string& path = File().Path();
-  std::unique_ptr<float[]> floats(new float[kDataBytes / 3]);
   for (auto _ : state) {
+    std::unique_ptr<float[]> floats(new float[kDataBytes / 3]);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::fseek(f, kDataOffset, SEEK_SET);
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[kDataBytes]);

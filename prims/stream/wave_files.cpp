@@ -63,18 +63,20 @@ void CInstWaveFileMem::Load(int id) {
     m_pWaveFile->Close();
     return;
   }
-  const DWORD size = m_pWaveFile->GetSize();
-  const std::int64_t floats = size / (format.bits / 8);
+  // The samples are read into the end of the new floats and converted there.
+  const std::int64_t width = format.bits / 8;
+  const std::int64_t floats = m_pWaveFile->GetSize() / width;
   BYTE* bytes = kn::AllocMemBytes(floats * 4, "Wave File");
-  std::unique_ptr<BYTE[]> data = floats > 0 && bytes == nullptr ? nullptr : ReadData(*m_pWaveFile, size);
-  if (data == nullptr) {  // too large, or the file gave less than it announced
-    kn::FreeMemBytes(bytes);
+  UINT read = 0;
+  const auto size = static_cast<UINT>(floats * width);
+  if ((floats > 0 && bytes == nullptr) || m_pWaveFile->Rewind() != S_OK ||
+      (bytes && m_pWaveFile->Read(bytes + floats * (4 - width), size, &read) != S_OK) || read != size) {
+    kn::FreeMemBytes(bytes);  // too large, or the file gave less than it announced
     SetStatus(kBadFile);
     m_pWaveFile->Close();
     return;
   }
-  if (bytes) kn::ConvertWaveSamples(format, data.get(), static_cast<std::size_t>(floats), reinterpret_cast<float*>(bytes));
-  data.reset();
+  if (bytes) kn::ConvertWaveSamplesInPlace(format, bytes, static_cast<std::size_t>(floats));
   m_nRate = format.rate;
   m_nChannels = format.channels;
   m_nFloats = static_cast<int>(floats);

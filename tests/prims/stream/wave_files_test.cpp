@@ -47,6 +47,22 @@ class WaveFiles : public WaveFixture {
     m_pStatus = Listen(wave, 4);
     return wave;
   }
+  // "Wave File Array" with sources on its count, index, path and mono
+  // inputs (a path source made before is shared), resized to `slots`.
+  CInstWaveFileMemArray* Array(int slots) {
+    auto* array = MakeAs<CInstWaveFileMemArray>(364);
+    m_pCount = ValueOf(kKindInt);
+    m_pIndex = ValueOf(kKindInt);
+    m_pMono = ValueOf(kKindBoolean);
+    if (m_pPath == nullptr) m_pPath = ValueOf(kKindString);
+    m_runner.Link(m_pCount, 0, array, 0);
+    m_runner.Link(m_pIndex, 0, array, 3);
+    m_runner.Link(m_pPath, 0, array, 4);
+    m_runner.Link(m_pMono, 0, array, 6);
+    m_pCount->m_nValue = slots;
+    Trigger(array, 1);
+    return array;
+  }
   void Load(CInst* wave, const std::string& path, int loadInput) {
     m_pPath->m_sValue = path.c_str();
     Trigger(wave, loadInput);
@@ -54,6 +70,9 @@ class WaveFiles : public WaveFixture {
 
   TempFolder m_folder;
   kn::test::Values* m_pPath = nullptr;
+  kn::test::Values* m_pCount = nullptr;
+  kn::test::Values* m_pIndex = nullptr;
+  kn::test::Values* m_pMono = nullptr;
   Listener* m_pMemSent = nullptr;
   Listener* m_pStatus = nullptr;
 };
@@ -109,6 +128,33 @@ TEST_F(WaveFiles, TruncatedFileLoadsTheSamplesPresent) {
   EXPECT_EQ(FloatsOf(wave->m_mem.m_pBuffer), (std::vector<float>{100 / 32767.0f, 200 / 32767.0f}));
 }
 
+// Long files convert in place in pieces: every sample arrives, at both ends
+// and across the pieces.
+TEST_F(WaveFiles, LongFilesConvertEverySample) {
+  auto* wave = WaveFile();
+  for (int width : {2, 3}) {
+    SCOPED_TRACE(width);
+    const int n = 100003;
+    std::string data;
+    std::vector<float> expected;
+    for (int i = 0; i < n; ++i) {
+      const int v = (i * 7919) % 60001 - 30000;
+      if (width == 2) {
+        data += Le16(v);
+        expected.push_back(static_cast<float>(v) / 32767.0f);
+      } else {
+        data += Le24s({v * 256 + i % 256});
+        expected.push_back(static_cast<float>(v * 256 + i % 256) / 8388608.0f);
+      }
+    }
+    const std::string path = m_folder / "long.wav";
+    WriteBytes(path, PcmWave(1, 44100, 8 * width, data));
+    Load(wave, path, 1);
+    ASSERT_EQ(AskInt(wave, 4), CInstWaveFileMem::kLoaded);
+    EXPECT_EQ(FloatsOf(wave->m_mem.m_pBuffer), expected);
+  }
+}
+
 TEST_F(WaveFiles, WaveFileStoresItsSamples) {
   auto* wave = WaveFile();
   Load(wave, Wave("m16.wav", Le16s({32767, 0}), {"signed", 16}, 2, 48000), 1);
@@ -146,12 +192,7 @@ TEST_F(WaveFiles, PathsResolveAgainstTheBaseFolder) {
   Load(wave, relative, 1);
   EXPECT_EQ(AskInt(wave, 4), CInstWaveFileMem::kLoaded);
 
-  auto* array = MakeAs<CInstWaveFileMemArray>(364);
-  kn::test::Values* count = ValueOf(kKindInt);
-  count->m_nValue = 1;
-  m_runner.Link(count, 0, array, 0);
-  m_runner.Link(m_pPath, 0, array, 4);
-  Trigger(array, 1);
+  auto* array = Array(1);
   Load(array, sub + ".wav", 5);
   EXPECT_NE(array->m_buffers[0], nullptr);
 
@@ -164,17 +205,9 @@ TEST_F(WaveFiles, PathsResolveAgainstTheBaseFolder) {
 }
 
 TEST_F(WaveFiles, ArrayMixesFilesToItsChannelCount) {
-  auto* array = MakeAs<CInstWaveFileMemArray>(364);
-  kn::test::Values* count = ValueOf(kKindInt);
-  kn::test::Values* index = ValueOf(kKindInt);
-  kn::test::Values* mono = ValueOf(kKindBoolean);
-  m_pPath = ValueOf(kKindString);
-  m_runner.Link(count, 0, array, 0);
-  m_runner.Link(index, 0, array, 3);
-  m_runner.Link(m_pPath, 0, array, 4);
-  m_runner.Link(mono, 0, array, 6);
-  count->m_nValue = 3;
-  Trigger(array, 1);
+  auto* array = Array(3);
+  kn::test::Values* index = m_pIndex;
+  kn::test::Values* mono = m_pMono;
   ASSERT_EQ(array->m_buffers.size(), 3u);
   EXPECT_EQ(array->R2L_GetString(NewId(), 0, nullptr),
             "3 Waves\r\nindex\tbytes\tsamples\tchannels\trate\r\n0\t\t<empty>\r\n1\t\t<empty>\r\n2\t\t<empty>\r\n");
@@ -220,15 +253,9 @@ TEST_F(WaveFiles, ArrayMixesFilesToItsChannelCount) {
 // Resizing down releases the readers of the slots that go; a negative count
 // changes nothing; Del empties one slot.
 TEST_F(WaveFiles, ArrayResizeAndDelete) {
-  auto* array = MakeAs<CInstWaveFileMemArray>(364);
-  kn::test::Values* count = ValueOf(kKindInt);
-  kn::test::Values* index = ValueOf(kKindInt);
-  m_pPath = ValueOf(kKindString);
-  m_runner.Link(count, 0, array, 0);
-  m_runner.Link(index, 0, array, 3);
-  m_runner.Link(m_pPath, 0, array, 4);
-  count->m_nValue = 4;
-  Trigger(array, 1);
+  auto* array = Array(4);
+  kn::test::Values* count = m_pCount;
+  kn::test::Values* index = m_pIndex;
   const std::string path = Wave("s.wav", Le16s({1, 2, 3, 4}), {"signed", 16}, 2);
   std::vector<CMemBuffer*> loaded;
   for (int i = 0; i < 4; ++i) {
@@ -267,13 +294,7 @@ TEST_F(WaveFiles, ArrayResizeAndDelete) {
 }
 
 TEST_F(WaveFiles, ArrayStoredFormsOfEveryVersion) {
-  auto* array = MakeAs<CInstWaveFileMemArray>(364);
-  kn::test::Values* count = ValueOf(kKindInt);
-  m_pPath = ValueOf(kKindString);
-  m_runner.Link(count, 0, array, 0);
-  m_runner.Link(m_pPath, 0, array, 4);
-  count->m_nValue = 2;
-  Trigger(array, 1);
+  auto* array = Array(2);
   Load(array, Wave("s.wav", Le16s({32767, 0}), {"signed", 16}, 2, 8000), 5);
   const std::vector<BYTE> saved = SavedData(array);
   auto* back = MakeAs<CInstWaveFileMemArray>(364);
