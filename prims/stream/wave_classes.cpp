@@ -4,6 +4,7 @@
 #include "modules/inst_custom.h"
 #include "prims/stream/mem_arrays.h"
 #include "prims/stream/mem_buffers.h"
+#include "prims/stream/mipmaps.h"
 #include "prims/stream/wave_array_readers.h"
 #include "prims/stream/wave_files.h"
 #include "prims/stream/wave_readers.h"
@@ -42,6 +43,7 @@ void RegisterWaveClasses() {
   RegisterComponentClass(156, &CreateComponentOf<CInstWaveFile>);
   // Wavetables.
   RegisterComponentClass(445, &CreateComponentOf<CInstWavetableFileMem>);
+  RegisterComponentClass(448, &CreateComponentOf<CInstMemToMipmap>);
 }
 
 }  // namespace kn
