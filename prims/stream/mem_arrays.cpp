@@ -2,20 +2,11 @@
 
 #include <cstdint>
 
+using kn::mem::DestroyRecords;
 using kn::mem::InInt;
 using kn::mem::InMem;
 using kn::mem::InMemArray;
 using kn::mem::Send;
-
-namespace {
-
-void DestroyRecords(kn::MemBufferVector& records) {
-  kn::MemBufferVector doomed;
-  doomed.swap(records);
-  for (CMemBuffer* record : doomed) delete record;
-}
-
-}  // namespace
 
 CString kn::MemArrayListing(const MemBufferVector& array) {
   CString text = FormatString("n waves=%d\r\n", static_cast<int>(array.size()));

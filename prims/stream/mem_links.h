@@ -48,6 +48,13 @@ inline void Send(CInst* c, int out, int id) {
   if (CInstOutput* o = c->OutputAt(out)) o->L2R_TriggerId(id, 0);
 }
 
+// Destroys every record of the array (releasing their users) and empties it.
+inline void DestroyRecords(kn::MemBufferVector& records) {
+  kn::MemBufferVector doomed;
+  doomed.swap(records);
+  for (CMemBuffer* record : doomed) delete record;
+}
+
 // A buffer record and the bytes it owns. Both are changed on the
 // user-interface thread; the fields are set under the audio lock.
 struct OwnedMem {

@@ -11,17 +11,12 @@
 
 using kn::mem::InBool;
 using kn::mem::InFloat;
+using kn::mem::DestroyRecords;
 using kn::mem::InInt;
 using kn::mem::InMem;
 using kn::mem::Send;
 
 namespace {
-
-void DestroyRecords(kn::MemBufferVector& records) {
-  kn::MemBufferVector doomed;
-  doomed.swap(records);
-  for (CMemBuffer* record : doomed) delete record;
-}
 
 // Two one-pole low-pass filters in series per stack step, over the whole
 // block in one run (the state goes on from wave to wave).
