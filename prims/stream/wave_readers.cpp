@@ -41,7 +41,7 @@ CInstWaveMemBase::~CInstWaveMemBase() {
 }
 
 void CInstWaveMemBase::BuildCode() {
-  m_sCode = BuildTemplate();
+  m_sCode = m_spec.buildTemplate(*this);
   Recompile();
 }
 
@@ -210,134 +210,94 @@ std::int64_t HalfBytesOrBytes(const CMemBuffer& b) {
 }
 std::int64_t Bytes(const CMemBuffer& b) { return std::int64_t{b.m_nSize} - 1; }
 
-using Family = CInstWaveMemBase::Family;
-using Spec = CInstWaveMemBase::Spec;
-const Spec kRead2 = {"Wave Read",
-                     "Reads samples from a wave and sends them to the left and right channels. If the supplied wave "
-                     "is mono the same sample is sent to each channel.",
-                     Family::kRead, true, false, &FramesOrSamples, 0, 0};
-const Spec kRead = {"Wave Read", "Reads two samples for left and right channels from a stereo wave file",
-                    Family::kRead, false, false, &Frames, kKindPoly, 1};
-const Spec kReadMono = {"Wave Read", "Reads one sample from a mono wave file", Family::kRead, false, false,
-                        &Samples, kKindPoly, 1};
-const Spec kReadByte = {"Wave Read Byte", "Reads data from a mem in byte (8 bit) size chunks", Family::kRead, true,
-                        false, &HalfBytesOrBytes, 0, 0};
-const Spec kReadInt = {"Wave Read Int", "Reads data from a mem in int size chunks (32 bit)", Family::kRead, true,
-                       true, &FramesOrSamples, 0, 0};
-const Spec kReadNibbles = {"Wave Read Nibbles",
-                           "Reads data from a mem in byte (8 bit) size chunks and outpust this byte as two 4bit "
-                           "nibbles",
-                           Family::kRead, true, true, &HalfBytesOrBytes, 0, 0};
-const Spec kWrite = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false, false,
-                     &Frames, kKindMono, 3};
-const Spec kWrite1 = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false, false,
-                      &Samples, kKindMono, 2};
-const Spec kWriteByte = {"Wave Write Byte",
-                         "Writes a float value as a byte (8 bit) value to memory in a specified location",
-                         Family::kWriteByte, false, true, &Bytes, 0, 2};
+// The members' code.
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// The members: their specs and their code.
-
-CInstPolyWaveRead2::CInstPolyWaveRead2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kRead2) {
-  BuildCode();
+CString Read2Code(const CInstWaveMemBase& m) {
+  return CString(kFloatDecls) + kSaveRegs + m.NullTest("end") + m.FloatClamp() + m.FloatLanes(m.m_nChannels == 2, 2) +
+         kEnd;
 }
-CString CInstPolyWaveRead2::BuildTemplate() const {
-  return CString(kFloatDecls) + kSaveRegs + NullTest("end") + FloatClamp() + FloatLanes(m_nChannels == 2, 2) + kEnd;
+CString ReadCode(const CInstWaveMemBase& m) {
+  return CString(kFloatDecls) + kSaveRegs + m.NullTest("end") + m.FloatClamp() + m.FloatLanes(true, 2) + kEnd;
 }
-
-CInstPolyWaveRead::CInstPolyWaveRead(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kRead) {
-  BuildCode();
+CString ReadMonoCode(const CInstWaveMemBase& m) {
+  return CString(kFloatDecls) + kSaveRegs + m.NullTest("end") + m.FloatClamp() + m.FloatLanes(false, 1) + kEnd;
 }
-CString CInstPolyWaveRead::BuildTemplate() const {
-  return CString(kFloatDecls) + kSaveRegs + NullTest("end") + FloatClamp() + FloatLanes(true, 2) + kEnd;
-}
-
-CInstPolyWaveReadMono::CInstPolyWaveReadMono(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadMono) {
-  BuildCode();
-}
-CString CInstPolyWaveReadMono::BuildTemplate() const {
-  return CString(kFloatDecls) + kSaveRegs + NullTest("end") + FloatClamp() + FloatLanes(false, 1) + kEnd;
-}
-
 // The byte at a float index, as a float 0..255.
-CInstPolyWaveReadByte::CInstPolyWaveReadByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadByte) {
-  BuildCode();
-}
-CString CInstPolyWaveReadByte::BuildTemplate() const {
-  CString text = CString(kFloatDecls) + "float ttt=0;\r\n" + kSaveRegs + NullTest("end") + FloatClamp();
+CString ReadByteCode(const CInstWaveMemBase& m) {
+  CString text = CString(kFloatDecls) + "float ttt=0;\r\n" + kSaveRegs + m.NullTest("end") + m.FloatClamp();
   for (int lane = 0; lane < 4; ++lane) {
-    text += LaneAddress(lane, 0) + "movzx eax,byte [eax];\r\n";
+    text += m.LaneAddress(lane, 0) + "movzx eax,byte [eax];\r\n";
     text.AppendFormat("mov ttt[%d],eax;\r\nfild ttt[%d];\r\nfstp out0[%d];\r\n", lane, lane, lane);
   }
   return text + kEnd;
 }
-
 // The 32-bit word at an int index.
-CInstPolyWaveReadInt::CInstPolyWaveReadInt(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadInt) {
-  BuildCode();
-}
-CString CInstPolyWaveReadInt::BuildTemplate() const {
-  CString text = CString(kIntDecls) + kSaveRegs + NullTest("end") + IntClamp();
+CString ReadIntCode(const CInstWaveMemBase& m) {
+  CString text = CString(kIntDecls) + kSaveRegs + m.NullTest("end") + m.IntClamp();
   for (int lane = 0; lane < 4; ++lane) {
-    text += LaneAddress(lane, 2) + "mov eax,[eax];\r\n";
+    text += m.LaneAddress(lane, 2) + "mov eax,[eax];\r\n";
     text.AppendFormat("mov out0[%d],eax;\r\n", lane);
   }
   return text + kEnd;
 }
-
 // The byte at an int index: high nibble to out0, low nibble to out1.
-CInstPolyWaveReadNibbles::CInstPolyWaveReadNibbles(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
-                                                   BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kReadNibbles) {
-  BuildCode();
-}
-CString CInstPolyWaveReadNibbles::BuildTemplate() const {
-  CString text = CString(kIntDecls) + kSaveRegs + NullTest("end") + IntClamp();
+CString ReadNibblesCode(const CInstWaveMemBase& m) {
+  CString text = CString(kIntDecls) + kSaveRegs + m.NullTest("end") + m.IntClamp();
   for (int lane = 0; lane < 4; ++lane) {
-    text += LaneAddress(lane, 0) + "movzx eax,byte [eax];\r\npush eax;\r\nshr eax,4;\r\n";
+    text += m.LaneAddress(lane, 0) + "movzx eax,byte [eax];\r\npush eax;\r\nshr eax,4;\r\n";
     text.AppendFormat("mov out0[%d],eax;\r\npop eax;\r\nand eax,15;\r\nmov out1[%d],eax;\r\n", lane, lane);
   }
   return text + kEnd;
 }
-
 // The writers pass their inputs through always and write lane 0 only,
 // never above the largest index.
-CInstMonoWaveWrite::CInstMonoWaveWrite(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kWrite) {
-  BuildCode();
-}
-CString CInstMonoWaveWrite::BuildTemplate() const {
+CString WriteCode(const CInstWaveMemBase& m) {
   return CString(kFloatDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\nmovaps xmm1,in3;\r\nmovaps out1,xmm1;\r\n" +
-         kSaveRegs + NullTest("end") + WriterIndex() + LaneAddress(0, 3) +
+         kSaveRegs + m.NullTest("end") + m.WriterIndex() + m.LaneAddress(0, 3) +
          "fld in2[0];\r\nfstp [eax];\r\nadd eax,4;\r\nfld in3[0];\r\nfstp [eax];\r\n" + kEnd;
 }
-
-CInstMonoWaveWrite1::CInstMonoWaveWrite1(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kWrite1) {
-  BuildCode();
+CString Write1Code(const CInstWaveMemBase& m) {
+  return CString(kFloatDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + m.NullTest("end") +
+         m.WriterIndex() + m.LaneAddress(0, 2) + "fld in2[0];\r\nfstp [eax];\r\n" + kEnd;
 }
-CString CInstMonoWaveWrite1::BuildTemplate() const {
-  return CString(kFloatDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + NullTest("end") +
-         WriterIndex() + LaneAddress(0, 2) + "fld in2[0];\r\nfstp [eax];\r\n" + kEnd;
-}
-
 // Stores the low byte of lane 0 of input 2 as one byte, leaving its
 // neighbours alone.
-CInstMonoWaveWriteByte::CInstMonoWaveWriteByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-    : CInstWaveMemBase(synth, parent, symbol, x, y, kWriteByte) {
-  BuildCode();
-}
-CString CInstMonoWaveWriteByte::BuildTemplate() const {
-  return CString(kIntDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + NullTest("end") + IntClamp() +
+CString WriteByteCode(const CInstWaveMemBase& m) {
+  return CString(kIntDecls) + "movaps xmm0,in2;\r\nmovaps out0,xmm0;\r\n" + kSaveRegs + m.NullTest("end") +
+         m.IntClamp() +
          FormatString("mov eax,waveindex[0];\r\nmov ebx,eax;\r\nmov eax,%d;\r\nmov eax,[eax];\r\ncmp ebx,eax;\r\njg end;",
-                      kn::CodeAddress(&m_nMaxIndex)) +
-         LaneAddress(0, 0) + "mov ebx,in2[0];\r\nmov byte [eax],bl;\r\n" + kEnd;
+                      kn::CodeAddress(&m.m_nMaxIndex)) +
+         m.LaneAddress(0, 0) + "mov ebx,in2[0];\r\nmov byte [eax],bl;\r\n" + kEnd;
 }
+
+}  // namespace
+
+namespace kn::wave_specs {
+
+using Family = CInstWaveMemBase::Family;
+using Spec = CInstWaveMemBase::Spec;
+extern const Spec kRead2 = {"Wave Read",
+                            "Reads samples from a wave and sends them to the left and right channels. If the supplied "
+                            "wave is mono the same sample is sent to each channel.",
+                            Family::kRead, true, false, &FramesOrSamples, 0, 0, &Read2Code};
+extern const Spec kRead = {"Wave Read", "Reads two samples for left and right channels from a stereo wave file",
+                           Family::kRead, false, false, &Frames, kKindPoly, 1, &ReadCode};
+extern const Spec kReadMono = {"Wave Read", "Reads one sample from a mono wave file", Family::kRead, false, false,
+                               &Samples, kKindPoly, 1, &ReadMonoCode};
+extern const Spec kReadByte = {"Wave Read Byte", "Reads data from a mem in byte (8 bit) size chunks", Family::kRead,
+                               true, false, &HalfBytesOrBytes, 0, 0, &ReadByteCode};
+extern const Spec kReadInt = {"Wave Read Int", "Reads data from a mem in int size chunks (32 bit)", Family::kRead,
+                              true, true, &FramesOrSamples, 0, 0, &ReadIntCode};
+extern const Spec kReadNibbles = {"Wave Read Nibbles",
+                                  "Reads data from a mem in byte (8 bit) size chunks and outpust this byte as two "
+                                  "4bit nibbles",
+                                  Family::kRead, true, true, &HalfBytesOrBytes, 0, 0, &ReadNibblesCode};
+extern const Spec kWrite = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false,
+                            false, &Frames, kKindMono, 3, &WriteCode};
+extern const Spec kWrite1 = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false,
+                             false, &Samples, kKindMono, 2, &Write1Code};
+extern const Spec kWriteByte = {"Wave Write Byte",
+                                "Writes a float value as a byte (8 bit) value to memory in a specified location",
+                                Family::kWriteByte, false, true, &Bytes, 0, 2, &WriteByteCode};
+
+}  // namespace kn::wave_specs

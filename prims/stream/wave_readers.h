@@ -42,6 +42,7 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
     std::int64_t (*largestIndex)(const CMemBuffer& buffer);  // below 0: not one element
     int resolveKind;       // the kind L2R_ResolveStreamType gives its inputs (0: the CInst default)
     int resolveInputs;     // InitAfterLoad first resolves inputs 1 to this one
+    CString (*buildTemplate)(const CInstWaveMemBase& self);  // the code for self.m_nChannels
   };
 
   ~CInstWaveMemBase() override;
@@ -70,14 +71,6 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   CMemBuffer* m_pMem = nullptr;                  // borrowed; joined while bound
   int m_nChannels = 1;                           // channel-adaptive members: what the code is built for
 
- protected:
-  CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Spec& spec);
-
-  // The template for m_nChannels.
-  virtual CString BuildTemplate() const = 0;
-  // Builds and compiles the template; the derived constructors call it.
-  void BuildCode();
-
   // Parts of the templates.
   CString DataAddress() const;      // "mov eax,<&m_pData>;"
   CString NullTest(const char* label) const;
@@ -89,6 +82,11 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   // Lane 0's float index into waveindex[0]; to "end" when above the largest.
   CString WriterIndex() const;
 
+ protected:
+  CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Spec& spec);
+  // Builds and compiles the template; the members' constructors call it.
+  void BuildCode();
+
   const Spec& m_spec;
 
  private:
@@ -96,77 +94,30 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   void SetLargestIndex(std::int64_t largest);
 };
 
-class CInstPolyWaveRead2 final : public CInstWaveMemBase {
+// A member: the base with its spec.
+template <const CInstWaveMemBase::Spec& S>
+class CInstWaveMember final : public CInstWaveMemBase {
  public:
-  CInstPolyWaveRead2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
+  CInstWaveMember(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : CInstWaveMemBase(synth, parent, symbol, x, y, S) {
+    BuildCode();
+  }
 };
 
-class CInstPolyWaveRead final : public CInstWaveMemBase {
- public:
-  CInstPolyWaveRead(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
+namespace kn::wave_specs {
+extern const CInstWaveMemBase::Spec kRead2, kRead, kReadMono, kReadByte, kReadInt, kReadNibbles, kWrite, kWrite1,
+    kWriteByte;
+}  // namespace kn::wave_specs
 
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstPolyWaveReadMono final : public CInstWaveMemBase {
- public:
-  CInstPolyWaveReadMono(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstPolyWaveReadByte final : public CInstWaveMemBase {
- public:
-  CInstPolyWaveReadByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstPolyWaveReadInt final : public CInstWaveMemBase {
- public:
-  CInstPolyWaveReadInt(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstPolyWaveReadNibbles final : public CInstWaveMemBase {
- public:
-  CInstPolyWaveReadNibbles(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstMonoWaveWrite final : public CInstWaveMemBase {
- public:
-  CInstMonoWaveWrite(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstMonoWaveWrite1 final : public CInstWaveMemBase {
- public:
-  CInstMonoWaveWrite1(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
-
-class CInstMonoWaveWriteByte final : public CInstWaveMemBase {
- public:
-  CInstMonoWaveWriteByte(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
-
- protected:
-  CString BuildTemplate() const override;
-};
+using CInstPolyWaveRead2 = CInstWaveMember<kn::wave_specs::kRead2>;
+using CInstPolyWaveRead = CInstWaveMember<kn::wave_specs::kRead>;
+using CInstPolyWaveReadMono = CInstWaveMember<kn::wave_specs::kReadMono>;
+using CInstPolyWaveReadByte = CInstWaveMember<kn::wave_specs::kReadByte>;
+using CInstPolyWaveReadInt = CInstWaveMember<kn::wave_specs::kReadInt>;
+using CInstPolyWaveReadNibbles = CInstWaveMember<kn::wave_specs::kReadNibbles>;
+using CInstMonoWaveWrite = CInstWaveMember<kn::wave_specs::kWrite>;
+using CInstMonoWaveWrite1 = CInstWaveMember<kn::wave_specs::kWrite1>;
+using CInstMonoWaveWriteByte = CInstWaveMember<kn::wave_specs::kWriteByte>;
 
 namespace kn {
 
