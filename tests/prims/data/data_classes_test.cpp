@@ -6,6 +6,7 @@
 #include "prims/data/counters.h"
 #include "prims/data/float_maths.h"
 #include "tests/prims/data/data_fixture.h"
+#include "tests/support/creatable_types.h"
 
 namespace kn::test {
 namespace {
@@ -20,16 +21,7 @@ constexpr short kTypes[] = {
 
 TEST_F(DataFlowClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
   const std::vector<int> creatable = CreatableTypes();
-  for (short type : kTypes) {
-    SCOPED_TRACE(type);
-    EXPECT_NE(std::find(creatable.begin(), creatable.end(), type), creatable.end());
-    CInst* inst = Make(type);
-    ASSERT_NE(inst, nullptr);
-    CSymbol* symbol = GetSymbolByType(type);
-    EXPECT_EQ(inst->GetInputCount(), symbol->InputCount());
-    EXPECT_EQ(inst->GetOutputCount(), symbol->OutputCount());
-    EXPECT_FALSE(inst->GetName().IsEmpty());
-  }
+  for (short type : kTypes) ExpectMadeLikeItsEntry(type, Make(type), creatable);
 }
 
 // Linking an input sends a trigger into it, except for the counters and

@@ -10,6 +10,7 @@
 #include "prims/stream/wavetable_files.h"
 
 #include "tests/prims/stream/wave_fixture.h"
+#include "tests/support/creatable_types.h"
 
 namespace kn::test {
 namespace {
@@ -22,14 +23,8 @@ using WaveClasses = WaveFixture;
 TEST_F(WaveClasses, EveryTypeIsCreatableWithItsConnectors) {
   const std::vector<int> creatable = CreatableTypes();
   for (short type : kWaveTypes) {
-    SCOPED_TRACE(type);
-    EXPECT_NE(std::find(creatable.begin(), creatable.end(), type), creatable.end());
     CInst* inst = Make(type);
-    ASSERT_NE(inst, nullptr);
-    CSymbol* symbol = GetSymbolByType(type);
-    EXPECT_EQ(inst->GetInputCount(), symbol->InputCount());
-    EXPECT_EQ(inst->GetOutputCount(), symbol->OutputCount());
-    EXPECT_FALSE(inst->GetName().IsEmpty());
+    ExpectMadeLikeItsEntry(type, inst, creatable);
     if (auto* stream = dynamic_cast<CInstDynBase2*>(inst)) {
       EXPECT_NE(stream->GetCode(), nullptr) << stream->GetCodeError().GetString();
     }
