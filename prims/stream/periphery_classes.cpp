@@ -1,0 +1,18 @@
+#include "prims/stream/periphery_classes.h"
+
+#include "core/component_registry.h"
+#include "modules/inst_custom.h"
+#include "prims/stream/frames.h"
+#include "prims/stream/graph_conversions.h"
+
+void kn::RegisterPeripheryClasses() {
+  // Frames.
+  RegisterComponentClass(153, &CreateComponentOf<CInstPolyToFrame>);
+  RegisterComponentClass(151, &CreateComponentOf<CInstFrameToPoly>);
+  RegisterComponentClass(152, &CreateComponentOf<CInstFrameSine>);
+  RegisterComponentClass(161, &CreateComponentOf<CInstFrameTriangle>);
+  // Graph conversions.
+  RegisterComponentClass(177, &CreateComponentOf<CInstPolyToGraph>);
+  RegisterComponentClass(159, &CreateComponentOf<CInstMonoToGraph>);
+  RegisterComponentClass(184, &CreateComponentOf<CInstGraphToPoly>);
+}
