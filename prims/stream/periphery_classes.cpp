@@ -4,13 +4,15 @@
 #include "modules/inst_custom.h"
 #include "prims/stream/frames.h"
 #include "prims/stream/graph_conversions.h"
+#include "prims/stream/kn_plugin.h"
 
 void kn::RegisterPeripheryClasses() {
-  // Frames.
+  // Frames and plug-in libraries.
   RegisterComponentClass(153, &CreateComponentOf<CInstPolyToFrame>);
   RegisterComponentClass(151, &CreateComponentOf<CInstFrameToPoly>);
   RegisterComponentClass(152, &CreateComponentOf<CInstFrameSine>);
   RegisterComponentClass(161, &CreateComponentOf<CInstFrameTriangle>);
+  RegisterComponentClass(150, &CreateComponentOf<CInstKNPlugin>);
   // Graph conversions.
   RegisterComponentClass(177, &CreateComponentOf<CInstPolyToGraph>);
   RegisterComponentClass(159, &CreateComponentOf<CInstMonoToGraph>);
