@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -64,6 +65,15 @@ CString NameText(const char* name) {
 }
 
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+
+// The record is made as the engine's CPluginCallbacks and read by the
+// library as a KNPluginHost: the two must have one layout.
+static_assert(sizeof(CPluginCallbacks) == sizeof(KNPluginHost));
+static_assert(offsetof(CPluginCallbacks, callback1) == offsetof(KNPluginHost, GetPluginOutputOffset));
+static_assert(offsetof(CPluginCallbacks, callback2) == offsetof(KNPluginHost, GetPluginInputOffset));
+static_assert(offsetof(CPluginCallbacks, context) == offsetof(KNPluginHost, component));
+
+const KNPluginHost* AsHost(const CPluginCallbacks* record) { return reinterpret_cast<const KNPluginHost*>(record); }
 
 }  // namespace
 
@@ -136,8 +146,11 @@ bool CInstKNPlugin::LoadPlugin(const CString& fileName) {
     AfxMessageBox("error trying to find plugin's destroy");
     return false;
   }
-  auto* record = new KNPluginHost{&GetPluginOutputOffset, &GetPluginInputOffset, this};
-  KNPlugin* plugin = entry(record);
+  auto* record = new CPluginCallbacks;
+  record->callback1 = reinterpret_cast<void*>(&GetPluginOutputOffset);
+  record->callback2 = reinterpret_cast<void*>(&GetPluginInputOffset);
+  record->context = this;
+  KNPlugin* plugin = entry(AsHost(record));
   const char* refusal = nullptr;
   if (plugin == nullptr || plugin->table == nullptr) {
     refusal = "error: plugin %s made no plugin object";

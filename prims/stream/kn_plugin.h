@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "core/helpers.h"
 #include "prims/stream/frame_base.h"
 #include "prims/stream/kn_plugin_abi.h"
 
@@ -61,7 +62,9 @@ class CInstKNPlugin : public CInstFrameBase {
   float m_fBodyWidth = 6.0f;
   float m_fBodyHeight = 6.0f;
   KNPlugin* m_pPlugin = nullptr;
-  KNPluginHost* m_pHostRecord = nullptr;  // owned
+  // The host record handed to "main", in the form the library reads it
+  // (KNPluginHost); owned, kept as long as the plug-in object.
+  CPluginCallbacks* m_pHostRecord = nullptr;
   KNPluginDestroy m_pDestroy = nullptr;
   BYTE m_bLoaded = 0;
 
