@@ -2,6 +2,7 @@
 
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
+#include "prims/stream/custom_wavetables.h"
 #include "prims/stream/frames.h"
 #include "prims/stream/graph_conversions.h"
 #include "prims/stream/kn_plugin.h"
@@ -13,6 +14,9 @@ void kn::RegisterPeripheryClasses() {
   RegisterComponentClass(152, &CreateComponentOf<CInstFrameSine>);
   RegisterComponentClass(161, &CreateComponentOf<CInstFrameTriangle>);
   RegisterComponentClass(150, &CreateComponentOf<CInstKNPlugin>);
+  // Custom wavetables.
+  RegisterComponentClass(621, &CreateComponentOf<CInstTableCustom256>);
+  RegisterComponentClass(608, &CreateComponentOf<CInstTableRead>);
   // Graph conversions.
   RegisterComponentClass(177, &CreateComponentOf<CInstPolyToGraph>);
   RegisterComponentClass(159, &CreateComponentOf<CInstMonoToGraph>);

@@ -18,7 +18,8 @@ const struct {
 } kTypes[] = {
     {150, "Kestrion plugin"},  {151, "Frame to Poly converter"}, {152, "Frames Sine"},
     {153, "Poly to Frame converter"}, {161, "Frames Triangle"}, {159, "Mono to Graph"},
-    {177, "Poly to Graph"},    {184, "Float Array to Poly"},
+    {177, "Poly to Graph"},    {184, "Float Array to Poly"},     {608, "Wave Table Read"},
+    {621, "Wave Table"},
 };
 
 using PeripheryClassesTest = AudioFixture;
