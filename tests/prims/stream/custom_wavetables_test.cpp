@@ -10,27 +10,12 @@
 #include "platform/low_arena.h"
 #include "prims/stream/custom_wavetables.h"
 #include "tests/prims/stream/audio_fixture.h"
+#include "tests/prims/stream/event_probes.h"
 
 namespace kn::test {
 namespace {
 
 constexpr int kLength = CInstTableCustom256::kTableLength;
-
-// A float array output whose values the test sets.
-class ArraySource : public CInst {
- public:
-  using CInst::CInst;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return &m_values; }
-  kn::FloatVector m_values;
-};
-
-// Counts the triggers that reach it, with their ids.
-class TriggerCounter : public CInst {
- public:
-  using CInst::CInst;
-  void L2R_TriggerId(int id, int) override { m_ids.push_back(id); }
-  std::vector<int> m_ids;
-};
 
 // A Mem output over a buffer of the test's size in the low arena.
 class MemSource : public CInst {

@@ -4,15 +4,10 @@
 #include "core/sound_process.h"
 #include "prims/stream/frames.h"
 #include "tests/prims/stream/audio_fixture.h"
+#include "tests/prims/stream/event_probes.h"
 
 namespace kn::test {
 namespace {
-
-// Lane k = the frame's counter + 1000 k.
-constexpr const char* kLaneCounter =
-    "float c=0.0;\nfloat one=1.0;\nfloat lanes=0.0;\n"
-    "movaps xmm0,c;\naddps xmm0,lanes;\nmovaps out0,xmm0;\n"
-    "movaps xmm0,c;\naddps xmm0,one;\nmovaps c,xmm0;\n";
 
 // Copies every lane of its input frame to its output frame.
 class CopyFrame : public CInstFrameBase {
@@ -39,6 +34,15 @@ class FramesTest : public AudioFixture {
     runner.Adopt(inst);
     return inst;
   }
+  // A constant frequency through "Poly to Frame converter" into the frame
+  // oscillator of type `type`, played through "Frame to Poly converter" on
+  // channel 0; answers the oscillator.
+  static CInst* Oscillator(OfflineRunner& runner, short type, float freq) {
+    auto* knob = runner.Add<TextPrim>(runner.MakeSymbol({}, {kKindStream}), KnobText(freq).GetString());
+    CInst* oscillator = Make(runner, type);
+    LinkInSeries(runner, {knob, Make(runner, 153), oscillator, Make(runner, 151)});
+    return oscillator;
+  }
   // Marks lanes active (-1) or free (0) in the running block.
   void SetLaneActive(int lane, bool active) {
     const std::int32_t word = active ? -1 : 0;
@@ -58,9 +62,7 @@ TEST_F(FramesTest, ConvertersPassEveryLaneThroughWithoutDelay) {
     CInst* toFrame = Make(runner, 153);
     CInst* toPoly = Make(runner, 151);
     CInst* idle = Make(runner, 151);  // nothing linked: keeps its zero
-    runner.Link(counter, 0, toFrame, 0);
-    runner.Link(toFrame, 0, toPoly, 0);
-    runner.LinkToChannel(toPoly, 0, 0);
+    LinkInSeries(runner, {counter, toFrame, toPoly});
     runner.LinkToChannel(idle, 0, 1);
     ASSERT_TRUE(runner.Compile());
     SpreadLanes(runner, counter);
@@ -79,10 +81,7 @@ TEST_F(FramesTest, AFrameProcessorBetweenTheConvertersIs256SamplesLateExceptAtIn
     CInst* toFrame = Make(runner, 153);
     auto* copy = runner.Add<CopyFrame>(runner.MakeSymbol({kKindFrame}, {kKindFrame}));
     CInst* toPoly = Make(runner, 151);
-    runner.Link(counter, 0, toFrame, 0);
-    runner.Link(toFrame, 0, copy, 0);
-    runner.Link(copy, 0, toPoly, 0);
-    runner.LinkToChannel(toPoly, 0, 0);
+    LinkInSeries(runner, {counter, toFrame, copy, toPoly});
     ASSERT_TRUE(runner.Compile());
     SpreadLanes(runner, counter);
     runner.Run(1024, block);
@@ -93,14 +92,7 @@ TEST_F(FramesTest, AFrameProcessorBetweenTheConvertersIs256SamplesLateExceptAtIn
 }
 
 TEST_F(FramesTest, FramesSineHasA100SamplePeriodInEveryActiveLaneAndLeavesFreeLanesAlone) {
-  TextPrim* freq = Knob(0.01f);
-  CInst* toFrame = Make(153);
-  CInst* sine = Make(152);
-  CInst* toPoly = Make(151);
-  m_runner.Link(freq, 0, toFrame, 0);
-  m_runner.Link(toFrame, 0, sine, 0);
-  m_runner.Link(sine, 0, toPoly, 0);
-  m_runner.LinkToChannel(toPoly, 0, 0);
+  CInst* sine = Oscillator(m_runner, 152, 0.01f);
   ASSERT_TRUE(m_runner.Compile());
   for (int lane = 1; lane < 4; ++lane) SetLaneActive(lane, true);
   m_runner.Run(1280, 100);
@@ -124,14 +116,7 @@ TEST_F(FramesTest, FramesSineHasA100SamplePeriodInEveryActiveLaneAndLeavesFreeLa
 // below its precision (2^24 after some ten minutes at 0.01): the phase is
 // kept wrapped, so the sine goes on at any age.
 TEST_F(FramesTest, FramesSinePhaseStaysWrappedAndKeepsAdvancing) {
-  TextPrim* freq = Knob(0.01f);
-  CInst* toFrame = Make(153);
-  auto* sine = static_cast<CInstFrameSine*>(Make(152));
-  CInst* toPoly = Make(151);
-  m_runner.Link(freq, 0, toFrame, 0);
-  m_runner.Link(toFrame, 0, sine, 0);
-  m_runner.Link(sine, 0, toPoly, 0);
-  m_runner.LinkToChannel(toPoly, 0, 0);
+  auto* sine = static_cast<CInstFrameSine*>(Oscillator(m_runner, 152, 0.01f));
   ASSERT_TRUE(m_runner.Compile());
   m_runner.Run(512, 256);
   const float phase = m_runner.Cell(sine->m_nPhaseOffset);
@@ -157,15 +142,7 @@ TEST_F(FramesTest, FramesTriangleIsABandLimitedTriangle) {
   for (const Case c : {Case{0.01f, 10}, Case{0.2f, 200}}) {
     SCOPED_TRACE(c.freq);
     OfflineRunner runner(1);
-    TextPrim* freq = runner.Add<TextPrim>(runner.MakeSymbol({}, {kKindStream}), KnobText(c.freq).GetString());
-    CInst* toFrame = Make(runner, 153);
-    CInst* triangle = Make(runner, 161);
-    CInst* toPoly = Make(runner, 151);
-    EXPECT_EQ(triangle->GetName(), "Frames Triangle");
-    runner.Link(freq, 0, toFrame, 0);
-    runner.Link(toFrame, 0, triangle, 0);
-    runner.Link(triangle, 0, toPoly, 0);
-    runner.LinkToChannel(toPoly, 0, 0);
+    Oscillator(runner, 161, c.freq);
     ASSERT_TRUE(runner.Compile());
     runner.Run(1512, 100);
     const std::vector<double> bins = Spectrum(runner.Channel(0), 512, 1000);

@@ -3,6 +3,7 @@
 // and how the table is indexed and refilled.
 #include "prims/stream/graph_conversions.h"
 #include "tests/prims/stream/audio_fixture.h"
+#include "tests/prims/stream/event_probes.h"
 
 namespace kn::test {
 namespace {
@@ -10,22 +11,6 @@ namespace {
 // out0 = the frame's counter, as a float, in every lane.
 constexpr const char* kRamp =
     "float c=0.0;\nfloat one=1.0;\nmovaps xmm0,c;\nmovaps out0,xmm0;\naddps xmm0,one;\nmovaps c,xmm0;\n";
-
-// A float array output whose values the test sets.
-class ArraySource : public CInst {
- public:
-  using CInst::CInst;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return &m_values; }
-  kn::FloatVector m_values;
-};
-
-// Counts the triggers that reach it.
-class TriggerCounter : public CInst {
- public:
-  using CInst::CInst;
-  void L2R_TriggerId(int id, int) override { m_ids.push_back(id); }
-  std::vector<int> m_ids;
-};
 
 class GraphConversionsTest : public AudioFixture {
  protected:

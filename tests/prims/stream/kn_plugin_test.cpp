@@ -13,18 +13,13 @@
 #include "platform/registry_key.h"
 #include "prims/stream/kn_plugin.h"
 #include "tests/prims/stream/audio_fixture.h"
+#include "tests/prims/stream/event_probes.h"
 #include "tests/prims/stream/plugins/test_plugin.h"
 
 namespace kn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lane k = the frame's counter + 1000 k.
-constexpr const char* kLaneCounter =
-    "float c=0.0;\nfloat one=1.0;\nfloat lanes=0.0;\n"
-    "movaps xmm0,c;\naddps xmm0,lanes;\nmovaps out0,xmm0;\n"
-    "movaps xmm0,c;\naddps xmm0,one;\nmovaps c,xmm0;\n";
 
 // An install folder of its own, named in the machine-wide settings, with
 // the test libraries copied into its "KNPlugins" folder (and a file that is
@@ -110,11 +105,7 @@ TEST_F(KNPluginTest, ALoadedPluginGetsItsConnectorsAndRunsOnEveryFrame) {
   // Counter -> Poly to Frame -> the plug-in -> Frame to Poly.
   TextPrim* counter = Source(kLaneCounter);
   CInst* toFrame = Make(153);
-  CInst* toPoly = Make(151);
-  m_runner.Link(counter, 0, toFrame, 0);
-  m_runner.Link(toFrame, 0, host, 0);
-  m_runner.Link(host, 0, toPoly, 0);
-  m_runner.LinkToChannel(toPoly, 0, 0);
+  LinkInSeries(m_runner, {counter, toFrame, host, Make(151)});
   ASSERT_TRUE(m_runner.Compile());
   TestPlugin* plugin = Plugin(host);
   EXPECT_EQ(plugin->stateOffset, host->R2L_GetOffset(0) + CInstFrameBase::kFrameBytes);
