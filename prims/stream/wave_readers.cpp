@@ -33,15 +33,15 @@ float FloatIndexBelow(std::int64_t index) {
 // The family
 
 CInstWaveMemBase::CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y,
-                                   const Spec& spec)
-    : CInstDynBase2(synth, parent, symbol, x, y), m_spec(spec) {}
+                                   const Kind& kind)
+    : CInstDynBase2(synth, parent, symbol, x, y), m_kind(kind) {}
 
 CInstWaveMemBase::~CInstWaveMemBase() {
   if (m_pMem) m_pMem->RemoveUser(this);
 }
 
 void CInstWaveMemBase::BuildCode() {
-  m_sCode = m_spec.buildTemplate(*this);
+  m_sCode = m_kind.buildTemplate(*this);
   Recompile();
 }
 
@@ -79,7 +79,7 @@ CString CInstWaveMemBase::LaneAddress(int lane, int shift) const {
 
 void CInstWaveMemBase::SetLargestIndex(std::int64_t largest) {
   std::uint32_t bits = 0;
-  if (m_spec.intIndex) {
+  if (m_kind.intIndex) {
     bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(largest));
   } else {
     const float f = kn::FloatIndexBelow(largest);
@@ -97,7 +97,7 @@ void CInstWaveMemBase::SetLargestIndex(std::int64_t largest) {
 void CInstWaveMemBase::BindMem() {
   CMemBuffer* buffer = kn::mem::InMem(this, 0, NewEventId());
   if (buffer == m_pMem) return;
-  if (buffer == nullptr || m_spec.largestIndex(*buffer) < 0) {
+  if (buffer == nullptr || m_kind.largestIndex(*buffer) < 0) {
     Release(false);
     return;
   }
@@ -107,8 +107,8 @@ void CInstWaveMemBase::BindMem() {
   m_pMem = buffer;
   m_pData = kn::Addr32(buffer->m_pData);
   m_nSize = buffer->m_nSize;
-  SetLargestIndex(m_spec.largestIndex(*buffer));
-  if (m_spec.channelAdaptive && buffer->m_nChannels != m_nChannels) {
+  SetLargestIndex(m_kind.largestIndex(*buffer));
+  if (m_kind.channelAdaptive && buffer->m_nChannels != m_nChannels) {
     m_nChannels = buffer->m_nChannels;
     BuildCode();
     if (CSynth* synth = GetSynth()) synth->Recompile(true);
@@ -130,36 +130,36 @@ void CInstWaveMemBase::ReleaseMemReference(CMemBuffer* buffer) {
 }
 
 void CInstWaveMemBase::InitAfterLoad() {
-  for (int k = 1; k <= m_spec.resolveInputs; ++k) L2R_ResolveStreamType(NewEventId(), k);
+  for (int k = 1; k <= m_kind.resolveInputs; ++k) L2R_ResolveStreamType(NewEventId(), k);
   BindMem();
 }
 
 // "Wave Read" on poly inputs asks its index input to be Poly; the writers
 // ask every input but the buffer to be Mono.
 void CInstWaveMemBase::L2R_ResolveStreamType(int id, int k) {
-  if (m_spec.resolveKind == 0) {
+  if (m_kind.resolveKind == 0) {
     CInstDynBase2::L2R_ResolveStreamType(id, k);
     return;
   }
   const int input = kn::ConnIndex(k);
-  const bool asks = m_spec.resolveKind == kKindPoly ? input == 1 : input > 0;
+  const bool asks = m_kind.resolveKind == kKindPoly ? input == 1 : input > 0;
   if (!asks) return;
-  if (CInstInput* in = InputAt(input)) in->R2L_SetInOutType(NewEventId(), m_spec.resolveKind, 0);
+  if (CInstInput* in = InputAt(input)) in->R2L_SetInOutType(NewEventId(), m_kind.resolveKind, 0);
 }
 
 void CInstWaveMemBase::Activate() {
   CInstDynBase2::Activate();
-  if (m_spec.family != Family::kWrite) BindMem();
+  if (m_kind.family != Family::kWrite) BindMem();
 }
 
 void CInstWaveMemBase::Deactivate() {
   CInstDynBase2::Deactivate();
-  if (m_spec.family != Family::kWrite && m_pMem) Release(false);
+  if (m_kind.family != Family::kWrite && m_pMem) Release(false);
 }
 
 void CInstWaveMemBase::InLinksChanged(int k) {
   CInstDynBase2::InLinksChanged(k);
-  if (m_spec.family != Family::kWrite) BindMem();
+  if (m_kind.family != Family::kWrite) BindMem();
 }
 
 void CInstWaveMemBase::L2R_TriggerId(int /*id*/, int k) {
@@ -167,12 +167,12 @@ void CInstWaveMemBase::L2R_TriggerId(int /*id*/, int k) {
 }
 
 int CInstWaveMemBase::R2L_GetInt(int /*id*/, int /*k*/) {
-  return m_spec.intIndex ? static_cast<std::int32_t>(m_maxIndex[0]) : 0;
+  return m_kind.intIndex ? static_cast<std::int32_t>(m_maxIndex[0]) : 0;
 }
 
 float CInstWaveMemBase::R2L_GetFloat(int /*id*/, int /*k*/) {
-  if (m_spec.family == Family::kWriteByte) return 0.0f;
-  if (m_spec.intIndex) return static_cast<float>(static_cast<std::int32_t>(m_maxIndex[0]));
+  if (m_kind.family == Family::kWriteByte) return 0.0f;
+  if (m_kind.intIndex) return static_cast<float>(static_cast<std::int32_t>(m_maxIndex[0]));
   float f;
   std::memcpy(&f, &m_maxIndex[0], 4);
   return f;
@@ -272,32 +272,32 @@ CString WriteByteCode(const CInstWaveMemBase& m) {
 
 }  // namespace
 
-namespace kn::wave_specs {
+namespace kn::wave_kinds {
 
 using Family = CInstWaveMemBase::Family;
-using Spec = CInstWaveMemBase::Spec;
-extern const Spec kRead2 = {"Wave Read",
+using Kind = CInstWaveMemBase::Kind;
+extern const Kind kRead2 = {"Wave Read",
                             "Reads samples from a wave and sends them to the left and right channels. If the supplied "
                             "wave is mono the same sample is sent to each channel.",
                             Family::kRead, true, false, &FramesOrSamples, 0, 0, &Read2Code};
-extern const Spec kRead = {"Wave Read", "Reads two samples for left and right channels from a stereo wave file",
+extern const Kind kRead = {"Wave Read", "Reads two samples for left and right channels from a stereo wave file",
                            Family::kRead, false, false, &Frames, kKindPoly, 1, &ReadCode};
-extern const Spec kReadMono = {"Wave Read", "Reads one sample from a mono wave file", Family::kRead, false, false,
+extern const Kind kReadMono = {"Wave Read", "Reads one sample from a mono wave file", Family::kRead, false, false,
                                &Samples, kKindPoly, 1, &ReadMonoCode};
-extern const Spec kReadByte = {"Wave Read Byte", "Reads data from a mem in byte (8 bit) size chunks", Family::kRead,
+extern const Kind kReadByte = {"Wave Read Byte", "Reads data from a mem in byte (8 bit) size chunks", Family::kRead,
                                true, false, &HalfBytesOrBytes, 0, 0, &ReadByteCode};
-extern const Spec kReadInt = {"Wave Read Int", "Reads data from a mem in int size chunks (32 bit)", Family::kRead,
+extern const Kind kReadInt = {"Wave Read Int", "Reads data from a mem in int size chunks (32 bit)", Family::kRead,
                               true, true, &FramesOrSamples, 0, 0, &ReadIntCode};
-extern const Spec kReadNibbles = {"Wave Read Nibbles",
+extern const Kind kReadNibbles = {"Wave Read Nibbles",
                                   "Reads data from a mem in byte (8 bit) size chunks and outpust this byte as two "
                                   "4bit nibbles",
                                   Family::kRead, true, true, &HalfBytesOrBytes, 0, 0, &ReadNibblesCode};
-extern const Spec kWrite = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false,
+extern const Kind kWrite = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false,
                             false, &Frames, kKindMono, 3, &WriteCode};
-extern const Spec kWrite1 = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false,
+extern const Kind kWrite1 = {"Wave Write", "Writes a value to memory in a specified location", Family::kWrite, false,
                              false, &Samples, kKindMono, 2, &Write1Code};
-extern const Spec kWriteByte = {"Wave Write Byte",
+extern const Kind kWriteByte = {"Wave Write Byte",
                                 "Writes a float value as a byte (8 bit) value to memory in a specified location",
                                 Family::kWriteByte, false, true, &Bytes, 0, 2, &WriteByteCode};
 
-}  // namespace kn::wave_specs
+}  // namespace kn::wave_kinds

@@ -33,7 +33,7 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
  public:
   enum class Family { kRead, kWrite, kWriteByte };
   // What sets the members apart, besides their code.
-  struct Spec {
+  struct Kind {
     const char* name;
     const char* help;
     Family family;
@@ -60,8 +60,8 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   float R2L_GetFloat(int id, int k) override;
   int R2L_GetInt(int id, int k) override;
   void ReleaseMemReference(CMemBuffer* buffer) override;
-  CString GetName() override { return m_spec.name; }
-  CString GetHelpText() override { return m_spec.help; }
+  CString GetName() override { return m_kind.name; }
+  CString GetHelpText() override { return m_kind.help; }
 
   // Read by the compiled code every frame; written under the audio lock.
   std::uint32_t m_pData = 0;                     // 32-bit address of the bytes, 0 when unbound
@@ -83,19 +83,19 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   CString WriterIndex() const;
 
  protected:
-  CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Spec& spec);
+  CInstWaveMemBase(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Kind& kind);
   // Builds and compiles the template; the members' constructors call it.
   void BuildCode();
 
-  const Spec& m_spec;
+  const Kind& m_kind;
 
  private:
   void Release(bool fromBuffer);
   void SetLargestIndex(std::int64_t largest);
 };
 
-// A member: the base with its spec.
-template <const CInstWaveMemBase::Spec& S>
+// A member: the base with its kind.
+template <const CInstWaveMemBase::Kind& S>
 class CInstWaveMember final : public CInstWaveMemBase {
  public:
   CInstWaveMember(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
@@ -104,20 +104,20 @@ class CInstWaveMember final : public CInstWaveMemBase {
   }
 };
 
-namespace kn::wave_specs {
-extern const CInstWaveMemBase::Spec kRead2, kRead, kReadMono, kReadByte, kReadInt, kReadNibbles, kWrite, kWrite1,
+namespace kn::wave_kinds {
+extern const CInstWaveMemBase::Kind kRead2, kRead, kReadMono, kReadByte, kReadInt, kReadNibbles, kWrite, kWrite1,
     kWriteByte;
-}  // namespace kn::wave_specs
+}  // namespace kn::wave_kinds
 
-using CInstPolyWaveRead2 = CInstWaveMember<kn::wave_specs::kRead2>;
-using CInstPolyWaveRead = CInstWaveMember<kn::wave_specs::kRead>;
-using CInstPolyWaveReadMono = CInstWaveMember<kn::wave_specs::kReadMono>;
-using CInstPolyWaveReadByte = CInstWaveMember<kn::wave_specs::kReadByte>;
-using CInstPolyWaveReadInt = CInstWaveMember<kn::wave_specs::kReadInt>;
-using CInstPolyWaveReadNibbles = CInstWaveMember<kn::wave_specs::kReadNibbles>;
-using CInstMonoWaveWrite = CInstWaveMember<kn::wave_specs::kWrite>;
-using CInstMonoWaveWrite1 = CInstWaveMember<kn::wave_specs::kWrite1>;
-using CInstMonoWaveWriteByte = CInstWaveMember<kn::wave_specs::kWriteByte>;
+using CInstPolyWaveRead2 = CInstWaveMember<kn::wave_kinds::kRead2>;
+using CInstPolyWaveRead = CInstWaveMember<kn::wave_kinds::kRead>;
+using CInstPolyWaveReadMono = CInstWaveMember<kn::wave_kinds::kReadMono>;
+using CInstPolyWaveReadByte = CInstWaveMember<kn::wave_kinds::kReadByte>;
+using CInstPolyWaveReadInt = CInstWaveMember<kn::wave_kinds::kReadInt>;
+using CInstPolyWaveReadNibbles = CInstWaveMember<kn::wave_kinds::kReadNibbles>;
+using CInstMonoWaveWrite = CInstWaveMember<kn::wave_kinds::kWrite>;
+using CInstMonoWaveWrite1 = CInstWaveMember<kn::wave_kinds::kWrite1>;
+using CInstMonoWaveWriteByte = CInstWaveMember<kn::wave_kinds::kWriteByte>;
 
 namespace kn {
 
