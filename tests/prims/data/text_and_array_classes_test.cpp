@@ -1,0 +1,133 @@
+// The string, array, parser-rule and state-machine types: each is
+// creatable through the factory with its catalogue connectors and texts,
+// and a module holding every one of them survives the module stream with
+// the stored data of each.
+#include <algorithm>
+
+#include "catalogue/component_factory.h"
+#include "modules/module_io.h"
+#include "prims/data/array_stores.h"
+#include "prims/data/float_history.h"
+#include "tests/prims/data/array_fixture.h"
+
+namespace kn::test {
+namespace {
+
+constexpr short kTypes[] = {
+    // Parser rules, custom parser, state machine.
+    243, 252, 246, 264, 255, 248, 254, 251, 265, 247, 245, 244, 250, 268,
+    // Strings and string arrays.
+    128, 437, 436, 435, 434, 433, 432, 431, 407, 314, 249, 277, 494, 493, 441, 438,
+    // Array stores and getters, Graph Create, the float container.
+    350, 336, 338, 348, 337, 273, 182, 87,
+    // Float-array maths.
+    360, 359, 358, 502, 454, 168, 183, 232, 148, 147, 195, 229,
+    // History, stack, drawing.
+    449, 238, 613};
+
+class TextAndArrayClasses : public ArrayTest {};
+
+TEST_F(TextAndArrayClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
+  const std::vector<int> creatable = CreatableTypes();
+  for (short type : kTypes) {
+    SCOPED_TRACE(type);
+    EXPECT_NE(std::find(creatable.begin(), creatable.end(), type), creatable.end());
+    CInst* inst = Make(type);
+    ASSERT_NE(inst, nullptr);
+    CSymbol* symbol = GetSymbolByType(type);
+    EXPECT_EQ(inst->GetInputCount(), symbol->InputCount());
+    EXPECT_EQ(inst->GetOutputCount(), symbol->OutputCount());
+    EXPECT_FALSE(inst->GetName().IsEmpty());
+    EXPECT_FALSE(inst->GetHelpText().IsEmpty());
+  }
+}
+
+TEST_F(TextAndArrayClasses, NamesAndHelpTexts) {
+  const struct {
+    short type;
+    const char* name;
+    const char* help;
+  } cases[] = {
+      {87, "Float Array",
+       "Container that stores floating point data. After the number of floats in the container is set, "
+       "individual elements can be set or retrieved by supplying the relevant index"},
+      {243, "Custom Parser", "For creating a custom parser."},
+      {268, "State Machine", "Behaves as a state machine defined by a string"},
+      {435, "String Find",
+       "Finds the position of the first occurance of a given sub string.\nA value of -1 indicates that the sub "
+       "string was not found"},
+      {502, "Multiply Float Array Pair",
+       "Multiplies an array of floats by another array of floats.\nElements at the same index in each of the "
+       "input arrays are multiplied together"},
+      {613, "Float Array Draw", "For drawing a line into a float array while dragging"},
+  };
+  for (const auto& c : cases) {
+    CInst* inst = Make(c.type);
+    EXPECT_EQ(inst->GetName(), c.name);
+    EXPECT_EQ(inst->GetHelpText(), c.help);
+  }
+}
+
+// A module holding one of every type, with stored data in those that
+// keep some, saved and loaded back: the same bytes, and the stored values.
+TEST_F(TextAndArrayClasses, ModuleRoundTripKeepsEveryStoredArray) {
+  RegisterModuleClasses();
+  auto* module = Make<CInstCustom>(1);
+  for (short type : kTypes) {
+    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
+    module->m_pContents->AddChild(inst);
+    inst->m_sLabel = FormatString("t%d", type);
+  }
+  auto child = [](CInstCustom* m, short type) {
+    for (int i = 0; i < m->m_pContents->GetChildCount(); ++i) {
+      CInst* c = m->m_pContents->GetChild(i);
+      if (c->m_pSymbol->m_nType == type) return c;
+    }
+    return static_cast<CInst*>(nullptr);
+  };
+  static_cast<data::CInstFloatArray2*>(child(module, 350))->m_aValues.Publish({1.5f, -2});
+  static_cast<data::CInstIntArray*>(child(module, 336))->m_aValues.Publish({7, -8, 9});
+  static_cast<data::CInstStringArray*>(child(module, 338))->m_aValues.Publish({"a", "", "b c"});
+  static_cast<data::CInstFloatGetAt*>(child(module, 348))->m_fValue = 0.25f;
+  static_cast<data::CInstIntGetAt*>(child(module, 337))->m_nValue = -3;
+  static_cast<data::CInstStringGetAt*>(child(module, 273))->m_sValue.Set("kept");
+  static_cast<data::CInstCustomGraph*>(child(module, 182))->m_aValues.Publish({3, 4});
+  static_cast<data::CInstFloatArrayHistory*>(child(module, 449))->m_aHistory.Publish({5, 6});
+  static_cast<data::CInstFloatArrayDraw*>(child(module, 613))->m_aValues.Publish({0, 1});
+
+  CMemFile file(1024);
+  {
+    CArchive ar(&file, CArchive::store);
+    module->SaveBin(ar);
+  }
+  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&in, CArchive::load);
+  WORD type = 0;
+  ar >> type;
+  auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
+  m_root->m_pContents->AddChild(loaded);
+  loaded->LoadBin(ar, CSynth::GetSchematicVersion());
+  loaded->InitAfterLoad();
+  ASSERT_EQ(loaded->m_pContents->GetChildCount(), static_cast<int>(std::size(kTypes)));
+
+  CMemFile again(1024);
+  {
+    CArchive out(&again, CArchive::store);
+    loaded->SaveBin(out);
+  }
+  EXPECT_EQ(std::vector<BYTE>(again.Data(), again.Data() + again.GetLength()), bytes);
+
+  EXPECT_EQ(FloatsOf(child(loaded, 350)), (Floats{1.5f, -2}));
+  EXPECT_EQ(IntsOf(child(loaded, 336)), (Ints{7, -8, 9}));
+  EXPECT_EQ(StringsOf(child(loaded, 338)), (Texts{"a", "", "b c"}));
+  EXPECT_EQ(AskFloat(child(loaded, 348)), 0.25f);
+  EXPECT_EQ(AskInt(child(loaded, 337)), -3);
+  EXPECT_EQ(AskString(child(loaded, 273)), "kept");
+  EXPECT_EQ(FloatsOf(child(loaded, 182)), (Floats{3, 4}));
+  EXPECT_EQ(FloatsOf(child(loaded, 449)), (Floats{5, 6}));
+  EXPECT_EQ(FloatsOf(child(loaded, 613)), (Floats{0, 1}));
+}
+
+}  // namespace
+}  // namespace kn::test
