@@ -11,6 +11,7 @@
 #include "prims/data/float_array_maths.h"
 #include "prims/data/float_history.h"
 #include "prims/data/parser_rules.h"
+#include "prims/data/spectra.h"
 #include "prims/data/state_machine.h"
 #include "prims/data/string_arrays.h"
 #include "prims/data/strings.h"
@@ -136,6 +137,14 @@ void RegisterDataFlowClasses() {
   RegisterComponentClass(147, &CreateComponentOf<CInstGraphSort>);
   RegisterComponentClass(195, &CreateComponentOf<CInstGraphNorm>);
   RegisterComponentClass(229, &CreateComponentOf<CInstGraphLog>);
+  // Spectra, complex conversions and biquad responses.
+  RegisterComponentClass(178, &CreateComponentOf<CInstGraphFFT>);
+  RegisterComponentClass(479, &CreateComponentOf<CInstGraphFFTRI>);
+  RegisterComponentClass(480, &CreateComponentOf<CInstGraphIFFTRI>);
+  RegisterComponentClass(503, &CreateComponentOf<CInstRItoMagPhase>);
+  RegisterComponentClass(504, &CreateComponentOf<CInstMagPhaseToRI>);
+  RegisterComponentClass(356, &CreateComponentOf<CInstBiquadFreq>);
+  RegisterComponentClass(357, &CreateComponentOf<CInstBiquadPhase>);
   // Float history, stack and array drawing.
   RegisterComponentClass(449, &CreateComponentOf<CInstFloatArrayHistory>);
   RegisterComponentClass(238, &CreateComponentOf<CInstFloatStack>);

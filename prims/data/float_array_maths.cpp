@@ -5,6 +5,7 @@
 
 #include "core/audio_lock.h"
 #include "core/conversions.h"
+#include "prims/stream/fft.h"
 
 namespace kn::data {
 
@@ -177,9 +178,8 @@ void CInstGraphMax::L2R_TriggerId(int id, int) {
   m_nIndex = 0;
   m_fValue = 0.0f;
   if (a != nullptr && !a->empty()) {
-    const auto top = std::max_element(a->begin(), a->end());
-    m_nIndex = static_cast<int>(top - a->begin());
-    m_fValue = *top;
+    m_nIndex = FloatArrayMaxIndex(a->data(), static_cast<int>(a->size()));
+    m_fValue = (*a)[static_cast<size_t>(m_nIndex)];
   }
   Send(id, 0);
   Send(id, 1);
@@ -232,8 +232,8 @@ void CInstGraphNorm::Compute(int id) {
   kn::FloatVector out = m_aValues.TakeSpare();
   if (a != nullptr && !a->empty()) {
     out.assign(a->size(), 0.0f);
-    const auto [low, high] = std::minmax_element(a->begin(), a->end());
-    const float m = std::max(std::fabs(*high), std::fabs(*low));
+    const int n = static_cast<int>(a->size());
+    const float m = std::max(std::fabs(FloatArrayMax(a->data(), n)), std::fabs(FloatArrayMin(a->data(), n)));
     if (m != 0.0f) {
       const float factor = 1.0f / m;
       std::transform(a->begin(), a->end(), out.begin(), [factor](float v) { return v * factor; });
@@ -253,9 +253,8 @@ void CInstGraphLog::L2R_TriggerId(int, int) {
   const kn::FloatVector* a = FloatArrayIn(*this, 0, NewEventId());
   kn::FloatVector out = m_aValues.TakeSpare();
   if (a != nullptr) {
-    out.resize(a->size());
-    std::transform(a->begin(), a->end(), out.begin(),
-                   [](float v) { return static_cast<float>(20.0 * std::log10(static_cast<double>(v))); });
+    out.assign(a->begin(), a->end());
+    FloatArrayToDecibels(out.data(), static_cast<int>(out.size()));
   }
   m_aValues.Publish(std::move(out));
   Send(NewEventId());

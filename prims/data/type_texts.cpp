@@ -43,6 +43,9 @@ constexpr TypeText kTexts[] = {
     {168, "Float Array Section", "Extracts a particular section of a float array"},
     {173, "Modulus", "General modulus component"},
     {174, "Divide", "General division component"},
+    {178, "Graph FFT",
+     "Performs a Fast Fourier Transform on a float array returning magnitude and phase for the purpose of "
+     "graphing the FFT of a signal"},
     {182, "Graph Create",
      "Creates a graph from a set of values. A value is added by sending a trigger to the Set input, the "
      "parameters supplied at the Index and Value inputs are then used to update the graph"},
@@ -111,6 +114,8 @@ constexpr TypeText kTexts[] = {
     {338, "String Array", "Stores an array of strings"},
     {348, "Float Array Get At", "Extracts a float from an array of floats"},
     {350, "Float Array", "Stores an array of floats"},
+    {356, "Biquad Frequency Response", "Biquad Frequency Response"},
+    {357, "Biquad Phase Response", "Biquad Phase Response"},
     {358, "Multiply Float Array", "Multiplies an array of floats by a float"},
     {359, "Add to Float Array", "Adds a float to all the elements in an array of floats"},
     {360, "Float Array Add", "Adds an array of floats to another array of floats"},
@@ -146,6 +151,8 @@ constexpr TypeText kTexts[] = {
     {454, "Shift Float Array",
      "Shifts entries in a float array to the right (positive shift value) or left (negative shift value). "
      "Entries wrap round as they pass off either end"},
+    {479, "FFT", "Performs a Fast Fourier Transform using arrays of Real and Imaginary numbers"},
+    {480, "iFFT", "Performs an inverse Fast Fourier Transform using arrays of Real and Imaginary numbers"},
     {483, "Random Number",
      "Generates a pseudo-random integer in the range 0-32767. If seed is zero or ignored then the "
      "current system time is used as a seed"},
@@ -156,6 +163,10 @@ constexpr TypeText kTexts[] = {
     {502, "Multiply Float Array Pair",
      "Multiplies an array of floats by another array of floats.\nElements at the same index in each of the "
      "input arrays are multiplied together"},
+    {503, "Real/Img to Magnitude/Phase",
+     "Converts from Real and Imaginary parts to Magnitude and Phase (range 0 to 2pi)"},
+    {504, "Magnitude/Phase to Real/Img",
+     "Converts from Magnitude and Phase (range 0 to 2pi) to Real and Imaginary parts"},
     {507, "Int And", "Calculates the logical AND of two integer values"},
     {508, "Int Shift Left",
      "Shifts the bits in the first input to the left by the number in the second input"},

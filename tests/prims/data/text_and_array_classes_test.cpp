@@ -8,6 +8,7 @@
 #include "modules/module_io.h"
 #include "prims/data/array_stores.h"
 #include "prims/data/float_history.h"
+#include "prims/data/spectra.h"
 #include "tests/prims/data/array_fixture.h"
 
 namespace kn::test {
@@ -22,6 +23,8 @@ constexpr short kTypes[] = {
     350, 336, 338, 348, 337, 273, 182, 87,
     // Float-array maths.
     360, 359, 358, 502, 454, 168, 183, 232, 148, 147, 195, 229,
+    // Spectra, complex conversions, biquad responses.
+    178, 479, 480, 503, 504, 356, 357,
     // History, stack, drawing.
     449, 238, 613};
 
@@ -94,6 +97,9 @@ TEST_F(TextAndArrayClasses, ModuleRoundTripKeepsEveryStoredArray) {
   static_cast<data::CInstCustomGraph*>(child(module, 182))->m_aValues.Publish({3, 4});
   static_cast<data::CInstFloatArrayHistory*>(child(module, 449))->m_aHistory.Publish({5, 6});
   static_cast<data::CInstFloatArrayDraw*>(child(module, 613))->m_aValues.Publish({0, 1});
+  auto* fft = static_cast<data::CInstGraphFFTRI*>(child(module, 479));
+  fft->m_aOut0.Publish({1, 2});
+  fft->m_aOut1.Publish({-3});
 
   CMemFile file(1024);
   {
@@ -127,6 +133,8 @@ TEST_F(TextAndArrayClasses, ModuleRoundTripKeepsEveryStoredArray) {
   EXPECT_EQ(FloatsOf(child(loaded, 182)), (Floats{3, 4}));
   EXPECT_EQ(FloatsOf(child(loaded, 449)), (Floats{5, 6}));
   EXPECT_EQ(FloatsOf(child(loaded, 613)), (Floats{0, 1}));
+  EXPECT_EQ(FloatsOf(child(loaded, 479), 0), (Floats{1, 2}));
+  EXPECT_EQ(FloatsOf(child(loaded, 479), 1), Floats{-3});
 }
 
 }  // namespace
