@@ -74,12 +74,19 @@ class ArrayValue {
     return m_current->size();
   }
 
-  // An empty buffer to build new contents in (with the capacity of an
-  // earlier one where there is one), for Publish.
-  Vector TakeSpare() {
+  // A buffer to build new contents in, for Publish: the buffer of an
+  // earlier result where there is one, still holding it, so that a build
+  // that writes every element after a resize to the same size touches the
+  // memory once. Empty when there is none.
+  Vector TakeBuffer() {
     std::lock_guard lock(m_mutex);
     Vector spare = std::move(m_spare);
     m_spare = Vector();
+    return spare;
+  }
+  // The same, emptied.
+  Vector TakeSpare() {
+    Vector spare = TakeBuffer();
     spare.clear();
     return spare;
   }

@@ -12,7 +12,7 @@ namespace kn::data {
 // --- Cached element-wise operators ---------------------------------------------
 
 void CInstArrayCaching::Recompute(int id) {
-  kn::FloatVector out = m_aValues.TakeSpare();
+  kn::FloatVector out = m_aValues.TakeBuffer();
   Compute(id, out);
   m_aValues.Publish(std::move(out));
 }
@@ -41,6 +41,7 @@ void CInstFloatArrayAddArray::Compute(int id, kn::FloatVector& out) {
   const kn::FloatVector* a = FloatArrayIn(*this, 0, id);
   const kn::FloatVector* b = FloatArrayIn(*this, 1, id);
   if (a == nullptr || b == nullptr) {
+    out.clear();
     if (const kn::FloatVector* one = a ? a : b) out.assign(one->begin(), one->end());
     return;
   }
@@ -58,7 +59,10 @@ void CInstFloatArrayAddArray::Compute(int id, kn::FloatVector& out) {
 void CInstFloatArrayAdd::Compute(int id, kn::FloatVector& out) {
   const kn::FloatVector* a = FloatArrayIn(*this, 0, id);
   const float x = InFloat(1, id);
-  if (a == nullptr) return;
+  if (a == nullptr) {
+    out.clear();
+    return;
+  }
   out.resize(a->size());
   std::transform(a->begin(), a->end(), out.begin(), [x](float v) { return x + v; });
 }
@@ -66,7 +70,10 @@ void CInstFloatArrayAdd::Compute(int id, kn::FloatVector& out) {
 void CInstFloatArrayMult::Compute(int id, kn::FloatVector& out) {
   const kn::FloatVector* a = FloatArrayIn(*this, 0, id);
   const float x = InFloat(1, id);
-  if (a == nullptr) return;
+  if (a == nullptr) {
+    out.clear();
+    return;
+  }
   out.resize(a->size());
   std::transform(a->begin(), a->end(), out.begin(), [x](float v) { return v * x; });
 }
@@ -74,7 +81,10 @@ void CInstFloatArrayMult::Compute(int id, kn::FloatVector& out) {
 void CInstFloatArrayMultArray::Compute(int id, kn::FloatVector& out) {
   const kn::FloatVector* a = FloatArrayIn(*this, 0, id);
   const kn::FloatVector* b = FloatArrayIn(*this, 1, id);
-  if (a == nullptr || b == nullptr) return;
+  if (a == nullptr || b == nullptr) {
+    out.clear();
+    return;
+  }
   const size_t n = std::min(a->size(), b->size());
   out.resize(n);
   const float* pa = a->data();

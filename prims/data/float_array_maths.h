@@ -29,7 +29,8 @@ class CInstArrayCaching : public CInstDataFlow {
   int m_nLastRequestId = -1;
 
  protected:
-  // The result from the inputs read with the id, built in `out` (empty).
+  // The result from the inputs read with the id, built in `out`, which
+  // holds an earlier result (ArrayValue::TakeBuffer) that it replaces.
   virtual void Compute(int id, kn::FloatVector& out) = 0;
 
  private:

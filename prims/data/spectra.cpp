@@ -181,6 +181,7 @@ double CInstBiquadResponse::Angle(const BiquadInputs& in, int i) {
 void CInstBiquadFreq::Compute(int id, kn::FloatVector& out) {
   const BiquadInputs in = Read(id, true);
   kn::AudioLock lock;
+  out.clear();
   if (in.n <= 0) return;
   const double A0 = in.a0 * in.a0 + in.a1 * in.a1 + in.a2 * in.a2;
   const double A1 = 2.0 * (in.a0 * in.a1 + in.a1 * in.a2);
@@ -200,6 +201,7 @@ void CInstBiquadFreq::Compute(int id, kn::FloatVector& out) {
 
 void CInstBiquadPhase::Compute(int id, kn::FloatVector& out) {
   const BiquadInputs in = Read(id, false);
+  out.clear();
   if (in.n <= 0) return;
   const double a0 = in.a0, a1 = in.a1, a2 = in.a2, b0 = in.b0, b1 = in.b1, b2 = in.b2;
   const double B0 = b0 * b0 + b1 * b1 + b2 * b2;
