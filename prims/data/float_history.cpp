@@ -102,7 +102,7 @@ int CInstFloatStack::R2L_GetInt(int, int k) {
 
 // --- Float Array Draw ------------------------------------------------------------
 
-void CInstFloatArrayDraw::Resize(int id) {
+void CInstFloatArrayDraw::SetSize(int id) {
   const int n = std::max(
       CapCount(InInt(0, id), kMaxArrayElements, m_capNotice, "CInstFloatArrayDraw::L2R_TriggerId", "N"), 0);
   const bool changed = m_aValues.Modify([&](kn::FloatVector& v) {
@@ -170,7 +170,7 @@ void CInstFloatArrayDraw::Replace(int id) {
 
 void CInstFloatArrayDraw::L2R_TriggerId(int id, int k) {
   switch (kn::ConnIndex(k)) {
-    case 0: Resize(id); return;
+    case 0: SetSize(id); return;
     case 4: Step(id); return;
     case 5: Replace(id); return;
     default: return;

@@ -72,7 +72,7 @@ class CInstFloatArrayDraw final : public CInstDataFlow {
   CapNotice m_capNotice;
 
  private:
-  void Resize(int id);
+  void SetSize(int id);
   void Step(int id);
   void Replace(int id);
 };

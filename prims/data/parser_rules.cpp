@@ -6,7 +6,9 @@
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_stored_rule.hpp>
 #pragma GCC diagnostic pop
@@ -302,7 +304,10 @@ CInstCustomParser::~CInstCustomParser() = default;
 bool CInstCustomParser::HasGrammar() const { return m_pGrammar != nullptr; }
 
 void CInstCustomParser::Reload() {
-  if (GetSynth() == nullptr) return;
+  if (GetSynth() != nullptr) BuildGrammar();
+}
+
+void CInstCustomParser::BuildGrammar() {
   m_pGrammar.reset();
   CInstOutput* out = OutputAt(0);
   const auto* built = static_cast<const RuleValue*>(out ? out->L2R_GetRule(NewEventId(), 0) : nullptr);
@@ -312,11 +317,11 @@ void CInstCustomParser::Reload() {
       m_pGrammar = std::make_shared<const RuleValue>(*built);
       return;
     case Refusal::kCycle:
-      AfxMessageBox("CInstCustomParser::Reload> the rules lead back to a rule that contains them; the "
+      AfxMessageBox("CInstCustomParser::BuildGrammar> the rules lead back to a rule that contains them; the "
                     "parser has no grammar");
       return;
     case Refusal::kDepth:
-      AfxMessageBox(FormatString("CInstCustomParser::Reload> the rules are nested more than %d deep; the "
+      AfxMessageBox(FormatString("CInstCustomParser::BuildGrammar> the rules are nested more than %d deep; the "
                                  "parser has no grammar",
                                  kMaxRuleDepth));
       return;

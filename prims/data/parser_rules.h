@@ -205,8 +205,11 @@ class CInstCustomParser final : public CInstDataFlow {
   void L2R_TriggerId(int id, int k) override;
   bool R2L_GetBoolean(int id, int k) override;
   void InitAfterLoad() override { Reload(); }
-  // Builds the grammar again.
+  // Builds the grammar again, when the component has an engine.
   void Reload() override;
+  // Builds the grammar from the rules that output 0 leads to, with a new
+  // build id; a refused build leaves no grammar and shows why.
+  void BuildGrammar();
   bool TriggerOnConnect(int) override { return false; }
 
   // Whether a grammar is held.

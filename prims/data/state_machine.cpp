@@ -5,7 +5,9 @@
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/spirit/include/classic_assign_actor.hpp>
 #include <boost/spirit/include/classic_core.hpp>
 #pragma GCC diagnostic pop

@@ -237,7 +237,7 @@ TEST_F(ParserRules, ACycleIsRefusedWithAMessage) {
   m_parser->Reload();
   EXPECT_FALSE(m_parser->HasGrammar());
   ASSERT_EQ(MessageLog().size(), 1u);
-  EXPECT_NE(MessageLog()[0].text.Find("CInstCustomParser::Reload>"), -1);
+  EXPECT_NE(MessageLog()[0].text.Find("CInstCustomParser::BuildGrammar>"), -1);
   EXPECT_FALSE(Parses("a"));
 }
 
