@@ -146,17 +146,15 @@ class CInstStringGetAt final : public CInstGetAt<StringElements> {
 
 // A graph of "N" values, each set by "set" from "index" and "value". The
 // values are stored.
-class CInstCustomGraph final : public CInstDataFlow {
+class CInstCustomGraph final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
   void InitAfterLoad() override;
   void SaveData(CArchive& ar) override { SaveFloats(ar, m_aValues.Snapshot()); }
   void LoadData(CArchive& ar, short version) override;
 
-  ArrayValue<float> m_aValues;
   CapNotice m_capNotice;
   // Set by the after-load initialisation: "set" is ignored before it while
   // the component has an engine, so a design being loaded keeps its graph.

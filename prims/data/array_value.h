@@ -24,6 +24,7 @@
 #include "core/inst.h"
 #include "platform/archive.h"
 #include "platform/cstring.h"
+#include "prims/data/event_rate.h"
 
 namespace kn::data {
 
@@ -164,6 +165,15 @@ class ArrayValue {
   std::shared_ptr<Vector> m_current;
   Vector m_spare;
   std::vector<PinEntry> m_pins;
+};
+
+// A primitive whose result is one float array, answered on output 0.
+class CInstFloatArrayResult : public CInstDataFlow {
+ public:
+  using CInstDataFlow::CInstDataFlow;
+  kn::FloatVector* R2L_GetFloatArray(int /*id*/, int /*k*/) override { return m_aValues.Answer(); }
+
+  ArrayValue<float> m_aValues;
 };
 
 // A string result shared between the threads that ask and change it.

@@ -17,14 +17,13 @@ namespace kn::data {
 // with a new id recomputes (reading with that id) and passes on; the first
 // request computes; a later request with a new id recomputes only while a
 // trigger is being spread over several links.
-class CInstArrayCaching : public CInstDataFlow {
+class CInstArrayCaching : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
   kn::FloatVector* R2L_GetFloatArray(int id, int k) override;
 
-  ArrayValue<float> m_aValues;
   int m_nLastTriggerId = kNotComputed;
   int m_nLastRequestId = -1;
 
@@ -76,14 +75,13 @@ class CInstFloatArrayMultArray final : public CInstArrayCaching {
 
 // The array rotated right by "Shift" (left when negative), computed on
 // "DoIt" and on the very first request.
-class CInstFloatArrayShift final : public CInstDataFlow {
+class CInstFloatArrayShift final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
   kn::FloatVector* R2L_GetFloatArray(int id, int k) override;
 
-  ArrayValue<float> m_aValues;
   int m_nLastTriggerId = kNotComputed;
 
  private:
@@ -91,15 +89,13 @@ class CInstFloatArrayShift final : public CInstDataFlow {
 };
 
 // "N" values from index "First".
-class CInstFloatArraySection final : public CInstDataFlow {
+class CInstFloatArraySection final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
   void InitAfterLoad() override;
 
-  ArrayValue<float> m_aValues;
   int m_nCount = 1;
   int m_nFirst = 0;
 
@@ -145,41 +141,35 @@ class CInstGraphSum final : public CInstDataFlow {
 
 // A sorted copy, ascending; values that are not numbers go last. Sorts
 // again when the input's links change.
-class CInstGraphSort final : public CInstDataFlow {
+class CInstGraphSort final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
   void InLinksChanged(int k) override { L2R_TriggerId(NewEventId(), k); }
 
-  ArrayValue<float> m_aValues;
 };
 
 // The array scaled so that its largest magnitude is 1.
-class CInstGraphNorm final : public CInstDataFlow {
+class CInstGraphNorm final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
   void InitAfterLoad() override { Compute(NewEventId()); }
 
-  ArrayValue<float> m_aValues;
 
  private:
   void Compute(int id);
 };
 
 // 20 x log10 of every element, with no floor.
-class CInstGraphLog final : public CInstDataFlow {
+class CInstGraphLog final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
 
-  ArrayValue<float> m_aValues;
 };
 
 }  // namespace kn::data

@@ -55,16 +55,14 @@ class CInstFloatStack final : public CInstDataFlow {
 // An array of "N" floats into which each "set" during a drag draws a line
 // from the point of the previous step to the point at "index" and "value".
 // "replace" takes another array, fitted to the size. Stores the array.
-class CInstFloatArrayDraw final : public CInstDataFlow {
+class CInstFloatArrayDraw final : public CInstFloatArrayResult {
  public:
-  using CInstDataFlow::CInstDataFlow;
+  using CInstFloatArrayResult::CInstFloatArrayResult;
 
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
   void SaveData(CArchive& ar) override { SaveFloats(ar, m_aValues.Snapshot()); }
   void LoadData(CArchive& ar, short version) override;
 
-  ArrayValue<float> m_aValues;
   int m_nLastIndex = 0;
   float m_fLastValue = 0.0f;
   BYTE m_bWasDragging = 0;

@@ -3,16 +3,6 @@
 #include <memory>
 #include <string>
 
-// Spirit's match<T> holds its value in boost::optional, which GCC's
-// uninitialised-use analysis misreads once the parsers are inlined.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <boost/spirit/include/classic_core.hpp>
-#include <boost/spirit/include/classic_stored_rule.hpp>
-#pragma GCC diagnostic pop
-
 #include "core/conversions.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"

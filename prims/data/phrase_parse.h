@@ -1,5 +1,5 @@
-// Parsing a whole text at phrase level, as the parser-rule and state-machine
-// components do: blanks (space, tab, line breaks, vertical tab, form feed)
+// Spirit classic for the parser-rule and state-machine components, and
+// parsing a whole text at phrase level as they do: blanks (space, tab, line breaks, vertical tab, form feed)
 // are skipped before every element, and the text counts as read when only
 // blanks are left after the grammar's match.
 #pragma once
@@ -12,7 +12,9 @@
 #ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+#include <boost/spirit/include/classic_assign_actor.hpp>
 #include <boost/spirit/include/classic_core.hpp>
+#include <boost/spirit/include/classic_stored_rule.hpp>
 #pragma GCC diagnostic pop
 
 namespace kn::data {

@@ -103,47 +103,39 @@ void CInstGraphFFTRI::L2R_TriggerId(int id, int) {
   }
 }
 
-void CInstRItoMagPhase::L2R_TriggerId(int id, int) {
+template <typename Fn>
+void CInstStoredPair::ConvertElements(int id, Fn fn) {
   const PaddedPair in = Padded(FloatArrayIn(*this, 0, id), FloatArrayIn(*this, 1, id));
-  kn::FloatVector magnitudes = m_aOut0.TakeSpare();
-  kn::FloatVector phases = m_aOut1.TakeSpare();
-  magnitudes.resize(in.a.size());
-  phases.resize(in.a.size());
-  for (size_t j = 0; j < in.a.size(); ++j) {
-    const double r = in.a[j];
-    const double i = in.b[j];
-    magnitudes[j] = static_cast<float>(std::sqrt(i * i + r * r));
-    // 0 to 2 pi; a zero point has no direction and gets 0.
-    double phase = r == 0.0 && i == 0.0 ? 0.0 : std::atan(i / r);
-    if (r < 0.0) {
-      phase += 3.1415926;
-    } else if (i < 0.0) {
-      phase += 6.283185307;
-    }
-    phases[j] = static_cast<float>(phase);
-  }
-  m_aOut0.Publish(std::move(magnitudes));
-  m_aOut1.Publish(std::move(phases));
+  kn::FloatVector out0 = m_aOut0.TakeBuffer();
+  kn::FloatVector out1 = m_aOut1.TakeBuffer();
+  out0.resize(in.a.size());
+  out1.resize(in.a.size());
+  for (size_t j = 0; j < in.a.size(); ++j) fn(in.a[j], in.b[j], &out0[j], &out1[j]);
+  m_aOut0.Publish(std::move(out0));
+  m_aOut1.Publish(std::move(out1));
   Send(id, 0);
   Send(id, 1);
 }
 
+void CInstRItoMagPhase::L2R_TriggerId(int id, int) {
+  ConvertElements(id, [](double r, double i, float* magnitude, float* phase) {
+    *magnitude = static_cast<float>(std::sqrt(i * i + r * r));
+    // 0 to 2 pi; a zero point has no direction and gets 0.
+    double p = r == 0.0 && i == 0.0 ? 0.0 : std::atan(i / r);
+    if (r < 0.0) {
+      p += 3.1415926;
+    } else if (i < 0.0) {
+      p += 6.283185307;
+    }
+    *phase = static_cast<float>(p);
+  });
+}
+
 void CInstMagPhaseToRI::L2R_TriggerId(int id, int) {
-  const PaddedPair in = Padded(FloatArrayIn(*this, 0, id), FloatArrayIn(*this, 1, id));
-  kn::FloatVector real = m_aOut0.TakeSpare();
-  kn::FloatVector imag = m_aOut1.TakeSpare();
-  real.resize(in.a.size());
-  imag.resize(in.a.size());
-  for (size_t j = 0; j < in.a.size(); ++j) {
-    const double magnitude = in.a[j];
-    const double phase = in.b[j];
-    real[j] = static_cast<float>(std::cos(phase) * magnitude);
-    imag[j] = static_cast<float>(std::sin(phase) * magnitude);
-  }
-  m_aOut0.Publish(std::move(real));
-  m_aOut1.Publish(std::move(imag));
-  Send(id, 0);
-  Send(id, 1);
+  ConvertElements(id, [](double magnitude, double phase, float* real, float* imag) {
+    *real = static_cast<float>(std::cos(phase) * magnitude);
+    *imag = static_cast<float>(std::sin(phase) * magnitude);
+  });
 }
 
 // --- Biquad responses ------------------------------------------------------------------

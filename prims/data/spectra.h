@@ -47,6 +47,13 @@ class CInstStoredPair : public CInstArrayPair {
 
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
+
+ protected:
+  // Both results from the inputs element by element, fn(x, y, &out0,
+  // &out1) with x and y in double precision; then the id goes out of
+  // output 0 and output 1.
+  template <typename Fn>
+  void ConvertElements(int id, Fn fn);
 };
 
 // The complex transform of real (input 0) and imaginary (input 1) parts:

@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-// Spirit's match<T> holds its value in boost::optional, which GCC's
-// uninitialised-use analysis misreads once the parsers are inlined.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <boost/spirit/include/classic_assign_actor.hpp>
-#include <boost/spirit/include/classic_core.hpp>
-#pragma GCC diagnostic pop
-
 #include "modules/inst_custom.h"
 #include "prims/data/phrase_parse.h"
 

@@ -30,27 +30,13 @@ constexpr short kTypes[] = {
 
 class TextAndArrayClasses : public ArrayTest {};
 
-TEST_F(TextAndArrayClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
-  const std::vector<int> creatable = CreatableTypes();
-  for (short type : kTypes) {
-    SCOPED_TRACE(type);
-    EXPECT_NE(std::find(creatable.begin(), creatable.end(), type), creatable.end());
-    CInst* inst = Make(type);
-    ASSERT_NE(inst, nullptr);
-    CSymbol* symbol = GetSymbolByType(type);
-    EXPECT_EQ(inst->GetInputCount(), symbol->InputCount());
-    EXPECT_EQ(inst->GetOutputCount(), symbol->OutputCount());
-    EXPECT_FALSE(inst->GetName().IsEmpty());
-    EXPECT_FALSE(inst->GetHelpText().IsEmpty());
-  }
+TEST_F(TextAndArrayClasses, EveryTypeIsCreatableWithItsConnectorsNameAndHelpText) {
+  ExpectCreatable(kTypes);
+  for (short type : kTypes) EXPECT_FALSE(Make(type)->GetHelpText().IsEmpty()) << type;
 }
 
 TEST_F(TextAndArrayClasses, NamesAndHelpTexts) {
-  const struct {
-    short type;
-    const char* name;
-    const char* help;
-  } cases[] = {
+  ExpectTexts({
       {87, "Float Array",
        "Container that stores floating point data. After the number of floats in the container is set, "
        "individual elements can be set or retrieved by supplying the relevant index"},
@@ -63,24 +49,14 @@ TEST_F(TextAndArrayClasses, NamesAndHelpTexts) {
        "Multiplies an array of floats by another array of floats.\nElements at the same index in each of the "
        "input arrays are multiplied together"},
       {613, "Float Array Draw", "For drawing a line into a float array while dragging"},
-  };
-  for (const auto& c : cases) {
-    CInst* inst = Make(c.type);
-    EXPECT_EQ(inst->GetName(), c.name);
-    EXPECT_EQ(inst->GetHelpText(), c.help);
-  }
+  });
 }
 
 // A module holding one of every type, with stored data in those that
 // keep some, saved and loaded back: the same bytes, and the stored values.
 TEST_F(TextAndArrayClasses, ModuleRoundTripKeepsEveryStoredArray) {
-  RegisterModuleClasses();
-  auto* module = Make<CInstCustom>(1);
-  for (short type : kTypes) {
-    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
-    module->m_pContents->AddChild(inst);
-    inst->m_sLabel = FormatString("t%d", type);
-  }
+  CInstCustom* module = MakeModule();
+  for (short type : kTypes) AddTo(module, type)->m_sLabel = FormatString("t%d", type);
   auto child = [](CInstCustom* m, short type) {
     for (int i = 0; i < m->m_pContents->GetChildCount(); ++i) {
       CInst* c = m->m_pContents->GetChild(i);
@@ -101,28 +77,12 @@ TEST_F(TextAndArrayClasses, ModuleRoundTripKeepsEveryStoredArray) {
   fft->m_aOut0.Publish({1, 2});
   fft->m_aOut1.Publish({-3});
 
-  CMemFile file(1024);
-  {
-    CArchive ar(&file, CArchive::store);
-    module->SaveBin(ar);
-  }
-  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
-  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&in, CArchive::load);
-  WORD type = 0;
-  ar >> type;
-  auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
-  m_root->m_pContents->AddChild(loaded);
-  loaded->LoadBin(ar, CSynth::GetSchematicVersion());
-  loaded->InitAfterLoad();
+  std::vector<BYTE> bytes;
+  CInstCustom* loaded = SaveAndLoad(module, &bytes);
   ASSERT_EQ(loaded->m_pContents->GetChildCount(), static_cast<int>(std::size(kTypes)));
-
-  CMemFile again(1024);
-  {
-    CArchive out(&again, CArchive::store);
-    loaded->SaveBin(out);
-  }
-  EXPECT_EQ(std::vector<BYTE>(again.Data(), again.Data() + again.GetLength()), bytes);
+  std::vector<BYTE> again;
+  SaveAndLoad(loaded, &again);
+  EXPECT_EQ(again, bytes);
 
   EXPECT_EQ(FloatsOf(child(loaded, 350)), (Floats{1.5f, -2}));
   EXPECT_EQ(IntsOf(child(loaded, 336)), (Ints{7, -8, 9}));
