@@ -81,6 +81,54 @@ void CInstGuiObject::ClampViewArea(bool borderShown) {
   clamp(r.y, r.height, h, m.top, m.bottom);
 }
 
+namespace {
+
+// One axis of the view rectangle between its margins lo and hi (whole
+// numbers, so exact), in the result of two clamping passes. The two passes
+// recompute the position from the size and the size from the position, and
+// with fractions that float arithmetic does not always give back exactly:
+// the next refit (the next load of the design) would move the view by a
+// rounding step. Computed this way, a fitted axis is left exactly as it is
+// by the next fit.
+void FitAxis(float& pos, float& size, float lo, float hi) {
+  if (hi - lo < 1.0f) {
+    pos = lo;
+    size = 1.0f;
+    return;
+  }
+  if (pos < lo) {
+    size -= lo - pos;
+    pos = lo;
+  }
+  size = std::clamp(size, 1.0f, hi - lo);
+  pos = std::min(pos, hi - size);
+}
+
+// An axis whose far edge is anchored at hi: two clamping passes after the
+// size has run to hi keep the near edge where it is, within reach of one
+// unit of view, and the size runs from there to hi. Fitted again, the near
+// edge stays and the size is the same difference.
+void AnchorAxis(float& pos, float& size, float lo, float hi) {
+  if (hi - lo < 1.0f) {
+    pos = lo;
+    size = 1.0f;
+    return;
+  }
+  pos = std::clamp(pos, lo, hi - 1.0f);
+  size = hi - pos;
+}
+
+}  // namespace
+
+void CInstGuiObject::FitViewArea(bool borderShown, bool anchorRight, bool anchorBottom) {
+  const Margins m(borderShown);
+  const float right = static_cast<float>(m_nAreaWidth) - m.right;
+  const float bottom = static_cast<float>(m_nAreaHeight) - m.bottom;
+  CAreaValue& r = m_viewRect;
+  (anchorRight ? AnchorAxis : FitAxis)(r.x, r.width, m.left, right);
+  (anchorBottom ? AnchorAxis : FitAxis)(r.y, r.height, m.top, bottom);
+}
+
 void CInstGuiObject::NotifyViewArea() {
   CSynth* synth = GetSynth();
   if (synth == nullptr || synth->m_bNoUpdate || GetOutputCount() < 3) return;
@@ -93,8 +141,7 @@ void CInstGuiObject::SetArea(float x, float y, float width, float height, bool r
   // std::round rounds halves away from zero.
   m_viewRect = CAreaValue(std::round(x), std::round(y), std::round(width), std::round(height));
   const bool border = IsBorderShown();
-  ClampViewArea(border);
-  ClampViewArea(border);
+  FitViewArea(border, false, false);
   if (recomputeAnchors) {
     const Margins m(border);
     BYTE bits = 0;
@@ -112,19 +159,12 @@ void CInstGuiObject::SetArea(float x, float y, float width, float height, bool r
 }
 
 void CInstGuiObject::ApplyEdgeAnchors() {
-  const bool border = IsBorderShown();
-  const Margins m(border);
-  if (m_flags & kAnchorRight) {
-    m_viewRect.width = static_cast<float>(m_nAreaWidth) - m_viewRect.x - m.right;
-  }
-  if (m_flags & kAnchorBottom) {
-    m_viewRect.height = static_cast<float>(m_nAreaHeight) - m_viewRect.y - m.bottom;
-  }
-  // Two passes, as SetArea does: one pass leaves a view wider than the body
-  // (or narrower than one unit) outside, and the next refit (the next load
-  // of the design) would move it again.
-  ClampViewArea(border);
-  ClampViewArea(border);
+  // An anchored right edge sets the width to reach the right margin, an
+  // anchored bottom edge the height to reach the bottom margin; then the
+  // rectangle is clamped into the body. Both in one step whose result the
+  // next refit leaves exactly as it is, whole units or not, so that a
+  // design that is loaded, refitted and saved loads to the same view.
+  FitViewArea(IsBorderShown(), (m_flags & kAnchorRight) != 0, (m_flags & kAnchorBottom) != 0);
   NotifyViewArea();
 }
 
