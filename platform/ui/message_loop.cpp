@@ -7,6 +7,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "platform/thread_handoff.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/ui_state.h"
@@ -31,7 +32,9 @@ bool g_quitPending = false;
 }  // namespace
 
 void Dispatcher::customEvent(QEvent* event) {
-  if (event->type() == kMessageEvent) DispatchQueued(static_cast<MessageEvent*>(event)->msg);
+  if (event->type() != kMessageEvent) return;
+  TakeOver(event);
+  DispatchQueued(static_cast<MessageEvent*>(event)->msg);
 }
 
 void DispatchQueued(MSG& msg) {
@@ -49,6 +52,8 @@ bool EnterMainLoop() {
 }
 
 void LeaveMainLoop() { g_mainLoopRunning = false; }
+
+bool MainLoopRunning() { return g_mainLoopRunning; }
 
 }  // namespace kn::ui
 
@@ -82,12 +87,16 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   kn::ui::UiState& s = kn::ui::State();
   if (!s.dispatcher || !kn::ui::Lookup(hwnd)) return 0;
   LRESULT result = 0;
+  kn::HandOff(&result);
   QMetaObject::invokeMethod(
       s.dispatcher,
       [&] {
+        kn::TakeOver(&result);
         if (CWnd* wnd = kn::ui::Lookup(hwnd)) result = wnd->SendMessage(message, wParam, lParam);
+        kn::HandOff(&result);
       },
       Qt::BlockingQueuedConnection);
+  kn::TakeOver(&result);
   return result;
 }
 
@@ -101,7 +110,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.wParam = wParam;
   msg.lParam = lParam;
   msg.time = GetTickCount();
-  QCoreApplication::postEvent(s.dispatcher, new kn::ui::MessageEvent(msg));
+  auto* event = new kn::ui::MessageEvent(msg);
+  kn::HandOff(event);
+  QCoreApplication::postEvent(s.dispatcher, event);
   return TRUE;
 }
 
