@@ -159,7 +159,7 @@ int JackDriver::DisposeBuffers() {
   m_rateChanged.store(nullptr);
   m_message.store(nullptr);
   for (Channel& c : m_channels) {
-    if (m_client && c.port) jack_port_unregister(m_client, c.port);
+    if (m_client && c.port && !m_lost.load()) jack_port_unregister(m_client, c.port);
   }
   m_channels.clear();
   m_createdSize.store(0);
@@ -179,8 +179,9 @@ int JackDriver::Start() {
 
 int JackDriver::Stop() {
   if (!m_active) return kOk;
-  // Waits for a process cycle in progress.
-  jack_deactivate(m_client);
+  // Waits for a process cycle in progress; a server that shut down runs
+  // none and would answer nothing.
+  if (!m_lost.load()) jack_deactivate(m_client);
   m_active = false;
   return kOk;
 }
@@ -251,6 +252,7 @@ int JackDriver::OnSampleRate(unsigned rate, void* arg) {
 
 void JackDriver::OnShutdown(void* arg) {
   auto* self = static_cast<JackDriver*>(arg);
+  self->m_lost.store(true);
   if (auto* message = self->m_message.load()) message(kResetRequest, 0, nullptr, nullptr);
 }
 
