@@ -247,6 +247,55 @@ TEST(Program, DemoPlaysItsToneOnTheDefaultOutput) {
   EXPECT_LE(peak, 32767 / 3);
 }
 
+// An X server of the test's own (Xvfb), on a display number it chose.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string args[] = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+    char* argv[std::size(args) + 1] = {};
+    for (std::size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
+    if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its display number once it takes clients.
+    char number[16] = {};
+    if (m_pid > 0 && read(fds[0], number, sizeof number - 1) > 0) m_display = ":" + std::to_string(std::atoi(number));
+    close(fds[0]);
+  }
+  ~XServer() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    WaitForExit(m_pid, std::chrono::seconds(10));
+  }
+  const std::string& Display() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+TEST(Program, DemoOnAnXDisplayEndsWithStatusZero) {
+  // The sanitizer build's leak check at exit: the desktop's message bus
+  // library, which the platform plug-in loads under X, keeps allocations of
+  // its own; they do not fail the program.
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  // As a user runs it: without the test runs' leak rules.
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+                  EnvironmentWith({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), "LSAN_OPTIONS="}));
+  ASSERT_TRUE(demo.Started());
+  ASSERT_TRUE(demo.WaitForStderr("Sound output:")) << demo.Stderr();
+  demo.Terminate();
+  EXPECT_EQ(demo.Exit(), 0) << demo.Stderr();
+  EXPECT_FALSE(demo.StderrHas("LeakSanitizer")) << demo.Stderr();
+}
+
 TEST(Program, PlainArgumentEndsWithAMessageAndStatusOne) {
   for (const std::string argument : {"x", "/tmp/kn-no-such-folder/design", "/tmp"}) {
     SCOPED_TRACE(argument);
