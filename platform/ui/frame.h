@@ -108,6 +108,9 @@ namespace kn {
 int RunApplication(CWinApp& app, int argc, char** argv);
 // Whether the application's message loop (CWinApp::Run) runs now.
 bool MainLoopRunning();
+// Queues a function for the user-interface thread's loop; any thread.
+// Nothing happens without a window layer (InitUi).
+void PostToUiThread(std::function<void()> fn);
 // Whether a modal loop (a message box, a modal dialog, a chooser, a context
 // menu) is open on the user-interface thread; its caller waits further down
 // the stack.

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "platform/system.h"
-#include "platform/thread_handoff.h"
+#include "platform/ui/ui_internal.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/wnd.h"
 
@@ -73,16 +73,7 @@ auto OnUiThread(Fn fn) -> decltype(fn()) {
   UiState& s = State();
   if (kn::IsOnUiThread() || !s.dispatcher) return fn();
   decltype(fn()) result{};
-  kn::HandOff(&result);
-  QMetaObject::invokeMethod(
-      s.dispatcher,
-      [&] {
-        kn::TakeOver(&result);
-        result = fn();
-        kn::HandOff(&result);
-      },
-      Qt::BlockingQueuedConnection);
-  kn::TakeOver(&result);
+  CallAndWait([&] { result = fn(); });
   return result;
 }
 

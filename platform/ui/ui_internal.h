@@ -85,6 +85,15 @@ class ModalLoop {
  private:
   std::function<void()> m_dismiss;
 };
+// Runs fn on the user-interface thread and waits until it has run, or
+// until the toolkit dropped the call. An event of ours posted to the
+// dispatcher and a wait on a lock and condition of our own, not the
+// toolkit's blocking call: the thread checker sees the order of these (the
+// toolkit's blocking call orders with locks it cannot see, and makes and
+// frees the call's storage in its own code on the calling thread).
+void CallAndWait(const std::function<void()>& fn);
+// Queues fn for the user-interface thread the same way, without waiting.
+void PostFunction(std::function<void()> fn);
 // Around the application's message loop: false when a quit came before it started.
 bool EnterMainLoop();
 bool MainLoopRunning();
