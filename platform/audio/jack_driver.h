@@ -78,6 +78,9 @@ class JackDriver : public Driver {
   // Set by the server's shutdown callback: the client is dead, and nothing
   // may wait on the server any more (deactivating, unregistering ports).
   std::atomic<bool> m_lost{false};
+  // Process cycles in progress (0 or 1): a stop waits for none before the
+  // buffers go, which orders the cycle's use of them before their release.
+  std::atomic<int> m_cycles{0};
 };
 
 }  // namespace kn::asio
