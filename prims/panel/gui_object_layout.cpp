@@ -37,6 +37,17 @@ void CInstGuiObject::ApplyLayout(const kn::GuiLayoutRecord& record) {
 
 namespace {
 
+// A body too small to hold one unit of view between its margins lo and hi
+// leaves the view a single place, one unit at the first margin (true then);
+// the clamping steps would move it back and forth at every pass, so that a
+// design saved and loaded again would not keep its panel.
+bool PlaceWithoutRoom(float& pos, float& size, float lo, float hi) {
+  if (hi - lo >= 1.0f) return false;
+  pos = lo;
+  size = 1.0f;
+  return true;
+}
+
 // The smallest x and y and the room kept at the right and bottom of the
 // body, in grid units.
 struct Margins {
@@ -60,16 +71,9 @@ void CInstGuiObject::ClampViewArea(bool borderShown) {
   const auto w = static_cast<float>(m_nAreaWidth);
   const auto h = static_cast<float>(m_nAreaHeight);
   CAreaValue& r = m_viewRect;
-  // Each axis on its own. A body too small to hold one unit of view between
-  // its margins leaves the view a single place, one unit at the first
-  // margin; the steps below would move it back and forth at every pass, so
-  // that a design saved and loaded again would not keep its panel.
+  // Each axis on its own.
   auto clamp = [](float& pos, float& size, float area, float before, float after) {
-    if (area - before - after < 1.0f) {
-      pos = before;
-      size = 1.0f;
-      return;
-    }
+    if (PlaceWithoutRoom(pos, size, before, area - after)) return;
     if (pos < before) {
       size -= before - pos;
       pos = before;
@@ -91,11 +95,7 @@ namespace {
 // rounding step. Computed this way, a fitted axis is left exactly as it is
 // by the next fit.
 void FitAxis(float& pos, float& size, float lo, float hi) {
-  if (hi - lo < 1.0f) {
-    pos = lo;
-    size = 1.0f;
-    return;
-  }
+  if (PlaceWithoutRoom(pos, size, lo, hi)) return;
   if (pos < lo) {
     size -= lo - pos;
     pos = lo;
@@ -109,11 +109,7 @@ void FitAxis(float& pos, float& size, float lo, float hi) {
 // unit of view, and the size runs from there to hi. Fitted again, the near
 // edge stays and the size is the same difference.
 void AnchorAxis(float& pos, float& size, float lo, float hi) {
-  if (hi - lo < 1.0f) {
-    pos = lo;
-    size = 1.0f;
-    return;
-  }
+  if (PlaceWithoutRoom(pos, size, lo, hi)) return;
   pos = std::clamp(pos, lo, hi - 1.0f);
   size = hi - pos;
 }

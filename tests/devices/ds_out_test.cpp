@@ -21,6 +21,7 @@
 #include "devices/ds_output.h"
 #include "engine_fixture.h"
 #include "modules/module_stream.h"
+#include "tests/support/alsa_config.h"
 
 namespace kn::test {
 namespace {
@@ -43,11 +44,8 @@ class DsOutDeviceTest : public AudioDesignFixture {
 
   void SetUp() override {
     AudioDesignFixture::SetUp();
-    if (const char* path = std::getenv("ALSA_CONFIG_PATH")) m_savedConfig = path;
-    std::ofstream(m_config) << "pcm.!default { type file slave.pcm { type null } file \"" << m_wav
-                            << "\" format \"wav\" }\n";
-    setenv("ALSA_CONFIG_PATH", m_config.c_str(), 1);
-    ASSERT_TRUE(CDXLMain::RescanDevices());
+    m_alsa.emplace("pcm.!default { type file slave.pcm { type null } file \"" + m_wav + "\" format \"wav\" }\n");
+    ASSERT_TRUE(m_alsa->Rescanned());
     m_out = Add<CInstDirectSoundOut>(kDsOut);
     ASSERT_NE(m_out, nullptr);
     TestSource* source = Source(Constant(0.25f));
@@ -63,13 +61,7 @@ class DsOutDeviceTest : public AudioDesignFixture {
     m_synth->StopDirectSound(false);
     CDXLMain::ReleaseSynth(m_synth.get());
     AudioDesignFixture::TearDown();
-    if (m_savedConfig) {
-      setenv("ALSA_CONFIG_PATH", m_savedConfig->c_str(), 1);
-    } else {
-      unsetenv("ALSA_CONFIG_PATH");
-    }
-    CDXLMain::RescanDevices();
-    unlink(m_config.c_str());
+    m_alsa.reset();
     unlink(m_wav.c_str());
   }
   // Whether the device has played the constant (a quarter of full scale)
@@ -87,9 +79,8 @@ class DsOutDeviceTest : public AudioDesignFixture {
     return false;
   }
 
-  std::string m_config = ::testing::TempDir() + "ds_out_" + std::to_string(getpid()) + ".conf";
   std::string m_wav = ::testing::TempDir() + "ds_out_" + std::to_string(getpid()) + ".wav";
-  std::optional<std::string> m_savedConfig;
+  std::optional<ScopedAlsaConfig> m_alsa;
   CInstDirectSoundOut* m_out = nullptr;
   int m_option = -1;
 };

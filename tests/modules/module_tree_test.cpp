@@ -3,7 +3,7 @@
 // connector layouts the plug-in export asks about.
 #include "tests/modules/module_fixture.h"
 
-#include "core/engine_components.h"
+#include "tests/support/midi_in_stand_in.h"
 
 namespace {
 
@@ -56,46 +56,32 @@ TEST_F(ModuleTree, FindInstByTypeSearchesDepthFirstInChildOrder) {
   EXPECT_EQ(m_root->FindInstByType(777), nullptr);
 }
 
-// A "MIDI In" stand-in: option 0 (the PC keyboard) only.
-class MidiInStandIn : public CInst, public kn::MidiInSelector {
- public:
-  using CInst::CInst;
-  static CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
-    return new MidiInStandIn(synth, parent, symbol, x, y);
-  }
-  bool IsOptionSelected(int index) override { return index == 0 && m_bSelected; }
-  void ToggleOption(int index) override {
-    if (index == 0) m_bSelected = !m_bSelected;
-  }
-  bool m_bSelected = false;
-};
-
 TEST_F(ModuleTree, SelectFirstMidiInTakesTheFirstUnselectedDepthFirst) {
   constexpr short kMidiIn = 144;
   MakeSymbol(kMidiIn, {}, {});
-  RegisterClass(kMidiIn, &MidiInStandIn::Create);
+  RegisterClass(kMidiIn, &kn::test::MidiInStandIn::Create);
   auto midiIn = [&](CInstCustom* module) {
     CInst* inst = module->CreateInst(&m_synth, module, kMidiIn, 1, 1);
     module->m_pContents->AddChild(inst);
-    return static_cast<MidiInStandIn*>(inst);
+    return static_cast<kn::test::MidiInStandIn*>(inst);
   };
   // Child order: a selected one, a module holding one, then one after it.
-  MidiInStandIn* selected = midiIn(m_root.get());
-  selected->m_bSelected = true;
+  kn::test::MidiInStandIn* selected = midiIn(m_root.get());
+  selected->m_bPcKeyboard = true;
   CInstCustom* inner = AddModule(m_root.get(), 5, 1, "inner");
   Add(inner, 1, 1);
-  MidiInStandIn* nested = midiIn(inner);
-  MidiInStandIn* last = midiIn(m_root.get());
+  kn::test::MidiInStandIn* nested = midiIn(inner);
+  kn::test::MidiInStandIn* last = midiIn(m_root.get());
 
   EXPECT_TRUE(m_root->SelectFirstMidiIn());
-  EXPECT_TRUE(selected->m_bSelected);  // skipped, not toggled off
-  EXPECT_TRUE(nested->m_bSelected);    // depth first: inside the module first
-  EXPECT_FALSE(last->m_bSelected);
+  EXPECT_TRUE(selected->m_bPcKeyboard);  // skipped, not toggled off
+  EXPECT_TRUE(nested->m_bPcKeyboard);    // depth first: inside the module first
+  EXPECT_FALSE(last->m_bPcKeyboard);
   EXPECT_TRUE(m_root->SelectFirstMidiIn());
-  EXPECT_TRUE(last->m_bSelected);
+  EXPECT_TRUE(last->m_bPcKeyboard);
   // All selected: nothing found, nothing changed.
   EXPECT_FALSE(m_root->SelectFirstMidiIn());
-  EXPECT_TRUE(selected->m_bSelected && nested->m_bSelected && last->m_bSelected);
+  EXPECT_TRUE(selected->m_bPcKeyboard && nested->m_bPcKeyboard && last->m_bPcKeyboard);
   EXPECT_FALSE(AddModule(m_root.get(), 9, 9, "empty")->SelectFirstMidiIn());
 }
 
