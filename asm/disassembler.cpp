@@ -42,20 +42,28 @@ Decoded Line(std::uint32_t advance, const char* format, ...) {
   return d;
 }
 
-// Register number of a memory operand at ebp + d32 (ModRM 85 + 8r) and of
-// the two registers of a register form (ModRM C0 + 8r + m).
-int MemoryRegister(int modrm) { return (modrm - 0x85) >> 3; }
+// Fields of a ModRM byte (register forms are C0 + 8r + m) and the scale of
+// a SIB byte.
 int RegField(int modrm) { return (modrm >> 3) & 7; }
 int RmField(int modrm) { return modrm & 7; }
 int Scale(int sib) { return 1 << ((sib >> 6) & 3); }
 
-// The two-operand SSE rows: a memory form at ebp + d32 below ModRM C0, a
-// register form from C0 on. `at` is the ModRM's offset (2, or 3 after 66).
+// The memory operand the assemblers write, ebp + d32 (ModRM 85 + 8r); any
+// other memory shape has another length and another meaning, so a listing
+// that printed it this way would show an instruction that does not run.
+bool IsEbpDisp32(int modrm) { return modrm >= 0 && (modrm & 0xC7) == 0x85; }
+// The SIB byte of [ebp + eax * scale + d32].
+bool IsEbpPlusScaledEax(int sib) { return sib >= 0 && (sib & 0x3F) == 0x05; }
+
+// The two-operand SSE rows: the memory form at ebp + d32, the register form
+// from ModRM C0 on; other memory shapes are not recognised. `at` is the
+// ModRM's offset (2, or 3 after 66).
 Decoded SseRow(const Bytes& b, std::uint32_t at, const char* memoryFormat, const char* registerFormat) {
   const int modrm = b[at];
   if (modrm < 0) return {};
-  if (modrm < 0xC0) return Line(at + 5, memoryFormat, MemoryRegister(modrm), b.D32(at + 1));
-  return Line(at + 1, registerFormat, (modrm - 0xC0) >> 3, RmField(modrm));
+  if (modrm >= 0xC0) return Line(at + 1, registerFormat, RegField(modrm), RmField(modrm));
+  if (IsEbpDisp32(modrm)) return Line(at + 5, memoryFormat, RegField(modrm), b.D32(at + 1));
+  return {};
 }
 
 // movaps loads (0F 28) and stores (0F 29) in their four memory shapes and
@@ -67,6 +75,7 @@ Decoded Movaps(const Bytes& b, bool store) {
   if ((modrm & 0xC7) == 0x00)
     return store ? Line(3, "movaps dword ptr[eax],xmm%d\r\n", reg) : Line(3, "movaps xmm%d,dword ptr[eax]\r\n", reg);
   if ((modrm & 0xC7) == 0x84) {
+    if (!IsEbpPlusScaledEax(b[3])) return {};
     const int scale = Scale(b[3] & 0xFF);
     return store ? Line(8, "movaps dword ptr[ebp+eax*%d+%d],xmm%d\r\n", scale, b.D32(4), reg)
                  : Line(8, "movaps xmm%d,dword ptr[ebp+eax*%d+%d]\r\n", reg, scale, b.D32(4));
@@ -105,9 +114,13 @@ Decoded TwoByte(const Bytes& b) {
       const int modrm = b[2];
       if (modrm < 0 || (modrm & 0xC0) != 0x00)
         return SseRow(b, 2, "minps xmm%d,dword ptr [ebp+%d]\r\n", "minps xmm%d,xmm%d\r\n");
-      if ((modrm & 3) == 0) return Line(3, "minps xmm%d,dword ptr[eax]\r\n", RegField(modrm));
-      if ((modrm & 3) == 3) return Line(3, "minps xmm%d,dword ptr[ebx]\r\n", RegField(modrm));
-      return Line(3, "%s", "");  // an unknown shape that still moves on
+      switch (RmField(modrm)) {
+        case 0: return Line(3, "minps xmm%d,dword ptr[eax]\r\n", RegField(modrm));
+        case 3: return Line(3, "minps xmm%d,dword ptr[ebx]\r\n", RegField(modrm));
+        // A SIB byte or a d32 follows: a longer instruction, not listed.
+        case 4: case 5: return {};
+        default: return Line(3, "%s", "");  // another register: unknown, but three bytes long
+      }
     }
     case 0x5E: return SseRow(b, 2, "divps xmm%d,dword ptr[ebp+%d]\r\n", "divps xmm%d,xmm%d\r\n");
     case 0x5F: return SseRow(b, 2, "maxps xmm%d,dword ptr [ebp+%d]\r\n", "maxps xmm%d,xmm%d\r\n");
@@ -117,7 +130,12 @@ Decoded TwoByte(const Bytes& b) {
     case 0x8D: return Line(6, "jnl %d\r\n", b.D32(2));
     case 0x8E: return Line(6, "jng %d\r\n", b.D32(2));
     case 0x8F: return Line(6, "jg %d\r\n", b.D32(2));
-    case 0xC2: return Line(8, "cmpps xmm%d,dword ptr [ebp+%d],%d\r\n", MemoryRegister(b[2]), b.D32(3), b[7]);
+    case 0xC2: {
+      const int modrm = b[2];
+      if (modrm >= 0xC0) return Line(4, "cmpps xmm%d,xmm%d,%d\r\n", RegField(modrm), RmField(modrm), b[3]);
+      if (IsEbpDisp32(modrm)) return Line(8, "cmpps xmm%d,dword ptr [ebp+%d],%d\r\n", RegField(modrm), b.D32(3), b[7]);
+      return {};
+    }
     case 0xC6:
       if (b[2] < 0xC0) return {};
       return Line(4, "shufps xmm%d,xmm%d,%d\r\n", RegField(b[2]), RmField(b[2]), b[3]);
@@ -184,7 +202,9 @@ Decoded Decode(const Bytes& b) {
         case 0x00: return Line(2, "mov eax,[eax];\r\n");
         case 0x18: return Line(2, "mov ebx,[eax];\r\n");
         case 0x85: return Line(6, "mov eax,dword ptr[ebp+%d]\r\n", b.D32(2));
-        case 0xBC: return Line(7, "mov edi,dword ptr[ebp+eax*%d+%d];\r\n", Scale(b[2] & 0xFF), b.D32(3));
+        case 0xBC:
+          if (!IsEbpPlusScaledEax(b[2])) return {};
+          return Line(7, "mov edi,dword ptr[ebp+eax*%d+%d];\r\n", Scale(b[2] & 0xFF), b.D32(3));
         case 0xC1: return Line(2, "mov eax,ecx;\r\n");
         case 0xC8: return Line(2, "mov ecx,eax;\r\n");
         case 0xD8: return Line(2, "mov ebx,eax;\r\n");

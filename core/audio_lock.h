@@ -2,9 +2,9 @@
 // state (which driver runs).
 //
 // The audio lock (g_audioMutex) is re-entrant per thread. It is held by the
-// ASIO buffer thread for each whole block, by the DirectSound runner around
-// its compiled code, by the voice-end check, and by every change that the
-// audio thread must not see half done. The ASIO gate is always taken before
+// ASIO buffer thread and by the DirectSound callback for each whole block,
+// by the voice-end check, and by every change that the audio thread must
+// not see half done. The ASIO gate is always taken before
 // the audio lock.
 #pragma once
 

@@ -260,14 +260,15 @@ void CSynth::ProcessDirectSoundBlock(int count, short* samples) {
     ZeroSamples(samples, count);
     return;
   }
+  // The whole block under the audio lock, as an ASIO block: the output's
+  // compiled state (its code, its data block, whether it compiled) changes
+  // only under the lock. The output's callback takes it first (re-entrant).
+  kn::AudioLock lock;
   const int rate = std::atomic_ref<int>(m_nSampleRate).load(std::memory_order_relaxed);
   const float seconds = static_cast<float>(count) / (2.0f * static_cast<float>(rate));
   const LONGLONG frequency = Frequency();
   const LONGLONG start = Counter();
-  if (kn::VstInternalMode()) {
-    kn::AudioLock lock;
-    RunVstHooks(this, count / 2);
-  }
+  if (kn::VstInternalMode()) RunVstHooks(this, count / 2);
   if (m_pInstDirectSoundOut && kn::GetAudioState() == kn::kAudioDirectSound) {
     m_pInstDirectSoundOut->ProcessBuffer(count, samples);
     if (m_bSuspended) ZeroSamples(samples, count);

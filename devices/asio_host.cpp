@@ -14,6 +14,7 @@
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "devices/asio_sample_convert.h"
+#include "devices/lost_output.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -193,6 +194,24 @@ void RequestRestart() {
   });
 }
 
+// The driver's device went away while it ran (the reset request of a lost
+// driver): the engine stops ASIO on the user-interface thread, clearing its
+// components' choice, and the user is told once.
+void ReportLoss() {
+  if (!kn::IsUiThreadKnown()) return;
+  kn::RunOnUiThread([] {
+    AsioHost& h = Host();
+    CSynth* synth = ServedSynth();
+    if (synth == nullptr || kn::GetAudioState() != kn::kAudioAsio || !IsLiveSynth(synth)) return;
+    char name[128] = {};
+    const CString device = h.list && h.driverIndex >= 0 && h.list->GetName(h.driverIndex, name, sizeof name)
+                               ? CString(name)
+                               : CString("ASIO");
+    synth->StopAsio(true);
+    kn::ReportLostSoundOutput(device);
+  });
+}
+
 long OnMessage(long selector, long value, void*, double*) {
   switch (selector) {
     case kSelectorSupported:
@@ -202,6 +221,12 @@ long OnMessage(long selector, long value, void*, double*) {
                  : 0;
     case kEngineVersion: return 2;
     case kResetRequest:
+      if (Host().driver != nullptr && Host().driver->IsLost()) {
+        ReportLoss();
+      } else {
+        RequestRestart();
+      }
+      return 1;
     case kBufferSizeChange:
       RequestRestart();
       return 1;

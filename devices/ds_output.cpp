@@ -1,11 +1,18 @@
 #include "devices/ds_output.h"
 
+#include <alsa/asoundlib.h>
 #include <portaudio.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
 
+#include "core/audio_lock.h"
+#include "core/statics.h"
 #include "core/synth.h"
+#include "devices/lost_output.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -15,6 +22,8 @@ struct DsOutput {
   // User-interface thread only.
   PaStream* stream = nullptr;
   bool running = false;
+  int device = -1;  // the option index of the running stream
+  bool abandoned = false;  // a stream that went away is left open for good
   // Read by the callback without a lock.
   std::atomic<CSynth*> activeSynth{nullptr};
   std::atomic<bool> paused{false};    // written under the ASIO gate
@@ -33,8 +42,28 @@ DsOutput& Output() {
 // re-number the devices between listing them and opening one of them.
 bool g_portAudioReady = false;
 
+// ALSA reports on standard error every device it fails to open while
+// PortAudio looks for devices: about sixty lines on a machine without a
+// sound card. Its errors come here instead, and the first of each search
+// becomes one line. Set on the user-interface thread, read by whichever
+// thread ALSA reports on.
+std::atomic<bool> g_alsaReported{false};
+
+void OnAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* format,
+                 ...) {
+  if (g_alsaReported.exchange(true)) return;
+  char text[256] = {};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "no ALSA device: %s\n", text);
+}
+
 PaError EnsurePortAudio() {
   if (g_portAudioReady) return paNoError;
+  snd_lib_error_set_handler(&OnAlsaError);
+  g_alsaReported.store(false);
   const PaError err = Pa_Initialize();
   g_portAudioReady = err == paNoError;
   return err;
@@ -47,6 +76,14 @@ int PaCallback(const void* input, void* output, unsigned long frames, const PaSt
 
 void Silence(void* output, unsigned long frames) {
   if (output) std::fill_n(static_cast<short*>(output), frames * 2, short{0});
+}
+
+// The name of the output device of an option index, as the option list
+// shows it.
+CString DeviceName(int option) {
+  CStringArray names;
+  CDXLMain::GetOutputDeviceNames(names);
+  return option >= 0 && option < names.GetSize() ? names[option] : CString("DirectSound");
 }
 
 void ShowStartError(int paError) {
@@ -135,12 +172,22 @@ bool CDXLMain::InitDirectSound(int option) {
     return false;
   }
   o.running = true;
+  o.device = option;
   return true;
 }
 
 void CDXLMain::StopDirectSound() {
   DsOutput& o = Output();
   if (!o.running) return;
+  if (Pa_IsStreamActive(o.stream) != 1) {
+    // The stream stopped by itself: its sound server or device went away.
+    // PortAudio would wait minutes for the dead server to confirm a stop or
+    // a close, so the stream is left as it is.
+    o.stream = nullptr;
+    o.running = false;
+    o.abandoned = true;
+    return;
+  }
   // Closing waits for the callback in progress; meanwhile buffers are silent
   // and never wait for the engine.
   o.stopping.store(true);
@@ -149,6 +196,16 @@ void CDXLMain::StopDirectSound() {
   o.running = false;
   o.stopping.store(false);
   if (err != paNoError) MessageBox("CDXLMain::StopDirectSound> error", "Error", MB_OK);
+}
+
+bool CDXLMain::CheckStream() {
+  DsOutput& o = Output();
+  if (!o.running || Pa_IsStreamActive(o.stream) == 1) return false;
+  const CString device = DeviceName(o.device);
+  StopDirectSound();  // leaves the dead stream alone
+  if (CSynth* synth = o.activeSynth.load()) synth->StopDirectSound(true);
+  kn::ReportLostSoundOutput(device);
+  return true;
 }
 
 bool CDXLMain::IsRunning() { return Output().running; }
@@ -191,7 +248,9 @@ void CDXLMain::GetOutputDeviceNames(CStringArray& names) {
 }
 
 bool CDXLMain::RescanDevices() {
-  if (Output().running) return false;
+  // Terminating PortAudio closes every stream it has open, and a lost one
+  // would keep it waiting for minutes.
+  if (Output().running || Output().abandoned) return false;
   if (g_portAudioReady) Pa_Terminate();
   g_portAudioReady = false;
   return EnsurePortAudio() == paNoError;
@@ -200,11 +259,26 @@ bool CDXLMain::RescanDevices() {
 int CDXLMain::StreamCallback(const void*, void* output, unsigned long frames, const void*, unsigned long, void*) {
   DsOutput& o = Output();
   if (output == nullptr) return 0;
-  CSynth* synth = o.activeSynth.load();
-  if (synth == nullptr || o.paused.load() || o.stopping.load()) {
-    Silence(output, frames);
-    return 0;
+  // As an ASIO block: the whole block under the audio lock, so that no
+  // compile, device change or voice start is seen half done. A stop waits
+  // for this callback and may hold the lock meanwhile: the wait for the
+  // lock looks at the stop flags every millisecond and gives silence once
+  // one is raised (or the output is paused, or has no engine).
+  const auto silenced = [&o] {
+    return o.activeSynth.load() == nullptr || o.paused.load() || o.stopping.load() || kn::AudioStopping();
+  };
+  for (;;) {
+    if (silenced()) {
+      Silence(output, frames);
+      return 0;
+    }
+    if (g_audioMutex.Lock(1)) break;
   }
-  synth->ProcessDirectSoundBlock(static_cast<int>(frames * 2), static_cast<short*>(output));
+  if (CSynth* synth = o.activeSynth.load()) {
+    synth->ProcessDirectSoundBlock(static_cast<int>(frames * 2), static_cast<short*>(output));
+  } else {
+    Silence(output, frames);
+  }
+  UnlockAudio();
   return 0;
 }

@@ -21,7 +21,15 @@ class CDXLMain {
   // `option` (the index in GetOutputDeviceNames). False, with one message
   // and the output left stopped, when PortAudio refuses.
   static bool InitDirectSound(int option);
+  // Stops the stream; a stream that stopped by itself (its sound server or
+  // device went away) is left alone, since PortAudio would wait minutes for
+  // the dead server to confirm.
   static void StopDirectSound();
+  // User-interface thread, from time to time: whether the running stream
+  // stopped by itself. Such a stream is dropped, the active engine stops
+  // its DirectSound output and clears the "DS Out" choice, and the user is
+  // told once (kn::ReportLostSoundOutput); answers true then.
+  static bool CheckStream();
   static bool IsRunning();
   static void SetActiveSynth(CSynth* synth);
   static void ReleaseSynth(CSynth* synth);
@@ -36,8 +44,9 @@ class CDXLMain {
   // it was initialised (at the first use, or the last RescanDevices).
   static void GetOutputDeviceNames(CStringArray& names);
   // Has PortAudio look for the devices again (after a change of the sound
-  // configuration); false, with nothing changed, while the stream runs, or
-  // when PortAudio cannot be initialised.
+  // configuration); false, with nothing changed, while the stream runs,
+  // once a stream was lost (it stays open), or when PortAudio cannot be
+  // initialised.
   static bool RescanDevices();
   // The PortAudio device of an option index; a negative value when the
   // option names no output device.

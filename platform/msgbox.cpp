@@ -124,9 +124,11 @@ int ShowMessageBox(const MessageBoxRequest& request, MessageBoxOwner owner) {
     bool onUi = s.uiThreadSet && s.uiThread == std::this_thread::get_id();
     if (onUi) presenter = owner == MessageBoxOwner::None ? s.ownerlessPresenter : s.presenter;
   }
-  if (presenter) return presenter(request);
+  // Every box is written to standard error as well, so that a terminal or
+  // a log shows what the program said.
   std::fprintf(stderr, "[message] %s%s%s\n", request.caption.IsEmpty() ? "" : request.caption.GetString(),
                request.caption.IsEmpty() ? "" : ": ", request.text.GetString());
+  if (presenter) return presenter(request);
   return DefaultMessageBoxAnswer(request.type);
 }
 

@@ -1,7 +1,7 @@
-// The message-box entry. On the user-interface thread a box is shown by the
-// presenter that the window layer installs; elsewhere (the audio and MIDI
-// threads, or with no window layer at all) the text is logged and recorded
-// and the default answer comes back at once, so those threads never block.
+// The message-box entry: every box is written to standard error. On the UI
+// thread a box is then shown by the presenter the window layer installs;
+// elsewhere (the audio and MIDI threads, or with no window layer at all) it
+// is recorded and the default answer comes back at once, never blocking.
 #pragma once
 
 #include <functional>

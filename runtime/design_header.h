@@ -33,4 +33,13 @@ struct DesignHeader {
   bool StartsFullScreen() const { return fullScreen == 1; }
 };
 
+// A module's zoom: pixels per grid unit, from 1 to 200.
+constexpr float kMinDesignZoom = 1.0f;
+constexpr float kMaxDesignZoom = 200.0f;
+// Whether a header's zoom lies in that range (a NaN does not).
+constexpr bool IsDesignZoom(float zoom) { return zoom >= kMinDesignZoom && zoom <= kMaxDesignZoom; }
+
+// What the program says of a design it cannot load.
+constexpr const char* kDamagedDesignMessage = "The design in this program is damaged and was not loaded.";
+
 }  // namespace kn

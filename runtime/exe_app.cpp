@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <exception>
 
 #include "app/container_reader.h"
@@ -16,6 +17,9 @@
 #include "devices/ds_output.h"
 #include "devices/midi_devices.h"
 #include "platform/archive.h"
+#include "platform/msgbox.h"
+#include "platform/ui/surface_limits.h"
+#include "runtime/design_header.h"
 #include "runtime/device_focus.h"
 #include "runtime/exe_doc.h"
 #include "runtime/exe_view.h"
@@ -52,7 +56,18 @@ void CEXEApp::ReadPanelSize() {
   if (files.empty()) return;
   g_designHolder = std::move(files.front());
   g_pDesignFile = g_designHolder.get();
-  kn::ReadDesignPanelSize(g_pDesignFile, &g_nPanelWidth, &g_nPanelHeight);
+  int width = 0, height = 0;
+  kn::ReadDesignPanelSize(g_pDesignFile, &width, &height);
+  // The frame is made at the panel's size: a panel the window's back buffer
+  // cannot hold comes only from a damaged header, and the design is refused.
+  if (!kn::SurfaceFits(width, height)) {
+    g_pDesignFile = nullptr;
+    g_designHolder.reset();
+    AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
+    return;
+  }
+  g_nPanelWidth = width;
+  g_nPanelHeight = height;
   g_pDesignFile->Seek(0, CFile::begin);
 }
 
@@ -77,11 +92,28 @@ BOOL CEXEApp::InitInstance() {
   Step("panel size");
   CCommandLineInfo info;
   ParseCommandLine(info);
+  if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+    // A plain parameter names a document to open. This program's one
+    // document is the design appended to it: it opens no other.
+    AfxMessageBox(FormatString("Cannot open \"%s\": this program plays only the design built into it.",
+                               info.m_strFileName.GetString()),
+                  MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
   if (!ProcessShellCommand(info)) return FALSE;
   Step("command line");
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
   Step("show");
+  // Where the design plays, once; and a look every quarter of a second
+  // whether the sound output went away while it played.
+  if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) {
+    if (auto* doc = dynamic_cast<CEXEDoc*>(frame->GetActiveDocument())) {
+      const CString sound = doc->DescribeSoundOutput();
+      if (!sound.IsEmpty()) std::fprintf(stderr, "%s\n", sound.GetString());
+    }
+  }
+  SetTimer(nullptr, 0, kn::kSoundOutputWatchMs, [](UINT_PTR) { CDXLMain::CheckStream(); });
   if (g_bStartFullScreen) {
     m_pMainWnd->SendMessage(WM_COMMAND, kn::kCmdFullScreen);
     Step("full screen");

@@ -14,6 +14,8 @@ namespace kn {
 // "design file"); null (the default) reports nothing. User-interface thread.
 using RuntimeStepHook = void (*)(const char* step);
 void SetRuntimeStepHook(RuntimeStepHook hook);
+// How often the program looks whether its sound output went away.
+constexpr unsigned kSoundOutputWatchMs = 250;
 }  // namespace kn
 
 class CEXEApp : public CWinApp {
@@ -25,7 +27,8 @@ class CEXEApp : public CWinApp {
   int ExitInstance() override;
   // The program path, the design entry and the panel size. A design entry
   // too short for the two size fields keeps the entry (the document then
-  // reports it) and the size 200 x 100.
+  // reports it) and the size 200 x 100; a panel larger than a window's back
+  // buffer can hold (a damaged header) refuses the design with a message.
   void ReadPanelSize();
   void OnAppAbout();
 

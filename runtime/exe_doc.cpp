@@ -6,12 +6,14 @@
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
 #include "app/design_archive.h"
+#include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/statics.h"
 #include "core/symbol.h"
 #include "devices/asio_host.h"
 #include "devices/ds_output.h"
 #include "devices/option_selector.h"
+#include "platform/audio/offline_driver.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "platform/msgbox.h"
@@ -91,7 +93,7 @@ BOOL CEXEDoc::OnNewDocument() {
       kn::ReadDesignEntry(*g_pDesignFile, [this](CArchive& ar) { LoadDesign(ar); });
     } catch (const std::exception&) {
       // The compressed entry could not be opened: no design, as when none is found.
-      AfxMessageBox("The design in this program is damaged and was not loaded.", MB_OK | MB_ICONSTOP);
+      AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
     }
   }
   if (app) app->EndWaitCursor();
@@ -109,7 +111,7 @@ bool CEXEDoc::LoadDesign(CArchive& ar) {
     synth.m_nBusy = busy;
     synth.m_bNoRecompile = noRecompile;
     DiscardPartialDesign();
-    AfxMessageBox("The design in this program is damaged and was not loaded.", MB_OK | MB_ICONSTOP);
+    AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
     return false;
   }
 }
@@ -143,6 +145,11 @@ void CEXEDoc::LoadSteps(CArchive& ar) {
 
   kn::DesignHeader header;
   header.Read(ar);
+  // A zoom outside a module's range (or not a number) comes only from a
+  // damaged header; the layout arithmetic of the panel would overflow on it.
+  if (!kn::IsDesignZoom(header.designZoom) || !kn::IsDesignZoom(header.editorZoom)) {
+    throw CArchiveException(CArchiveException::badSchema);
+  }
   m_fZoom = header.designZoom;
   m_sTitle = header.title;
   m_sTitle2 = header.title2;
@@ -307,6 +314,22 @@ void FillMidiMenu(CMenu* bar, int position, CInstOptionSelector* selector, UINT 
 }  // namespace
 
 CInstOptionSelector* CEXEDoc::AsioSelector() const { return m_pAsioIn ? m_pAsioIn : m_pAsioOut; }
+
+CString CEXEDoc::DescribeSoundOutput() const {
+  if (m_pDsOut == nullptr && m_pAsioOut == nullptr && m_pAsioIn == nullptr) return CString();
+  const kn::AudioState state = kn::GetAudioState();
+  CInstOptionSelector* selector = state == kn::kAudioDirectSound ? m_pDsOut
+                                  : state == kn::kAudioAsio      ? AsioSelector()
+                                                                 : nullptr;
+  const int chosen = selector != nullptr ? selector->GetSelected() : -1;
+  if (chosen < 0) return "Sound output: none; no sound device could be opened (choose one in the Audio menu)";
+  const CString name = selector->GetOptionName(chosen);
+  if (state == kn::kAudioAsio && name == kn::asio::kOfflineDriverName) {
+    return FormatString("Sound output: none; the design renders to \"%s\", which writes nothing",
+                        name.GetString());
+  }
+  return FormatString("Sound output: \"%s\"", name.GetString());
+}
 
 void CEXEDoc::FillAudioMenu(CMenu* bar) {
   if (bar == nullptr) return;

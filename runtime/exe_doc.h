@@ -72,6 +72,10 @@ class CEXEDoc : public CDocument, public CSynth::Document {
 
   // The selector of the second audio group: ASIO In when present, else ASIO Out.
   CInstOptionSelector* AsioSelector() const;
+  // Where the design plays, in one line ("Sound output: ..."); empty for a
+  // design without audio outputs. The program writes it to standard error
+  // once it has loaded.
+  CString DescribeSoundOutput() const;
 
   CSynth m_synth;
   CInstCustom* m_pModule = nullptr;

@@ -9,8 +9,12 @@ DeliveryGraphics* g_pInnermost = nullptr;
 
 }  // namespace
 
-DeliveryGraphics::DeliveryGraphics(CWnd* wnd)
-    : m_wnd(wnd), m_dc(wnd), m_g(m_dc.GetSurface()), m_pOuter(g_pInnermost) {
+DeliveryGraphics::DeliveryGraphics(CWnd* wnd) : m_wnd(wnd), m_pGraphics(HeldGraphicsOf(wnd)), m_pOuter(g_pInnermost) {
+  if (m_pGraphics == nullptr) {
+    m_dc.emplace(wnd);
+    m_own.emplace(m_dc->GetSurface());
+    m_pGraphics = &*m_own;
+  }
   g_pInnermost = this;
 }
 
@@ -21,6 +25,20 @@ Gdiplus::Graphics* HeldGraphicsOf(const CWnd* wnd) {
     if (d->m_wnd == wnd) return d->get();
   }
   return nullptr;
+}
+
+void DrawOnWindow(CWnd* wnd, const std::function<void(Gdiplus::Graphics*)>& draw) {
+  if (Gdiplus::Graphics* held = HeldGraphicsOf(wnd)) {
+    const Gdiplus::GraphicsState state = held->Save();
+    held->ResetTransform();
+    held->ResetClip();
+    draw(held);
+    held->Restore(state);
+    return;
+  }
+  CClientDC dc(wnd);
+  Gdiplus::Graphics g(dc.GetSurface());
+  draw(&g);
 }
 
 }  // namespace kn::schematic

@@ -5,6 +5,7 @@
 #include "modules/inst_custom.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_at.h"
+#include "schematic/delivery_graphics.h"
 #include "schematic/schematic_wnd.h"
 #include "schematic/toolbox_item_window.h"
 
@@ -238,8 +239,8 @@ void CSchematicWnd::HoverComponent(UINT flags, int x, int y) {
   const float zoom = m_modifier.GetZoom();
   CInstHandle hit;
   if (m_modifier.HitTest(sp.x, sp.y, &hit) && hit.ClickBody(sp.x, sp.y, zoom)) {
-    CClientDC dc(this);
-    Graphics g(dc.GetSurface());
-    hit.SendMouseOver(sp.x, sp.y, zoom, &g);
+    // Inside the move's delivery, whose graphics it borrows.
+    kn::schematic::DeliveryGraphics g(this);
+    hit.SendMouseOver(sp.x, sp.y, zoom, g.get());
   }
 }

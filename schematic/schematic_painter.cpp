@@ -1,12 +1,11 @@
 #include "schematic/schematic_painter.h"
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QMetaObject>
 #include <QPainter>
 
 #include "core/schematic_services.h"
 #include "core/ui_services.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/wnd.h"
 #include "schematic/draw/drawing_helpers.h"
 
@@ -60,11 +59,7 @@ void InstallUiPoster() {
   static bool done = false;
   if (done) return;
   done = true;
-  SetUiPoster([](UiTask task) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) return;
-    QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
-  });
+  SetUiPoster([](UiTask task) { PostToUiThread(std::move(task)); });
 }
 
 void RegisterSchematicCursors() {

@@ -202,9 +202,7 @@ void CSchematicWnd::RedrawRect(const CRect& rect) {
   Graphics* back = m_frontBuffer.GetGraphics();
   if (back == nullptr || m_hWnd == nullptr) return;
   PaintToBuffer(back, &rect);
-  CClientDC dc(this);
-  Graphics g(dc.GetSurface());
-  m_frontBuffer.DrawArea(&g, &rect);
+  kn::schematic::DrawOnWindow(this, [&](Graphics* g) { m_frontBuffer.DrawArea(g, &rect); });
 }
 
 void CSchematicWnd::RedrawAll() {
@@ -222,13 +220,13 @@ void CSchematicWnd::Refresh() {
     RedrawRect(client);
     return;
   }
-  CClientDC dc(this);
-  Graphics g(dc.GetSurface());
   m_frontBuffer.Free();
   m_backgroundBuffer.Free();
-  for (int attempt = 0; attempt < 3 && !m_frontBuffer.DrawCached(&g); ++attempt) {
-    if (Graphics* back = m_frontBuffer.GetGraphics()) PaintToBuffer(back, nullptr);
-  }
+  kn::schematic::DrawOnWindow(this, [&](Graphics* g) {
+    for (int attempt = 0; attempt < 3 && !m_frontBuffer.DrawCached(g); ++attempt) {
+      if (Graphics* back = m_frontBuffer.GetGraphics()) PaintToBuffer(back, nullptr);
+    }
+  });
 }
 
 bool CSchematicWnd::IsVisible() { return m_hWnd != nullptr && IsWindowVisible(); }
@@ -263,19 +261,10 @@ void CSchematicWnd::PaintDirect(const CRect& r, CInstHandle inst) {
                                               REAL(r.Height())),
                                    inst);
   }
-  CClientDC dc(this);
-  if (Graphics* held = kn::schematic::HeldGraphicsOf(this)) {
-    // Asked for while a mouse delivery holds the surface: through its
-    // graphics, in plain window pixels.
-    const GraphicsState state = held->Save();
-    held->ResetTransform();
-    held->ResetClip();
-    held->DrawImage(&picture, static_cast<REAL>(r.left), static_cast<REAL>(r.top));
-    held->Restore(state);
-    return;
-  }
-  Graphics g(dc.GetSurface());
-  g.DrawImage(&picture, static_cast<REAL>(r.left), static_cast<REAL>(r.top));
+  // Asked for while a mouse delivery holds the surface: through its
+  // graphics.
+  kn::schematic::DrawOnWindow(
+      this, [&](Graphics* g) { g->DrawImage(&picture, static_cast<REAL>(r.left), static_cast<REAL>(r.top)); });
 }
 
 int CSchematicWnd::RedrawInst(CInstHandle inst) {

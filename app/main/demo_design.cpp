@@ -8,6 +8,7 @@
 #include "modules/inst_custom.h"
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
+#include "prims/panel/edit_string.h"
 
 namespace kn {
 
@@ -17,7 +18,7 @@ namespace {
 // Stream section.
 constexpr short kAdd = 15;
 constexpr short kMult = 20;
-constexpr short kSine = 33;
+constexpr short kSaw = 27;
 constexpr short kOneOverX = 38;
 constexpr short kCosine = 43;
 constexpr short kBiquad = 47;
@@ -30,7 +31,9 @@ constexpr short kFloatInv = 305;  // -x
 constexpr short kFloatInvert = 306;  // 1/x
 constexpr short kFloatCos = 411;
 constexpr short kCounter = 326;
+constexpr short kIntAdd = 292;
 constexpr short kIntAnd = 507;
+constexpr short kString = 88;
 // Front panel.
 constexpr short kPanel = 16;
 constexpr short kFloatToArea = 54;
@@ -63,10 +66,11 @@ CInst* Add(CSynth& synth, CInstCustom& module, short type, int x, int y) {
 void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   root.m_sLabel = "Demo";
 
-  // A steady tone of 441 Hz (a fiftieth of half the sample rate at
-  // 44,100 Hz), softened by a low-pass biquad, on both outputs of the
-  // module; the runtime wires the module's mono outputs to the sound card's
-  // output components as it loads the design.
+  // A steady sawtooth of 441 Hz (a fiftieth of half the sample rate at
+  // 44,100 Hz), rich in harmonics up to the top of the band, so that the
+  // low-pass biquad after it is heard over the whole range of its cutoff;
+  // on both outputs of the module. The runtime wires the module's mono
+  // outputs to the sound card's output components as it loads the design.
   //
   // The program has no constant component, so constants are made of maths
   // on an unlinked input: in the stream section the cosine of an unlinked
@@ -125,12 +129,14 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   CInst* muted = feed(kIntAnd, 84, 56, {clicks, eventOne});
   CInst* gate = feed(kFloatSub, 92, 56, {eventOne, muted});
 
-  CInst* sine = feed(kSine, 2, 12, {pitch});
+  CInst* saw = feed(kSaw, 2, 12, {pitch});
   // Cut-off from the knob (an event-rate float read by the stream section),
   // resonance (Q) 1.
-  CInst* filter = feed(kBiquad, 12, 12, {sine, cutoff, one});
-  // A quarter of full scale, silenced by the mute button, on both outputs.
-  CInst* level = feed(kMult, 22, 12, {filter, feed(kOneOverX, 22, 22, {four})});
+  CInst* filter = feed(kBiquad, 12, 12, {saw, cutoff, one});
+  // A fifth of full scale (the filter's overshoot at the saw's edges brings
+  // its peaks to about a quarter), silenced by the mute button, on both
+  // outputs.
+  CInst* level = feed(kMult, 22, 12, {filter, feed(kOneOverX, 22, 22, {five})});
   CInst* gated = feed(kMult, 30, 12, {level, gate});
   feed(kMonoOut, 40, 12, {gated});
   feed(kMonoOut, 40, 16, {gated});
@@ -161,10 +167,17 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   CInst* knobMouse = feed(kMouseArea, 44, 40, {redraw, knobArea});
   link(knobMouse, 0, knob, 0);
 
-  // The cutoff in Hz at a sample rate of 44,100 Hz, two grid units high.
-  CInst* hertz = feed(kFloatMult, 52, 64, {cutoff, constant(22050)});
+  // The cutoff at a sample rate of 44,100 Hz, rounded to whole hertz (a
+  // half added, then taken by an integer input, which drops the fraction;
+  // an integer output writes no fraction) followed by its unit: the two
+  // links of the text input are joined in link order. Two grid units high.
+  CInst* half = feed(kFloatInvert, 62, 72, {constant(2)});
+  CInst* hertz = feed(kIntAdd, 52, 68, {feed(kFloatAdd, 62, 68, {feed(kFloatMult, 52, 64, {cutoff, constant(22050)}), half})});
+  CInst* unit = add(kString, 52, 72);
+  if (auto* text = dynamic_cast<CInstEditString*>(unit)) text->SetValue(" Hz");
   CInst* labelArea = area(42, 30, constant(4), constant(20), constant(16), constant(4));
   CInst* label = feed(kText, 42, 40, {arc, labelArea, colour(42, 50, 0xFFE0E0E0), hertz});
+  link(unit, 0, label, 3);
   CInst* font = add(kFont, 42, 64);
   link(constant(2), 0, font, 1);
   link(font, 0, label, 4);

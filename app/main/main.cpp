@@ -33,20 +33,30 @@ void SaveGrab(CWnd* main) {
   if (QWidget* view = frame->GetActiveView()->GetQWidget()) view->grab().save(path);
 }
 
-// Closes the main window as the user would. Before it exists (a message box
-// of the start-up is open), the box is dismissed and the close waits for
-// the window.
+// Closes the main window as the user would, once the program has started:
+// while start-up still runs (loading may show a message box, and the
+// document is being made), every open box is answered with its default and
+// the close waits for the main loop. A box open later is answered by the
+// frame's close itself.
 void CloseMainWindow() {
-  if (CWnd* main = AfxGetMainWnd()) {
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && kn::MainLoopRunning()) {
     SaveGrab(main);
     main->PostMessage(WM_CLOSE);
     return;
   }
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  kn::DismissModalLoops();
   QTimer::singleShot(50, [] { CloseMainWindow(); });
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build of the program: under X the platform plug-in loads
+// the desktop's message bus library, whose one-time allocations the leak
+// checker reports at exit. They are the library's own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);

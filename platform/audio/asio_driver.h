@@ -109,6 +109,10 @@ class Driver {
   // kSuccess when the driver takes the host's output-ready call after each
   // buffer switch.
   virtual int OutputReady() = 0;
+  // Whether the device went away while the driver ran (its sound server
+  // shut down). The reset request such a driver sends reports that loss;
+  // it then stops and is closed without waiting on the device. Any thread.
+  virtual bool IsLost() const { return false; }
 };
 
 }  // namespace kn::asio

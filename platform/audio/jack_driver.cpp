@@ -3,9 +3,11 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace kn::asio {
 
@@ -159,7 +161,7 @@ int JackDriver::DisposeBuffers() {
   m_rateChanged.store(nullptr);
   m_message.store(nullptr);
   for (Channel& c : m_channels) {
-    if (m_client && c.port) jack_port_unregister(m_client, c.port);
+    if (m_client && c.port && !m_lost.load()) jack_port_unregister(m_client, c.port);
   }
   m_channels.clear();
   m_createdSize.store(0);
@@ -179,8 +181,13 @@ int JackDriver::Start() {
 
 int JackDriver::Stop() {
   if (!m_active) return kOk;
-  // Waits for a process cycle in progress.
-  jack_deactivate(m_client);
+  // Deactivating waits for a process cycle in progress; a server that shut
+  // down answers nothing, so then only the cycle that may still be running
+  // is waited for, at most half a second.
+  if (!m_lost.load()) jack_deactivate(m_client);
+  for (int waited = 0; m_cycles.load() > 0 && waited < 500; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   m_active = false;
   return kOk;
 }
@@ -207,6 +214,13 @@ void JackDriver::ConnectPhysicalPorts() {
 
 int JackDriver::OnProcess(unsigned frames, void* arg) {
   auto* self = static_cast<JackDriver*>(arg);
+  // Counted, so that a stop knows when no cycle touches the buffers.
+  struct Cycle {
+    explicit Cycle(std::atomic<int>& count) : m_count(count) { m_count.fetch_add(1); }
+    ~Cycle() { m_count.fetch_sub(1); }
+    std::atomic<int>& m_count;
+  } cycle(self->m_cycles);
+  if (self->m_lost.load()) return 0;
   auto* bufferSwitch = self->m_bufferSwitch.load();
   const bool sizeMatches = frames == self->m_createdSize.load();
   for (Channel& c : self->m_channels) {
@@ -251,6 +265,7 @@ int JackDriver::OnSampleRate(unsigned rate, void* arg) {
 
 void JackDriver::OnShutdown(void* arg) {
   auto* self = static_cast<JackDriver*>(arg);
+  self->m_lost.store(true);
   if (auto* message = self->m_message.load()) message(kResetRequest, 0, nullptr, nullptr);
 }
 

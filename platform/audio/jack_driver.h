@@ -41,6 +41,7 @@ class JackDriver : public Driver {
   int DisposeBuffers() override;
   int ControlPanel() override { return kOk; }
   int OutputReady() override { return kSuccess; }
+  bool IsLost() const override { return m_lost.load(); }
 
  private:
   static int OnProcess(unsigned frames, void* self);
@@ -74,6 +75,12 @@ class JackDriver : public Driver {
   std::atomic<unsigned> m_bufferSize{0};
   std::atomic<unsigned> m_sampleRate{0};
   std::atomic<unsigned> m_createdSize{0};  // the size the buffers were made for
+  // Set by the server's shutdown callback: the client is dead, and nothing
+  // may wait on the server any more (deactivating, unregistering ports).
+  std::atomic<bool> m_lost{false};
+  // Process cycles in progress (0 or 1): a stop waits for none before the
+  // buffers go, which orders the cycle's use of them before their release.
+  std::atomic<int> m_cycles{0};
 };
 
 }  // namespace kn::asio

@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -43,11 +44,10 @@ namespace kn::ui {
 
 namespace {
 
-// The boxes of no window open now, innermost last. User-interface thread
-// only.
-std::vector<QMessageBox*>& OwnerlessBoxes() {
-  static std::vector<QMessageBox*> boxes;
-  return boxes;
+// The modal loops open now, innermost last. User-interface thread only.
+std::vector<const ModalLoop*>& ModalLoops() {
+  static std::vector<const ModalLoop*> loops;
+  return loops;
 }
 
 // Shows the box and answers the button that closed it. A box of the main
@@ -74,14 +74,16 @@ int RunMessageBox(const MessageBoxRequest& request, MessageBoxOwner owner) {
   CString caption = request.caption;
   if (!ownerless && caption.IsEmpty() && AfxGetApp()) caption = AfxGetApp()->m_pszAppName;
   QMessageBox box(icon, ToQt(caption), ToQt(request.text), buttons, ownerless ? nullptr : OwnerWidget(nullptr));
+  // Dismissed, the box closes with no button: its caller gets the default.
+  const ModalLoop open([&box] {
+    if (box.isVisible()) box.done(0);
+  });
   if (ownerless) {
     box.setWindowModality(Qt::NonModal);
     QEventLoop loop;
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-    OwnerlessBoxes().push_back(&box);
     box.show();
     loop.exec();
-    std::erase(OwnerlessBoxes(), &box);
   } else {
     box.exec();
   }
@@ -96,14 +98,11 @@ int RunMessageBox(const MessageBoxRequest& request, MessageBoxOwner owner) {
 
 }  // namespace
 
-bool OwnerlessMessageBoxOpen() { return !OwnerlessBoxes().empty(); }
-
-void DismissOwnerlessMessageBoxes() {
-  const std::vector<QMessageBox*> open = OwnerlessBoxes();
-  for (QMessageBox* box : open) {
-    if (box->isVisible()) box->done(0);
-  }
+ModalLoop::ModalLoop(std::function<void()> dismiss) : m_dismiss(std::move(dismiss)) {
+  ModalLoops().push_back(this);
 }
+
+ModalLoop::~ModalLoop() { std::erase(ModalLoops(), this); }
 
 void InstallMessageBoxPresenter() {
   SetMessageBoxPresenter(
@@ -113,6 +112,16 @@ void InstallMessageBoxPresenter() {
 }
 
 }  // namespace kn::ui
+
+bool kn::ModalLoopOpen() { return !ui::ModalLoops().empty(); }
+
+void kn::DismissModalLoops() {
+  const std::vector<const ui::ModalLoop*> open = ui::ModalLoops();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    // A loop that ended meanwhile (its dismissal returned into it) is gone.
+    if (std::find(ui::ModalLoops().begin(), ui::ModalLoops().end(), *it) != ui::ModalLoops().end()) (*it)->Dismiss();
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Edit control.
@@ -399,13 +408,23 @@ INT_PTR CDialog::DoModal() {
   CWnd* owner = GetOwner();
   HWND ownerHwnd = owner ? owner->GetSafeHwnd() : nullptr;
   if (owner) owner->EnableWindow(FALSE);
+  // The dialog's window is a child window of its owner's, and the toolkit
+  // disables a window's child windows with it: enabled again here (a
+  // window may be enabled under a disabled parent), its controls take the
+  // mouse and look enabled.
+  m_widget->setEnabled(true);
   m_widget->setWindowModality(Qt::ApplicationModal);
   ShowWindow(SW_SHOW);
   OnInitDialog();
   if (!life.expired() && m_hWnd && m_nModalResult == -1) {
     QEventLoop loop;
     m_loop = &loop;
-    loop.exec();
+    {
+      const kn::ui::ModalLoop open([this, life] {
+        if (!life.expired() && m_loop != nullptr && m_nModalResult == -1) OnCancel();
+      });
+      loop.exec();
+    }
     if (!life.expired()) m_loop = nullptr;
   }
   if (CWnd* w = CWnd::FromHandle(ownerHwnd)) w->EnableWindow(TRUE);
@@ -464,6 +483,7 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD /*flags*/, CWnd* parent)
 INT_PTR CColorDialog::DoModal() {
   QColorDialog dialog(ToQColor(m_color), OwnerWidget(m_parent));
   dialog.setOption(QColorDialog::DontUseNativeDialog);
+  const kn::ui::ModalLoop open([&dialog] { dialog.reject(); });
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   QColor c = dialog.selectedColor();
   m_color = RGB(c.red(), c.green(), c.blue());
@@ -513,6 +533,7 @@ INT_PTR CFileDialog::DoModal() {
   if (!ext.IsEmpty()) dialog.setDefaultSuffix(ToQt(ext));
   if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) dialog.setDirectory(ToQt(m_ofn.lpstrInitialDir));
   if (!m_fileName.IsEmpty()) dialog.selectFile(ToQt(m_fileName));
+  const kn::ui::ModalLoop open([&dialog] { dialog.reject(); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   m_path = FromQt(dialog.selectedFiles().front());
   return IDOK;

@@ -1,11 +1,14 @@
 #include "platform/ui/frame.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "platform/msgbox_owner.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -109,10 +112,27 @@ CWinApp::~CWinApp() {
 
 void CWinApp::AddDocTemplate(CDocTemplate* tmpl) { m_templates.emplace_back(tmpl); }
 
+namespace {
+
+// '-' marks an option; so does '/', as on the framework's platform, except
+// before a path: a parameter with a second '/' or one that names something
+// that exists ("/tmp", "/home/me/file") is a plain parameter.
+bool IsOption(const CString& param) {
+  if (param.IsEmpty()) return false;
+  if (param[0] == '-') return true;
+  if (param[0] != '/') return false;
+  const std::string text = param.GetString();
+  if (text.find('/', 1) != std::string::npos) return false;
+  struct stat st {};
+  return stat(text.c_str(), &st) != 0;
+}
+
+}  // namespace
+
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   for (size_t i = 0; i < m_args.size(); ++i) {
     CString param = m_args[i];
-    bool flag = !param.IsEmpty() && (param[0] == '-' || param[0] == '/');
+    const bool flag = IsOption(param);
     if (flag) param = param.Mid(1);
     info.ParseParam(param, flag, i + 1 == m_args.size());
   }
@@ -182,14 +202,22 @@ namespace kn {
 
 int RunApplication(CWinApp& app, int argc, char** argv) {
   InitUi();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    // No one sees a box here and no one could answer it.
+    SetMessageBoxPresenter(nullptr);
+    SetOwnerlessMessageBoxPresenter(nullptr);
+  }
   app.m_args.clear();
   for (int i = 1; i < argc; ++i) app.m_args.emplace_back(argv[i]);
   if (!app.InitInstance()) {
     if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
-    return app.ExitInstance();
+    const int result = app.ExitInstance();
+    return result != 0 ? result : 1;
   }
   return app.Run();
 }
+
+bool MainLoopRunning() { return ui::MainLoopRunning(); }
 
 }  // namespace kn
 
@@ -429,12 +457,14 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CFrameWnd::OnClose() {
-  // A message box of no window leaves the main window usable, so the close
-  // may come while a component waits for the box further down the stack.
-  // The box is answered first and the close comes back once that call has
-  // returned, so the document is not closed under it.
-  if (this == AfxGetMainWnd() && kn::ui::OwnerlessMessageBoxOpen()) {
-    kn::ui::DismissOwnerlessMessageBoxes();
+  // A close may come while a modal loop runs further down the stack: a box
+  // of no window leaves the main window usable, and a close posted from
+  // outside (a signal) arrives in any loop. Closing now would destroy the
+  // box or dialog under its own loop, and the document under the code that
+  // waits for it. The loops are answered with their defaults first, and
+  // the close comes back once their callers have returned.
+  if (this == AfxGetMainWnd() && kn::ModalLoopOpen()) {
+    kn::DismissModalLoops();
     PostMessage(WM_CLOSE);
     return;
   }

@@ -99,9 +99,26 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
 namespace kn {
-// Runs an application object: InitInstance (FALSE ends at once with
-// ExitInstance), then the loop. A QApplication must exist.
+// Runs an application object: InitInstance, then the loop. When
+// InitInstance answers FALSE the program did not start: ExitInstance, and
+// the answer is its result or, when that is 0, 1. On the off-screen
+// platform, where no one sees a message box, every box is answered with its
+// default at once (its caption and text go to standard error, as for every
+// box).
 int RunApplication(CWinApp& app, int argc, char** argv);
+// Whether the application's message loop (CWinApp::Run) runs now.
+bool MainLoopRunning();
+// Queues a function for the user-interface thread's loop; any thread.
+// Nothing happens without a window layer (InitUi).
+void PostToUiThread(std::function<void()> fn);
+// Whether a modal loop (a message box, a modal dialog, a chooser, a context
+// menu) is open on the user-interface thread; its caller waits further down
+// the stack.
+bool ModalLoopOpen();
+// Ends every open modal loop, innermost first, each with its default
+// answer; each caller goes on once control returns to its loop. A loop must
+// never be torn down from inside (its window destroyed under it).
+void DismissModalLoops();
 }  // namespace kn
 
 // ---------------------------------------------------------------------------

@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "platform/thread_handoff.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/ui_state.h"
@@ -23,6 +27,48 @@ class MessageEvent : public QEvent {
   MSG msg;
 };
 
+// The end of a call made by CallAndWait.
+struct CallEnd {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;  // guarded by mutex
+};
+
+const QEvent::Type kFunctionEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A function posted to the user-interface thread. The event is made by the
+// sender and deleted on the user-interface thread after the call, or
+// unrun when the toolkit drops it; a waiting caller is told either way.
+class FunctionEvent : public QEvent {
+ public:
+  FunctionEvent(std::function<void()> fn, std::shared_ptr<CallEnd> end)
+      : QEvent(kFunctionEvent), m_fn(std::move(fn)), m_end(std::move(end)) {}
+  ~FunctionEvent() override {
+    if (!m_end) return;
+    std::lock_guard lock(m_end->mutex);
+    m_end->done = true;
+    m_end->ended.notify_all();
+  }
+  void Run() { m_fn(); }
+
+ private:
+  std::function<void()> m_fn;
+  std::shared_ptr<CallEnd> m_end;
+};
+
+// Posts the event to the dispatcher, ordered for the thread checker before
+// what the user-interface thread does with it.
+bool Post(QEvent* event) {
+  UiState& s = State();
+  if (!s.dispatcher) {
+    delete event;
+    return false;
+  }
+  HandOff(event);
+  QCoreApplication::postEvent(s.dispatcher, event);
+  return true;
+}
+
 // The application loop's state; the user-interface thread only (the quit is
 // queued to it).
 bool g_mainLoopRunning = false;
@@ -31,7 +77,14 @@ bool g_quitPending = false;
 }  // namespace
 
 void Dispatcher::customEvent(QEvent* event) {
-  if (event->type() == kMessageEvent) DispatchQueued(static_cast<MessageEvent*>(event)->msg);
+  // Before anything of the event is read, its type included: the sender
+  // made it on its own thread.
+  TakeOver(event);
+  if (event->type() == kMessageEvent) {
+    DispatchQueued(static_cast<MessageEvent*>(event)->msg);
+  } else if (event->type() == kFunctionEvent) {
+    static_cast<FunctionEvent*>(event)->Run();
+  }
 }
 
 void DispatchQueued(MSG& msg) {
@@ -50,6 +103,17 @@ bool EnterMainLoop() {
 
 void LeaveMainLoop() { g_mainLoopRunning = false; }
 
+bool MainLoopRunning() { return g_mainLoopRunning; }
+
+void CallAndWait(const std::function<void()>& fn) {
+  auto end = std::make_shared<CallEnd>();
+  if (!Post(new FunctionEvent([&fn] { fn(); }, end))) return;
+  std::unique_lock lock(end->mutex);
+  end->ended.wait(lock, [&] { return end->done; });
+}
+
+void PostFunction(std::function<void()> fn) { Post(new FunctionEvent(std::move(fn), nullptr)); }
+
 }  // namespace kn::ui
 
 namespace kn {
@@ -65,6 +129,8 @@ void InitUi() {
 }
 
 bool IsOnUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+void PostToUiThread(std::function<void()> fn) { ui::PostFunction(std::move(fn)); }
 
 void ProcessPendingEvents() {
   QCoreApplication::sendPostedEvents();
@@ -82,12 +148,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   kn::ui::UiState& s = kn::ui::State();
   if (!s.dispatcher || !kn::ui::Lookup(hwnd)) return 0;
   LRESULT result = 0;
-  QMetaObject::invokeMethod(
-      s.dispatcher,
-      [&] {
-        if (CWnd* wnd = kn::ui::Lookup(hwnd)) result = wnd->SendMessage(message, wParam, lParam);
-      },
-      Qt::BlockingQueuedConnection);
+  kn::ui::CallAndWait([&] {
+    if (CWnd* wnd = kn::ui::Lookup(hwnd)) result = wnd->SendMessage(message, wParam, lParam);
+  });
   return result;
 }
 
@@ -101,8 +164,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.wParam = wParam;
   msg.lParam = lParam;
   msg.time = GetTickCount();
-  QCoreApplication::postEvent(s.dispatcher, new kn::ui::MessageEvent(msg));
-  return TRUE;
+  return kn::ui::Post(new kn::ui::MessageEvent(msg)) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {

@@ -17,6 +17,7 @@ class ToolkitPopupMenus final : public PopupMenus {
     UINT result = 0;
     QMenu qmenu(owner ? owner->GetQWidget() : nullptr);
     FillQMenu(&qmenu, &menu, updater, [&result](UINT id) { result = id; });
+    const ModalLoop open([&qmenu] { qmenu.close(); });
     qmenu.exec(QPoint(screen.x, screen.y));
     return result;
   }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/system.h"
+#include "platform/ui/ui_internal.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/wnd.h"
 
@@ -72,7 +73,7 @@ auto OnUiThread(Fn fn) -> decltype(fn()) {
   UiState& s = State();
   if (kn::IsOnUiThread() || !s.dispatcher) return fn();
   decltype(fn()) result{};
-  QMetaObject::invokeMethod(s.dispatcher, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+  CallAndWait([&] { result = fn(); });
   return result;
 }
 

@@ -2,6 +2,8 @@
 // platform/ui (nothing outside the window layer includes it).
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -67,13 +69,34 @@ inline CString FromQt(const QString& text) { return CString(Utf16ToCp1252(text.t
 // The window that holds the mouse capture, else null.
 CWnd* CaptureWindow();
 void InstallMessageBoxPresenter();
-// Whether a message box of no window is open (its caller waits in its loop
-// further down this thread's stack), and closing every such box, each then
-// answering its default. User-interface thread only.
-bool OwnerlessMessageBoxOpen();
-void DismissOwnerlessMessageBoxes();
+// A modal loop of the user-interface thread (a message box, a modal
+// dialog, a chooser, a context menu) registers itself for its life with the
+// way to end it with its default answer (a box its default button, a
+// dialog or chooser Cancel, a menu no choice); kn::ModalLoopOpen and
+// kn::DismissModalLoops (platform/ui/frame.h) read the registry.
+class ModalLoop {
+ public:
+  explicit ModalLoop(std::function<void()> dismiss);
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+  void Dismiss() const { m_dismiss(); }
+
+ private:
+  std::function<void()> m_dismiss;
+};
+// Runs fn on the user-interface thread and waits until it has run, or
+// until the toolkit dropped the call. An event of ours posted to the
+// dispatcher and a wait on a lock and condition of our own, not the
+// toolkit's blocking call: the thread checker sees the order of these (the
+// toolkit's blocking call orders with locks it cannot see, and makes and
+// frees the call's storage in its own code on the calling thread).
+void CallAndWait(const std::function<void()>& fn);
+// Queues fn for the user-interface thread the same way, without waiting.
+void PostFunction(std::function<void()> fn);
 // Around the application's message loop: false when a quit came before it started.
 bool EnterMainLoop();
+bool MainLoopRunning();
 void LeaveMainLoop();
 // Windows of a thread that ends fall back to the application.
 void ForgetThread(CWinThread* thread);

@@ -35,13 +35,9 @@ void CInstGuiObject::OffsetBy(float dx, float dy) {
 void CInstGuiObject::SaveData(CArchive& ar) {
   ar << m_fOriginX << m_fOriginY << static_cast<LONG>(m_nAreaWidth)
      << static_cast<LONG>(m_nAreaHeight);
-  // The border bit follows the current state, so a border shown again is
-  // stored shown.
-  if (!IsBorderShown()) {
-    m_flags |= kBorderHidden;
-  } else {
-    m_flags &= static_cast<BYTE>(~kBorderHidden);
-  }
+  // A hidden border sets the border bit; nothing clears it, so a design
+  // saves back the bit it was loaded with.
+  if (!IsBorderShown()) m_flags |= kBorderHidden;
   ar << m_flags;
   if ((m_flags & kAnchorAll) != kAnchorAll) {
     ar << m_viewRect.x << m_viewRect.y << m_viewRect.width << m_viewRect.height;
@@ -70,15 +66,12 @@ void CInstGuiObject::LoadData(CArchive& ar, short version) {
     if ((m_flags & kAnchorAll) != kAnchorAll) {
       float rect[4];
       ar >> rect[0] >> rect[1] >> rect[2] >> rect[3];
-      // Taken as SetArea takes a rectangle: in whole grid units, bounded
-      // like the area. The edge anchors that are refitted after loading
-      // then keep the view where the next load puts it; a fraction, a huge
-      // value or an infinite one would move it once more. A rectangle with
-      // a value that is not finite is ignored.
+      // Kept as stored, fractions too, so that a design saves back the
+      // bytes it was loaded from; values beyond the area's bounds are held
+      // at them, and a rectangle with a value that is not finite is
+      // ignored (the default stays).
       if (std::all_of(std::begin(rect), std::end(rect), [](float v) { return std::isfinite(v); })) {
-        for (float& v : rect) {
-          v = std::clamp(std::round(v), -static_cast<float>(kMaxArea), static_cast<float>(kMaxArea));
-        }
+        for (float& v : rect) v = std::clamp(v, -static_cast<float>(kMaxArea), static_cast<float>(kMaxArea));
         m_viewRect = CAreaValue(rect[0], rect[1], rect[2], rect[3]);
       }
     } else if ((m_flags & kBorderHidden) != 0) {

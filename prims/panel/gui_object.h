@@ -62,10 +62,15 @@ class CInstGuiObject : public CInst, public kn::GuiLayout {
   bool IsBorderShown();
   // Keeps the view rectangle inside the body (one pass).
   void ClampViewArea(bool borderShown);
+  // The result of two passes of ClampViewArea, after the anchored right or
+  // bottom edge has run to its margin; the result is exactly what the next
+  // fit gives again, fractions too.
+  void FitViewArea(bool borderShown, bool anchorRight, bool anchorBottom);
   // Stores the rectangle rounded to whole units and clamps it twice; with
   // recomputeAnchors an edge at its margin becomes anchored, others not.
   void SetArea(float x, float y, float width, float height, bool recomputeAnchors);
-  // Moves the anchored right and bottom edges to their margins and clamps.
+  // Moves the anchored right and bottom edges to their margins and clamps
+  // (FitViewArea).
   void ApplyEdgeAnchors();
   // A new view size; the body grows or shrinks by the same whole units.
   // The module's shown panel then refits the module, any other object its

@@ -37,6 +37,17 @@ void CInstGuiObject::ApplyLayout(const kn::GuiLayoutRecord& record) {
 
 namespace {
 
+// A body too small to hold one unit of view between its margins lo and hi
+// leaves the view a single place, one unit at the first margin (true then);
+// the clamping steps would move it back and forth at every pass, so that a
+// design saved and loaded again would not keep its panel.
+bool PlaceWithoutRoom(float& pos, float& size, float lo, float hi) {
+  if (hi - lo >= 1.0f) return false;
+  pos = lo;
+  size = 1.0f;
+  return true;
+}
+
 // The smallest x and y and the room kept at the right and bottom of the
 // body, in grid units.
 struct Margins {
@@ -60,16 +71,9 @@ void CInstGuiObject::ClampViewArea(bool borderShown) {
   const auto w = static_cast<float>(m_nAreaWidth);
   const auto h = static_cast<float>(m_nAreaHeight);
   CAreaValue& r = m_viewRect;
-  // Each axis on its own. A body too small to hold one unit of view between
-  // its margins leaves the view a single place, one unit at the first
-  // margin; the steps below would move it back and forth at every pass, so
-  // that a design saved and loaded again would not keep its panel.
+  // Each axis on its own.
   auto clamp = [](float& pos, float& size, float area, float before, float after) {
-    if (area - before - after < 1.0f) {
-      pos = before;
-      size = 1.0f;
-      return;
-    }
+    if (PlaceWithoutRoom(pos, size, before, area - after)) return;
     if (pos < before) {
       size -= before - pos;
       pos = before;
@@ -79,6 +83,46 @@ void CInstGuiObject::ClampViewArea(bool borderShown) {
   };
   clamp(r.x, r.width, w, m.left, m.right);
   clamp(r.y, r.height, h, m.top, m.bottom);
+}
+
+namespace {
+
+// One axis of the view rectangle between its margins lo and hi (whole
+// numbers, so exact), in the result of two clamping passes. The two passes
+// recompute the position from the size and the size from the position, and
+// with fractions that float arithmetic does not always give back exactly:
+// the next refit (the next load of the design) would move the view by a
+// rounding step. Computed this way, a fitted axis is left exactly as it is
+// by the next fit.
+void FitAxis(float& pos, float& size, float lo, float hi) {
+  if (PlaceWithoutRoom(pos, size, lo, hi)) return;
+  if (pos < lo) {
+    size -= lo - pos;
+    pos = lo;
+  }
+  size = std::clamp(size, 1.0f, hi - lo);
+  pos = std::min(pos, hi - size);
+}
+
+// An axis whose far edge is anchored at hi: two clamping passes after the
+// size has run to hi keep the near edge where it is, within reach of one
+// unit of view, and the size runs from there to hi. Fitted again, the near
+// edge stays and the size is the same difference.
+void AnchorAxis(float& pos, float& size, float lo, float hi) {
+  if (PlaceWithoutRoom(pos, size, lo, hi)) return;
+  pos = std::clamp(pos, lo, hi - 1.0f);
+  size = hi - pos;
+}
+
+}  // namespace
+
+void CInstGuiObject::FitViewArea(bool borderShown, bool anchorRight, bool anchorBottom) {
+  const Margins m(borderShown);
+  const float right = static_cast<float>(m_nAreaWidth) - m.right;
+  const float bottom = static_cast<float>(m_nAreaHeight) - m.bottom;
+  CAreaValue& r = m_viewRect;
+  (anchorRight ? AnchorAxis : FitAxis)(r.x, r.width, m.left, right);
+  (anchorBottom ? AnchorAxis : FitAxis)(r.y, r.height, m.top, bottom);
 }
 
 void CInstGuiObject::NotifyViewArea() {
@@ -93,8 +137,7 @@ void CInstGuiObject::SetArea(float x, float y, float width, float height, bool r
   // std::round rounds halves away from zero.
   m_viewRect = CAreaValue(std::round(x), std::round(y), std::round(width), std::round(height));
   const bool border = IsBorderShown();
-  ClampViewArea(border);
-  ClampViewArea(border);
+  FitViewArea(border, false, false);
   if (recomputeAnchors) {
     const Margins m(border);
     BYTE bits = 0;
@@ -112,19 +155,12 @@ void CInstGuiObject::SetArea(float x, float y, float width, float height, bool r
 }
 
 void CInstGuiObject::ApplyEdgeAnchors() {
-  const bool border = IsBorderShown();
-  const Margins m(border);
-  if (m_flags & kAnchorRight) {
-    m_viewRect.width = static_cast<float>(m_nAreaWidth) - m_viewRect.x - m.right;
-  }
-  if (m_flags & kAnchorBottom) {
-    m_viewRect.height = static_cast<float>(m_nAreaHeight) - m_viewRect.y - m.bottom;
-  }
-  // Two passes, as SetArea does: one pass leaves a view wider than the body
-  // (or narrower than one unit) outside, and the next refit (the next load
-  // of the design) would move it again.
-  ClampViewArea(border);
-  ClampViewArea(border);
+  // An anchored right edge sets the width to reach the right margin, an
+  // anchored bottom edge the height to reach the bottom margin; then the
+  // rectangle is clamped into the body. Both in one step whose result the
+  // next refit leaves exactly as it is, whole units or not, so that a
+  // design that is loaded, refitted and saved loads to the same view.
+  FitViewArea(IsBorderShown(), (m_flags & kAnchorRight) != 0, (m_flags & kAnchorBottom) != 0);
   NotifyViewArea();
 }
 

@@ -64,6 +64,8 @@ const LineCase kLines[] = {
     {"0F5D08", "minps xmm1,dword ptr[eax]\r\n", 3},
     {"0F5D0B", "minps xmm1,dword ptr[ebx]\r\n", 3},
     {"0F5D01", "", 3},  // an unknown shape that still moves on
+    {"0F5D0424", "", 0},            // a SIB byte follows: longer than three bytes
+    {"0F5D0510000000", "", 0},      // a d32 follows
     {"0F5E8540000000", "divps xmm0,dword ptr[ebp+64]\r\n", 7},
     {"0F5EF8", "divps xmm7,xmm0\r\n", 3},
     {"0F5F9540000000", "maxps xmm2,dword ptr [ebp+64]\r\n", 7},
@@ -74,6 +76,7 @@ const LineCase kLines[] = {
     {"0F8E0C000000", "jng 12\r\n", 6},
     {"0F8F0C000000", "jg 12\r\n", 6},
     {"0FC29D2000000001", "cmpps xmm3,dword ptr [ebp+32],1\r\n", 8},
+    {"0FC2D705", "cmpps xmm2,xmm7,5\r\n", 4},
     {"0FC6C11B", "shufps xmm0,xmm1,27\r\n", 4},
     {"25FF000000", "and eax,255;\r\n", 5},
     {"3BD8", "cmp ebx,eax;\r\n", 2},
@@ -158,6 +161,15 @@ const LineCase kLines[] = {
     {"D98405", "", 0},  // runs past the end
     {"660F72E217", "", 0},
     {"90", "", 0},
+    // Memory shapes other than the ones the assemblers write are not listed
+    // as if they were: the line would show an instruction that does not run.
+    {"0FC2D7", "", 0},                  // register form cut by the length
+    {"0FC2442410000000", "", 0},        // cmpps with a SIB byte
+    {"0F58442410", "", 0},              // addps xmm0,[esp+16]
+    {"0F588610000000", "", 0},          // addps xmm0,[esi+16]
+    {"660FDB0C2410", "", 0},            // pand xmm1,[esp+16]
+    {"0F28948D20000000", "", 0},        // movaps xmm2,[ebp+ecx*4+32]
+    {"8BBC8D10000000", "", 0},          // mov edi,[ebp+ecx*4+16]
 };
 
 TEST(Disassembler, EveryLine) {
@@ -176,6 +188,10 @@ TEST(Disassembler, ListingStopsAtUnknownBytes) {
   // call edi ends it; minps of an unknown shape moves on.
   const std::vector<BYTE> more = Hex("0F5D01C3FFD7C3");
   EXPECT_EQ(DisassembleCode(more.data(), static_cast<std::uint32_t>(more.size())), "ret;\r\n");
+  // A register-to-register compare is listed as such, and the listing goes on.
+  const std::vector<BYTE> compare = Hex("0FC2D7050F28CAC3");
+  EXPECT_EQ(DisassembleCode(compare.data(), static_cast<std::uint32_t>(compare.size())),
+            "cmpps xmm2,xmm7,5\r\nmovaps xmm1,xmm2\r\nret;\r\n");
 }
 
 TEST(Disassembler, ListingIsBoundedByLengthAndLineCount) {

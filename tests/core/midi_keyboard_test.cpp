@@ -10,23 +10,13 @@
 #include "core/pc_keyboard.h"
 #include "tests/core/links_fixture.h"
 #include "modules/inst_custom.h"
+#include "tests/support/midi_in_stand_in.h"
 
 namespace {
 
 // A MIDI In selector (or the PC-keyboard component): one MIDI output;
 // option 0 is "PC Keyboard".
-class MidiSource : public CInst, public kn::MidiInSelector {
- public:
-  using CInst::CInst;
-  static CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
-    return new MidiSource(synth, parent, symbol, x, y);
-  }
-  bool IsOptionSelected(int index) override { return index == 0 && m_bPcKeyboard; }
-  void ToggleOption(int index) override {
-    if (index == 0) m_bPcKeyboard = !m_bPcKeyboard;
-  }
-  bool m_bPcKeyboard = false;
-};
+using MidiSource = kn::test::MidiInStandIn;
 
 struct Received {
   int id;

@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "jack_server.h"
+#include "devices/lost_output.h"
 #include "platform/audio/jack_driver.h"
 
 namespace {
@@ -58,15 +59,29 @@ TEST_F(JackDriverTest, ServerBufferSizeChangeRestartsTheDeviceOnTheUiThread) {
   ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= blocks + 5; }, 20000));
 }
 
-TEST_F(JackDriverTest, ServerShutdownStopsTheDeviceWithOneMessage) {
+TEST_F(JackDriverTest, ServerShutdownStopsTheDeviceWithOneMessageAndANewServerPlaysAgain) {
   m_synth.StartAsio(false);
   ASSERT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= 5; }, 20000));
   m_server.Stop();
-  // The reset request reaches the engine, whose restart finds no server.
+  // The lost driver's reset request reaches the engine, which stops ASIO
+  // without waiting on the dead server and clears the choice.
   ASSERT_TRUE(UiQueue::Get().RunUiTasksUntil([] { return kn::GetAudioState() == kn::kAudioNone; }, 20000));
+  UiQueue::Get().RunUiTasks();
   EXPECT_FALSE(AsioIsStarted());
+  EXPECT_EQ(m_asioOut.m_selected, -1);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
-  EXPECT_EQ(std::string(m_boxes.Asked()[0].text.GetString()), "AsioStart> driver 0 could not be started");
+  EXPECT_EQ(m_boxes.Asked()[0].text, kn::LostSoundOutputText("JACK"));
+
+  // A server is back: choosing the device again plays.
+  kn::test::JackServer again;
+  ASSERT_TRUE(again.Ready());
+  UseAsio(0);
+  const int blocks = m_asioOut.m_blocks.load();
+  m_synth.StartAsio(false);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_TRUE(WaitFor([&] { return m_asioOut.m_blocks.load() >= blocks + 5; }, 20000));
+  m_synth.StopAsio(false);
+  EXPECT_EQ(m_boxes.Asked().size(), 1u);
 }
 
 }  // namespace

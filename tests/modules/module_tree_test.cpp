@@ -3,6 +3,8 @@
 // connector layouts the plug-in export asks about.
 #include "tests/modules/module_fixture.h"
 
+#include "tests/support/midi_in_stand_in.h"
+
 namespace {
 
 class ModuleTree : public ModuleFixture {
@@ -52,6 +54,35 @@ TEST_F(ModuleTree, FindInstByTypeSearchesDepthFirstInChildOrder) {
   EXPECT_EQ(second->FindInstByType(kPlain)->m_sLabel, "late");
   EXPECT_EQ(m_root->FindInstByType(1), first);  // a matching module is not searched
   EXPECT_EQ(m_root->FindInstByType(777), nullptr);
+}
+
+TEST_F(ModuleTree, SelectFirstMidiInTakesTheFirstUnselectedDepthFirst) {
+  constexpr short kMidiIn = 144;
+  MakeSymbol(kMidiIn, {}, {});
+  RegisterClass(kMidiIn, &kn::test::MidiInStandIn::Create);
+  auto midiIn = [&](CInstCustom* module) {
+    CInst* inst = module->CreateInst(&m_synth, module, kMidiIn, 1, 1);
+    module->m_pContents->AddChild(inst);
+    return static_cast<kn::test::MidiInStandIn*>(inst);
+  };
+  // Child order: a selected one, a module holding one, then one after it.
+  kn::test::MidiInStandIn* selected = midiIn(m_root.get());
+  selected->m_bPcKeyboard = true;
+  CInstCustom* inner = AddModule(m_root.get(), 5, 1, "inner");
+  Add(inner, 1, 1);
+  kn::test::MidiInStandIn* nested = midiIn(inner);
+  kn::test::MidiInStandIn* last = midiIn(m_root.get());
+
+  EXPECT_TRUE(m_root->SelectFirstMidiIn());
+  EXPECT_TRUE(selected->m_bPcKeyboard);  // skipped, not toggled off
+  EXPECT_TRUE(nested->m_bPcKeyboard);    // depth first: inside the module first
+  EXPECT_FALSE(last->m_bPcKeyboard);
+  EXPECT_TRUE(m_root->SelectFirstMidiIn());
+  EXPECT_TRUE(last->m_bPcKeyboard);
+  // All selected: nothing found, nothing changed.
+  EXPECT_FALSE(m_root->SelectFirstMidiIn());
+  EXPECT_TRUE(selected->m_bPcKeyboard && nested->m_bPcKeyboard && last->m_bPcKeyboard);
+  EXPECT_FALSE(AddModule(m_root.get(), 9, 9, "empty")->SelectFirstMidiIn());
 }
 
 TEST_F(ModuleTree, StatisticsCountModulesPrimitivesAndLinks) {

@@ -111,6 +111,22 @@ TEST(MessageBox, ScriptedAnswersAndDefaults) {
   EXPECT_EQ(kn::MessageLog().back().text, "from the audio thread");
 }
 
+TEST(MessageBox, EveryShownBoxIsWrittenToStandardError) {
+  kn::SetUiThread();
+  kn::SetMessageBoxPresenter([](const kn::MessageBoxRequest&) { return IDYES; });
+  ::testing::internal::CaptureStderr();
+  const int answer = MessageBox("Keep going?", "Question", MB_YESNO);
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  kn::SetMessageBoxPresenter(nullptr);
+  EXPECT_EQ(answer, IDYES);  // the presenter answered
+  EXPECT_EQ(shown, "[message] Question: Keep going?\n");
+  // Without a presenter (the off-screen program) the default comes back,
+  // written all the same.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(AfxMessageBox("Nobody sees this.", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[message] Nobody sees this.\n");
+}
+
 TEST(System, ProgramFolderAndClocks) {
   CString folder = kn::GetProgramFolder();
   EXPECT_FALSE(folder.IsEmpty());

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/main/demo_design.h"
 #include "devices/ds_out.h"
 #include "platform/ui/wnd.h"
 #include "prims/panel/drag_accumulate.h"
+#include "prims/panel/text.h"
 #include "tests/support/find_child.h"
 #include "tests/runtime/runtime_fixture.h"
 
@@ -173,6 +175,56 @@ TEST_F(DemoPanel, ButtonMutesAndUnmutes) {
   // A click beside the button changes nothing.
   Click(kButtonX, kButtonY + 8);
   EXPECT_GT(Listen().left, 0.2f);
+}
+
+// The text the panel writes below the knob: the cutoff and its unit.
+CString Readout(CInstCustom* root) {
+  auto* text = FindChild<CInstDrawText>(root);
+  if (text == nullptr || text->GetInputCount() < 4) return "?";
+  return text->InputAt(3)->R2L_GetString(text->NewEventId(), 3, nullptr);
+}
+
+TEST_F(DemoPanel, ReadoutIsTheCutoffInWholeHertz) {
+  EXPECT_EQ(Readout(m_doc->m_pModule), "4410 Hz");
+  DragKnob(16);
+  EXPECT_EQ(Readout(m_doc->m_pModule), "0 Hz");
+  DragKnob(-15);  // 15/32 squared of 22,050 Hz is 4,844.97 Hz
+  EXPECT_EQ(Readout(m_doc->m_pModule), "4845 Hz");
+}
+
+// Collects the toolkit's warnings while alive.
+class QtWarnings {
+ public:
+  QtWarnings() { m_previous = qInstallMessageHandler(&QtWarnings::Handle); }
+  ~QtWarnings() { qInstallMessageHandler(m_previous); }
+  static std::vector<std::string>& Seen() {
+    static std::vector<std::string> seen;
+    return seen;
+  }
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    // The off-screen platform has no pointer to grab and says so at every
+    // grab of a drag; a desktop grabs it. Every other warning counts.
+    if (text.startsWith("This plugin does not support grabbing the mouse")) return;
+    if (type != QtDebugMsg && type != QtInfoMsg) Seen().push_back(text.toStdString());
+  }
+  QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(DemoPanel, HoveringAndClickingThePanelRaisesNoToolkitWarning) {
+  QtWarnings warnings;
+  QtWarnings::Seen().clear();
+  // The pointer passes over the knob and the button and back, then clicks
+  // and drags.
+  for (float x = 1; x < 48; x += 1) Mouse(QEvent::MouseMove, x, 12, Qt::NoButton, Qt::NoButton);
+  for (float x = 48; x > 1; x -= 3) Mouse(QEvent::MouseMove, x, 13, Qt::NoButton, Qt::NoButton);
+  Click(kButtonX, kButtonY);
+  Click(kButtonX, kButtonY);
+  DragKnob(2);
+  DragKnob(-2);
+  kn::ProcessPendingEvents();
+  EXPECT_TRUE(QtWarnings::Seen().empty()) << QtWarnings::Seen().front();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/audio/offline_driver.h"
 #include "platform/msgbox.h"
 #include "runtime/exe_doc.h"
+#include "tests/support/alsa_config.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ class NoSoundDevice : public ::testing::Test {
     kn::RegisterComponentClasses();
   }
   void SetUp() override {
-    // A sound configuration whose default device is on a card that is not
-    // there, as on a machine without a sound card.
-    if (const char* path = std::getenv("ALSA_CONFIG_PATH")) m_savedAlsaConfig = path;
-    std::ofstream(m_alsaConfig) << "pcm.!default { type hw card 0 }\n";
-    setenv("ALSA_CONFIG_PATH", m_alsaConfig.c_str(), 1);
-    ASSERT_TRUE(CDXLMain::RescanDevices());
+    ASSERT_TRUE(m_alsa.Rescanned());
     kn::InstallDeviceDrivers();  // as the program starts
   }
   void TearDown() override {
@@ -60,17 +56,11 @@ class NoSoundDevice : public ::testing::Test {
     kn::SetAudioDrivers(nullptr);
     kn::AsioSetDriverList(nullptr);
     kn::asio::SetOfflineSettings(kn::asio::OfflineConfig());
-    if (m_savedAlsaConfig) {
-      setenv("ALSA_CONFIG_PATH", m_savedAlsaConfig->c_str(), 1);
-    } else {
-      unsetenv("ALSA_CONFIG_PATH");
-    }
-    CDXLMain::RescanDevices();
-    unlink(m_alsaConfig.c_str());
   }
 
-  std::string m_alsaConfig = ::testing::TempDir() + "no_sound_" + std::to_string(getpid()) + ".conf";
-  std::optional<std::string> m_savedAlsaConfig;
+  // A sound configuration whose default device is on a card that is not
+  // there, as on a machine without a sound card.
+  kn::test::ScopedAlsaConfig m_alsa{"pcm.!default { type hw card 0 }\n"};
   kn::ScriptedMessageBoxes m_boxes;
   CEXEDoc m_doc;
 };

@@ -1,7 +1,11 @@
 // The real program, run off-screen with the demo design appended: its panel
 // area has the design's panel size and shows the panel, SIGTERM ends it
-// cleanly, and it plays the demo's tone on the default sound output.
+// cleanly, it plays the demo's tone on the default sound output and says
+// where it plays; it refuses a plain argument and a damaged design with a
+// message, ends cleanly when closed while a message box is open, notes a
+// missing sound card in one line, and survives the loss of its JACK server.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,31 +14,69 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/main/demo_design.h"
+#include "app/self_extractor.h"
+#include "devices/lost_output.h"
+#include "runtime/design_header.h"
+#include "tests/devices/jack_server.h"
+#include "tests/runtime/runtime_fixture.h"
 
 extern char** environ;
 
 namespace {
 
-// Waits at most the limit for the child; -1 when it did not end.
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+// Polls the condition until it holds or the limit passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+  return true;
+}
+
+// Waits at most the limit for the child; -1 when it did not end.
+int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+  int code = -1;
+  const bool ended = WaitUntil(
+      [&] {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      limit);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return code;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // The environment of this process with the given variables replaced.
@@ -53,38 +95,92 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setting
   return env;
 }
 
-// Starts the demo program with SIGTERM held back: it takes the signal once
-// its handler is in place, and the close then waits for the main window.
-pid_t StartDemo(std::vector<std::string> env) {
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string program = KN_DEMO_PROGRAM;
-  std::string nologo = "-nologo";
-  char* argv[] = {program.data(), nologo.data(), nullptr};
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGTERM);
-  posix_spawnattr_setsigmask(&attr, &held);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  const int result = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, envp.data());
-  posix_spawnattr_destroy(&attr);
-  return result == 0 ? pid : -1;
+// A run of a program with the given arguments and environment, its
+// standard error in a file of its own. SIGTERM is held back until the
+// program's handler is in place.
+class ProgramRun {
+ public:
+  ProgramRun(const std::string& program, std::vector<std::string> args, std::vector<std::string> env)
+      : m_stderr(std::filesystem::temp_directory_path() /
+                 ("kn_program_" + std::to_string(getpid()) + "_" + std::to_string(Counter()++) + ".err")) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp, envp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, m_stderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTERM);
+    posix_spawnattr_setsigmask(&attr, &held);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    if (posix_spawn(&m_pid, program.c_str(), &actions, &attr, argp.data(), envp.data()) != 0) m_pid = -1;
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ProgramRun() {
+    if (m_pid > 0 && !m_ended) WaitForExit(m_pid, std::chrono::milliseconds(0));
+    std::filesystem::remove(m_stderr);
+  }
+
+  bool Started() const { return m_pid > 0; }
+  std::string Stderr() const { return ReadFile(m_stderr); }
+  bool StderrHas(const std::string& text) const { return Stderr().find(text) != std::string::npos; }
+  // Waits until standard error holds the text.
+  bool WaitForStderr(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    return WaitUntil([&] { return StderrHas(text); }, limit);
+  }
+  void Terminate() const { kill(m_pid, SIGTERM); }
+  int Exit(std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+    m_ended = true;
+    return WaitForExit(m_pid, limit);
+  }
+
+ private:
+  static int& Counter() {
+    static int counter = 0;
+    return counter;
+  }
+  std::filesystem::path m_stderr;
+  pid_t m_pid = -1;
+  bool m_ended = false;
+};
+
+// A temporary file that goes with the test.
+struct TempPath {
+  explicit TempPath(const std::string& stem, const std::string& extension = "")
+      : path(std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()) + extension)) {
+    std::filesystem::remove(path);
+  }
+  ~TempPath() { std::filesystem::remove(path); }
+  std::string str() const { return path.string(); }
+  std::filesystem::path path;
+};
+
+// A sound configuration whose default output is on a card that no machine
+// has: as on a machine without a sound card.
+std::string WriteNoCardConfig(const TempPath& config) {
+  std::ofstream(config.path) << "pcm.!default { type hw card 99 }\n";
+  return "ALSA_CONFIG_PATH=" + config.str();
 }
 
-TEST(Program, DemoShowsItsPanelAndEndsOnSigterm) {
-  const std::filesystem::path grab =
-      std::filesystem::temp_directory_path() / ("kn_grab_" + std::to_string(getpid()) + ".png");
-  std::filesystem::remove(grab);
-  const pid_t pid = StartDemo(EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.string()}));
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(120)), 0);
+TEST(Program, DemoShowsItsPanelSaysWhereItPlaysAndEndsOnSigterm) {
+  const TempPath grab("kn_grab", ".png");
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str()}));
+  ASSERT_TRUE(demo.Started());
+  demo.Terminate();
+  EXPECT_EQ(demo.Exit(), 0);
+  // The test runs' sound configuration has one null output, "default".
+  EXPECT_TRUE(demo.StderrHas("Sound output: \"default\"\n")) << demo.Stderr();
 
-  QImage image(QString::fromStdString(grab.string()));
+  QImage image(QString::fromStdString(grab.str()));
   ASSERT_FALSE(image.isNull());
   // The demo's panel is 400 x 240; the frame adds its border allowance to the width.
   EXPECT_EQ(image.width(), 400 + 10);
@@ -93,14 +189,12 @@ TEST(Program, DemoShowsItsPanelAndEndsOnSigterm) {
   // button's light at (36, 12), grid units of 8 pixels.
   EXPECT_EQ(image.pixel(96, 96), 0xFF505860u);
   EXPECT_EQ(image.pixel(288, 96), 0xFF30E060u);
-  std::filesystem::remove(grab);
 }
 
 // 16-bit samples of the data chunk of a WAV file; its length field may still
 // be zero while the writer is open, so the samples run to the file's end.
 std::vector<std::int16_t> WavSamples(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFile(path);
   const std::size_t data = bytes.find("data");
   std::vector<std::int16_t> samples;
   if (data == std::string::npos) return samples;
@@ -111,31 +205,29 @@ std::vector<std::int16_t> WavSamples(const std::filesystem::path& path) {
 
 TEST(Program, DemoPlaysItsToneOnTheDefaultOutput) {
   // The default sound device writes what it plays to a WAV file.
-  const std::string stem = (std::filesystem::temp_directory_path() / ("kn_demo_" + std::to_string(getpid()))).string();
-  const std::filesystem::path wav = stem + ".wav", config = stem + ".conf";
-  std::filesystem::remove(wav);
-  std::ofstream(config) << "pcm.!default { type file slave.pcm { type null } file \"" << wav.string()
-                        << "\" format \"wav\" }\n";
-  const pid_t pid = StartDemo(EnvironmentWith(
-      {"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config.string(), "JACK_NO_START_SERVER=1"}));
-  ASSERT_GT(pid, 0);
+  const TempPath wav("kn_demo", ".wav"), config("kn_demo", ".conf");
+  std::ofstream(config.path) << "pcm.!default { type file slave.pcm { type null } file \"" << wav.str()
+                             << "\" format \"wav\" }\n";
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config.str(), "JACK_NO_START_SERVER=1"}));
+  ASSERT_TRUE(demo.Started());
 
   // Half a second of stereo 16-bit sound at 44,100 Hz.
   constexpr std::uintmax_t kWanted = 44 + 22050 * 4;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::error_code error;
-  while (std::chrono::steady_clock::now() < end && std::filesystem::file_size(wav, error) < kWanted + 8192) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGTERM);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(120)), 0);
-  const std::vector<std::int16_t> samples = WavSamples(wav);
-  std::filesystem::remove(wav);
-  std::filesystem::remove(config);
+  WaitUntil(
+      [&] {
+        std::error_code error;
+        return std::filesystem::file_size(wav.path, error) >= kWanted + 8192;
+      },
+      std::chrono::seconds(60));
+  demo.Terminate();
+  EXPECT_EQ(demo.Exit(), 0);
+  const std::vector<std::int16_t> samples = WavSamples(wav.path);
 
   // Past the silence before the engine's first block and the filter's
-  // settling: a steady tone of 441 Hz on both channels, a quarter of full
-  // scale or a little less.
+  // settling: a steady sawtooth of 441 Hz on both channels, about a quarter
+  // of full scale at its peaks (the filter's overshoot at the saw's edges on
+  // a fifth of full scale).
   std::size_t first = 0;
   while (first < samples.size() && samples[first] == 0) ++first;
   first = (first / 2 + 2205) * 2;
@@ -151,8 +243,177 @@ TEST(Program, DemoPlaysItsToneOnTheDefaultOutput) {
   RecordProperty("hz", std::to_string(crossings * 44100.0 / frames));
   RecordProperty("peak", peak);
   EXPECT_NEAR(crossings * 44100.0 / frames, 441.0, 8.0);
-  EXPECT_GT(peak, 32767 / 8);
-  EXPECT_LE(peak, 32767 / 4 * 21 / 20);
+  EXPECT_GT(peak, 32767 / 5);
+  EXPECT_LE(peak, 32767 / 3);
+}
+
+// An X server of the test's own (Xvfb), on a display number it chose.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string args[] = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+    char* argv[std::size(args) + 1] = {};
+    for (std::size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
+    if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its display number once it takes clients.
+    char number[16] = {};
+    if (m_pid > 0 && read(fds[0], number, sizeof number - 1) > 0) m_display = ":" + std::to_string(std::atoi(number));
+    close(fds[0]);
+  }
+  ~XServer() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    WaitForExit(m_pid, std::chrono::seconds(10));
+  }
+  const std::string& Display() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+TEST(Program, DemoOnAnXDisplayEndsWithStatusZero) {
+  // The sanitizer build's leak check at exit: the desktop's message bus
+  // library, which the platform plug-in loads under X, keeps allocations of
+  // its own; they do not fail the program.
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  // As a user runs it: without the test runs' leak rules.
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+                  EnvironmentWith({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), "LSAN_OPTIONS="}));
+  ASSERT_TRUE(demo.Started());
+  ASSERT_TRUE(demo.WaitForStderr("Sound output:")) << demo.Stderr();
+  demo.Terminate();
+  EXPECT_EQ(demo.Exit(), 0) << demo.Stderr();
+  EXPECT_FALSE(demo.StderrHas("LeakSanitizer")) << demo.Stderr();
+}
+
+TEST(Program, PlainArgumentEndsWithAMessageAndStatusOne) {
+  for (const std::string argument : {"x", "/tmp/kn-no-such-folder/design", "/tmp"}) {
+    SCOPED_TRACE(argument);
+    ProgramRun demo(KN_DEMO_PROGRAM, {argument}, EnvironmentWith({"QT_QPA_PLATFORM=offscreen"}));
+    ASSERT_TRUE(demo.Started());
+    EXPECT_EQ(demo.Exit(), 1);
+    EXPECT_TRUE(demo.StderrHas("Cannot open \"" + argument + "\": this program plays only the design built into it."))
+        << demo.Stderr();
+  }
+}
+
+TEST(Program, WithoutASoundCardAlsaSaysSoInOneLineAndTheDesignRendersOffline) {
+  const TempPath config("kn_no_card", ".conf");
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", WriteNoCardConfig(config), "JACK_NO_START_SERVER=1"}));
+  ASSERT_TRUE(demo.Started());
+  ASSERT_TRUE(demo.WaitForStderr("Sound output:")) << demo.Stderr();
+  demo.Terminate();
+  EXPECT_EQ(demo.Exit(), 0);
+  const std::vector<std::string> lines = Lines(demo.Stderr());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("no ALSA device: ", 0) == 0; }), 1)
+      << demo.Stderr();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("ALSA lib", 0) == 0; }), 0)
+      << demo.Stderr();
+  EXPECT_TRUE(demo.StderrHas("Sound output: none; the design renders to \"Offline (WAV file)\", which writes nothing\n"))
+      << demo.Stderr();
+}
+
+// A copy of the runtime with the demo design appended, its header changed
+// by `damage`.
+class DamagedDesign : public kn::test::RuntimeProgramTest {
+ protected:
+  void Write(const std::function<void(kn::DesignHeader&)>& damage) {
+    kn::DesignHeader header;
+    std::vector<BYTE> bytes = kn::test::WriteDesign(header, [&](CSynth& synth, CInstCustom& root, kn::DesignHeader& h) {
+      kn::BuildDemoDesign(synth, root, h);
+      damage(h);
+    });
+    CMemFile entry(bytes.data(), static_cast<UINT>(bytes.size()));
+    CSelfExtractor extractor;
+    ASSERT_TRUE(extractor.AddEntry(&entry, "design.kqe"));
+    ASSERT_EQ(extractor.Create(KN_RUNTIME_PROGRAM, m_program.str().c_str()), 1002);
+    std::filesystem::permissions(m_program.path, std::filesystem::perms::owner_all);
+  }
+
+  const TempPath m_program{"kn_damaged"};
+};
+
+constexpr const char* kDamaged = "[message] The design in this program is damaged and was not loaded.";
+
+TEST_F(DamagedDesign, HeaderOutsideItsBoundsIsRefusedWithAMessage) {
+  // The window keeps a panel size that fits (the demo's 400 x 240) and
+  // takes the default 200 x 100 for one that does not.
+  const struct {
+    const char* what;
+    std::function<void(kn::DesignHeader&)> damage;
+    int width, height;
+  } cases[] = {
+      {"zoom not a number", [](kn::DesignHeader& h) { h.designZoom = std::numeric_limits<float>::quiet_NaN(); }, 400, 240},
+      {"zoom infinite", [](kn::DesignHeader& h) { h.designZoom = std::numeric_limits<float>::infinity(); }, 400, 240},
+      {"zoom 1e30", [](kn::DesignHeader& h) { h.designZoom = 1e30f; }, 400, 240},
+      {"editor zoom not a number", [](kn::DesignHeader& h) { h.editorZoom = std::numeric_limits<float>::quiet_NaN(); }, 400, 240},
+      {"panel 400 x 65,520", [](kn::DesignHeader& h) { h.panelHeight = 65520; }, 200, 100},
+      {"panel 16,712,080 x 240", [](kn::DesignHeader& h) { h.panelWidth = 16712080; }, 200, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.damage);
+    const TempPath grab("kn_damaged_grab", ".png");
+    ProgramRun program(m_program.str(), {}, EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str()}));
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitForStderr(kDamaged)) << program.Stderr();
+    program.Terminate();
+    EXPECT_EQ(program.Exit(), 0) << program.Stderr();
+    // The program runs on without a design.
+    const QImage image(QString::fromStdString(grab.str()));
+    EXPECT_EQ(image.width(), c.width + 10);
+    EXPECT_EQ(image.height(), c.height);
+  }
+}
+
+TEST_F(DamagedDesign, CloseWhileItsMessageBoxIsOpenEndsCleanly) {
+  Write([](kn::DesignHeader& h) { h.designZoom = std::numeric_limits<float>::quiet_NaN(); });
+  // A platform on which a box waits for its answer as on a desktop (the
+  // minimal one draws nowhere); the box is up once its text is written.
+  ProgramRun program(m_program.str(), {}, EnvironmentWith({"QT_QPA_PLATFORM=minimal"}));
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.WaitForStderr(kDamaged)) << program.Stderr();
+  program.Terminate();
+  EXPECT_EQ(program.Exit(), 0) << program.Stderr();
+}
+
+TEST(Program, LosingTheJackServerIsReportedOnceAndTheProgramStillEnds) {
+  kn::test::JackServer server;
+  ASSERT_TRUE(server.Ready());
+  // No ALSA device: PortAudio's only output is the server's ("system").
+  const TempPath config("kn_lost_server", ".conf");
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", WriteNoCardConfig(config), "JACK_NO_START_SERVER=1",
+                            std::string("JACK_DEFAULT_SERVER=") + std::getenv("JACK_DEFAULT_SERVER")}));
+  ASSERT_TRUE(demo.Started());
+  ASSERT_TRUE(demo.WaitForStderr("Sound output: \"system\"\n")) << demo.Stderr();
+
+  server.Stop();
+  const std::string lost = kn::LostSoundOutputText("system").GetString();
+  ASSERT_TRUE(demo.WaitForStderr(lost, std::chrono::seconds(30))) << demo.Stderr();
+  // The close waits on no dead server: the program ends at once (well
+  // within a second in a plain build; the limit leaves room for the
+  // sanitizers).
+  demo.Terminate();
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(demo.Exit(std::chrono::seconds(10)), 0) << demo.Stderr();
+  RecordProperty("exit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - asked)
+                                                 .count()));
+  // Said once.
+  const std::string text = demo.Stderr();
+  EXPECT_EQ(text.find(lost), text.rfind(lost)) << text;
 }
 
 }  // namespace

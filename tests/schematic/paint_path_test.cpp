@@ -3,6 +3,7 @@
 // painting off, and the direct repaint of one component.
 #include <QImage>
 
+#include <functional>
 #include <thread>
 
 #include "tests/schematic/schematic_fixture.h"
@@ -76,14 +77,49 @@ TEST_F(PaintPathTest, GesturesHoldPaintingOffUntilFocusLossForcesIt) {
 
 TEST_F(PaintPathTest, DirectRepaintDrawsOnlyWhereTheComponentIsAndNotDuringDrags) {
   const CInstHandle design(m_design);
-  // The design body spans window pixels (16, 24) to (176, 120).
-  EXPECT_EQ(m_wnd->RedrawInstRect(design, CRect(300, 200, 320, 220)), 0);
-  EXPECT_EQ(m_wnd->RedrawInstRect(design, CRect(20, 30, 40, 50)), 1);
-  EXPECT_EQ(m_wnd->RedrawInst(design), 1);
+  QImage* screen = m_wnd->GetSurface();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GE(screen->width(), 320);
+  ASSERT_GE(screen->height(), 220);
+  // Runs a repaint on a window filled with a colour no drawing uses and
+  // answers its result; `inside` and `outside` count the pixels it changed
+  // in the rectangle and beyond it.
+  const QRgb sentinel = 0xFF123456u;
+  int inside = 0, outside = 0;
+  CRect changed;  // the bounds of what a repaint changed
+  auto repaint = [&](const std::function<int()>& call, const CRect& r) {
+    screen->fill(sentinel);
+    const int result = call();
+    inside = outside = 0;
+    changed = CRect();
+    for (int y = 0; y < screen->height(); ++y) {
+      for (int x = 0; x < screen->width(); ++x) {
+        if (screen->pixel(x, y) == sentinel) continue;
+        ++(r.PtInRect(CPoint(x, y)) ? inside : outside);
+        changed.UnionRect(changed, CRect(x, y, x + 1, y + 1));
+      }
+    }
+    return result;
+  };
+  // The design's rectangle (its body and a unit on each side) spans window
+  // pixels (0, 24) to (176, 120).
+  EXPECT_EQ(repaint([&] { return m_wnd->RedrawInstRect(design, CRect(300, 200, 320, 220)); }, CRect()), 0);
+  EXPECT_EQ(inside + outside, 0) << "a rectangle off the component paints nothing";
+  // A rectangle inside it, grown by one pixel (an eighth of the zoom).
+  EXPECT_EQ(repaint([&] { return m_wnd->RedrawInstRect(design, CRect(20, 30, 40, 50)); }, CRect(19, 29, 41, 51)), 1);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  // The whole component: its rectangle grown by a quarter of the zoom on
+  // each side and half the zoom more to the right, cut at the window's left
+  // edge.
+  EXPECT_EQ(repaint([&] { return m_wnd->RedrawInst(design); }, CRect(0, 22, 182, 122)), 1);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0) << changed.left << "," << changed.top << " " << changed.right << "," << changed.bottom;
   EXPECT_EQ(m_wnd->RedrawInst(CInstHandle()), 0);
   m_wnd->m_bSelectionDrag = true;
-  EXPECT_EQ(m_wnd->RedrawInst(design), 0);
-  EXPECT_EQ(m_wnd->RedrawInstRect(design, CRect(20, 30, 40, 50)), 0);
+  EXPECT_EQ(repaint([&] { return m_wnd->RedrawInst(design); }, CRect()), 0);
+  EXPECT_EQ(repaint([&] { return m_wnd->RedrawInstRect(design, CRect(20, 30, 40, 50)); }, CRect()), 0);
+  EXPECT_EQ(inside + outside, 0) << "nothing during a drag";
 }
 
 TEST_F(PaintPathTest, EngineRepaintRequestsReachTheWindow) {

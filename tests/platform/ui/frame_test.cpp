@@ -248,6 +248,18 @@ TEST_F(FrameTest, CloseDuringABoxOfNoWindowWaitsUntilTheBoxHasReturned) {
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+TEST_F(FrameTest, CloseDuringAModalLoopAnswersItAndClosesOnceItsCallerHasReturned) {
+  // A close posted from outside (a signal) arrives inside the loop of a box
+  // of the main window, or of a context menu.
+  auto frameLife = frame->LifeToken();
+  WhenShown<QMessageBox> postClose([&](QMessageBox*) { frame->PostMessage(WM_CLOSE); });
+  EXPECT_EQ(AfxMessageBox("Busy", MB_OKCANCEL), IDCANCEL);  // its default
+  EXPECT_FALSE(frameLife.expired());
+  EXPECT_FALSE(kn::ModalLoopOpen());
+  EXPECT_TRUE(PumpUntil([&] { return frameLife.expired(); }));
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
 TEST(CommandLine, FlagsAndFileName) {
   CWinApp app("Test");
   app.m_args = {"-nologo", "design.kqe"};
@@ -256,6 +268,31 @@ TEST(CommandLine, FlagsAndFileName) {
   EXPECT_FALSE(info.m_bShowSplash);
   EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen);
   EXPECT_EQ(info.m_strFileName, "design.kqe");
+}
+
+TEST(CommandLine, SlashMarksAnOptionUnlessThePathIsOne) {
+  const struct {
+    const char* param;
+    bool option;
+  } cases[] = {
+      {"/nologo", true},
+      {"/kn-no-such-entry", true},
+      {"/tmp", false},                // names something that exists
+      {"/tmp/kn-no-such/file", false},  // a second slash
+      {"-x", true},
+      {"design", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.param);
+    CWinApp app("Test");
+    app.m_args = {c.param};
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    EXPECT_EQ(info.m_nShellCommand, c.option ? CCommandLineInfo::FileNew : CCommandLineInfo::FileOpen);
+    if (!c.option) {
+      EXPECT_EQ(info.m_strFileName, c.param);
+    }
+  }
 }
 
 // A second user-interface thread, emulated: its window paints at once and

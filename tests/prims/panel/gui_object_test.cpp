@@ -198,7 +198,7 @@ TEST_F(GuiObjectTest, RepaintAndWindowAreaClimbThroughTheOrigin) {
   EXPECT_EQ(view->x, 0.0f);
 }
 
-TEST_F(GuiObjectTest, StoredDataRoundTripsAndStoresTheCurrentBorderState) {
+TEST_F(GuiObjectTest, StoredDataRoundTripsAndKeepsTheBorderBit) {
   m_obj->m_fOriginX = 1.5f;
   m_obj->m_nAreaWidth = 30;
   m_obj->m_nAreaHeight = 20;
@@ -207,8 +207,9 @@ TEST_F(GuiObjectTest, StoredDataRoundTripsAndStoresTheCurrentBorderState) {
   m_obj->m_bInParent = false;
   std::vector<BYTE> bytes = Saved(m_obj);
   ASSERT_EQ(bytes.size(), 4u * 4 + 1 + 16 + 1);
-  // Nothing hides the border now (no "Hide border" input), so the bit is clear.
-  EXPECT_EQ(bytes[16], CInstGuiObject::kAnchorLeft);
+  // Nothing hides the border now (no "Hide border" input), and nothing
+  // clears the bit the object had.
+  EXPECT_EQ(bytes[16], CInstGuiObject::kAnchorLeft | CInstGuiObject::kBorderHidden);
 
   auto* copy = Make<CInstGuiObject>(kGuiObject);
   Load(copy, bytes, 56);

@@ -6,6 +6,7 @@
 
 #include "tests/prims/panel/panel_fixture.h"
 
+#include <cstring>
 #include <limits>
 
 #include "platform/app_settings.h"
@@ -183,8 +184,8 @@ std::vector<BYTE> RightAnchoredRecord(const CAreaValue& view, LONG areaWidth = 6
 TEST_F(ModStartTest, LoadedViewRectangleKeepsItsPlaceThroughTheNextSaveAndLoad) {
   // Whatever a record holds, the view that loading and the refit of the
   // anchored edges give is stored so that the next load gives it again: a
-  // view that is not finite is ignored, fractions and huge values are taken
-  // in whole grid units inside the body limits.
+  // view that is not finite is ignored, huge values are held at the body
+  // limits, fractions are kept.
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     CAreaValue stored;
@@ -193,20 +194,27 @@ TEST_F(ModStartTest, LoadedViewRectangleKeepsItsPlaceThroughTheNextSaveAndLoad) 
   const Case cases[] = {
       {{-inf, 2.5e-29f, 2.0000234f, 1}, {1, 1, 2, 1}},
       {{1, 1, std::numeric_limits<float>::quiet_NaN(), 1}, {1, 1, 2, 1}},
-      {{2.4f, 1.3f, 0.6f, 1.2f}, {2, 1, 1, 1}},
+      {{2.4f, 1.3f, 0.6f, 1.2f}, {2, 1.3f, 1, 1.2f}},
       {{0.3f, 1, 2.4f, 1}, {1, 1, 2, 1}},
       {{-3e38f, 1, 3e38f, 1}, {1, 1, 2, 1}},
+      {{1.1f, 1.7f, 0.1f, 0.3f}, {1.1f, 1.7f, 1.9f, 1}},
+      {{1.5f, 1.25f, 1.5f, 1.75f}, {1.5f, 1.25f, 1.5f, 1.75f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.stored.x << ", " << c.stored.width);
     auto* first = MakeIn<CInstModStart>(m_module, kFrontRoot);
-    Load(first, RightAnchoredRecord(c.stored), 100);
+    const std::vector<BYTE> record = RightAnchoredRecord(c.stored);
+    Load(first, record, 100);
     first->ApplyEdgeAnchors();
     EXPECT_EQ(first->m_viewRect.x, c.view.x);
     EXPECT_EQ(first->m_viewRect.y, c.view.y);
     EXPECT_EQ(first->m_viewRect.width, c.view.width);
     EXPECT_EQ(first->m_viewRect.height, c.view.height);
     const std::vector<BYTE> saved = Saved(first);
+    // A view that the refit keeps is saved as it was read.
+    if (std::memcmp(&c.stored, &c.view, sizeof c.view) == 0) {
+      EXPECT_EQ(saved, record);
+    }
 
     auto* again = MakeIn<CInstModStart>(m_module, kFrontRoot);
     Load(again, saved, 100);
@@ -483,7 +491,7 @@ TEST_F(ModStartTest, RecordRoundTripsFromVersionTen) {
   }
 }
 
-TEST_F(ModStartTest, BorderStateIsStoredAsItIsNow) {
+TEST_F(ModStartTest, HiddenBorderSetsTheBorderBitAndNothingClearsIt) {
   auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
   front->m_nAreaWidth = 9;
   front->m_nAreaHeight = 5;
@@ -500,14 +508,71 @@ TEST_F(ModStartTest, BorderStateIsStoredAsItIsNow) {
   EXPECT_EQ(r.y, 0.0f);
   EXPECT_EQ(r.width, 9.0f);
   EXPECT_EQ(r.height, 5.0f);
-  // The border shown again is stored shown.
+  // The border shown again leaves the bit set.
   hide->m_bool = false;
   r = roundTrip();
-  EXPECT_EQ(front->GetFlags() & CInstGuiObject::kBorderHidden, 0);
-  EXPECT_EQ(r.x, 1.0f);
-  EXPECT_EQ(r.y, 1.0f);
-  EXPECT_EQ(r.width, 5.0f);
-  EXPECT_EQ(r.height, 3.0f);
+  EXPECT_EQ(front->GetFlags() & CInstGuiObject::kBorderHidden, CInstGuiObject::kBorderHidden);
+  EXPECT_EQ(r.x, -1.0f);
+  EXPECT_EQ(r.width, 9.0f);
+  // A panel loaded with the bit and no "Hide border" input saves it set.
+  auto* loaded = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  Load(loaded, Saved(front), 100);
+  EXPECT_EQ(Saved(loaded), Saved(front));
+}
+
+TEST_F(ModStartTest, DesignWithAFractionalViewAndTheBorderBitSavesBackItsBytes) {
+  // A front panel anchored left and top in a 12 x 8 body, its view at
+  // (1.5, 2, 6, 4), with the border bit set: as a peer may write it.
+  auto* front = MakeIn<CInstModStart>(m_module, kFrontRoot);
+  front->m_nAreaWidth = 12;
+  front->m_nAreaHeight = 8;
+  front->m_flags = CInstGuiObject::kAnchorLeft | CInstGuiObject::kAnchorTop | CInstGuiObject::kBorderHidden;
+  front->m_viewRect = CAreaValue(1.5f, 2.0f, 6.0f, 4.0f);
+  const std::vector<BYTE> record = Saved(front);
+
+  // Every stream version that stores the rectangle reads it as stored.
+  for (short version : {55, 58, 74, 90, 100}) {
+    SCOPED_TRACE(version);
+    auto* copy = MakeIn<CInstModStart>(m_module, kFrontRoot);
+    Load(copy, record, version);
+    EXPECT_EQ(copy->m_viewRect.x, 1.5f);
+    EXPECT_EQ(copy->m_viewRect.y, 2.0f);
+    EXPECT_EQ(copy->m_viewRect.width, 6.0f);
+    EXPECT_EQ(copy->m_viewRect.height, 4.0f);
+    EXPECT_EQ(copy->GetFlags() & CInstGuiObject::kBorderHidden, CInstGuiObject::kBorderHidden);
+  }
+
+  // The whole module: loaded (with the refit of its panel) and saved, the
+  // same bytes, and again.
+  CMemFile out(4096);
+  {
+    CArchive ar(&out, CArchive::store);
+    m_module->SaveBin(ar);
+    ar.Close();
+  }
+  const std::vector<BYTE> design(out.Data(), out.Data() + out.GetLength());
+  std::vector<BYTE> bytes = design;
+  for (int round = 0; round < 2; ++round) {
+    auto* module = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 20, 4);
+    m_root->m_pContents->AddChild(module);
+    {
+      CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+      CArchive ar(&in, CArchive::load);
+      WORD type = 0;
+      ar >> type;
+      module->LoadBin(ar, 100);
+    }
+    ASSERT_NE(module->m_pPanel, nullptr);
+    EXPECT_EQ(module->GetPanelX(), 1.5f);
+    CMemFile again(4096);
+    {
+      CArchive ar(&again, CArchive::store);
+      module->SaveBin(ar);
+      ar.Close();
+    }
+    bytes.assign(again.Data(), again.Data() + again.GetLength());
+    EXPECT_EQ(bytes, design) << "round " << round;
+  }
 }
 
 TEST_F(ModStartTest, NewViewSizeRefitsTheShownPanelOrItsAnchoredEdges) {

@@ -1,0 +1,96 @@
+// The about box of the running program: the design's caption and text, and
+// its default push button "Close", enabled, closing the box on a click of
+// the mouse and on Space, while the main window waits disabled.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include "runtime/splash.h"
+#include "tests/runtime/runtime_fixture.h"
+
+namespace kn::test {
+namespace {
+
+// The "Close" button of the open about box, or null.
+QPushButton* CloseButton() {
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* button = qobject_cast<QPushButton*>(w);
+    if (button != nullptr && button->isVisible() && button->text() == "Close") return button;
+  }
+  return nullptr;
+}
+
+class AboutBoxTest : public RuntimeProgramTest {
+ protected:
+  void SetUp() override {
+    RuntimeProgramTest::SetUp();
+    RegisterAboutTemplate();  // as the program's start does
+  }
+  void TearDown() override {
+    RuntimeProgramTest::TearDown();
+    g_sAboutCaption = m_caption;
+    g_sAboutText = m_text;
+  }
+  // Runs the About command; `act` runs once the box is up, with its button.
+  void RunAbout(const std::function<void(QPushButton*)>& act) {
+    QTimer poll;
+    bool acted = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QPushButton* button = CloseButton();
+      if (acted || button == nullptr) return;
+      acted = true;
+      act(button);
+    });
+    poll.start(5);
+    m_app.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    poll.stop();
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(CloseButton(), nullptr);  // the box is gone
+  }
+
+  const CString m_caption = g_sAboutCaption;
+  const CString m_text = g_sAboutText;
+};
+
+TEST_F(AboutBoxTest, CloseButtonIsEnabledAndClosesTheBoxOnAClickAndOnSpace) {
+  DesignHeader header;
+  header.title = "Tone";
+  header.aboutText = "A tone.";
+  Open(WriteDesign(header, nullptr));
+  CWnd* main = m_app.m_pMainWnd;
+
+  RunAbout([&](QPushButton* button) {
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(button->isDefault());
+    EXPECT_FALSE(main->IsWindowEnabled());  // the owner waits
+    QWidget* box = button->window();
+    EXPECT_EQ(box->windowTitle(), "About Tone");
+    auto* text = box->findChild<QPlainTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), "A tone.");
+    const QPointF centre(button->width() / 2.0, button->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
+  });
+  EXPECT_TRUE(main->IsWindowEnabled());
+
+  RunAbout([](QPushButton* button) {
+    button->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, 65, 0, 0, " ");
+    QApplication::sendEvent(button, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, 65, 0, 0, " ");
+    QApplication::sendEvent(button, &up);
+  });
+}
+
+}  // namespace
+}  // namespace kn::test
