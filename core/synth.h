@@ -319,6 +319,11 @@ class CSynth : public CObject {
   UiRegistry m_polyToMonos;
   UiRegistry m_samplePosInsts;
   UiRegistry m_sampleRateInsts;
+  // The "VST Editor Open" components, and the editor state they answer: the
+  // engine's editor counts as open from its construction (a host
+  // integration would change it). User-interface thread.
+  UiRegistry m_editorOpenInsts;
+  BYTE m_bEditorOpen = 1;
   AudioRegistry m_vstInInsts;
   AudioRegistry m_monoExtOuts;
   // Written by the compile (user-interface thread, under the audio lock).
