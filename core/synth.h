@@ -125,6 +125,9 @@ class CSynth : public CObject {
   bool RemovePresetManager(CInst* inst);
 
   // --- Passes over registries -------------------------------------------------
+  // Every Sample Position reads the running block's position anew; called
+  // under the audio lock whenever the running block may have changed (a
+  // compile, a driver started or stopped, an output component gone).
   void UpdateSamplePosInsts();
   void CompileMonoToFloats(int id, CCode* code, int stage, CString* buffer, int* length);
   void CompileMonoToGraphs(int id, CCode* code, int stage, CString* buffer, int* length);
