@@ -245,5 +245,45 @@ TEST_F(PresetManagerTest, ChildModulesAreReachedThroughToChildAndToParent) {
   EXPECT_EQ(module->FindPresetChildrenInParents(), children);
 }
 
+// A module with a manager and its parameters, saved and loaded through the
+// module stream: after loading, the manager's refresh keeps the stored
+// current values, and the module's rebuild numbers the parameters.
+TEST_F(PresetManagerTest, AModuleOfPresetsComesBackThroughTheModuleStream) {
+  auto* module = Add<CInstCustom>(1);
+  auto* manager = Add<CInstPresetManager>(190, module);
+  auto* p = Add<CInstPreset>(189, module);
+  ASSERT_NE(module->CreateLink(manager, p, kPresetOut, 0), nullptr);
+  manager->m_nPrograms = 3;
+  manager->m_nCurrentProgram = 0;
+  p->m_values = {0.1f, 0.2f, 0.3f};
+  p->m_nPrograms = p->m_nCapacity = 3;
+  p->m_fValue = 0.7f;  // the current value, not yet stored into program 0
+  CMemFile file(1024);
+  {
+    CArchive ar(&file, CArchive::store);
+    module->SaveBin(ar);
+  }
+  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&in, CArchive::load);
+  WORD type = 0;
+  ar >> type;
+  auto* loaded = new CInstCustom(m_synth.get(), m_root.get(), GetSymbolByType(1), 0, 0);
+  m_root->m_pContents->AddChild(loaded);
+  loaded->LoadBin(ar, CSynth::GetSchematicVersion());
+  loaded->InitAfterLoad();
+  loaded->RebuildPresets();
+  auto* managerBack = dynamic_cast<CInstPresetManager*>(loaded->m_pContents->GetChild(0));
+  auto* back = dynamic_cast<CInstPreset*>(loaded->m_pContents->GetChild(1));
+  ASSERT_NE(managerBack, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(loaded->m_pPresetManager, managerBack);
+  EXPECT_EQ(managerBack->m_nPrograms, 3);
+  EXPECT_EQ(back->m_nPrograms, 3);
+  EXPECT_EQ(back->R2L_GetFloat(0, 0), 0.7f);
+  EXPECT_EQ(back->m_nParamIndex, 0);
+  EXPECT_EQ(managerBack->m_automationTable, std::vector<CInstPresetBase*>{back});
+}
+
 }  // namespace
 }  // namespace kn::test
