@@ -227,6 +227,26 @@ TEST_F(PresetTextFileTest, ADamagedFileStopsAtItsEnd) {
   EXPECT_EQ(m_sink->Triggers(kAfterOut), 4);
 }
 
+// A design that throws from its "Before" reaction to a load leaves the engine
+// running, and the next load works.
+TEST_F(PresetTextFileTest, AnExceptionDuringALoadPutsTheEngineBack) {
+  CInstPreset* gain = Single("Gain", {0.5f});
+  Save();
+  gain->m_values = {0.0f};
+  m_sink->m_onTrigger = [](int k) {
+    if (k == kBeforeOut) throw CArchiveException(CArchiveException::genericException);
+  };
+  EXPECT_THROW(Load(), CArchiveException);
+  EXPECT_EQ(m_synth->m_bSuspended.load(), 0);
+  EXPECT_EQ(m_synth->m_bNoRecompile, 0);
+  EXPECT_EQ(m_synth->m_bNoUpdate, 0);
+  EXPECT_EQ(m_synth->m_nBusy, 0);
+  m_sink->m_onTrigger = nullptr;
+  Load();
+  EXPECT_EQ(gain->m_values, (std::vector<float>{0.5f}));
+  EXPECT_EQ(m_synth->m_bSuspended.load(), 0);
+}
+
 TEST_F(PresetTextFileTest, NothingIsWrittenWithoutStoredParametersAndNoFileChangesNothing) {
   CInstPreset* p = Single("Gain", {0.5f});
   Feed(p, 6, false);  // not stored in presets
