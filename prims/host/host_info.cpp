@@ -25,6 +25,20 @@ CString StoreLanes(int output) {
 
 CString LoadAddress(const void* p) { return FormatString("mov eax,%d;\r\n", kn::CodeAddress(p)); }
 
+// Puts a component on the engine's list of sample-rate listeners once and
+// tells it the present rate; and takes it off.
+void ListenToSampleRate(CInst* inst) {
+  CSynth* synth = inst->GetSynth();
+  if (synth == nullptr) return;
+  synth->RemoveSampleRateInst(inst);  // listed once
+  synth->AddSampleRateInst(inst);
+  inst->SampleRateChanged();
+}
+
+void StopListeningToSampleRate(CInst* inst) {
+  if (CSynth* synth = inst->GetSynth()) synth->RemoveSampleRateInst(inst);
+}
+
 // Where "Sample Position" reads while no sound process runs: stays 0.0.
 const float s_fNoPosition = 0.0f;
 
@@ -189,17 +203,9 @@ void CInstSampleRate::SampleRateChanged() {
   TriggerNew(this, 0);
 }
 
-void CInstSampleRate::RegisterWithSynth() {
-  CSynth* synth = GetSynth();
-  if (synth == nullptr) return;
-  synth->RemoveSampleRateInst(this);  // listed once
-  synth->AddSampleRateInst(this);
-  SampleRateChanged();
-}
+void CInstSampleRate::RegisterWithSynth() { ListenToSampleRate(this); }
 
-void CInstSampleRate::UnregisterFromSynth() {
-  if (CSynth* synth = GetSynth()) synth->RemoveSampleRateInst(this);
-}
+void CInstSampleRate::UnregisterFromSynth() { StopListeningToSampleRate(this); }
 
 CString CInstSampleRate::GetHelpText() {
   if (HostMode()) return "Outputs the current sample rate in use in Tavrin Studio";
@@ -303,17 +309,9 @@ void CInstTimeInfo::SampleRateChanged() {
   if (CSynth* synth = GetSynth()) UpdateTiming(static_cast<float>(synth->GetSampleRate()), -1.0f, -1);
 }
 
-void CInstTimeInfo::RegisterWithSynth() {
-  CSynth* synth = GetSynth();
-  if (synth == nullptr) return;
-  synth->RemoveSampleRateInst(this);  // listed once
-  synth->AddSampleRateInst(this);
-  SampleRateChanged();
-}
+void CInstTimeInfo::RegisterWithSynth() { ListenToSampleRate(this); }
 
-void CInstTimeInfo::UnregisterFromSynth() {
-  if (CSynth* synth = GetSynth()) synth->RemoveSampleRateInst(this);
-}
+void CInstTimeInfo::UnregisterFromSynth() { StopListeningToSampleRate(this); }
 
 CString CInstTimeInfo::GetHelpText() {
   return "Provides information relating to timing and playback when your VST is used inside a host.\nThe BPM "

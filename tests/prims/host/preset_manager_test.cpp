@@ -6,6 +6,7 @@
 #include "prims/host/preset_manager.h"
 #include "prims/host/preset_parameters.h"
 #include "tests/prims/host/preset_fixture.h"
+#include "tests/support/module_round_trip.h"
 
 namespace kn::test {
 namespace {
@@ -258,20 +259,7 @@ TEST_F(PresetManagerTest, AModuleOfPresetsComesBackThroughTheModuleStream) {
   p->m_values = {0.1f, 0.2f, 0.3f};
   p->m_nPrograms = p->m_nCapacity = 3;
   p->m_fValue = 0.7f;  // the current value, not yet stored into program 0
-  CMemFile file(1024);
-  {
-    CArchive ar(&file, CArchive::store);
-    module->SaveBin(ar);
-  }
-  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
-  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&in, CArchive::load);
-  WORD type = 0;
-  ar >> type;
-  auto* loaded = new CInstCustom(m_synth.get(), m_root.get(), GetSymbolByType(1), 0, 0);
-  m_root->m_pContents->AddChild(loaded);
-  loaded->LoadBin(ar, CSynth::GetSchematicVersion());
-  loaded->InitAfterLoad();
+  CInstCustom* loaded = ModuleThroughStream(module, m_synth.get(), m_root.get());
   loaded->RebuildPresets();
   auto* managerBack = dynamic_cast<CInstPresetManager*>(loaded->m_pContents->GetChild(0));
   auto* back = dynamic_cast<CInstPreset*>(loaded->m_pContents->GetChild(1));
