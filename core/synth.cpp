@@ -11,6 +11,7 @@
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "core/inst_container.h"
+#include "platform/app_paths.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -171,7 +172,9 @@ void CSynth::PostVoiceFinished(CInst* source, int voiceId) {
   });
 }
 
-CString CSynth::GetBaseFolder() { return kn::GetProgramFolder(); }
+// The folder of the program path the document stored (the running
+// executable while none is stored).
+CString CSynth::GetBaseFolder() { return ::GetProgramFolder(); }
 
 short CSynth::NewModuleId() {
   if (m_nNextModuleId != 65535 && !m_bModuleIdsWrapped) {

@@ -125,6 +125,9 @@ class CSynth : public CObject {
   bool RemovePresetManager(CInst* inst);
 
   // --- Passes over registries -------------------------------------------------
+  // Every Sample Position reads the running block's position anew; called
+  // under the audio lock whenever the running block may have changed (a
+  // compile, a driver started or stopped, an output component gone).
   void UpdateSamplePosInsts();
   void CompileMonoToFloats(int id, CCode* code, int stage, CString* buffer, int* length);
   void CompileMonoToGraphs(int id, CCode* code, int stage, CString* buffer, int* length);
@@ -319,6 +322,11 @@ class CSynth : public CObject {
   UiRegistry m_polyToMonos;
   UiRegistry m_samplePosInsts;
   UiRegistry m_sampleRateInsts;
+  // The "VST Editor Open" components, and the editor state they answer: the
+  // engine's editor counts as open from its construction (a host
+  // integration would change it). User-interface thread.
+  UiRegistry m_editorOpenInsts;
+  BYTE m_bEditorOpen = 1;
   AudioRegistry m_vstInInsts;
   AudioRegistry m_monoExtOuts;
   // Written by the compile (user-interface thread, under the audio lock).

@@ -64,6 +64,12 @@ void StopDriver(kn::AudioState which) {
   g_pAudioOwner.store(nullptr);
 }
 
+// With no driver running, the engine's own block is the running one.
+void RepointSamplePositions(CSynth& synth) {
+  kn::AudioLock lock;
+  synth.UpdateSamplePosInsts();
+}
+
 LONGLONG Counter() {
   LONGLONG c = 0;
   QueryPerformanceCounter(&c);
@@ -171,6 +177,7 @@ void CSynth::StartAsio(bool preferInput) {
   g_pCurAsioOut = m_pInstAsioOut;
   kn::SetAudioState(kn::kAudioAsio);
   g_pAudioOwner.store(this);
+  UpdateSamplePosInsts();  // the running block is the driver's now
   if (preferInput) {
     if (m_pInstAsioOut) m_pInstAsioOut->SetDriver(device);
   } else if (m_pInstAsioIn) {
@@ -191,12 +198,14 @@ int CSynth::StartDirectSound() {
   if (drivers && !drivers->InitDirectSound(device)) return 0;
   kn::SetAudioState(kn::kAudioDirectSound);
   g_pAudioOwner.store(this);
+  UpdateSamplePosInsts();  // the running block is the driver's now
   return 1;
 }
 
 void CSynth::StopAsio(bool clearSelection) {
   if (kn::GetAudioState() != kn::kAudioAsio) return;
   StopDriver(kn::kAudioAsio);
+  RepointSamplePositions(*this);
   if (clearSelection) {
     if (m_pInstAsioIn) m_pInstAsioIn->ClearSelection();
     if (m_pInstAsioOut) m_pInstAsioOut->ClearSelection();
@@ -206,6 +215,7 @@ void CSynth::StopAsio(bool clearSelection) {
 void CSynth::StopDirectSound(bool clearSelection) {
   if (kn::GetAudioState() != kn::kAudioDirectSound) return;
   StopDriver(kn::kAudioDirectSound);
+  RepointSamplePositions(*this);
   if (clearSelection && m_pInstDirectSoundOut) m_pInstDirectSoundOut->ClearSelection();
 }
 

@@ -532,6 +532,7 @@ int AsioGetMaxBufferSize() { return static_cast<int>(Host().maximum); }
 int AsioGetBufferGranularity() { return static_cast<int>(Host().granularity); }
 bool AsioIsStarted() { return Host().started; }
 void AsioSetPaused(bool paused) { Host().paused.store(paused); }
+bool AsioIsPaused() { return Host().paused.load(); }
 
 int AsioCommand(int op, std::intptr_t value, void* pointer) {
   AsioHost& h = Host();

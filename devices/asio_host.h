@@ -60,6 +60,7 @@ int AsioGetBufferGranularity();
 bool AsioIsStarted();
 // The preset program change's pause: while set, blocks are silent.
 void AsioSetPaused(bool paused);
+bool AsioIsPaused();
 
 // The command entry (operations 0 to 16).
 int AsioCommand(int op, std::intptr_t value, void* pointer);

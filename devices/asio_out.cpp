@@ -62,6 +62,7 @@ void CInstAsioOut::Unregister() {
   kn::AudioLock lock;
   if (synth->m_pInstAsioOut == this) synth->m_pInstAsioOut = nullptr;
   if (g_pCurAsioOut == this) g_pCurAsioOut = nullptr;
+  synth->UpdateSamplePosInsts();  // none may go on reading this output's block
 }
 
 CString CInstAsioOut::GetHelpText() {

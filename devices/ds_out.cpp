@@ -49,6 +49,7 @@ void CInstDirectSoundOut::Unregister() {
   if (synth == nullptr) return;
   kn::AudioLock lock;
   if (synth->m_pInstDirectSoundOut == this) synth->m_pInstDirectSoundOut = nullptr;
+  synth->UpdateSamplePosInsts();  // none may go on reading this output's block
 }
 
 CString CInstDirectSoundOut::GetHelpText() {

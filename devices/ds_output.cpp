@@ -235,6 +235,7 @@ void CDXLMain::ReleaseSynth(CSynth* synth) {
 CSynth* CDXLMain::GetActiveSynth() { return Output().activeSynth.load(); }
 
 void CDXLMain::SetPaused(bool paused) { Output().paused.store(paused); }
+bool CDXLMain::IsPaused() { return Output().paused.load(); }
 
 void CDXLMain::Shutdown() { StopDirectSound(); }
 

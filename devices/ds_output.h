@@ -36,6 +36,7 @@ class CDXLMain {
   static CSynth* GetActiveSynth();
   // The preset program change's pause: while set, buffers are silent.
   static void SetPaused(bool paused);
+  static bool IsPaused();
   // At program exit: stops the stream. PortAudio itself stays initialised
   // until the process ends.
   static void Shutdown();

@@ -21,7 +21,6 @@ kn::SectionDriverConfig HostOutputConfig() {
   config.messages = {"CInstDirectSoundOut::Compile> error: code>40000",
                      "CInstDirectSoundOut::Compile> error: codeInit>40000",
                      "CInstDirectSoundOut::Compile> error: the stream code does not assemble:"};
-  config.updateSamplePositions = true;
   return config;
 }
 

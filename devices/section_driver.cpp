@@ -102,7 +102,7 @@ bool SectionDriver::Compile() {
       m_pSoundProcess = process;
       m_nDataSize = offset;
       m_pSoundProcess->VoiceAlive()[0] = -1;
-      if (m_config.updateSamplePositions) synth->UpdateSamplePosInsts();
+      synth->UpdateSamplePosInsts();  // the block they read may be this one
       InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, static_cast<std::size_t>(m_config.codeLimit),
                      m_config.messages, messages);
       m_nCodeLength = main.length;

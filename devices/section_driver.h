@@ -53,10 +53,6 @@ struct SectionDriverConfig {
   // In a full compile, inputs whose connector kind is Template get no value
   // address (their channels stay silent).
   bool silenceTemplateInputs = false;
-  // A full compile tells the engine's Sample Position components to read
-  // the counter's address again (the host output, which shares the
-  // engine's counter).
-  bool updateSamplePositions = false;
 };
 
 class SectionDriver {

@@ -1,7 +1,8 @@
 // Writes the seed inputs of every fuzz target into <folder>/<target>/, made
 // by the program's own writers: design entries and containers by the design
 // archive and the container writer, module records by the module stream, the
-// assemblers' texts and the code they assemble to.
+// assemblers' texts and the code they assemble to, preset text files by the
+// preset text file's writer, and sfz texts with a looped wave.
 //   fuzz_seeds tests/fuzz/seeds
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include "asm/code.h"
 #include "asm/section_assembler.h"
 #include "asm/stage_assembler.h"
+#include "catalogue/catalogue_build.h"
+#include "prims/host/preset_parameters.h"
+#include "prims/host/preset_table.h"
 #include "tests/fuzz/module_stream_types.h"
 #include "tests/fuzz/rule_grammar_input.h"
 
@@ -219,6 +223,66 @@ void WriteFormatSeeds() {
   WriteFormatSeed("exponent", true, -1e300, 0, "%.128e");
 }
 
+// --- Preset files and sfz files ------------------------------------------------
+
+// Preset text files as the preset text file writes them (the first byte the
+// target's options: bit 0 only the current program, bit 1 the order
+// column), and the older column layout it reads.
+void WritePresetFileSeeds() {
+  BuildCatalogue();
+  CInstPreset gain(nullptr, nullptr, GetSymbolByType(189), 0, 0);
+  gain.m_values = {0.5f, -1.25f, 3.0f, 0.0f};
+  gain.m_nPrograms = gain.m_nCapacity = 4;
+  gain.m_nOrder = 2;
+  CInstPresetArray steps(nullptr, nullptr, GetSymbolByType(409), 0, 0);
+  steps.ResizePrograms(4, 3);
+  steps.SetProgramValue(1, 2, 0.75f);
+  const std::vector<kn::PresetFileEntry> entries = {{&gain, "Gain"}, {&steps, "Steps"}};
+  CStringArray names;
+  names.Add("Lead");
+  names.Add("Pad");
+  const struct {
+    const char* name;
+    bool current, order;
+  } forms[] = {{"table", false, false}, {"table_with_order", false, true}, {"current_program", true, false}};
+  for (const auto& form : forms) {
+    const std::string text = std::string(1, static_cast<char>((form.current ? 1 : 0) | (form.order ? 2 : 0))) +
+                             kn::WritePresetTable(entries, names, form.current, form.order);
+    WriteSeed("preset_file", form.name, text.data(), text.size());
+  }
+  const std::string columns = std::string(1, '\0') +
+                              "Preset Column Format\r\nNumber of programs = 2\r\nNumber of parameters = 2\r\n\r\n"
+                              "Gain\r\nFloat\r\nSize = 2\r\n0.25\r\n0.5\r\n"
+                              "Steps\r\nFloat Array\r\nNumber of arrays = 2\r\nArray size = 2\r\n1\r\n2\r\n3\r\n4\r\n";
+  WriteSeed("preset_file", "column_layout", columns.data(), columns.size());
+}
+
+std::string Le32Bytes(std::uint32_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+          static_cast<char>(v >> 24)};
+}
+
+// sfz texts, one followed by a wave with a sampler loop.
+void WriteSfzSeeds() {
+  const char* const texts[] = {
+      "// drums\r\n<group> lokey=36 hikey=48 ampeg_release=0.3\r\n<region> sample=kick.wav\r\n"
+      "<region> sample=snare.wav key=c#3\r\n",
+      "<control> default_path=x\n<group> lovel=64\n<region> sample=My Piano C4.WAV pitch_keycenter=c-1 tune=-5\n"
+      "<region> count=3 loop_mode=loop_sustain volume=-6 cutoff=1200 fileg_depth=1.5\tpan=2\n",
+      "<region> sample=piano.aif\n"};
+  int n = 0;
+  for (const char* text : texts) WriteSeed("sfz", ("text" + std::to_string(n++)).c_str(), text, std::strlen(text));
+  std::string smpl;
+  for (int i = 0; i < 7; ++i) smpl += Le32Bytes(0);
+  smpl += Le32Bytes(1) + Le32Bytes(0) + Le32Bytes(0) + Le32Bytes(0) + Le32Bytes(1000) + Le32Bytes(1999) +
+          Le32Bytes(0) + Le32Bytes(0);
+  const std::string chunks = "fmt " + Le32Bytes(16) + std::string(16, '\1') + "junk" + Le32Bytes(3) + "abc" +
+                             std::string(1, '\0') + "smpl" + Le32Bytes(static_cast<std::uint32_t>(smpl.size())) + smpl;
+  const std::string looped = std::string("<region> sample=loop.wav\n") + std::string(1, '\0') + "RIFF" +
+                             Le32Bytes(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+  WriteSeed("sfz", "looped_wave", looped.data(), looped.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,5 +339,7 @@ int main(int argc, char** argv) {
   WriteRuleGrammarSeeds();
   WriteStateMapSeeds();
   WriteFormatSeeds();
+  WritePresetFileSeeds();
+  WriteSfzSeeds();
   return 0;
 }
