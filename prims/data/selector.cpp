@@ -136,9 +136,11 @@ void CInstSelectBase::AdoptKind(int kind) {
   }
 }
 
+// The Index input counts too: a selector whose Index is linked first keeps
+// the Index source's kind until that link goes as well.
 void CInstSelectBase::ResetWhenEmpty() {
   const bool outLinked = OutputAt(0) && OutputAt(0)->GetLinkCount() > 0;
-  if (GetInputCount() == 2 && !InLinked(1) && !outLinked) {
+  if (GetInputCount() == 2 && !InLinked(0) && !InLinked(1) && !outLinked) {
     m_nOutKind = kKindTemplate;
     m_nInKind = kKindTemplate;
     ApplyKinds();
