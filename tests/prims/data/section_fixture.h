@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
@@ -14,6 +15,7 @@
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "core/link.h"
+#include "core/statics.h"
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "devices/offline_runner.h"
@@ -41,6 +43,28 @@ class IntSource : public CInst {
   int R2L_GetInt(int, int) override { return m_nValue; }
   bool TriggerOnConnect(int) override { return false; }
   int m_nValue = 0;
+};
+
+// Downstream of a stream router: records the offset changes, the relinks
+// and the triggers that reach it, and whether another thread found the audio
+// lock held at each relink.
+class RelinkProbe : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_OffsetChange(int, int) override { ++m_nOffsetChanges; }
+  void L2R_ReLink(int, int) override {
+    bool taken = false;
+    std::thread other([&] {
+      taken = g_audioMutex.try_lock();
+      if (taken) g_audioMutex.unlock();
+    });
+    other.join();
+    m_locked.push_back(!taken);
+  }
+  void L2R_TriggerId(int id, int) override { m_triggers.push_back(id); }
+  int m_nOffsetChanges = 0;
+  std::vector<bool> m_locked;
+  std::vector<int> m_triggers;
 };
 
 class SectionTest : public ::testing::Test {

@@ -4,9 +4,7 @@
 // audio lock.
 #include <climits>
 #include <cmath>
-#include <thread>
 
-#include "core/statics.h"
 #include "prims/data/selector.h"
 #include "tests/prims/data/data_fixture.h"
 #include "tests/prims/data/section_fixture.h"
@@ -124,27 +122,6 @@ TEST_F(Selector, TriggersPassFromTheSelectedInputOnly) {
   EXPECT_NE(out->m_triggers[0], change) << "an index change starts a wave of its own";
   EXPECT_EQ(AskFloat(sel), 2.0f);
 }
-
-// A probe downstream of a stream selector: records the relinks and offset
-// changes, and whether the audio lock was held at each relink.
-class RelinkProbe : public CInst {
- public:
-  using CInst::CInst;
-  void L2R_OffsetChange(int, int) override { ++m_nOffsetChanges; }
-  void L2R_ReLink(int, int) override {
-    bool taken = false;
-    std::thread other([&] {
-      taken = g_audioMutex.try_lock();
-      if (taken) g_audioMutex.unlock();
-    });
-    other.join();
-    m_locked.push_back(!taken);
-  }
-  void L2R_TriggerId(int id, int) override { m_triggers.push_back(id); }
-  int m_nOffsetChanges = 0;
-  std::vector<bool> m_locked;
-  std::vector<int> m_triggers;
-};
 
 class StreamSelector : public SectionTest {};
 
