@@ -8,7 +8,6 @@
 #include "prims/data/multiplexer.h"
 #include "prims/data/sample_hold.h"
 #include "prims/data/selector.h"
-#include "prims/data/smooth_selector.h"
 #include "prims/data/timers.h"
 #include "prims/data/trigger_thread.h"
 
@@ -30,7 +29,8 @@ void RegisterTimeAndFlowClasses() {
   RegisterComponentClass(484, &CreateComponentOf<CInstSystemTime>);
   // Selectors and multiplexer.
   RegisterComponentClass(137, &CreateComponentOf<CInstNSelIn>);
-  RegisterComponentClass(444, &CreateComponentOf<CInstNSelInSmooth>);
+  // The factory makes every 444 a 137: a Selector, never a Smooth Selector.
+  RegisterComponentClass(444, &CreateComponentOf<CInstNSelIn>);
   RegisterComponentClass(149, &CreateComponentOf<CInstMultiplexer>);
   // Sample and hold.
   RegisterComponentClass(90, &CreateComponentOf<CInstTSwitchInt>);

@@ -63,6 +63,9 @@ TEST_F(FlowClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
     EXPECT_EQ(inst->GetOutputCount(), symbol->OutputCount());
     EXPECT_FALSE(inst->GetName().IsEmpty());
   }
+  // The factory makes a 444 a Selector of type 137.
+  EXPECT_NE(dynamic_cast<CInstNSelIn*>(Make(444)), nullptr);
+  EXPECT_EQ(Make(444)->m_pSymbol->m_nType, 137);
 }
 
 TEST_F(FlowClasses, NamesHelpTextsAndTriggerOnConnect) {
@@ -205,7 +208,7 @@ TEST_F(FlowClasses, DamagedCountsAreRefused) {
   } cases[] = {
       {137, {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}},   // -1 data inputs
       {137, {0x00, 0x10, 0x00, 0x00, 2, 0, 0, 0}},   // 4,096 data inputs
-      {444, {0x00, 0x01, 0x00, 0x00, 2, 0, 0, 0}},   // 256 data inputs
+      {137, {0x00, 0x01, 0x00, 0x00, 2, 0, 0, 0}},   // 256 data inputs
       {149, {0x00, 0x01, 0x00, 0x00, 2, 0, 0, 0}},   // 256 outputs
       {496, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},   // 2^31-1 floats in 4 bytes
       {497, {0x03, 0x00, 0x00, 0x00, 1, 0, 0, 0}},   // 3 ints in 4 bytes
