@@ -45,6 +45,18 @@ class IntSource : public CInst {
   int m_nValue = 0;
 };
 
+// Whether the audio lock is held (by this thread): another thread cannot
+// take it.
+inline bool AudioLockHeld() {
+  bool taken = false;
+  std::thread other([&] {
+    taken = g_audioMutex.try_lock();
+    if (taken) g_audioMutex.unlock();
+  });
+  other.join();
+  return !taken;
+}
+
 // Downstream of a stream router: records the offset changes, the relinks
 // and the triggers that reach it, and whether another thread found the audio
 // lock held at each relink.
@@ -52,15 +64,7 @@ class RelinkProbe : public CInst {
  public:
   using CInst::CInst;
   void L2R_OffsetChange(int, int) override { ++m_nOffsetChanges; }
-  void L2R_ReLink(int, int) override {
-    bool taken = false;
-    std::thread other([&] {
-      taken = g_audioMutex.try_lock();
-      if (taken) g_audioMutex.unlock();
-    });
-    other.join();
-    m_locked.push_back(!taken);
-  }
+  void L2R_ReLink(int, int) override { m_locked.push_back(AudioLockHeld()); }
   void L2R_TriggerId(int id, int) override { m_triggers.push_back(id); }
   int m_nOffsetChanges = 0;
   std::vector<bool> m_locked;
