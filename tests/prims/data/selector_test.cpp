@@ -42,6 +42,23 @@ TEST_F(Selector, IndexIsClampedIntoTheLinkedInputs) {
   EXPECT_EQ(AskFloat(sel), 10.0f);
 }
 
+// Two grid units a connector row, and at least three rows.
+TEST_F(Selector, SymbolRectangleGrowsWithTheConnectors) {
+  auto* sel = MakeSelector();
+  sel->m_x = 10;
+  sel->m_y = 4;
+  int x = 0, y = 0, w = 0, h = 0;
+  sel->GetRect(&x, &y, &w, &h, 2.0f);
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{18, 8, 16, 14}));
+  for (int i = 1; i <= 3; ++i) FloatInto(sel, i, 0.0f);
+  sel->GetRect(&x, &y, &w, &h, 2.0f);
+  EXPECT_EQ(h, 26);
+  auto* mux = Make(149);
+  for (int i = 0; i < 3; ++i) Link(mux, i, Sink(kKindFloat), 0);
+  mux->GetRect(&x, &y, &w, &h, 1.0f);
+  EXPECT_EQ(h, 11);
+}
+
 TEST_F(Selector, FreshSelectorAnswersDefaults) {
   auto* sel = MakeSelector();
   EXPECT_EQ(sel->R2L_GetFloat(NewId(), 0), 0.0f);
