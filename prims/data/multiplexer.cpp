@@ -15,20 +15,6 @@
 
 namespace kn::data {
 
-namespace {
-
-constexpr DWORD kDefaultLineColour = 0xC8404040;
-
-template <class Conn>
-bool GlyphArgb(Conn* c, DWORD* argb) {
-  int a = 0, r = 0, g = 0, b = 0;
-  if (c == nullptr || !c->GetColour(&a, &r, &g, &b)) return false;
-  *argb = static_cast<DWORD>((a & 0xFF) << 24 | (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
-  return true;
-}
-
-}  // namespace
-
 CInstMultiplexer::~CInstMultiplexer() { DeletePool<CInstOutput>(m_spareOutputs); }
 
 CString CInstMultiplexer::GetHelpText() {
@@ -47,14 +33,9 @@ int CInstMultiplexer::GetIndex(int id) {
   if (v < 0) v = 0;
   if (v != m_nIndex) {
     m_nIndex = v;
-    RepaintSymbol();
+    RepaintWhenShown(this);
   }
   return v;
-}
-
-void CInstMultiplexer::RepaintSymbol() {
-  CSynth* synth = GetSynth();
-  if (synth && synth->m_pCurrentModule == m_pParent) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
 }
 
 CInstInput* CInstMultiplexer::DataFor(int id, int k) {
@@ -94,7 +75,6 @@ CInstOutput* CInstMultiplexer::GetOrAddOutput(int k) {
 
 void CInstMultiplexer::InLinksChanged(int k) {
   CInstInput* data = InputAt(1);
-  NewEventId();  // the kind is asked with a fresh id of its own
   const int d = data ? data->GetLinkedOutputType() : kKindNone;
   if (kn::ConnIndex(k) == 0 && !InLinked(0)) m_nIndex = kNoIndex;
   if (m_nKind == kKindTemplate && d != kKindNone && d != kKindTemplate) {
@@ -152,12 +132,12 @@ void CInstMultiplexer::LoadData(CArchive& ar, short /*version*/) {
 }
 
 DWORD CInstMultiplexer::GetLineColour() {
-  DWORD colour = kDefaultLineColour;
+  DWORD colour = kSelectionLineColour;
   if (GlyphArgb(InputAt(1), &colour)) return colour;
   for (int i = 0; i < GetOutputCount(); ++i) {
     if (GlyphArgb(OutputAt(i), &colour)) return colour;
   }
-  return kDefaultLineColour;
+  return kSelectionLineColour;
 }
 
 void CInstMultiplexer::GetRect(int* x, int* y, int* w, int* h, float zoom) { SelectorRect(this, x, y, w, h, zoom); }
@@ -194,7 +174,7 @@ void CInstMultiplexer::L2R_TriggerId(int id, int k) {
       out->L2R_ReLink(NewEventId(), 0);
     }
   }
-  RepaintSymbol();
+  RepaintWhenShown(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -149,7 +149,6 @@ class CInstMultiplexer final : public CInstDataFlow {
   CInstOutput* SelectedOutput(int id) { return OutputAt(GetIndex(id)); }
   CInstOutput* MakeOutput(int index);
   void ResetWhenEmpty();
-  void RepaintSymbol();
 };
 
 }  // namespace kn::data

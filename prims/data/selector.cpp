@@ -25,7 +25,6 @@ namespace {
 constexpr DWORD kShadowColour = 0x80808080;
 constexpr DWORD kBodyColour = 0xFF606060;
 constexpr DWORD kCaptionColour = 0x80FFFFFF;
-constexpr DWORD kDefaultLineColour = 0xC8404040;
 
 // A rectangle with corner arcs of diameter d.
 void FillRounded(Gdiplus::Graphics* g, DWORD argb, float x, float y, float w, float h, float d) {
@@ -39,33 +38,12 @@ void FillRounded(Gdiplus::Graphics* g, DWORD argb, float x, float y, float w, fl
   g->FillPath(&brush, &path);
 }
 
-template <class Conn>
-bool GlyphColour(Conn* c, DWORD* argb) {
-  int a = 0, r = 0, gr = 0, b = 0;
-  if (c == nullptr || !c->GetColour(&a, &r, &gr, &b)) return false;
-  *argb = static_cast<DWORD>((a & 0xFF) << 24 | (r & 0xFF) << 16 | (gr & 0xFF) << 8 | (b & 0xFF));
-  return true;
-}
-
 // A stored kind the program does not know loads as Template.
 int KnownKind(LONG kind) { return kind >= 0 && kind <= kKindLast ? static_cast<int>(kind) : kKindTemplate; }
 
 }  // namespace
 
-bool IsRoutedStreamKind(int kind) {
-  switch (kind) {
-    case kKindPoly:
-    case kKindMono:
-    case kKindPolyBoolean:
-    case kKindMono4:
-    case kKindMonoBoolean:
-    case kKindStream:
-    case kKindStreamBoolean:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsRoutedStreamKind(int kind) { return IsStreamKind(kind) && kind != kKindPolyInt; }
 
 void DrawSelectorBody(Gdiplus::Graphics* g, CInst* inst, float x, float y, float s, int bodyUnits,
                       float fromY, float toY, DWORD lineColour) {
@@ -78,6 +56,11 @@ void DrawSelectorBody(Gdiplus::Graphics* g, CInst* inst, float x, float y, float
     inst->m_pSymbol->Draw(g, s, static_cast<int>(std::lround(x / s)), static_cast<int>(std::lround(y / s)),
                           inst->m_sLabel);
   }
+}
+
+void RepaintWhenShown(CInst* inst) {
+  CSynth* synth = inst->GetSynth();
+  if (synth && synth->m_pCurrentModule == inst->m_pParent) synth->InvalidateInst(inst, false, 0, 0, 0, 0, false);
 }
 
 void DrawSelectorLabel(Gdiplus::Graphics* g, CInst* inst, float zoom) {
@@ -124,16 +107,15 @@ void CInstSelectBase::ApplyKinds() {
 }
 
 int CInstSelectBase::LinkedKindOf(int k) {
-  NewEventId();  // the kind is asked with a fresh id of its own
   CInstInput* in = InputAt(k);
   return in ? in->GetLinkedOutputType() : kKindTemplate;
 }
 
-void CInstSelectBase::AdoptKind(int kind) {
-  if (m_nOutKind == kKindTemplate && kind != kKindNone && kind != kKindTemplate) {
-    m_nOutKind = kind;
-    m_nInKind = kind;
-  }
+bool CInstSelectBase::AdoptKind(int kind) {
+  if (m_nOutKind != kKindTemplate || kind == kKindNone || kind == kKindTemplate) return false;
+  m_nOutKind = kind;
+  m_nInKind = kind;
+  return true;
 }
 
 // The Index input counts too: a selector whose Index is linked first keeps
@@ -150,15 +132,9 @@ void CInstSelectBase::ResetWhenEmpty() {
 void CInstSelectBase::OutLinksChanged(int /*k*/) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr) return;
-  AdoptKind(out->L2R_GetInOutType(NewEventId(), 0));
-  if (m_nOutKind != kKindTemplate) ApplyKinds();
+  if (AdoptKind(out->L2R_GetInOutType(NewEventId(), 0))) ApplyKinds();
   ResetWhenEmpty();
   if (CInstInput* last = InputAt(GetInputCount() - 1)) last->SetType(kKindTemplate);
-}
-
-void CInstSelectBase::RepaintSymbol() {
-  CSynth* synth = GetSynth();
-  if (synth && synth->m_pCurrentModule == m_pParent) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
 }
 
 int CInstSelectBase::ClampIndex(int v) const {
@@ -202,12 +178,12 @@ void CInstSelectBase::LoadData(CArchive& ar, short /*version*/) {
 }
 
 DWORD CInstSelectBase::GetLineColour() {
-  DWORD colour = kDefaultLineColour;
-  if (GlyphColour(OutputAt(0), &colour)) return colour;
+  DWORD colour = kSelectionLineColour;
+  if (GlyphArgb(OutputAt(0), &colour)) return colour;
   for (int i = 1; i < GetInputCount(); ++i) {
-    if (GlyphColour(InputAt(i), &colour)) return colour;
+    if (GlyphArgb(InputAt(i), &colour)) return colour;
   }
-  return kDefaultLineColour;
+  return kSelectionLineColour;
 }
 
 void CInstSelectBase::GetRect(int* x, int* y, int* w, int* h, float zoom) {
@@ -423,7 +399,7 @@ int CInstNSelIn::GetIndex(int id) {
   const int v = ClampIndex(InInt(0, id));
   if (v != m_nIndex) {
     m_nIndex = v;
-    RepaintSymbol();
+    RepaintWhenShown(this);
   }
   return v;
 }
@@ -454,11 +430,10 @@ void CInstNSelIn::InLinksChanged(int k) {
 
 void CInstNSelIn::L2R_TriggerId(int id, int k) {
   const int index = kn::ConnIndex(k);
-  if (index == 0) {
-    const int before = m_nIndex;
-    if (GetIndex(id) == before) return;
-  }
-  if (index == GetIndex(id) + 1) Send(id);
+  const int before = m_nIndex;
+  const int selected = GetIndex(id);  // read once: the Index answers alike for one id
+  if (index == 0 && selected == before) return;
+  if (index == selected + 1) Send(id);
   if (index != 0) return;
 
   CSynth* synth = GetSynth();
@@ -468,7 +443,7 @@ void CInstNSelIn::L2R_TriggerId(int id, int k) {
     kn::AudioLock lock;
     out->L2R_ReLink(NewEventId(), 0);
   }
-  RepaintSymbol();
+  RepaintWhenShown(this);
   if (synth) Send(NewEventId());
 }
 

@@ -35,6 +35,9 @@ inline constexpr int kNoIndex = -2;
 // PolyBoolean, Mono4, MonoBoolean, Stream and StreamBoolean.
 bool IsRoutedStreamKind(int kind);
 
+// The selection line's colour when no connector glyph gives one.
+inline constexpr DWORD kSelectionLineColour = 0xC8404040;
+
 // The symbol of the selectors and the multiplexer: the shadowed body 6
 // units wide and `bodyUnits` high at pixel (x, y), the selection line from
 // fromY on the left edge to toY on the right edge, the connectors and the
@@ -44,6 +47,18 @@ void DrawSelectorBody(Gdiplus::Graphics* g, CInst* inst, float x, float y, float
                       float fromY, float toY, DWORD lineColour);
 void DrawSelectorLabel(Gdiplus::Graphics* g, CInst* inst, float zoom);
 void SelectorRect(CInst* inst, int* x, int* y, int* w, int* h, float zoom);
+// Asks the engine to repaint the component when the window shows its
+// module (the routers' symbols show the selection).
+void RepaintWhenShown(CInst* inst);
+
+// The ARGB colour of a connector's glyph; false when it has none.
+template <class Conn>
+bool GlyphArgb(Conn* c, DWORD* argb) {
+  int a = 0, r = 0, g = 0, b = 0;
+  if (c == nullptr || !c->GetColour(&a, &r, &g, &b)) return false;
+  *argb = static_cast<DWORD>((a & 0xFF) << 24 | (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
+  return true;
+}
 
 class CInstSelectBase : public CInstDataFlow {
  public:
@@ -156,13 +171,13 @@ class CInstSelectBase : public CInstDataFlow {
   CInstInput* MakeInput(int index);
   // Grows the inputs (GrowConnectors); answers whether they grew.
   bool UpdateInputs(bool forced);
-  // Steps 3 to 6 of a change of input links: kind adoption from input k,
-  // kinds applied, trimming and the reset to Template.
+  // The kind of the output that feeds input k's first link (0 when
+  // unlinked, Template when there is no input k).
   int LinkedKindOf(int k);
-  void AdoptKind(int kind);
+  // A Template selector takes a concrete kind; answers whether it did.
+  bool AdoptKind(int kind);
+  // Back to Template when nothing is linked any more.
   void ResetWhenEmpty();
-  // Asks the engine to repaint the symbol when the window shows the parent.
-  void RepaintSymbol();
   // The 14 bytes that copy the selected source's four lanes into the slot.
   void EmitCopy(CString* buffer, int* position, int source) const;
   void PassToDataInputs(bool withSpare, const std::function<void(CInstInput*)>& fn);

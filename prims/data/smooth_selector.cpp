@@ -164,7 +164,7 @@ void CInstNSelInSmooth::L2R_TriggerId(int id, int k) {
     kn::AudioLock lock;
     for (int stage = 1; stage <= 3; ++stage) AimTrampoline(stage, selected);
   }
-  RepaintSymbol();
+  RepaintWhenShown(this);
   if (synth) Send(NewEventId());
 }
 
