@@ -217,17 +217,17 @@ CString CInstTickerBase::GetHelpText() {
 }
 
 CInstTickerBase::TickerClass& CInstTicker100::TheClass() {
-  static TickerClass c{10};
+  static TickerClass c(10);
   return c;
 }
 
 CInstTickerBase::TickerClass& CInstTicker40::TheClass() {
-  static TickerClass c{25};
+  static TickerClass c(25);
   return c;
 }
 
 CInstTickerBase::TickerClass& CInstWTimer::TheClass() {
-  static TickerClass c{40};
+  static TickerClass c(40);
   return c;
 }
 

@@ -72,6 +72,7 @@ class CInstCustomTimer : public CInstDataFlow {
 class CInstTickerBase : public CInstCustomTimer {
  public:
   struct TickerClass {
+    explicit TickerClass(int period) : periodMs(period) {}
     int periodMs;
     std::vector<CInstTickerBase*> list;
     CInstTickerBase* master = nullptr;
