@@ -29,8 +29,7 @@ void RegisterTimeAndFlowClasses() {
   RegisterComponentClass(484, &CreateComponentOf<CInstSystemTime>);
   // Selectors and multiplexer.
   RegisterComponentClass(137, &CreateComponentOf<CInstNSelIn>);
-  // The factory makes every 444 a 137: a Selector, never a Smooth Selector.
-  RegisterComponentClass(444, &CreateComponentOf<CInstNSelIn>);
+  // 444 needs no line: the factory makes every 444 a 137, a Selector.
   RegisterComponentClass(149, &CreateComponentOf<CInstMultiplexer>);
   // Sample and hold.
   RegisterComponentClass(90, &CreateComponentOf<CInstTSwitchInt>);

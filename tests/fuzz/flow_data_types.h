@@ -11,20 +11,29 @@
 #include "catalogue/catalogue_build.h"
 #include "core/component_registry.h"
 #include "core/inst.h"
+#include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "platform/file.h"
-#include "prims/data/data_classes.h"
+#include "catalogue/conn_glyphs.h"
+#include "prims/data/flow_classes.h"
 
 namespace kn::fuzz {
 
 inline constexpr short kFlowDataTypes[] = {137, 149, 90, 100, 104, 496, 497, 498,
                                            93,  97,  125, 404, 450, 293, 101, 94, 484};
 
+// The catalogue entries and classes of these types only, so that the seed
+// writer can run this beside the module stream target's own types.
 inline void SetupFlowData() {
   static const bool done = [] {
-    BuildCatalogue();
-    kn::RegisterDataFlowClasses();
+    BuildConnectorGlyphs();
+    BuildConnectorSymbols();
+    for (short type : kFlowDataTypes) {
+      if (g_symbolsByType[type] == nullptr) g_symbolsByType[type] = kn::BuildCatalogueEntry(*kn::FindCatalogueRow(type));
+    }
+    if (g_symbolTypeCount == 0) g_symbolTypeCount = kSymbolSlots;
+    kn::data::RegisterTimeAndFlowClasses();
     return true;
   }();
   (void)done;

@@ -55,7 +55,8 @@ TEST_F(FlowClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
   const std::vector<int> creatable = CreatableTypes();
   for (short type : kFlowTypes) {
     SCOPED_TRACE(type);
-    EXPECT_NE(std::find(creatable.begin(), creatable.end(), type), creatable.end());
+    // 444 is made through 137's class and is not listed itself.
+    EXPECT_EQ(std::find(creatable.begin(), creatable.end(), type) != creatable.end(), type != 444);
     CInst* inst = Make(type);
     ASSERT_NE(inst, nullptr);
     CSymbol* symbol = GetSymbolByType(type);
