@@ -67,8 +67,11 @@ DWORD* CInstLSwitchColour::R2L_GetColor(int id, int) {
 // --- Float array ----------------------------------------------------------------------------
 
 bool CInstLSwitchGraph::Take(int k, int id) {
-  CInstInput* in = InputAt(k);
-  if (const kn::FloatVector* array = in ? in->R2L_GetFloatArray(id, 0) : nullptr) m_values = *array;
+  if (const kn::FloatVector* array = FloatArrayIn(*this, k, id)) {
+    kn::FloatVector held = m_aValues.TakeSpare();
+    held.assign(array->begin(), array->end());
+    m_aValues.Publish(std::move(held));
+  }
   return true;
 }
 
@@ -77,7 +80,7 @@ kn::FloatVector* CInstLSwitchGraph::R2L_GetFloatArray(int id, int) {
     Take(Current(), id);
     m_nLastTriggerId = id;
   }
-  return &m_values;
+  return m_aValues.Answer();
 }
 
 }  // namespace kn::data

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "prims/data/array_value.h"
 #include "prims/data/event_rate.h"
 
 namespace kn::data {
@@ -100,7 +101,8 @@ class CInstLSwitchColour final : public CInstLSwitchBase {
   bool ReadColour(int k, int id);
 };
 
-// Float array (450): an input that answers no array keeps the held one.
+// Float array (450): an input that answers no array keeps the held one;
+// the held array is answered as array_value.h says.
 class CInstLSwitchGraph final : public CInstLSwitchBase {
  public:
   using CInstLSwitchBase::CInstLSwitchBase;
@@ -108,7 +110,7 @@ class CInstLSwitchGraph final : public CInstLSwitchBase {
   void InitAfterLoad() override { Take(Current(), NewEventId()); }
   CString GetName() override { return CString("Float Array Switch"); }
 
-  kn::FloatVector m_values;
+  ArrayValue<float> m_aValues;
 
  protected:
   bool Take(int k, int id) override;

@@ -11,6 +11,7 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/file.h"
 #include "platform/low_arena.h"
+#include "modules/module_stream.h"
 #include "prims/data/growing_connectors.h"
 
 namespace kn::data {
@@ -119,7 +120,11 @@ void CInstMultiplexer::LoadData(CArchive& ar, short /*version*/) {
   LONG count = 0, kind = 0;
   ar >> count >> kind;
   // A link names an output by one byte: more outputs than that cannot be.
-  if (count < 0 || count > kMaxConnectors - 1) throw CArchiveException(CArchiveException::badSchema);
+  if (count > kMaxConnectors - 1) {
+    AbandonSchematicLoad(FormatString("CInstMultiplexer::LoadData> count=%d is more than the %d outputs a "
+                                      "link can address; the design is damaged",
+                                      static_cast<int>(count), kMaxConnectors - 1));
+  }
   m_nKind = kind >= 0 && kind <= kKindLast ? static_cast<int>(kind) : kKindTemplate;
   for (LONG i = 0; i < count; ++i) {
     CInstOutput* out = MakeOutput(GetOutputCount());

@@ -1,5 +1,7 @@
 #include "prims/data/sample_hold.h"
 
+#include <type_traits>
+
 #include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "platform/archive.h"
@@ -11,17 +13,6 @@ namespace {
 
 // The Int, Float and String forms store their value from this version on.
 constexpr short kValueVersion = 40;
-
-// Elements of a stored array: each takes at least `minBytes` in the stream,
-// so a count beyond what is left is a damaged record.
-LONG ReadCount(CArchive& ar, ULONGLONG minBytes) {
-  LONG count = 0;
-  ar >> count;
-  if (count < 0 || static_cast<ULONGLONG>(count) * minBytes > ar.GetRemaining()) {
-    throw CArchiveException(CArchiveException::badSchema);
-  }
-  return count;
-}
 
 }  // namespace
 
@@ -60,10 +51,13 @@ void CInstTSwitchFloat::LoadData(CArchive& ar, short version) {
   if (version >= kValueVersion) ar >> m_fValue;
 }
 
-void CInstTSwitchString::SaveData(CArchive& ar) { ar << m_sValue; }
+void CInstTSwitchString::SaveData(CArchive& ar) { ar << m_sValue.Get(); }
 
 void CInstTSwitchString::LoadData(CArchive& ar, short version) {
-  if (version >= kValueVersion) ar >> m_sValue;
+  if (version < kValueVersion) return;
+  CString value;
+  ar >> value;
+  m_sValue.Set(value);
 }
 
 // --- Area -----------------------------------------------------------------------------------
@@ -82,31 +76,23 @@ void CInstTSwitchArea::Sample(int id) {
 
 template <class T>
 void CInstTSwitchArrayOf<T>::SaveData(CArchive& ar) {
-  ar << static_cast<LONG>(m_values.size());
-  for (const T& v : m_values) {
-    if constexpr (std::is_same_v<T, int>) {
-      ar << static_cast<LONG>(v);
-    } else {
-      ar << v;
-    }
+  if constexpr (std::is_same_v<T, float>) {
+    SaveFloats(ar, m_aValues.Snapshot());
+  } else if constexpr (std::is_same_v<T, int>) {
+    SaveInts(ar, m_aValues.Snapshot());
+  } else {
+    SaveStrings(ar, m_aValues.Snapshot());
   }
 }
 
 template <class T>
 void CInstTSwitchArrayOf<T>::LoadData(CArchive& ar, short) {
-  const LONG count = ReadCount(ar, std::is_same_v<T, CString> ? 1 : 4);
-  m_values.clear();
-  m_values.reserve(static_cast<std::size_t>(count));
-  for (LONG i = 0; i < count; ++i) {
-    if constexpr (std::is_same_v<T, int>) {
-      LONG v = 0;
-      ar >> v;
-      m_values.push_back(static_cast<int>(v));
-    } else {
-      T v{};
-      ar >> v;
-      m_values.push_back(v);
-    }
+  if constexpr (std::is_same_v<T, float>) {
+    m_aValues.Publish(LoadFloats(ar, "CInstTSwitchFloatArray"));
+  } else if constexpr (std::is_same_v<T, int>) {
+    m_aValues.Publish(LoadInts(ar, "CInstTSwitchIntArray"));
+  } else {
+    m_aValues.Publish(LoadStrings(ar, "CInstTSwitchStringArray"));
   }
 }
 
@@ -123,19 +109,8 @@ void CInstTSwitchFloatArray::L2R_TriggerId(int id, int k) {
   Send(id);
 }
 
-void CInstTSwitchFloatArray::Sample(int id) {
-  CInstInput* in = InputAt(0);
-  Hold(in ? in->R2L_GetFloatArray(id, 0) : nullptr);
-}
-
-void CInstTSwitchIntArray::Sample(int id) {
-  CInstInput* in = InputAt(0);
-  Hold(in ? in->R2L_GetIntArray(id, 0) : nullptr);
-}
-
-void CInstTSwitchStringArray::Sample(int id) {
-  CInstInput* in = InputAt(0);
-  Hold(in ? in->R2L_GetStringArray(id, 0) : nullptr);
-}
+void CInstTSwitchFloatArray::Sample(int id) { Hold(FloatArrayIn(*this, 0, id)); }
+void CInstTSwitchIntArray::Sample(int id) { Hold(IntArrayIn(*this, 0, id)); }
+void CInstTSwitchStringArray::Sample(int id) { Hold(StringArrayIn(*this, 0, id)); }
 
 }  // namespace kn::data

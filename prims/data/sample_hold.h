@@ -2,8 +2,8 @@
 // on input 1 takes a copy of input 0 (read with the trigger's id) and passes
 // the trigger on; the output answers the copy, whatever id it is asked
 // with, until the next sampling trigger. Triggers on input 0 are dropped.
-// The array and area getters hand out a pointer to the held value, valid
-// until the next sampling trigger or the component's destruction.
+// The area getter hands out a pointer to the held area; the arrays are
+// answered as array_value.h says.
 //
 // The float-array form copies its input under the audio lock (the array
 // may be one the audio thread fills) and sends its trigger after releasing
@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "prims/data/array_value.h"
 #include "prims/data/event_rate.h"
 #include "prims/panel/area_value.h"
 
@@ -69,15 +70,15 @@ class CInstTSwitchFloat final : public CInstTSwitchBase {
 class CInstTSwitchString final : public CInstTSwitchBase {
  public:
   using CInstTSwitchBase::CInstTSwitchBase;
-  CString R2L_GetString(int, int, CInstReference*) override { return m_sValue; }
+  CString R2L_GetString(int, int, CInstReference*) override { return m_sValue.Get(); }
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
   CString GetName() override { return CString("String Sample and Hold"); }
 
-  CString m_sValue;
+  GuardedString m_sValue;
 
  protected:
-  void Sample(int id) override { m_sValue = InString(0, id); }
+  void Sample(int id) override { m_sValue.Set(InString(0, id)); }
 };
 
 // Area (129): an unlinked input keeps the held area. Stores nothing.
@@ -94,7 +95,8 @@ class CInstTSwitchArea final : public CInstTSwitchBase {
 };
 
 // The three array forms: an input that answers no array empties the held
-// one. Stored as an int32 count and the elements.
+// one. The held array is an ArrayValue (array_value.h), stored as an int32
+// count and the elements.
 template <class T>
 class CInstTSwitchArrayOf : public CInstTSwitchBase {
  public:
@@ -102,15 +104,13 @@ class CInstTSwitchArrayOf : public CInstTSwitchBase {
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
 
-  std::vector<T> m_values;
+  ArrayValue<T> m_aValues;
 
  protected:
   void Hold(const std::vector<T>* source) {
-    if (source) {
-      m_values = *source;
-    } else {
-      m_values.clear();
-    }
+    std::vector<T> held = m_aValues.TakeSpare();
+    if (source) held.assign(source->begin(), source->end());
+    m_aValues.Publish(std::move(held));
   }
 };
 
@@ -119,7 +119,7 @@ class CInstTSwitchFloatArray final : public CInstTSwitchArrayOf<float> {
  public:
   using CInstTSwitchArrayOf::CInstTSwitchArrayOf;
   void L2R_TriggerId(int id, int k) override;
-  kn::FloatVector* R2L_GetFloatArray(int, int) override { return &m_values; }
+  kn::FloatVector* R2L_GetFloatArray(int, int) override { return m_aValues.Answer(); }
   CString GetName() override { return CString("Float Array Sample and Hold"); }
 
  protected:
@@ -130,7 +130,7 @@ class CInstTSwitchFloatArray final : public CInstTSwitchArrayOf<float> {
 class CInstTSwitchIntArray final : public CInstTSwitchArrayOf<int> {
  public:
   using CInstTSwitchArrayOf::CInstTSwitchArrayOf;
-  kn::IntVector* R2L_GetIntArray(int, int) override { return &m_values; }
+  kn::IntVector* R2L_GetIntArray(int, int) override { return m_aValues.Answer(); }
   CString GetName() override { return CString("Int Array Sample and Hold"); }
 
  protected:
@@ -141,7 +141,7 @@ class CInstTSwitchIntArray final : public CInstTSwitchArrayOf<int> {
 class CInstTSwitchStringArray final : public CInstTSwitchArrayOf<CString> {
  public:
   using CInstTSwitchArrayOf::CInstTSwitchArrayOf;
-  kn::StringVector* R2L_GetStringArray(int, int) override { return &m_values; }
+  kn::StringVector* R2L_GetStringArray(int, int) override { return m_aValues.Answer(); }
   CString GetName() override { return CString("String Array Sample and Hold"); }
 
  protected:

@@ -16,6 +16,7 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/file.h"
 #include "platform/low_arena.h"
+#include "modules/module_stream.h"
 #include "prims/data/growing_connectors.h"
 
 namespace kn::data {
@@ -165,7 +166,11 @@ void CInstSelectBase::LoadData(CArchive& ar, short /*version*/) {
   LONG count = 0, kind = 0;
   ar >> count >> kind;
   // A link names an input by one byte: more inputs than that cannot be.
-  if (count < 0 || count > kMaxConnectors - 2) throw CArchiveException(CArchiveException::badSchema);
+  if (count > kMaxConnectors - 2) {
+    AbandonSchematicLoad(FormatString("CInstNSelIn::LoadData> count=%d is more than the %d data inputs a "
+                                      "link can address; the design is damaged",
+                                      static_cast<int>(count), kMaxConnectors - 2));
+  }
   m_nOutKind = m_nInKind = KnownKind(kind);
   for (LONG i = 0; i < count; ++i) {
     CInstInput* in = MakeInput(GetInputCount());

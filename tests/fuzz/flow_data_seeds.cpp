@@ -46,10 +46,10 @@ void WriteFlowDataSeeds(const std::filesystem::path& seeds) {
   WriteFlowSeed(folder, "selector", 137, load);
   WriteFlowSeed(folder, "multiplexer", 149, load);
   WriteFlowSeed(folder, "float_array_hold", 496,
-                [](CInst* c) { static_cast<CInstTSwitchFloatArray*>(c)->m_values = {0.5f, -1.0f, 3.0f}; });
+                [](CInst* c) { static_cast<CInstTSwitchFloatArray*>(c)->m_aValues.Publish({0.5f, -1.0f, 3.0f}); });
   WriteFlowSeed(folder, "string_array_hold", 498,
-                [](CInst* c) { static_cast<CInstTSwitchStringArray*>(c)->m_values = {"one", "", "three"}; });
-  WriteFlowSeed(folder, "string_hold", 104, [](CInst* c) { static_cast<CInstTSwitchString*>(c)->m_sValue = "held"; });
+                [](CInst* c) { static_cast<CInstTSwitchStringArray*>(c)->m_aValues.Publish({"one", "", "three"}); });
+  WriteFlowSeed(folder, "string_hold", 104, [](CInst* c) { static_cast<CInstTSwitchString*>(c)->m_sValue.Set("held"); });
   WriteFlowSeed(folder, "colour_switch", 404, [](CInst* c) { static_cast<CInstLSwitchBase*>(c)->m_nCurrent = 1; });
   WriteFlowSeed(folder, "time", 484,
                 [](CInst* c) { static_cast<CInstSystemTime*>(c)->m_time = {2009, 7, 4, 23, 13, 45, 30, 512}; });

@@ -8,7 +8,9 @@
 
 #include "catalogue/component_factory.h"
 #include "modules/module_io.h"
+#include "modules/module_stream.h"
 #include "platform/file.h"
+#include "platform/msgbox.h"
 #include "prims/data/bool_select.h"
 #include "prims/data/clock_time.h"
 #include "prims/data/last_changed.h"
@@ -26,47 +28,19 @@ using namespace kn::data;
 constexpr short kFlowTypes[] = {327, 460, 459, 181, 478, 328, 262, 261, 126, 284, 484, 137, 444, 149, 90,
                                 100, 104, 129, 496, 497, 498, 93,  97,  125, 404, 450, 293, 101, 94,  259};
 
-class FlowClasses : public DataFlowTest {
- protected:
-  // The module's record, and a module loaded from it (a child of the root).
-  static std::vector<BYTE> SaveModule(CInstCustom* module) {
-    CMemFile file(1024);
-    {
-      CArchive ar(&file, CArchive::store);
-      module->SaveBin(ar);
-    }
-    return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
-  }
-  CInstCustom* LoadModule(std::vector<BYTE> bytes) {
-    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&in, CArchive::load);
-    WORD type = 0;
-    ar >> type;
-    EXPECT_EQ(type, 1);
-    auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
-    m_root->m_pContents->AddChild(loaded);
-    loaded->LoadBin(ar, CSynth::GetSchematicVersion());
-    loaded->InitAfterLoad();
-    return loaded;
-  }
-};
+class FlowClasses : public DataFlowTest {};
 
 TEST_F(FlowClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
-  const std::vector<int> creatable = CreatableTypes();
+  std::vector<short> listed;
   for (short type : kFlowTypes) {
-    SCOPED_TRACE(type);
-    // 444 is made through 137's class and is not listed itself.
-    EXPECT_EQ(std::find(creatable.begin(), creatable.end(), type) != creatable.end(), type != 444);
-    CInst* inst = Make(type);
-    ASSERT_NE(inst, nullptr);
-    CSymbol* symbol = GetSymbolByType(type);
-    EXPECT_EQ(inst->GetInputCount(), symbol->InputCount());
-    EXPECT_EQ(inst->GetOutputCount(), symbol->OutputCount());
-    EXPECT_FALSE(inst->GetName().IsEmpty());
+    if (type != 444) listed.push_back(type);
   }
-  // The factory makes a 444 a Selector of type 137.
+  ExpectCreatable(listed);
+  // The factory makes a 444 a Selector of type 137; 444 is not listed.
   EXPECT_NE(dynamic_cast<CInstNSelIn*>(Make(444)), nullptr);
   EXPECT_EQ(Make(444)->m_pSymbol->m_nType, 137);
+  const std::vector<int> creatable = CreatableTypes();
+  EXPECT_EQ(std::find(creatable.begin(), creatable.end(), 444), creatable.end());
 }
 
 TEST_F(FlowClasses, NamesHelpTextsAndTriggerOnConnect) {
@@ -110,13 +84,8 @@ TEST_F(FlowClasses, NamesHelpTextsAndTriggerOnConnect) {
 // own where it has any; the selector and the multiplexer with three linked
 // data connectors.
 TEST_F(FlowClasses, ModuleRoundTripKeepsEveryStoredState) {
-  RegisterModuleClasses();
-  auto* module = Make<CInstCustom>(1);
-  auto add = [&](short type) {
-    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
-    module->m_pContents->AddChild(inst);
-    return inst;
-  };
+  CInstCustom* module = MakeModule();
+  auto add = [&](short type) { return AddTo(module, type); };
   auto link = [&](CInst* from, int out, CInst* to, int in) {
     CLink* l = module->CreateLink(from, to, out, in);
     l->m_pStart->OnLinksChanged();
@@ -140,16 +109,17 @@ TEST_F(FlowClasses, ModuleRoundTripKeepsEveryStoredState) {
   time->m_time = {2009, 7, 4, 23, 13, 45, 30, 512};
   static_cast<CInstTSwitchInt*>(child(module, 90))->m_nValue = -77;
   static_cast<CInstTSwitchFloat*>(child(module, 100))->m_fValue = 2.5f;
-  static_cast<CInstTSwitchString*>(child(module, 104))->m_sValue = "held";
-  static_cast<CInstTSwitchFloatArray*>(child(module, 496))->m_values = {1.5f, -2.0f};
-  static_cast<CInstTSwitchIntArray*>(child(module, 497))->m_values = {7, -8, 9};
-  static_cast<CInstTSwitchStringArray*>(child(module, 498))->m_values = {"a", "", "bc"};
+  static_cast<CInstTSwitchString*>(child(module, 104))->m_sValue.Set("held");
+  static_cast<CInstTSwitchFloatArray*>(child(module, 496))->m_aValues.Publish({1.5f, -2.0f});
+  static_cast<CInstTSwitchIntArray*>(child(module, 497))->m_aValues.Publish({7, -8, 9});
+  static_cast<CInstTSwitchStringArray*>(child(module, 498))->m_aValues.Publish({"a", "", "bc"});
   for (short type : {93, 97, 125, 404, 450}) static_cast<CInstLSwitchBase*>(child(module, type))->m_nCurrent = 1;
   for (short type : {293, 101, 94}) static_cast<CInstBSelBase*>(child(module, type))->m_bCondition = 1;
 
-  const std::vector<BYTE> saved = SaveModule(module);
-  CInstCustom* loaded = LoadModule(saved);
-  EXPECT_EQ(SaveModule(loaded), saved);
+  std::vector<BYTE> saved, again;
+  CInstCustom* loaded = SaveAndLoad(module, &saved);
+  SaveAndLoad(loaded, &again);
+  EXPECT_EQ(again, saved);
 
   EXPECT_EQ(child(loaded, 137)->GetInputCount(), 5);
   EXPECT_EQ(static_cast<CInstNSelIn*>(child(loaded, 137))->m_nOutKind, kKindFloat);
@@ -164,10 +134,11 @@ TEST_F(FlowClasses, ModuleRoundTripKeepsEveryStoredState) {
   EXPECT_EQ(t.millisecond, 512);
   EXPECT_EQ(static_cast<CInstTSwitchInt*>(child(loaded, 90))->m_nValue, -77);
   EXPECT_EQ(static_cast<CInstTSwitchFloat*>(child(loaded, 100))->m_fValue, 2.5f);
-  EXPECT_EQ(static_cast<CInstTSwitchString*>(child(loaded, 104))->m_sValue, "held");
-  EXPECT_EQ(static_cast<CInstTSwitchFloatArray*>(child(loaded, 496))->m_values, (std::vector<float>{1.5f, -2.0f}));
-  EXPECT_EQ(static_cast<CInstTSwitchIntArray*>(child(loaded, 497))->m_values, (std::vector<int>{7, -8, 9}));
-  EXPECT_EQ(static_cast<CInstTSwitchStringArray*>(child(loaded, 498))->m_values.size(), 3u);
+  EXPECT_EQ(static_cast<CInstTSwitchString*>(child(loaded, 104))->m_sValue.Get(), "held");
+  EXPECT_EQ(static_cast<CInstTSwitchFloatArray*>(child(loaded, 496))->m_aValues.Snapshot(),
+            (std::vector<float>{1.5f, -2.0f}));
+  EXPECT_EQ(static_cast<CInstTSwitchIntArray*>(child(loaded, 497))->m_aValues.Snapshot(), (std::vector<int>{7, -8, 9}));
+  EXPECT_EQ(static_cast<CInstTSwitchStringArray*>(child(loaded, 498))->m_aValues.Size(), 3u);
   for (short type : {93, 97, 125, 404, 450}) {
     EXPECT_EQ(static_cast<CInstLSwitchBase*>(child(loaded, type))->m_nCurrent, 1) << type;
   }
@@ -201,29 +172,37 @@ TEST_F(FlowClasses, VersionGatesOfTheStoredData) {
 }
 
 // Counts that the bytes cannot hold, or more connectors than a link can
-// name, are a damaged record: the load throws before anything is made.
-TEST_F(FlowClasses, DamagedCountsAreRefused) {
+// name, are a damaged record: the load stops with a message before anything
+// is made. A negative count reads as none.
+TEST_F(FlowClasses, DamagedCountsStopTheLoad) {
+  kn::ScriptedMessageBoxes boxes;
   const struct {
     short type;
     std::vector<BYTE> bytes;
   } cases[] = {
-      {137, {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}},   // -1 data inputs
       {137, {0x00, 0x10, 0x00, 0x00, 2, 0, 0, 0}},   // 4,096 data inputs
       {137, {0x00, 0x01, 0x00, 0x00, 2, 0, 0, 0}},   // 256 data inputs
       {149, {0x00, 0x01, 0x00, 0x00, 2, 0, 0, 0}},   // 256 outputs
       {496, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},   // 2^31-1 floats in 4 bytes
       {497, {0x03, 0x00, 0x00, 0x00, 1, 0, 0, 0}},   // 3 ints in 4 bytes
       {498, {0x02, 0x00, 0x00, 0x00, 0}},            // 2 strings in 1 byte
-      {496, {0xFE, 0xFF, 0xFF, 0xFF}},               // a negative count
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     CInst* inst = Make(c.type);
     const int inputs = inst->GetInputCount(), outputs = inst->GetOutputCount();
-    EXPECT_THROW(Load(inst, c.bytes, CSynth::GetSchematicVersion()), CArchiveException);
+    EXPECT_THROW(Load(inst, c.bytes, CSynth::GetSchematicVersion()), CSchematicLoadException);
     EXPECT_EQ(inst->GetInputCount(), inputs);
     EXPECT_EQ(inst->GetOutputCount(), outputs);
   }
+  EXPECT_EQ(boxes.Asked().size(), std::size(cases));
+
+  CInst* negative = Make(137);
+  Load(negative, {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}, CSynth::GetSchematicVersion());
+  EXPECT_EQ(negative->GetInputCount(), 2);
+  auto* empty = Make<CInstTSwitchFloatArray>(496);
+  Load(empty, {0xFE, 0xFF, 0xFF, 0xFF}, CSynth::GetSchematicVersion());
+  EXPECT_EQ(empty->m_aValues.Size(), 0u);
   // The largest selector a link can address still loads.
   CInst* wide = Make(137);
   Load(wide, {254, 0, 0, 0, 2, 0, 0, 0}, CSynth::GetSchematicVersion());

@@ -89,7 +89,7 @@ TEST_F(LastChanged, AfterLoadingTheStoredInputIsReadAgain) {
   b->m_pFloats = values;
   m_root->CreateLink(b, sw, 0, 1);
   sw->InitAfterLoad();
-  EXPECT_EQ(sw->m_values, *values);
+  EXPECT_EQ(sw->m_aValues.Snapshot(), *values);
   EXPECT_EQ(sw->m_nLastTriggerId, -1) << "the first request reads the input again";
   delete values;
   b->m_pFloats = nullptr;

@@ -111,7 +111,7 @@ TEST_F(SampleHold, FloatArrayIsCopiedUnderTheLockAndTriggeredAfterIt) {
   // count converts to 0.
   source->m_pFloats = nullptr;
   Trigger(hold, 1);
-  EXPECT_TRUE(hold->m_values.empty());
+  EXPECT_EQ(hold->m_aValues.Size(), 0u);
   EXPECT_EQ(AskFloat(hold), 0.0f);
 }
 
@@ -124,12 +124,12 @@ TEST_F(SampleHold, IntAndStringArraysHoldACopy) {
   Link(source, 0, ints, 0);
   Trigger(ints, 1);
   values.clear();
-  EXPECT_EQ(ints->m_values, (kn::IntVector{4, 5, 6}));
+  EXPECT_EQ(ints->m_aValues.Snapshot(), (kn::IntVector{4, 5, 6}));
 
   auto* strings = Make<CInstTSwitchStringArray>(498);
   Trigger(strings, 1);
-  EXPECT_TRUE(strings->m_values.empty());
-  EXPECT_EQ(strings->R2L_GetStringArray(NewId(), 0), &strings->m_values);
+  ASSERT_NE(strings->R2L_GetStringArray(NewId(), 0), nullptr);
+  EXPECT_TRUE(strings->R2L_GetStringArray(NewId(), 0)->empty());
 }
 
 }  // namespace
