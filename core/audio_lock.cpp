@@ -53,6 +53,10 @@ bool RunOnUiThread(UiTask task) {
     task();
     return true;
   }
+  return PostToUiThread(std::move(task));
+}
+
+bool PostToUiThread(UiTask task) {
   UiPoster poster;
   {
     UiPosterSlot& slot = PosterSlot();

@@ -26,6 +26,11 @@ bool OnUiThreadOrNone();
 // poster. Answers false when it could do neither (no poster installed).
 bool RunOnUiThread(UiTask task);
 
+// Queues the task through the poster, also when called on the
+// user-interface thread, so that it runs after the caller has returned.
+// Answers false, running nothing, when no poster is installed.
+bool PostToUiThread(UiTask task);
+
 // The window that shows the panel, as repaint requests reach it.
 class SchematicView {
  public:

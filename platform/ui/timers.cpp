@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "platform/ui/ui_internal.h"
+#include "platform/ui/manual_timers.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/wnd.h"
 
@@ -81,6 +82,9 @@ auto OnUiThread(Fn fn) -> decltype(fn()) {
 }  // namespace kn::ui
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (kn::ui::ManualTimers* manual = kn::ui::CurrentManualTimers(); manual && !hwnd) {
+    return manual->Set(elapse, proc, nullptr);
+  }
   return kn::ui::OnUiThread([&]() -> UINT_PTR {
     kn::ui::UiState& s = kn::ui::State();
     if (!s.timers || (hwnd && !kn::ui::Lookup(hwnd))) return 0;
@@ -89,6 +93,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, std::function<void(UINT_PTR)> callback) {
+  if (kn::ui::ManualTimers* manual = kn::ui::CurrentManualTimers(); manual && !hwnd) {
+    return manual->Set(elapse, nullptr, std::move(callback));
+  }
   return kn::ui::OnUiThread([&]() -> UINT_PTR {
     kn::ui::UiState& s = kn::ui::State();
     if (!s.timers || (hwnd && !kn::ui::Lookup(hwnd))) return 0;
@@ -97,6 +104,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, std::function<void(UINT_P
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  if (kn::ui::ManualTimers* manual = kn::ui::CurrentManualTimers(); manual && !hwnd) return manual->Kill(id);
   return kn::ui::OnUiThread([&]() -> BOOL {
     kn::ui::UiState& s = kn::ui::State();
     return s.timers && s.timers->Kill(hwnd, id);

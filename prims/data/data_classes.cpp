@@ -5,6 +5,7 @@
 #include "prims/data/bool_compare.h"
 #include "prims/data/counters.h"
 #include "prims/data/float_maths.h"
+#include "prims/data/flow_classes.h"
 #include "prims/data/general_arith.h"
 #include "prims/data/int_maths.h"
 #include "prims/data/array_stores.h"
@@ -76,6 +77,9 @@ void RegisterDataFlowClasses() {
   RegisterComponentClass(272, &CreateComponentOf<CInstIntLoop>);
   RegisterComponentClass(266, &CreateComponentOf<CInstIntTransition>);
   RegisterComponentClass(231, &CreateComponentOf<CInstTriggerDiv>);
+  // Timers, time, selectors, multiplexer, sample and hold, switches and
+  // boolean selects (flow_classes.cpp).
+  RegisterTimeAndFlowClasses();
   // General arithmetic.
   RegisterComponentClass(127, &CreateComponentOf<CInstAllAdd>);
   RegisterComponentClass(164, &CreateComponentOf<CInstAllMult>);

@@ -285,12 +285,16 @@ void WriteSfzSeeds() {
 
 }  // namespace
 
+// flow_data_seeds.cpp
+void WriteFlowDataSeeds(const std::filesystem::path& seeds);
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
     return 2;
   }
   g_folder = argv[1];
+  WriteFlowDataSeeds(g_folder);
 
   const auto records = ModuleRecords();
   const char* const recordNames[] = {"empty_module", "children_and_link", "edges_and_panels", "nested_module",
