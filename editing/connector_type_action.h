@@ -30,4 +30,9 @@ class ActChangeConnectorType : public ModifierAction {
   int m_nConnector;
   int m_nOldKind;
   int m_nNewKind;
+  // How a boundary component came by its kind (chosen, or resolved from a
+  // stream kind), read now: setting the old kind again would mark it as
+  // chosen, so Undo puts these back too.
+  bool m_bHasKindFlags = false;
+  BYTE m_nOldKindFlags = 0;
 };
