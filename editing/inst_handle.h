@@ -38,7 +38,7 @@ class CWnd;
 class CInstHandle {
  public:
   CInstHandle() = default;
-  explicit CInstHandle(CInst* inst, BYTE flag = 0) : m_pInst(inst), m_flag(flag) {}
+  explicit CInstHandle(CInst* inst, BYTE flag = 0) : m_pInst(inst), m_bFlag(flag) {}
 
   CInst* Inst() const { return m_pInst; }
   bool IsEmpty() const { return m_pInst == nullptr; }
@@ -332,7 +332,7 @@ class CInstHandle {
 
   CInst* m_pInst = nullptr;
   // The selection's blink mark; no operation of the handle reads it.
-  BYTE m_flag = 0;
+  BYTE m_bFlag = 0;
 
  private:
   bool Send(int kind, int x, int y, float zoom, Graphics* g) const;

@@ -604,7 +604,7 @@ void CSchematicModifier::RedrawViewsExcept(const void* view) {
 void CSchematicModifier::FlashSelection() {
   if (m_pWnd == nullptr || m_pWnd->GetSafeHwnd() == nullptr || m_selection.empty()) return;
   m_pWnd->RedrawAll();
-  m_selection.front().m_flag = 1;
+  m_selection.front().m_bFlag = 1;
   m_pWnd->RedrawSelection();
   if (m_sleep) {
     m_sleep(kFlashMs);
@@ -613,7 +613,7 @@ void CSchematicModifier::FlashSelection() {
   }
   // The blink may have emptied or changed the selection (a repaint reached
   // a component that did); only a mark still set is cleared.
-  for (CInstHandle& h : m_selection) h.m_flag = 0;
+  for (CInstHandle& h : m_selection) h.m_bFlag = 0;
   m_pWnd->Refresh();
 }
 
