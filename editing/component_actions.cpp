@@ -29,6 +29,16 @@ void DeleteOut(const std::vector<CInstHandle>& list) {
 
 CSynth* SynthOf(kn::ModifierServices* modifier) { return modifier ? modifier->GetSynth() : nullptr; }
 
+// The copy of an action for a synchronised module: its list of components
+// mapped into target.
+template <typename Act>
+ModifierAction* WithMappedList(Act* copy, std::vector<CInstHandle> Act::*list, const Act& from,
+                               const CInstHandle& source, const CInstHandle& target) {
+  copy->*list = kn::MapAll(from.*list, source, target);
+  copy->m_bJoined = from.m_bJoined;
+  return copy;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -53,10 +63,8 @@ void ActOffsetSelected::Undo() {
 }
 
 ModifierAction* ActOffsetSelected::CloneForModule(CInstHandle source, CInstHandle target) {
-  auto* copy = new ActOffsetSelected(m_pModifier, m_fDx, m_fDy);
-  copy->m_selection = kn::MapAll(m_selection, source, target);
-  copy->m_bJoined = m_bJoined;
-  return copy;
+  return WithMappedList(new ActOffsetSelected(m_pModifier, m_fDx, m_fDy),
+                        &ActOffsetSelected::m_selection, *this, source, target);
 }
 
 // ---------------------------------------------------------------------------
@@ -83,10 +91,8 @@ void ActDeleteSelected::Undo() {
 }
 
 ModifierAction* ActDeleteSelected::CloneForModule(CInstHandle source, CInstHandle target) {
-  auto* copy = new ActDeleteSelected(m_pModifier);
-  copy->m_selection = kn::MapAll(m_selection, source, target);
-  copy->m_bJoined = m_bJoined;
-  return copy;
+  return WithMappedList(new ActDeleteSelected(m_pModifier), &ActDeleteSelected::m_selection, *this,
+                        source, target);
 }
 
 void ActDeleteSelected::ReinitAfter(bool, bool, bool afterUndo) {
@@ -224,10 +230,8 @@ void ActmakeModule::Redo() {
 }
 
 ModifierAction* ActmakeModule::CloneForModule(CInstHandle source, CInstHandle target) {
-  auto* copy = new ActmakeModule(m_pModifier);
-  copy->m_chosen = kn::MapAll(m_chosen, source, target);
-  copy->m_bJoined = m_bJoined;
-  return copy;
+  return WithMappedList(new ActmakeModule(m_pModifier), &ActmakeModule::m_chosen, *this, source,
+                        target);
 }
 
 void ActmakeModule::ReinitAfter(bool afterDo, bool afterRedo, bool afterUndo) {
@@ -267,8 +271,6 @@ void ActResizeSelected::Undo() {
 }
 
 ModifierAction* ActResizeSelected::CloneForModule(CInstHandle source, CInstHandle target) {
-  auto* copy = new ActResizeSelected(m_pModifier, m_before, m_after);
-  copy->m_selection = kn::MapAll(m_selection, source, target);
-  copy->m_bJoined = m_bJoined;
-  return copy;
+  return WithMappedList(new ActResizeSelected(m_pModifier, m_before, m_after),
+                        &ActResizeSelected::m_selection, *this, source, target);
 }

@@ -22,6 +22,17 @@ void ReattachIfDetached(CLink* link) {
   if (link && !IsAttached(link)) link->Reattach();
 }
 
+// The link an earlier step detached, detached again; the first time the
+// link that detach finds.
+template <typename Detach>
+void DetachAgainOr(CLink*& link, Detach detach) {
+  if (link) {
+    DetachIfAttached(link);
+  } else {
+    link = detach();
+  }
+}
+
 // A link that is out of the design belongs to the action that took it out.
 void DeleteIfDetached(CLink* link) {
   if (link && !IsAttached(link)) delete link;
@@ -72,11 +83,7 @@ ActDeleteLink::~ActDeleteLink() {
 
 void ActDeleteLink::Do() {
   kn::DesignChange change(kn::SynthOf({m_target, m_source}));
-  if (m_pLink) {
-    DetachIfAttached(m_pLink);
-  } else {
-    m_pLink = m_target.DetachInputLinkFrom(m_nIn, m_source, m_nOut);
-  }
+  DetachAgainOr(m_pLink, [&] { return m_target.DetachInputLinkFrom(m_nIn, m_source, m_nOut); });
   m_kinds.targetAfter = m_target.GetConnectorType(m_nIn);
   m_kinds.sourceAfter = m_source.GetConnectorType(m_nOut);
 }
@@ -283,11 +290,7 @@ ActDeleteTopLink::~ActDeleteTopLink() {
 
 void ActDeleteTopLink::Do() {
   kn::DesignChange change(kn::SynthOf({m_inst}));
-  if (m_pLink) {
-    DetachIfAttached(m_pLink);
-  } else {
-    m_pLink = m_inst.DetachLastInputLink(m_nInput);
-  }
+  DetachAgainOr(m_pLink, [&] { return m_inst.DetachLastInputLink(m_nInput); });
   m_kinds.targetAfter = m_inst.GetConnectorType(m_nInput);
   if (m_pLink && m_pLink->m_pStart) m_kinds.sourceAfter = m_pLink->m_pStart->GetType();
 }

@@ -129,9 +129,9 @@ ModifierAction* ActReorderGuiItem::CloneForModule(CInstHandle source, CInstHandl
 // ---------------------------------------------------------------------------
 // The automatic panels
 
-void ActToggleAutoGUI::Do() {
+void ActToggleAutoPanel::Do() {
   kn::DesignChange change(m_panelModule.IsEmpty() ? nullptr : m_panelModule.Inst()->GetSynth());
-  m_panelModule.ToggleAutoGUI();
+  Toggle();
 }
 
 ModifierAction* ActToggleAutoGUI::CloneForModule(CInstHandle source, CInstHandle target) {
@@ -144,11 +144,6 @@ bool ActToggleAutoGUI::RelinkWirelessAfter(bool, bool, bool) {
   m_panelModule.RelinkAllWireless();
   m_panelModule.RelinkWirelessAfterChange();
   return true;
-}
-
-void ActToggleAutoPGUI::Do() {
-  kn::DesignChange change(m_panelModule.IsEmpty() ? nullptr : m_panelModule.Inst()->GetSynth());
-  m_panelModule.ToggleAutoPGUI();
 }
 
 ModifierAction* ActToggleAutoPGUI::CloneForModule(CInstHandle source, CInstHandle target) {

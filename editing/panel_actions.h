@@ -83,33 +83,41 @@ class ActReorderGuiItem : public ModifierAction {
   void MoveTo(WORD position);
 };
 
-// Both toggles work on the one selected module.
-class ActToggleAutoGUI : public ModifierAction {
+// The switch of a module's automatic front panel (ActToggleAutoGUI) or
+// properties panel (ActToggleAutoPGUI): the same toggle undoes it. Both
+// work on the one selected module.
+class ActToggleAutoPanel : public ModifierAction {
  public:
-  ActToggleAutoGUI(kn::ModifierServices* modifier, CInstHandle module)
+  ActToggleAutoPanel(kn::ModifierServices* modifier, CInstHandle module)
       : ModifierAction(modifier, false), m_panelModule(module) {}
 
   void Do() override;
   void Undo() override { Do(); }
-  ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
   bool TouchesWireless() override { return true; }
   bool TargetsSelectedModule() override { return true; }
-  bool RelinkWirelessAfter(bool afterDo, bool afterRedo, bool afterUndo) override;
 
   CInstHandle m_panelModule;
+
+ protected:
+  virtual void Toggle() = 0;
 };
 
-class ActToggleAutoPGUI : public ModifierAction {
+class ActToggleAutoGUI : public ActToggleAutoPanel {
  public:
-  ActToggleAutoPGUI(kn::ModifierServices* modifier, CInstHandle module)
-      : ModifierAction(modifier, false), m_panelModule(module) {}
-
-  void Do() override;
-  void Undo() override { Do(); }
+  using ActToggleAutoPanel::ActToggleAutoPanel;
   ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
-  bool TouchesWireless() override { return true; }
-  bool TargetsSelectedModule() override { return true; }
   bool RelinkWirelessAfter(bool afterDo, bool afterRedo, bool afterUndo) override;
 
-  CInstHandle m_panelModule;
+ protected:
+  void Toggle() override { m_panelModule.ToggleAutoGUI(); }
+};
+
+class ActToggleAutoPGUI : public ActToggleAutoPanel {
+ public:
+  using ActToggleAutoPanel::ActToggleAutoPanel;
+  ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
+  bool RelinkWirelessAfter(bool afterDo, bool afterRedo, bool afterUndo) override;
+
+ protected:
+  void Toggle() override { m_panelModule.ToggleAutoPGUI(); }
 };
