@@ -56,10 +56,12 @@ bool SavesEditText(const CInstHandle& target) {
 void LinkEndKinds::Relink(const CInstHandle& source, const CInstHandle& target,
                           bool afterUndo) const {
   if (target.IsWireless()) {
-    target.RelinkWireless(afterUndo ? targetAfter : targetBefore, target.GetLabelText());
+    target.RelinkWireless(afterUndo ? m_nTargetKindAfter : m_nTargetKindBefore,
+                          target.GetLabelText());
   }
   if (source.IsWireless()) {
-    source.RelinkWireless(afterUndo ? sourceAfter : sourceBefore, source.GetLabelText());
+    source.RelinkWireless(afterUndo ? m_nSourceKindAfter : m_nSourceKindBefore,
+                          source.GetLabelText());
   }
 }
 
@@ -73,8 +75,8 @@ ActDeleteLink::ActDeleteLink(kn::ModifierServices* modifier, CInstHandle source,
       m_target(target),
       m_nOut(outIndex),
       m_nIn(inIndex) {
-  m_kinds.targetBefore = target.GetConnectorType(inIndex);
-  m_kinds.sourceBefore = source.GetConnectorType(outIndex);
+  m_kinds.m_nTargetKindBefore = target.GetConnectorType(inIndex);
+  m_kinds.m_nSourceKindBefore = source.GetConnectorType(outIndex);
 }
 
 ActDeleteLink::~ActDeleteLink() {
@@ -84,8 +86,8 @@ ActDeleteLink::~ActDeleteLink() {
 void ActDeleteLink::Do() {
   kn::DesignChange change(kn::SynthOf({m_target, m_source}));
   DetachAgainOr(m_pLink, [&] { return m_target.DetachInputLinkFrom(m_nIn, m_source, m_nOut); });
-  m_kinds.targetAfter = m_target.GetConnectorType(m_nIn);
-  m_kinds.sourceAfter = m_source.GetConnectorType(m_nOut);
+  m_kinds.m_nTargetKindAfter = m_target.GetConnectorType(m_nIn);
+  m_kinds.m_nSourceKindAfter = m_source.GetConnectorType(m_nOut);
 }
 
 void ActDeleteLink::Undo() {
@@ -135,8 +137,8 @@ ActCreateNewLink::ActCreateNewLink(kn::ModifierServices* modifier, CInstHandle s
       m_bSavedData = true;
     }
   }
-  m_kinds.targetBefore = target.GetConnectorType(inIndex);
-  m_kinds.sourceBefore = source.GetConnectorType(OutputConnector());
+  m_kinds.m_nTargetKindBefore = target.GetConnectorType(inIndex);
+  m_kinds.m_nSourceKindBefore = source.GetConnectorType(OutputConnector());
 }
 
 ActCreateNewLink::~ActCreateNewLink() {
@@ -153,8 +155,8 @@ void ActCreateNewLink::Do() {
   // with an action never applied.
   DeleteIfDetached(m_pLink);
   m_pLink = m_source.CreateLink(OutputConnector(), m_target, m_nIn, true, -1, -1);
-  m_kinds.targetAfter = m_target.GetConnectorType(m_nIn);
-  m_kinds.sourceAfter = m_source.GetConnectorType(OutputConnector());
+  m_kinds.m_nTargetKindAfter = m_target.GetConnectorType(m_nIn);
+  m_kinds.m_nSourceKindAfter = m_source.GetConnectorType(OutputConnector());
 }
 
 void ActCreateNewLink::Undo() {
@@ -280,8 +282,8 @@ ActDeleteTopLink::ActDeleteTopLink(kn::ModifierServices* modifier, CInstHandle i
   const CLinkEnds ends = last.GetEnds();
   m_bHasLink = true;
   m_source = ends.start;
-  m_kinds.targetBefore = inst.GetConnectorType(i);
-  m_kinds.sourceBefore = m_source.GetConnectorType(ends.startConnector);
+  m_kinds.m_nTargetKindBefore = inst.GetConnectorType(i);
+  m_kinds.m_nSourceKindBefore = m_source.GetConnectorType(ends.startConnector);
 }
 
 ActDeleteTopLink::~ActDeleteTopLink() {
@@ -291,8 +293,8 @@ ActDeleteTopLink::~ActDeleteTopLink() {
 void ActDeleteTopLink::Do() {
   kn::DesignChange change(kn::SynthOf({m_inst}));
   DetachAgainOr(m_pLink, [&] { return m_inst.DetachLastInputLink(m_nInput); });
-  m_kinds.targetAfter = m_inst.GetConnectorType(m_nInput);
-  if (m_pLink && m_pLink->m_pStart) m_kinds.sourceAfter = m_pLink->m_pStart->GetType();
+  m_kinds.m_nTargetKindAfter = m_inst.GetConnectorType(m_nInput);
+  if (m_pLink && m_pLink->m_pStart) m_kinds.m_nSourceKindAfter = m_pLink->m_pStart->GetType();
 }
 
 void ActDeleteTopLink::Undo() {

@@ -20,10 +20,10 @@ class CLink;
 // and the re-matching of wireless ends that a step asks for: a wireless end
 // is matched again under the kind its connector had before the step.
 struct LinkEndKinds {
-  int targetBefore = 0;
-  int sourceBefore = 0;
-  int targetAfter = -1;
-  int sourceAfter = -1;
+  int m_nTargetKindBefore = 0;
+  int m_nSourceKindBefore = 0;
+  int m_nTargetKindAfter = -1;
+  int m_nSourceKindAfter = -1;
 
   void Relink(const CInstHandle& source, const CInstHandle& target, bool afterUndo) const;
 };

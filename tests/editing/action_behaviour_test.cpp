@@ -95,11 +95,11 @@ TEST_F(ActionBehaviourTest, DeletingALinkToAWirelessOutputRecordsBothKinds) {
   Link(a, 0, out, 0);
   ASSERT_EQ(out->InputAt(0)->GetType(), kKindFloat);
   ActDeleteLink remove(&m_modifier, CInstHandle(a), 2, CInstHandle(out), 0);
-  EXPECT_EQ(remove.m_kinds.targetBefore, kKindFloat);
-  EXPECT_EQ(remove.m_kinds.targetAfter, -1);
+  EXPECT_EQ(remove.m_kinds.m_nTargetKindBefore, kKindFloat);
+  EXPECT_EQ(remove.m_kinds.m_nTargetKindAfter, -1);
   EXPECT_TRUE(remove.TouchesWireless());
   remove.Do();
-  EXPECT_EQ(remove.m_kinds.targetAfter, out->InputAt(0)->GetType());
+  EXPECT_EQ(remove.m_kinds.m_nTargetKindAfter, out->InputAt(0)->GetType());
   EXPECT_TRUE(remove.RelinkWirelessAfter(true, false, false));
   remove.m_bDone = 1;
 }
