@@ -77,6 +77,14 @@ void ForEachLink(const CObArray& links, Fn fn) {
   for (CObject* l : copy) fn(static_cast<CLink*>(l));
 }
 
+// The same from the last link to the first: links detached in list order
+// are re-attached in the reverse order, each to the place it left.
+template <typename Fn>
+void ForEachLinkReversed(const CObArray& links, Fn fn) {
+  const std::vector<CObject*> copy = links.vec();
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it) fn(static_cast<CLink*>(*it));
+}
+
 // Sorts the list by the links' keys, keeping the order of equal keys.
 void SortByKey(CObArray& links, BYTE& (*key)(CLink*)) {
   std::stable_sort(links.begin(), links.end(), [key](CObject* a, CObject* b) {
@@ -175,7 +183,7 @@ void CInstOutput::DeactivateLinks() {
 }
 
 void CInstOutput::ActivateLinks() {
-  ForEachLink(m_links, [](CLink* l) { l->ReattachToEnd(); });
+  ForEachLinkReversed(m_links, [](CLink* l) { l->ReattachToEnd(); });
 }
 
 void CInstOutput::OnLinksChanged() {
@@ -345,7 +353,7 @@ void CInstInput::DeactivateLinks() {
 }
 
 void CInstInput::ActivateLinks() {
-  ForEachLink(m_links, [](CLink* l) { l->ReattachToStart(); });
+  ForEachLinkReversed(m_links, [](CLink* l) { l->ReattachToStart(); });
 }
 
 bool CInstInput::MoveLink(int from, int to) {

@@ -372,9 +372,15 @@ void CInst::Deactivate() {
   for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->DeactivateLinks();
 }
 
+// The reverse of Deactivate, link by link, so that every link goes back to
+// the place it had in its module's and its far connector's lists.
 void CInst::Activate() {
-  for (CObject* i : m_inputs) static_cast<CInstInput*>(i)->ActivateLinks();
-  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->ActivateLinks();
+  for (int k = m_outputs.GetSize() - 1; k >= 0; --k) {
+    static_cast<CInstOutput*>(m_outputs[k])->ActivateLinks();
+  }
+  for (int k = m_inputs.GetSize() - 1; k >= 0; --k) {
+    static_cast<CInstInput*>(m_inputs[k])->ActivateLinks();
+  }
 }
 
 void CInst::ReInit() {

@@ -42,10 +42,21 @@ void CInstCustomContents::AddChild(CInst* child) {
 
 void CInstCustomContents::AddLink(CLink* link) { m_links.Add(link); }
 
-void CInstCustomContents::RemoveLink(CLink* link) {
+int CInstCustomContents::RemoveLink(CLink* link) {
   auto& v = m_links.vec();
   auto it = std::find(v.begin(), v.end(), link);
-  if (it != v.end()) v.erase(it);
+  if (it == v.end()) return -1;
+  const int position = static_cast<int>(it - v.begin());
+  v.erase(it);
+  return position;
+}
+
+void CInstCustomContents::InsertLink(CLink* link, int position) {
+  if (position < 0 || position >= m_links.GetSize()) {
+    m_links.Add(link);
+  } else {
+    m_links.InsertAt(position, link);
+  }
 }
 
 void CInstCustomContents::RenumberChildren() {

@@ -42,8 +42,11 @@ class CInstCustomContents {
   // Appends the link; takes ownership.
   void AddLink(CLink* link);
   // Removes the first occurrence of the link (nothing when absent); the link
-  // is not destroyed.
-  void RemoveLink(CLink* link);
+  // is not destroyed. Answers the position it had, -1 when absent.
+  int RemoveLink(CLink* link);
+  // Puts the link at the position (appended when the position is beyond
+  // the list or negative); takes ownership.
+  void InsertLink(CLink* link, int position);
 
   // Puts the child back at its stored index, activates it and renumbers all
   // children (undo of a removal).

@@ -49,55 +49,60 @@ void CLink::NotifyBothEnds() {
   if (m_pEnd) m_pEnd->OnLinksChanged();
 }
 
-void CLink::Detach(bool notify) {
-  if (m_pStart) m_pStart->RemoveLink(this);
-  if (m_pEnd) m_pEnd->RemoveLink(this);
-  if (m_pParent) m_pParent->m_pContents->RemoveLink(this);
-  m_flags |= kDetachedFromStart | kDetachedFromEnd;
-  if (notify) NotifyBothEnds();
+void CLink::LeaveModule() {
+  if (m_pParent == nullptr) return;
+  const int position = m_pParent->m_pContents->RemoveLink(this);
+  if (position >= 0) m_nModulePos = position;
 }
 
 // Only a detached link goes back into the module's list, so a stray call
 // does not enter the link twice.
+void CLink::ReturnToModule() {
+  if (m_pParent && (m_flags & (kDetachedFromStart | kDetachedFromEnd))) {
+    m_pParent->m_pContents->InsertLink(this, m_nModulePos);
+  }
+  m_nModulePos = -1;
+  m_flags &= static_cast<BYTE>(~(kDetachedFromStart | kDetachedFromEnd | kLoop | kCapture));
+}
+
+void CLink::Detach(bool notify) {
+  if (m_pStart) m_pStart->RemoveLink(this);
+  if (m_pEnd) m_pEnd->RemoveLink(this);
+  LeaveModule();
+  m_flags |= kDetachedFromStart | kDetachedFromEnd;
+  if (notify) NotifyBothEnds();
+}
+
 void CLink::Reattach() {
   if (m_pStart) m_pStart->ReinsertLink(this);
   if (m_pEnd) m_pEnd->ReinsertLink(this);
-  if (m_pParent && (m_flags & (kDetachedFromStart | kDetachedFromEnd))) {
-    m_pParent->m_pContents->AddLink(this);
-  }
-  m_flags &= static_cast<BYTE>(~(kDetachedFromStart | kDetachedFromEnd | kLoop | kCapture));
+  ReturnToModule();
   NotifyBothEnds();
 }
 
 void CLink::DetachFromStart() {
   if (m_pStart) m_pStart->RemoveLink(this);
-  if (m_pParent) m_pParent->m_pContents->RemoveLink(this);
+  LeaveModule();
   m_flags |= kDetachedFromStart;
   NotifyBothEnds();
 }
 
 void CLink::DetachFromEnd() {
   if (m_pEnd) m_pEnd->RemoveLink(this);
-  if (m_pParent) m_pParent->m_pContents->RemoveLink(this);
+  LeaveModule();
   m_flags |= kDetachedFromEnd;
   NotifyBothEnds();
 }
 
 void CLink::ReattachToStart() {
   if (m_pStart) m_pStart->ReinsertLink(this);
-  if (m_pParent && (m_flags & (kDetachedFromStart | kDetachedFromEnd))) {
-    m_pParent->m_pContents->AddLink(this);
-  }
-  m_flags &= static_cast<BYTE>(~(kDetachedFromStart | kDetachedFromEnd | kLoop | kCapture));
+  ReturnToModule();
   NotifyBothEnds();
 }
 
 void CLink::ReattachToEnd() {
   if (m_pEnd) m_pEnd->ReinsertLink(this);
-  if (m_pParent && (m_flags & (kDetachedFromStart | kDetachedFromEnd))) {
-    m_pParent->m_pContents->AddLink(this);
-  }
-  m_flags &= static_cast<BYTE>(~(kDetachedFromStart | kDetachedFromEnd | kLoop | kCapture));
+  ReturnToModule();
   NotifyBothEnds();
 }
 

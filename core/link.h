@@ -104,7 +104,9 @@ class CLink : public kn::LinkForwards<CLink> {
 
   // Takes the link out of both connectors' lists and the module's list.
   void Detach(bool notify);
-  // Puts it back at the positions of its order keys.
+  // Puts it back at the positions of its order keys and at the place it
+  // had in the module's list. Links taken out one after the other come back
+  // to their places when they are put back in the reverse order.
   void Reattach();
   void DetachFromStart();
   void DetachFromEnd();
@@ -156,9 +158,15 @@ class CLink : public kn::LinkForwards<CLink> {
   BYTE m_nOutPos = 0;
   BYTE m_nInPos = 0;
   BYTE m_flags = 0;
+  // The link's place in its module's list when it was taken out of it
+  // (detached), where putting it back returns it; -1 while it is listed.
+  int m_nModulePos = -1;
 
  private:
   void NotifyBothEnds();
+  // Out of the module's list, remembering the place; back into it there.
+  void LeaveModule();
+  void ReturnToModule();
   // One step of the loop guard for an arrival of id: true when it passes.
   bool PassesGuard(int id, int& lastId, short& repeats);
 };

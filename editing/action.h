@@ -1,12 +1,18 @@
 // Action and ModifierAction: the bases of every recorded edit. An action
 // records, when it is constructed, what it needs to apply its change and to
 // revert it; UndoStack::Push applies it and owns it from then on.
+//
+// Ownership of what an edit takes out of the design follows m_bDone: an
+// action never deletes what it takes out (a link or a component is only
+// detached and kept whole); its destructor deletes the detached objects
+// that are out of the design at that moment.
+//
+// User-interface thread only.
 #pragma once
 
 #include "editing/inst_handle.h"
+#include "editing/modifier_services.h"
 #include "platform/types.h"
-
-class CSchematicModifier;
 
 class Action {
  public:
@@ -15,7 +21,9 @@ class Action {
   Action(const Action&) = delete;
   Action& operator=(const Action&) = delete;
 
-  // Applies the change for the first time.
+  // Applies the change for the first time. Do must be repeatable after
+  // Undo: the window applies an action while the user drags (a preview),
+  // reverts it and then records it, which applies it again.
   virtual void Do() = 0;
   // Reverts it.
   virtual void Undo() = 0;
@@ -31,10 +39,12 @@ class Action {
 
 class ModifierAction : public Action {
  public:
-  // module: the module the window showed when the action was made (the
-  // modifier's current module); empty without a modifier.
-  ModifierAction(CSchematicModifier* modifier, CInstHandle module, bool joined)
-      : m_pModifier(modifier), m_bJoined(joined ? 1 : 0), m_module(modifier ? module : CInstHandle()) {}
+  // modifier: the model side of the window that makes the action, or null;
+  // the action keeps the module it shows.
+  ModifierAction(kn::ModifierServices* modifier, bool joined)
+      : m_pModifier(modifier),
+        m_bJoined(joined ? 1 : 0),
+        m_module(modifier ? modifier->GetCurrentModule() : CInstHandle()) {}
 
   bool IsJoined() override { return m_bJoined != 0; }
 
@@ -60,7 +70,7 @@ class ModifierAction : public Action {
     return false;
   }
 
-  CSchematicModifier* m_pModifier;  // not owned; may be null
+  kn::ModifierServices* m_pModifier;  // not owned; may be null
   BYTE m_bJoined;
   CInstHandle m_module;
 };

@@ -9,12 +9,13 @@
 class ActChangeConnectorType : public ModifierAction {
  public:
   // The old kind is read from the connector now.
-  ActChangeConnectorType(CSchematicModifier* modifier, CInstHandle module, CInstHandle inst,
-                         int connector, int kind, bool joined = false);
+  ActChangeConnectorType(kn::ModifierServices* modifier, CInstHandle inst, int connector, int kind,
+                         bool joined = false);
 
   void Do() override;
   void Undo() override;
-  // The same change on the component at the same place inside target.
+  // The same change on the component at the same place inside target; the
+  // copy reads the old kind of its own connector.
   ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
   // The old or the new kind takes part in compiled stream sections.
   bool NeedsAudioReset() override;
@@ -25,17 +26,13 @@ class ActChangeConnectorType : public ModifierAction {
   // connector had before the step.
   bool RelinkWirelessAfter(bool afterDo, bool afterRedo, bool afterUndo) override;
 
-  // The kind of connector k (inputs first): 0 when k names no connector.
-  static int GetConnectorType(CInstHandle inst, int k);
-  // Sets the kind of connector k; nothing when k names no connector.
-  static void SetConnectorType(CInstHandle inst, int k, int kind);
-  // A component (not a module) of the wireless catalogue types.
-  static bool IsWireless(CInstHandle inst);
-  // The kinds whose change can alter a compiled stream section.
-  static bool IsStreamSectionKind(int kind);
-
   CInstHandle m_inst;
   int m_nConnector;
   int m_nOldKind;
   int m_nNewKind;
+  // How a boundary component came by its kind (chosen, or resolved from a
+  // stream kind), read now: setting the old kind again would mark it as
+  // chosen, so Undo puts these back too.
+  bool m_bHasKindFlags = false;
+  BYTE m_nOldKindFlags = 0;
 };

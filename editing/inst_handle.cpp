@@ -1,16 +1,28 @@
+// CInstHandle: identity, connectors, geometry, hit tests, mouse messages,
+// changes and the text-edit hooks.
 #include "editing/inst_handle.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
 #include "schematic/draw/drawing_helpers.h"
 
 namespace {
-const char* const kModuleHelp =
-    "Module component - these are built from low-level primitives and other modules. "
-    "Double-click to go inside";
+
+bool InRect(const RectF& r, float x, float y) {
+  return x >= r.X && x < r.GetRight() && y >= r.Y && y < r.GetBottom();
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Identity and type
 
 bool CInstHandle::IsModule() const { return m_pInst && m_pInst->IsModule(); }
 
@@ -18,11 +30,134 @@ CInstCustom* CInstHandle::AsModule() const {
   return IsModule() ? static_cast<CInstCustom*>(m_pInst) : nullptr;
 }
 
+bool CInstHandle::IsReference() const { return m_pInst && m_pInst->IsReference(); }
+
+short CInstHandle::GetTypeNumber() const {
+  if (m_pInst == nullptr) return -1;
+  if (m_pInst->IsModule()) return 1;
+  return m_pInst->m_pSymbol ? m_pInst->m_pSymbol->m_nType : -1;
+}
+
+bool CInstHandle::IsWireless() const {
+  if (m_pInst == nullptr || m_pInst->IsModule()) return false;
+  const short type = GetTypeNumber();
+  return type == CInstWirelessOut::kType || type == CInstWirelessOut::kModuleTransmitterType ||
+         type == CInstWirelessIn::kType;
+}
+
+bool CInstHandle::IsWirelessOutput() const {
+  if (m_pInst == nullptr || m_pInst->IsModule()) return false;
+  const short type = GetTypeNumber();
+  return type == CInstWirelessOut::kType || type == CInstWirelessOut::kModuleTransmitterType;
+}
+
 CInstHandle CInstHandle::GetParent() const {
   return CInstHandle(m_pInst ? static_cast<CInst*>(m_pInst->m_pParent) : nullptr);
 }
 
-bool CInstHandle::IsResizable() const { return m_pInst && m_pInst->IsResizable(); }
+bool CInstHandle::IsBefore(const CInstHandle& other) const {
+  int x, y, w, h, ox, oy, ow, oh;
+  GetRect(&x, &y, &w, &h);
+  other.GetRect(&ox, &oy, &ow, &oh);
+  return x < ox || (x == ox && y < oy);
+}
+
+void CInstHandle::DeleteComponent() const { delete m_pInst; }
+
+CInstHandle CInstHandle::CloneInto(const CInstHandle& target) const {
+  CInstCustom* module = target.AsModule();
+  if (m_pInst == nullptr || module == nullptr) return CInstHandle();
+  return CInstHandle(m_pInst->Clone(module));
+}
+
+CInstHandle CInstHandle::Duplicate() const { return CloneInto(GetParent()); }
+
+void CInstHandle::ReInit() const {
+  if (m_pInst) m_pInst->ReInit();
+}
+
+// ---------------------------------------------------------------------------
+// Counts and connectors
+
+int CInstHandle::GetInputCount() const { return m_pInst ? m_pInst->GetInputCount() : 0; }
+
+int CInstHandle::GetOutputCount() const { return m_pInst ? m_pInst->GetOutputCount() : 0; }
+
+bool CInstHandle::IsInputLinked(int i) const {
+  return IsInputIndex(i) && m_pInst->InputAt(i)->GetLinkCount() > 0;
+}
+
+bool CInstHandle::IsConnectorLinked(int k) const {
+  if (IsInputIndex(k)) return m_pInst->InputAt(k)->GetLinkCount() > 0;
+  if (IsOutputIndex(k)) return m_pInst->OutputAt(k - GetInputCount())->GetLinkCount() > 0;
+  return false;
+}
+
+int CInstHandle::GetConnectorType(int k) const {
+  if (IsInputIndex(k)) return m_pInst->InputAt(k)->GetType();
+  if (IsOutputIndex(k)) return m_pInst->OutputAt(k - GetInputCount())->GetType();
+  return 0;
+}
+
+int CInstHandle::GetInputType(int k) const {
+  return IsInputIndex(k) ? m_pInst->InputAt(k)->GetType() : 0;
+}
+
+int CInstHandle::GetOutputType(int k) const {
+  return IsOutputIndex(k) ? m_pInst->OutputAt(k - GetInputCount())->GetType() : 0;
+}
+
+void CInstHandle::SetConnectorType(int k, int kind) const {
+  if (IsInputIndex(k)) {
+    m_pInst->SetInType(k, kind);
+  } else if (IsOutputIndex(k)) {
+    m_pInst->SetOutType(k - GetInputCount(), kind);
+  }
+}
+
+bool CInstHandle::IsTemplateConnector(int k) const {
+  if (IsInputIndex(k)) return m_pInst->IsInTemplate(k);
+  if (IsOutputIndex(k)) return m_pInst->IsOutTemplate(k - GetInputCount());
+  return false;
+}
+
+bool CInstHandle::IsStreamConnector(int k) const {
+  if (IsInputIndex(k)) return m_pInst->IsInStream(k);
+  if (IsOutputIndex(k)) return m_pInst->IsOutStream(k - GetInputCount());
+  return false;
+}
+
+bool CInstHandle::HasSeveralTemplateConnectors() const {
+  if (m_pInst == nullptr) return false;
+  int found = 0;
+  for (int i = 0; i < GetInputCount(); ++i) {
+    if (m_pInst->IsInTemplate(i) && ++found == 2) return true;
+  }
+  for (int i = 0; i < GetOutputCount(); ++i) {
+    if (m_pInst->IsOutTemplate(i) && ++found == 2) return true;
+  }
+  return false;
+}
+
+bool CInstHandle::HasOneBoundaryConnector() const {
+  if (m_pInst == nullptr) return false;
+  int count = 0;
+  for (int i = 0; i < GetInputCount(); ++i) count += m_pInst->IsOutBoundary(i) ? 1 : 0;
+  for (int i = 0; i < GetOutputCount(); ++i) count += m_pInst->IsInBoundary(i) ? 1 : 0;
+  return count == 1;
+}
+
+ARGB CInstHandle::GetOutputColour(int k) const {
+  constexpr ARGB kNoColour = 0x80000000;
+  if (!IsOutputIndex(k)) return kNoColour;
+  int a = 0, r = 0, g = 0, b = 0;
+  if (!m_pInst->OutputAt(k - GetInputCount())->GetColour(&a, &r, &g, &b)) return kNoColour;
+  return (static_cast<ARGB>(a & 0xFF) << 24) | (static_cast<ARGB>(r & 0xFF) << 16) |
+         (static_cast<ARGB>(g & 0xFF) << 8) | static_cast<ARGB>(b & 0xFF);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
 
 void CInstHandle::GetRect(int* x, int* y, int* w, int* h) const {
   *x = *y = *w = *h = 0;
@@ -35,6 +170,76 @@ RectF CInstHandle::GetPixelRect(float zoom) const {
   return RectF(x * zoom, y * zoom, w * zoom, h * zoom);
 }
 
+RectF CInstHandle::GetPanelViewRect(float zoom) const {
+  RectF r = GetPixelRect(zoom);
+  if (IsModule() && IsPanelShown()) {
+    r.Width -= 3 * zoom;
+    r.Height -= zoom;
+  }
+  return r;
+}
+
+RectF CInstHandle::GetConnectorRect(int k, float zoom) const {
+  int gx = 0, gy = 0;
+  if (IsInputIndex(k)) {
+    const CInstInput* in = m_pInst->InputAt(k);
+    gx = in->GetGridX();
+    gy = in->GetGridY();
+  } else if (IsOutputIndex(k)) {
+    const CInstOutput* out = m_pInst->OutputAt(k - GetInputCount());
+    gx = out->GetGridX();
+    gy = out->GetGridY();
+  } else {
+    return RectF();
+  }
+  return RectF(zoom * gx - zoom, zoom * gy - zoom, 2 * zoom, 2 * zoom);
+}
+
+PointF CInstHandle::GetConnectorCentre(int k, float zoom) const {
+  const RectF r = GetConnectorRect(k, zoom);
+  return PointF(r.X + r.Width / 2, r.Y + r.Height / 2);
+}
+
+RectF CInstHandle::GetLastLinkSourceRect(int i, float zoom) const {
+  if (!IsInputLinked(i)) return RectF();
+  const CInstInput* in = m_pInst->InputAt(i);
+  const CLink* last = in->GetLink(in->GetLinkCount() - 1);
+  if (last == nullptr || last->m_pStart == nullptr || last->m_pStart->m_pOwner == nullptr) {
+    return RectF();
+  }
+  CInstHandle source(last->m_pStart->m_pOwner);
+  return source.GetConnectorRect(source.GetInputCount() + last->m_pStart->m_outIndex, zoom);
+}
+
+// ---------------------------------------------------------------------------
+// Hit tests
+
+int CInstHandle::HitTestConnector(int x, int y, float zoom) const {
+  if (m_pInst == nullptr) return -1;
+  if (CInstInput* in = m_pInst->HitTestInputs(x, y, zoom)) return in->m_inIndex;
+  if (CInstOutput* out = m_pInst->HitTestOutputs(x, y, zoom)) {
+    return GetInputCount() + out->m_outIndex;
+  }
+  return -1;
+}
+
+bool CInstHandle::ClickBody(int x, int y, float zoom) const {
+  if (m_pInst == nullptr) return false;
+  return m_pInst->HitTestBody((x - zoom * m_pInst->m_x) / zoom, (y - zoom * m_pInst->m_y) / zoom);
+}
+
+bool CInstHandle::HitTestGui(int x, int y, float zoom) const {
+  if (m_pInst == nullptr) return false;
+  return m_pInst->HitTestPanel((x - zoom * m_pInst->m_x) / zoom, (y - zoom * m_pInst->m_y) / zoom);
+}
+
+bool CInstHandle::HitTestResizeGrip(int x, int y, float zoom) const {
+  if (m_pInst == nullptr || !m_pInst->IsResizable()) return false;
+  const RectF r = GetPixelRect(zoom);
+  const RectF grip(r.GetRight() - zoom, r.GetBottom() - zoom, zoom + 1, zoom + 1);
+  return InRect(grip, static_cast<float>(x), static_cast<float>(y));
+}
+
 RectF CInstHandle::GetPropertiesButtonRect(float zoom) const {
   const RectF r = GetPixelRect(zoom);
   return RectF(r.GetRight() - 3 * zoom, r.GetBottom() - 2 * zoom, 2 * zoom, 2 * zoom);
@@ -43,98 +248,49 @@ RectF CInstHandle::GetPropertiesButtonRect(float zoom) const {
 bool CInstHandle::HitTestPropertiesButton(float x, float y, float zoom) const {
   CInstCustom* m = AsModule();
   if (m == nullptr || !m->HasPropertiesPanel()) return false;
-  const RectF button = GetPropertiesButtonRect(zoom);
-  return x >= button.X && x < button.GetRight() && y >= button.Y && y < button.GetBottom();
+  return InRect(GetPropertiesButtonRect(zoom), x, y);
 }
 
-float CInstHandle::GetZoom() const {
-  CInstCustom* m = AsModule();
-  return m ? m->GetZoom() : 0.0f;
-}
-
-void CInstHandle::SetZoom(float zoom) const {
-  if (CInstCustom* m = AsModule()) m->SetZoom(zoom);
-}
-
-void CInstHandle::GetViewOrigin(float* x, float* y) const {
-  *x = *y = 0.0f;
-  if (CInstCustom* m = AsModule()) m->GetViewOffset(x, y);
-}
-
-void CInstHandle::SetViewOrigin(float x, float y) const {
-  if (CInstCustom* m = AsModule()) m->SetViewOffset(x, y);
-}
-
-CString CInstHandle::GetLabel() const { return m_pInst ? m_pInst->m_sLabel : CString(); }
-
-RectF CInstHandle::GetLabelRect(float zoom) const {
+// The label's strip: one and a half grid units and three tenths of a text
+// line above the grid position, 1.4 lines high; as wide as the body less
+// two grid units, or as the label (plus 0.6 line) centred over a narrower
+// body.
+RectF CInstHandle::GetLabelRect(CWnd* /*window*/, float zoom) const {
   if (m_pInst == nullptr) return RectF();
-  const float width = m_pInst->m_pSymbol ? static_cast<float>(m_pInst->m_pSymbol->m_width) : 0.0f;
-  return kn::MeasureLabelTag(nullptr, m_pInst->m_sLabel, zoom * m_pInst->m_x,
-                             zoom * (m_pInst->m_y - 1.5f), 1.1f * zoom, zoom * width)
-      .box;
+  const float size = zoom * 1.1f;
+  const float lineHeight =
+      kn::MeasureTextString(nullptr, CString("Dummy"), "Arial", size, FontStyleRegular, 1000.0f)
+          .Height;
+  const RectF body = GetPixelRect(zoom);
+  CInstCustom* module = AsModule();
+  const float m = module ? 1.0f : 0.0f;
+  RectF r(zoom * (m_pInst->m_x - m), zoom * (m_pInst->m_y - 1.5f) - 0.3f * lineHeight,
+          body.Width - 2 * zoom, 1.4f * lineHeight);
+  if (!m_pInst->m_sLabel.IsEmpty()) {
+    const RectF label =
+        kn::MeasureTextString(nullptr, m_pInst->m_sLabel, "Arial", size, FontStyleRegular, 1000.0f);
+    const float w = module ? module->GetBodyWidth() * zoom : body.Width;
+    if (w < label.Width) r.X -= (label.Width - w) / 2;
+    r.Width = label.Width + 0.6f * label.Height;
+  }
+  return r;
 }
 
-bool CInstHandle::HitTestLabel(CWnd* /*wnd*/, int x, int y, float zoom) const {
+bool CInstHandle::HitTestLabel(CWnd* window, int x, int y, float zoom) const {
   if (m_pInst == nullptr) return false;
-  const RectF r = GetLabelRect(zoom);
-  const float fx = static_cast<float>(x);
-  const float fy = static_cast<float>(y);
-  return fx >= r.X && fx <= r.GetRight() && fy >= r.Y && fy <= r.GetBottom();
+  return InRect(GetLabelRect(window, zoom), static_cast<float>(x), static_cast<float>(y));
 }
 
-bool CInstHandle::ClickBody(int x, int y, float zoom) const {
-  if (m_pInst == nullptr || zoom <= 0.0f) return false;
-  const float gx = static_cast<float>(x) / zoom - m_pInst->m_x;
-  const float gy = static_cast<float>(y) / zoom - m_pInst->m_y;
-  return m_pInst->HitTestBody(gx, gy);
-}
-
-int CInstHandle::GetBodyCursor(int x, int y) const {
-  return m_pInst ? m_pInst->GetBodyCursor(x, y) : 0;
-}
-
-CString CInstHandle::GetHoverHelp() const {
-  if (m_pInst == nullptr) return CString();
-  if (m_pInst->IsModule()) return kModuleHelp;
-  const CString help = m_pInst->GetHelpText();
-  CString text = m_pInst->GetName();
-  if (!help.IsEmpty()) text += CString(" - ") + help;
-  return text;
-}
-
-int CInstHandle::GetInputCount() const { return m_pInst ? m_pInst->GetInputCount() : 0; }
-
-int CInstHandle::GetOutputCount() const { return m_pInst ? m_pInst->GetOutputCount() : 0; }
-
-PointF CInstHandle::GetConnectorCentre(int i, float zoom) const {
-  if (IsInputIndex(i)) {
-    const CInstInput* in = m_pInst->InputAt(i);
-    if (in) return PointF(zoom * in->GetX(), zoom * in->GetY());
-  } else if (IsOutputIndex(i)) {
-    const CInstOutput* out = m_pInst->OutputAt(i - GetInputCount());
-    if (out) return PointF(zoom * out->GetX(), zoom * out->GetY());
-  }
-  return PointF();
-}
-
-CString CInstHandle::GetConnectorName(int i) const {
-  if (!IsInputIndex(i) && !IsOutputIndex(i)) return CString();
-  if (CInstCustom* m = AsModule()) {
-    const std::vector<CInst*>& comps = IsInputIndex(i) ? m->m_inComps : m->m_outComps;
-    const size_t k = static_cast<size_t>(IsInputIndex(i) ? i : i - GetInputCount());
-    return k < comps.size() && comps[k] ? comps[k]->m_sLabel : CString();
-  }
-  if (IsInputIndex(i)) {
-    const CInstInput* in = m_pInst->InputAt(i);
-    return in ? in->GetName() : CString();
-  }
-  const CInstOutput* out = m_pInst->OutputAt(i - GetInputCount());
-  return out ? out->GetName() : CString();
-}
-
-BYTE CInstHandle::Send(int kind, int x, int y, float zoom, Graphics* g) const {
+int CInstHandle::GetBodyCursorId(int x, int y) const {
   if (m_pInst == nullptr) return 0;
+  return m_pInst->GetBodyCursor(x, y) == 1 ? kCursorText : kCursorBody;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse messages
+
+bool CInstHandle::Send(int kind, int x, int y, float zoom, Graphics* g) const {
+  if (m_pInst == nullptr) return false;
   int pixel[2] = {x, y};
   CMouseMsg msg;
   msg.m_pGraphics = g;
@@ -147,11 +303,11 @@ BYTE CInstHandle::Send(int kind, int x, int y, float zoom, Graphics* g) const {
   msg.m_bHandled = 0;
   msg.m_nKind = kind;
   m_pInst->OnBodyMouse(&msg);
-  return msg.m_bHandled;
+  return msg.m_bHandled != 0;
 }
 
 #define KN_SEND_OPERATION(NAME, KIND)                                  \
-  BYTE CInstHandle::NAME(int x, int y, float zoom, Graphics* g) const { \
+  bool CInstHandle::NAME(int x, int y, float zoom, Graphics* g) const { \
     return Send(CMouseMsg::KIND, x, y, zoom, g);                        \
   }
 KN_SEND_OPERATION(SendLButtonDown, LButtonDown)
@@ -165,9 +321,54 @@ KN_SEND_OPERATION(SendLButtonDblClk, LButtonDblClk)
 KN_SEND_OPERATION(SendRButtonDblClk, RButtonDblClk)
 #undef KN_SEND_OPERATION
 
+// ---------------------------------------------------------------------------
+// Changes
+
+void CInstHandle::MoveBy(int dx, int dy, float zoom) const {
+  if (m_pInst == nullptr) return;
+  m_pInst->LeaveView();
+  m_pInst->MoveBy(dx, dy, zoom);
+  m_pInst->EnterView();
+}
+
+void CInstHandle::ResizeBy(float dw, float dh) const {
+  if (m_pInst == nullptr) return;
+  int x, y, w, h;
+  GetRect(&x, &y, &w, &h);
+  const float width = std::trunc(std::max(2.0f, w + dw + 0.5f));
+  const float height = std::trunc(std::max(2.0f, h + dh + 0.5f));
+  m_pInst->LeaveView();
+  m_pInst->Resize(width, height);
+  m_pInst->EnterView();
+}
+
+void CInstHandle::SetSize(int /*x*/, int /*y*/, int w, int h) const {
+  if (m_pInst == nullptr) return;
+  m_pInst->LeaveView();
+  m_pInst->Resize(static_cast<float>(std::max(2, w)), static_cast<float>(std::max(2, h)));
+  m_pInst->EnterView();
+}
+
+bool CInstHandle::IsResizable() const { return m_pInst->IsResizable(); }
+
+void CInstHandle::DrawBody(Graphics* g, float zoom, float dx, float dy) const {
+  if (m_pInst == nullptr || g == nullptr) return;
+  kn::CHighQualityScope quality(g);
+  g->TranslateTransform(-dx, -dy, MatrixOrderPrepend);
+  m_pInst->Draw(g, zoom, 0, 0);
+  g->TranslateTransform(dx, dy, MatrixOrderPrepend);
+}
+
+// ---------------------------------------------------------------------------
+// Text editing
+
 bool CInstHandle::CanEditInPlace() const { return m_pInst != nullptr && m_pInst->HasTextEdit(); }
 
 void CInstHandle::BeginInPlaceEdit() const {
   // A component opens its in-place edit in its EndTextEdit slot.
   if (m_pInst) m_pInst->EndTextEdit();
+}
+
+bool CInstHandle::ReservedQuery() const {
+  return m_pInst != nullptr && m_pInst->IsTextEditReadOnly();
 }

@@ -245,6 +245,8 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   };
   void GetStatistics(Statistics& record, bool modules, bool primitives, bool links, bool synced);
   bool HasOnlyAudioAndMidiConnectors() const;
+  // A "Module Wireless Output" (type 419) is among the children.
+  bool HasModuleWirelessOutput() const;
   bool IsVstInstrumentLayout() const;
 
   // --- Drawing (modules/module_drawing.cpp) -----------------------------------

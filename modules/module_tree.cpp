@@ -15,6 +15,7 @@
 #include "modules/panel_item.h"
 #include "modules/preset_manager.h"
 #include "modules/property_pins.h"
+#include "modules/wireless_out.h"
 
 namespace {
 
@@ -328,6 +329,14 @@ bool CInstCustom::HasOnlyAudioAndMidiConnectors() const {
     if (!IsAudioOrMidi(OutputAt(i)->GetType())) return false;
   }
   return true;
+}
+
+bool CInstCustom::HasModuleWirelessOutput() const {
+  bool found = false;
+  ForEachChildOf(this, [&](CInst* c) {
+    found = found || (TypeOf(c) == CInstWirelessOut::kModuleTransmitterType && !c->IsModule());
+  });
+  return found;
 }
 
 bool CInstCustom::IsVstInstrumentLayout() const {

@@ -72,6 +72,10 @@ class CPanelItem {
   int m_nLayoutCount = 0;
   std::vector<short> m_order;
   int m_nOrderCount = 0;
+  // Set by the editing code when it reaches into the properties module
+  // (a synchronised edit made there, or the module made for one).
+  // User-interface thread only.
+  BYTE m_bChanged = 0;
 
  private:
   void ConvertModuleIO();

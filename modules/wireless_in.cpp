@@ -522,7 +522,7 @@ void CInstWirelessIn::GetLinkedItemAreas(std::vector<kn::PanelRect>& areas) {
   CObArray items;
   out->L2R_GetGuiInsts(NewEventId(), &items, 0);
   for (int i = 0; i < items.GetSize(); ++i) {
-    if (auto* item = dynamic_cast<kn::GuiArea*>(items[i])) areas.push_back(item->GetArea());
+    if (auto* item = dynamic_cast<kn::GuiArea*>(items[i])) areas.push_back(item->GetPanelArea());
   }
 }
 

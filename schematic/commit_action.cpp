@@ -3,47 +3,16 @@
 
 #include "core/synth.h"
 #include "editing/action.h"
-#include "editing/colour_dialog_action.h"
 #include "editing/connector_type_action.h"
-#include "editing/file_dialog_action.h"
+#include "editing/value_actions.h"
 #include "modules/inst_custom.h"
 #include "schematic/schematic_wnd.h"
 
-namespace {
-
-// The module itself or its nearest ancestor with synchronised copies.
-CInstCustom* SyncedAncestor(CInstCustom* module) {
-  for (CInstCustom* m = module; m != nullptr; m = kn::AsModule(m->m_pParent)) {
-    if (m->m_nSyncId <= 0) continue;
-    CSynth* synth = m->GetSynth();
-    if (synth == nullptr || synth->m_pRootModule == nullptr) continue;
-    // Another module of the tree with the same id.
-    bool shared = false;
-    auto walk = [&](auto&& self, CInstCustom* at) -> void {
-      for (int i = 0; i < at->m_pContents->GetChildCount() && !shared; ++i) {
-        CInst* child = at->m_pContents->GetChild(i);
-        if (child == nullptr || !child->IsModule()) continue;
-        auto* cm = static_cast<CInstCustom*>(child);
-        if (cm != m && cm->m_nSyncId == m->m_nSyncId) shared = true;
-        self(self, cm);
-      }
-    };
-    walk(walk, kn::AsModule(synth->m_pRootModule));
-    if (shared) return m;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 CInstHandle CSchematicWnd::FindSyncSource(ModifierAction* action) const {
   const std::vector<CInstHandle>& sel = m_modifier.m_selection;
-  if (!action->TargetsPanelModule() && action->TargetsSelectedModule() && sel.size() == 1) {
-    return sel.front();
-  }
-  // The layout editor's module is not part of panel mode: the search starts
-  // at the shown module.
-  return CInstHandle(reinterpret_cast<CInst*>(SyncedAncestor(m_modifier.GetCurrentModulePtr())));
+  if (action->TargetsPanelModule()) return m_guiEditor.GetModule().FindSyncedAncestor();
+  if (action->TargetsSelectedModule() && sel.size() == 1) return sel.front();
+  return m_modifier.GetCurrentModule().FindSyncedAncestor();
 }
 
 void CSchematicWnd::CommitAction(ModifierAction* action) {
@@ -71,19 +40,18 @@ void CSchematicWnd::CommitAction(ModifierAction* action) {
 }
 
 void CSchematicWnd::CommitColourDialog(CInstHandle inst, COLORREF before, COLORREF after) {
-  CommitAction(new ActColourDialog(&m_modifier, m_modifier.GetCurrentModule(), inst, before, after));
+  CommitAction(new ActColourDialog(&m_modifier, inst, before, after));
   Refresh();
   m_modifier.UpdateNavigator(true);
 }
 
 void CSchematicWnd::CommitFileDialog(CInstHandle inst, const CString& before, const CString& after,
                                      int flags) {
-  CommitAction(new ActFileDialog(&m_modifier, m_modifier.GetCurrentModule(), inst, before, after, flags));
+  CommitAction(new ActFileDialog(&m_modifier, inst, before, after, flags));
   Refresh();
   m_modifier.UpdateNavigator(true);
 }
 
 void CSchematicWnd::CommitConnectorType(CInstHandle inst, int connector, int kind) {
-  CommitAction(new ActChangeConnectorType(&m_modifier, m_modifier.GetCurrentModule(), inst,
-                                          connector, kind));
+  CommitAction(new ActChangeConnectorType(&m_modifier, inst, connector, kind));
 }

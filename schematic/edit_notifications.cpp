@@ -2,7 +2,7 @@
 // undo step of the changed text, then Tab moves the edit on and a click
 // outside is passed on as a press.
 #include "core/synth.h"
-#include "editing/change_edit_action.h"
+#include "editing/value_actions.h"
 #include "editing/edit_change_notify.h"
 #include "platform/ui/keys.h"
 #include "schematic/schematic_wnd.h"
@@ -19,8 +19,7 @@ BOOL CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 void CSchematicWnd::OnDataEditEnd(const EditChangeNotify& record) {
   const CInstHandle inst(record.inst);
   if (record.oldText != record.newText) {
-    CommitAction(new ActChangeEdit(&m_modifier, m_modifier.GetCurrentModule(), inst, record.oldText,
-                                   record.newText));
+    CommitAction(new ActChangeEdit(&m_modifier, inst, record.oldText, record.newText));
   }
   CSynth* synth = m_modifier.GetSynth();
   const bool noCaptureOwner = synth == nullptr || synth->m_pCaptureOwner == nullptr;

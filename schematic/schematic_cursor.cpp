@@ -93,7 +93,7 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
       choose(kPropertiesButton);
     } else if (hit.ClickBody(sp.x, sp.y, zoom)) {
       // The body takes the point: a text cursor over an edit body.
-      choose(hit.GetBodyCursor(sp.x, sp.y) == 1 ? kCursorText : kCursorBody);
+      choose(static_cast<UINT>(hit.GetBodyCursorId(sp.x, sp.y)));
     } else if (!m_bEditable) {
       choose(0);
     } else {

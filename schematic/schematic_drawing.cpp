@@ -8,7 +8,8 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "schematic/draw/drawing_helpers.h"
-#include "schematic/link_handle.h"
+#include "editing/link_handle.h"
+#include "editing/selection_links.h"
 #include "schematic/module_drawing.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_colours.h"
@@ -205,7 +206,7 @@ void CSchematicModifier::DrawOneSelected(Graphics* g, CInstHandle h,
   GetViewOrigin(&ox, &oy);
   RectF r = h.GetPixelRect(z);
   r.Offset(-ox, -oy);
-  const bool blink = single && h.m_flag != 0;
+  const bool blink = single && h.m_bFlag != 0;
   if (!WhiteBackground()) {
     CInstCustom* m = h.AsModule();
     const bool panelShown = m && kn::IsPanelShown(m);
@@ -271,7 +272,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
     for (const CInstHandle& h : m_selection) {
       RectF r = h.GetPixelRect(z);
       r.Offset(-ox, -oy);
-      const bool blink = single && h.m_flag != 0;
+      const bool blink = single && h.m_bFlag != 0;
       if (single) DrawSelectionTexts(g, h, r);  // under the outline of one
       Pen pen(Color(blink ? kn::kSelectionOutlineBlink : ARGB(0xFFFFFFFF)), z / 4);
       if (single && frames && !loopLinks) {
@@ -331,7 +332,7 @@ void CSchematicModifier::DrawModuleButtonBar(Graphics* g, float x, float y, floa
   path.AddArc(x, Y + bh - 2 * z, 2 * z, 2 * z, 90.0f, 90.0f);
   path.AddLine(x, Y + bh - z, x, Y);
   path.CloseFigure();
-  const bool blink = !m_selection.empty() && m_selection.front().m_flag != 0;
+  const bool blink = !m_selection.empty() && m_selection.front().m_bFlag != 0;
   Pen outline(Color(blink ? kn::kSelectionOutlineBlink : ARGB(0xFFFFFFFF)), z / 4);
   g->DrawPath(&outline, &path);
   SolidBrush fill{Color(kn::kButtonBarFill)};

@@ -14,7 +14,9 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/ui/keys.h"
-#include "schematic/link_handle.h"
+#include "editing/link_handle.h"
+#include "editing/selection_links.h"
+#include "schematic/draw/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 
@@ -489,16 +491,6 @@ bool CSchematicModifier::HitTest(int x, int y, CInstHandle* out) const {
   return false;
 }
 
-namespace {
-RectF Union(const RectF& a, const RectF& b) {
-  if (a.Width <= 0 && a.Height <= 0 && a.X == 0 && a.Y == 0) return b;
-  const float l = std::min(a.X, b.X);
-  const float t = std::min(a.Y, b.Y);
-  const float r = std::max(a.GetRight(), b.GetRight());
-  const float bt = std::max(a.GetBottom(), b.GetBottom());
-  return RectF(l, t, r - l, bt - t);
-}
-}  // namespace
 
 RectF CSchematicModifier::GetComponentsRect(const std::vector<CInstHandle>& list, bool withLinks,
                                             bool withLabels) const {
@@ -506,15 +498,15 @@ RectF CSchematicModifier::GetComponentsRect(const std::vector<CInstHandle>& list
   bool any = false;
   const float z = GetZoom();
   auto add = [&](const RectF& r) {
-    out = any ? Union(out, r) : r;
+    out = any ? kn::UnionRect(out, r) : r;
     any = true;
   };
   for (const CInstHandle& h : list) {
     add(h.GetPixelRect(z));
-    if (withLabels && !h.GetLabel().IsEmpty()) add(h.GetLabelRect(z));
+    if (withLabels && !h.GetLabel().IsEmpty()) add(h.GetLabelRect(m_pWnd, z));
   }
   if (withLinks) {
-    for (CLink* link : kn::CollectSelectionLinks(list)) add(CLinkHandle(link).GetBounds(z));
+    for (const CLinkHandle& link : kn::CollectSelectionLinks(list)) add(link.GetBounds(z));
   }
   return out;
 }
@@ -538,13 +530,13 @@ RectF CSchematicModifier::GetSelectionDrawRect(bool withLinks) const {
   const float z = GetZoom();
   RectF r = GetComponentsRect(m_selection, true, true);
   if (withLinks) {
-    for (CLink* link : kn::LinksOf(m_selection)) r = Union(r, CLinkHandle(link).GetBounds(z));
+    for (CLink* link : kn::LinksOf(m_selection)) r = kn::UnionRect(r, CLinkHandle(link).GetBounds(z));
   }
   if (m_selection.size() == 1) {
     constexpr float kEpsilon = 1.1920929e-7f;
     for (const RectF& labels : {GetInputLabelsRect(m_selection.front()),
                                 GetOutputLabelsRect(m_selection.front())}) {
-      if (labels.Width > kEpsilon && labels.Height > kEpsilon) r = Union(r, labels);
+      if (labels.Width > kEpsilon && labels.Height > kEpsilon) r = kn::UnionRect(r, labels);
     }
   }
   r.Inflate(z / 4, z / 4);
@@ -612,7 +604,7 @@ void CSchematicModifier::RedrawViewsExcept(const void* view) {
 void CSchematicModifier::FlashSelection() {
   if (m_pWnd == nullptr || m_pWnd->GetSafeHwnd() == nullptr || m_selection.empty()) return;
   m_pWnd->RedrawAll();
-  m_selection.front().m_flag = 1;
+  m_selection.front().m_bFlag = 1;
   m_pWnd->RedrawSelection();
   if (m_sleep) {
     m_sleep(kFlashMs);
@@ -621,7 +613,7 @@ void CSchematicModifier::FlashSelection() {
   }
   // The blink may have emptied or changed the selection (a repaint reached
   // a component that did); only a mark still set is cleared.
-  for (CInstHandle& h : m_selection) h.m_flag = 0;
+  for (CInstHandle& h : m_selection) h.m_bFlag = 0;
   m_pWnd->Refresh();
 }
 
@@ -640,7 +632,7 @@ std::vector<ModifierAction*> CSchematicModifier::CollectSyncedCopies(ModifierAct
       CInst* child = module->m_pContents->GetChild(i);
       if (child == nullptr || !child->IsModule() || child == src) continue;
       auto* m = static_cast<CInstCustom*>(child);
-      if (m->m_nSyncId == src->m_nSyncId) {
+      if (CInstHandle(m).IsSameModuleId(source)) {
         if (ModifierAction* copy = action->CloneForModule(source, CInstHandle(m))) {
           copy->m_bJoined = 1;
           copies.push_back(copy);

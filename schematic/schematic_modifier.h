@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editing/inst_handle.h"
+#include "editing/modifier_services.h"
 #include "platform/collections.h"
 #include "platform/cstring.h"
 #include "platform/draw/gdiplus.h"
@@ -28,19 +29,19 @@ class CSynth;
 class CSchematicWnd;
 class ModifierAction;
 
-class CSchematicModifier {
+class CSchematicModifier : public kn::ModifierServices {
  public:
   explicit CSchematicModifier(CSchematicWnd* wnd) : m_pWnd(wnd) {}
-  virtual ~CSchematicModifier() = default;
+  ~CSchematicModifier() override = default;
   CSchematicModifier(const CSchematicModifier&) = delete;
   CSchematicModifier& operator=(const CSchematicModifier&) = delete;
 
   // --- Engine and shown module ------------------------------------------------
   void SetSynth(CSynth* synth);
-  CSynth* GetSynth() const { return m_pSynth; }
-  CInstHandle GetCurrentModule() const;
+  CSynth* GetSynth() const override { return m_pSynth; }
+  CInstHandle GetCurrentModule() const override;
   CInstCustom* GetCurrentModulePtr() const;
-  float GetZoom() const;
+  float GetZoom() const override;
   void SetZoom(float zoom);
   void GetViewOrigin(float* x, float* y) const;
   void SetViewOrigin(float x, float y);
@@ -122,7 +123,7 @@ class CSchematicModifier {
   // opens nothing when the search comes back to the given component.
   void EditNext(CInstHandle component);
   void EditPrevious(CInstHandle component);
-  std::vector<CInstHandle> GetSelection() const { return m_selection; }
+  std::vector<CInstHandle> GetSelection() const override { return m_selection; }
   void SetSelection(const std::vector<CInstHandle>& list);
   // Appends the selected components in selection order.
   void CopySelectionToArray(CPtrArray* array) const;
@@ -186,12 +187,36 @@ class CSchematicModifier {
   bool IsLocked() const;
   // The navigator bar is not part of this program's window: nothing to do.
   void UpdateNavigator(bool /*always*/) {}
-  void RedrawViewsExcept(const void* view);
+  void RedrawViewsExcept(const void* view) override;
   // Blinks the selection once: the first selected element is drawn in the
   // blink colours on the screen for 150 ms (m_sleep), then the window
   // refreshes. Nothing without a window or with an empty selection.
   void FlashSelection();
   static constexpr unsigned kFlashMs = 150;
+
+  // --- Component edits (component_edits.cpp, make_module.cpp) ---------------------
+  // Each performs its change at once; recording it for undo is the caller's.
+  // Moves the components by (dx, dy) pixels at the shown module's zoom, each
+  // truncated toward zero to whole grid units, with the bend points of the
+  // links between them; the first one's module then orders its connectors.
+  void MoveComponents(std::vector<CInstHandle> list, float dx, float dy) override;
+  // Takes the components out of their modules in list order (each keeps
+  // its parent and the index it had when it left; its module rearranges its
+  // connectors and refits its size), forgets the bookmarks of removed
+  // modules, then clears the selection. Nothing is destroyed.
+  void DeleteComponents(std::vector<CInstHandle> list) override;
+  // Puts components that DeleteComponents took out back, last first, with
+  // the engine's busy counter raised and the audio lock held; the module's
+  // child order is then as before the delete.
+  void RestoreComponents(std::vector<CInstHandle> list) override;
+  // A new module (type 1) in the first component's module, centred on the
+  // components, holding copies of them and of the links between them; each
+  // link across the list's border gets a module input ("In", type 138) or
+  // output ("Out", 139) pin of its own, stacked in columns left and right
+  // of the group, and is made again from outside through the module. The
+  // listed components stay. Empty for an empty list or when no module was
+  // made.
+  CInstHandle MakeModule(std::vector<CInstHandle> list) override;
 
   // --- Synchronised copies --------------------------------------------------------
   // For every other module under the engine's top container whose sync id

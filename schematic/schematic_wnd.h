@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/ui_services.h"
+#include "editing/gui_editor.h"
 #include "editing/inst_handle.h"
 #include "editing/undo_stack.h"
 #include "platform/cstring.h"
@@ -204,6 +205,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   int m_nPanelEdge = 0;
   CSchematicModifier m_modifier;
   UndoStack m_undoStack;
+  // The front-panel layout editor of the module whose panel is edited.
+  CGuiEditor m_guiEditor;
   CPoint m_ptPress, m_ptLast, m_ptPrev;
   bool m_bLButtonDown = false, m_bRubberBand = false, m_bLinkDrag = false;
   bool m_bSelectionDrag = false, m_bPressed = false;

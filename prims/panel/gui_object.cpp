@@ -24,6 +24,11 @@ CAreaValue CInstGuiObject::GetArea() {
   return CAreaValue(m_fOriginX, m_fOriginY, a->width, a->height);
 }
 
+kn::PanelRect CInstGuiObject::GetPanelArea() {
+  const CAreaValue a = GetArea();
+  return {a.x, a.y, a.width, a.height};
+}
+
 void CInstGuiObject::OffsetBy(float dx, float dy) {
   m_fOriginX += dx;
   m_fOriginY += dy;

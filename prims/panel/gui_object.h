@@ -10,10 +10,11 @@
 #pragma once
 
 #include "core/inst.h"
+#include "modules/gui_area.h"
 #include "modules/gui_layout.h"
 #include "prims/panel/area_value.h"
 
-class CInstGuiObject : public CInst, public kn::GuiLayout {
+class CInstGuiObject : public CInst, public kn::GuiLayout, public kn::GuiArea {
  public:
   // Bits of m_flags: the anchored edges of the view rectangle and the
   // hidden border.
@@ -29,7 +30,9 @@ class CInstGuiObject : public CInst, public kn::GuiLayout {
   // Added operations: the object's area in its parent's grid units (origin,
   // and the size of input 1's area), and a move by (dx, dy).
   virtual CAreaValue GetArea();
-  virtual void OffsetBy(float dx, float dy);
+  void OffsetBy(float dx, float dy) override;
+  // GetArea as the layout editor and the wireless inputs read it.
+  kn::PanelRect GetPanelArea() override;
 
   void LoadData(CArchive& ar, short version) override;
   void SaveData(CArchive& ar) override;
@@ -75,7 +78,7 @@ class CInstGuiObject : public CInst, public kn::GuiLayout {
   // A new view size; the body grows or shrinks by the same whole units.
   // The module's shown panel then refits the module, any other object its
   // anchored edges.
-  void SetViewSize(float width, float height);
+  void SetViewSize(float width, float height) override;
 
   float m_fOriginX = 0.0f;
   float m_fOriginY = 0.0f;

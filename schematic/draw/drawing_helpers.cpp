@@ -154,4 +154,11 @@ bool IntersectRect(Rect* out, const Rect& a, const Rect& b) {
   return out->Width > 0 && out->Height > 0;
 }
 
+RectF UnionRect(const RectF& a, const RectF& b) {
+  const REAL left = std::min(a.X, b.X);
+  const REAL top = std::min(a.Y, b.Y);
+  return RectF(left, top, std::max(a.GetRight(), b.GetRight()) - left,
+               std::max(a.GetBottom(), b.GetBottom()) - top);
+}
+
 }  // namespace kn

@@ -64,5 +64,7 @@ void DrawValueLabel(Graphics* g, const CString& text, REAL x, REAL y, REAL size,
 // Integer rectangles (x, y, width, height): out := the overlap; true when
 // its width and height are positive.
 bool IntersectRect(Rect* out, const Rect& a, const Rect& b);
+// The smallest rectangle holding both.
+RectF UnionRect(const RectF& a, const RectF& b);
 
 }  // namespace kn

@@ -124,6 +124,39 @@ TEST_F(LinkTest, DetachAndReattachKeepListPositions) {
   EXPECT_EQ(l0->m_nInPos, 0);
   EXPECT_EQ(l1->m_flags, 0);
   EXPECT_EQ(m_root->m_pContents->GetLinkCount(), 3);
+  EXPECT_EQ(m_root->m_pContents->GetLink(1), l1) << "back at its place in the module's list";
+}
+
+// A component taken out and put back leaves every list as it was: its
+// links return, in the reverse order of their removal, to their places in
+// the module's list and in the far connectors' lists.
+TEST_F(LinkTest, ComponentOutAndBackRestoresEveryLinkList) {
+  Kinds({kKindFloat, kKindFloat}, {kKindFloat, kKindFloat});
+  Probe* a = Add();
+  Probe* b = Add();
+  Probe* c = Add();
+  Link(c, a);
+  Link(a, b, 0, 0);
+  Link(c, b, 1, 0);
+  Link(a, b, 1, 0);
+  Link(b, a, 0, 1);
+  Link(c, a);
+  Link(a, b, 0, 1);
+  auto snapshot = [&] {
+    std::vector<CObject*> lists = m_root->m_pContents->m_links.vec();
+    for (Probe* p : {b, c}) {
+      for (int k = 0; k < 2; ++k) {
+        for (CObject* l : p->InputAt(k)->m_links) lists.push_back(l);
+        for (CObject* l : p->OutputAt(k)->m_links) lists.push_back(l);
+      }
+    }
+    return lists;
+  };
+  const std::vector<CObject*> before = snapshot();
+  ASSERT_TRUE(m_root->m_pContents->RemoveChild(a));
+  EXPECT_EQ(m_root->m_pContents->GetLinkCount(), 1);
+  m_root->m_pContents->InsertChild(a);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST(LinkPoints, EditsAndBounds) {

@@ -16,7 +16,7 @@ namespace {
 class AddAction : public ModifierAction {
  public:
   AddAction(int* value, int amount, std::vector<std::string>* log, const char* name)
-      : ModifierAction(nullptr, CInstHandle(), false),
+      : ModifierAction(nullptr, false),
         m_value(value), m_amount(amount), m_log(log), m_name(name) {}
   ~AddAction() override { m_log->push_back(m_name + (m_bDone ? ":deleted-done" : ":deleted")); }
   void Do() override {
@@ -119,7 +119,7 @@ TEST_F(UndoStackTest, PreviewRevertedThenRecordedLeavesOneApplication) {
 
 TEST(ModifierActionTest, BaseAnswers) {
   struct Plain : ModifierAction {
-    Plain() : ModifierAction(nullptr, CInstHandle(reinterpret_cast<CInst*>(0x10)), true) {}
+    Plain() : ModifierAction(nullptr, true) {}
     void Do() override {}
     void Undo() override {}
   } a;

@@ -36,7 +36,9 @@ class AreaInst : public CInst, public kn::GuiArea {
  public:
   using CInst::CInst;
   void L2R_GetGuiInsts(int, CObArray* list, int) override { list->Add(this); }
-  kn::PanelRect GetArea() override { return m_area; }
+  kn::PanelRect GetPanelArea() override { return m_area; }
+  void OffsetBy(float, float) override {}
+  void SetViewSize(float, float) override {}
   kn::PanelRect m_area;
 };
 

@@ -1,7 +1,7 @@
 // A colour chosen in the Colour component's dialog goes through the commit
 // path as one undoable edit: undo and redo restore either colour, opaque,
 // without a trigger; the document is marked modified.
-#include "editing/colour_dialog_action.h"
+#include "editing/value_actions.h"
 #include "prims/panel/colour_values.h"
 #include "tests/schematic/schematic_fixture.h"
 

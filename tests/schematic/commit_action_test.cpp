@@ -9,13 +9,12 @@ namespace {
 // A test action that logs its calls into one shared log.
 class LoggedAction : public ModifierAction {
  public:
-  LoggedAction(CSchematicModifier* m, CInstHandle module, std::vector<std::string>* log,
-               std::string name)
-      : ModifierAction(m, module, false), m_log(log), m_name(std::move(name)) {}
+  LoggedAction(CSchematicModifier* m, std::vector<std::string>* log, std::string name)
+      : ModifierAction(m, false), m_log(log), m_name(std::move(name)) {}
   void Do() override { m_log->push_back(m_name + ":do"); }
   void Undo() override { m_log->push_back(m_name + ":undo"); }
   ModifierAction* CloneForModule(CInstHandle, CInstHandle target) override {
-    auto* copy = new LoggedAction(m_pModifier, target, m_log,
+    auto* copy = new LoggedAction(static_cast<CSchematicModifier*>(m_pModifier), m_log,
                                   m_name + "@" + std::string(target.GetLabel()));
     return copy;
   }
@@ -36,8 +35,7 @@ class LoggedAction : public ModifierAction {
 class CommitTest : public SchematicFixture {
  protected:
   LoggedAction* Make(const char* name) {
-    return new LoggedAction(&m_wnd->m_modifier, m_wnd->m_modifier.GetCurrentModule(), &m_actions,
-                            name);
+    return new LoggedAction(&m_wnd->m_modifier, &m_actions, name);
   }
   std::vector<std::string> m_actions;
 };

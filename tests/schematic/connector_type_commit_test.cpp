@@ -73,7 +73,7 @@ TEST_F(ConnectorTypeCommitTest, UnsyncedModuleRecordsOneActionAndNoConnectorChan
   EXPECT_EQ(OutputKind(m_probes[1]), kKindFloat);
   ASSERT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
   // A connector number past the last one names nothing.
-  ActChangeConnectorType beyond(&m_wnd->m_modifier, CInstHandle(m_copies[0]),
+  ActChangeConnectorType beyond(&m_wnd->m_modifier,
                                 CInstHandle(m_probes[0]), 2, kKindInt);
   EXPECT_EQ(beyond.m_nOldKind, 0);
   beyond.Do();
@@ -95,7 +95,7 @@ TEST_F(ConnectorTypeCommitTest, StreamSectionKindsAskForAnAudioReset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
     m_probes[0]->SetOutType(0, c.from);
-    ActChangeConnectorType action(&m_wnd->m_modifier, CInstHandle(m_copies[0]),
+    ActChangeConnectorType action(&m_wnd->m_modifier,
                                   CInstHandle(m_probes[0]), 1, c.to);
     EXPECT_EQ(action.m_nOldKind, c.from);
     EXPECT_EQ(action.NeedsAudioReset(), c.reset);

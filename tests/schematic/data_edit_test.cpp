@@ -3,7 +3,7 @@
 // move the edit to the next and previous box in reading order.
 #include <memory>
 
-#include "editing/change_edit_action.h"
+#include "editing/value_actions.h"
 #include "platform/ui/keys.h"
 #include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/kn_edit.h"

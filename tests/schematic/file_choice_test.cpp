@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/file_dialog_action.h"
+#include "editing/value_actions.h"
 #include "tests/schematic/schematic_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Link geometry: straight and bent links, the bend-point hit square, bend
 // points limited to the grid and the point list dropped with its last point.
-#include "schematic/link_handle.h"
+#include "editing/link_handle.h"
+#include "editing/selection_links.h"
 #include "tests/schematic/schematic_fixture.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(LinkGeometryTest, SelectionLinksAreTheInternalOnesEachOnce) {
   const std::vector<CInstHandle> both = {CInstHandle(m_panel), CInstHandle(m_first)};
   EXPECT_EQ(kn::LinksOf(both).size(), 2u) << "both links of the root's output, once each";
   ASSERT_EQ(kn::CollectSelectionLinks(both).size(), 1u);
-  EXPECT_EQ(kn::CollectSelectionLinks(both)[0], m_link.Link());
+  EXPECT_EQ(kn::CollectSelectionLinks(both)[0].Link(), m_link.Link());
 }
 
 }  // namespace

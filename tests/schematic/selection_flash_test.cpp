@@ -19,7 +19,7 @@ class SelectionFlashTest : public SchematicFixture {
     M().m_sleep = [this](unsigned ms) {
       m_sleeps.push_back(ms);
       m_during = Screen(kInside);
-      m_flagDuring = M().m_selection.front().m_flag;
+      m_flagDuring = M().m_selection.front().m_bFlag;
     };
   }
   CSchematicModifier& M() { return m_wnd->m_modifier; }
@@ -44,7 +44,7 @@ TEST_F(SelectionFlashTest, FirstSelectedBlinksOnTheScreenForOneWait) {
   EXPECT_EQ(m_sleeps, (std::vector<unsigned>{150u}));
   EXPECT_EQ(m_flagDuring, 1) << "the first element carries the blink mark while waiting";
   EXPECT_TRUE(Near(m_during, Blend(0x46FFFFFF, kArea))) << std::hex << m_during;
-  EXPECT_EQ(M().m_selection.front().m_flag, 0) << "the mark is cleared afterwards";
+  EXPECT_EQ(M().m_selection.front().m_bFlag, 0) << "the mark is cleared afterwards";
   EXPECT_TRUE(Near(Screen(kInside), Blend(0x964078FF, kArea))) << "normal colours again";
 }
 
@@ -67,7 +67,7 @@ TEST_F(SelectionFlashTest, NothingWithoutSelectionOrWindow) {
   unattached.m_sleep = [this](unsigned ms) { m_sleeps.push_back(ms); };
   unattached.FlashSelection();
   EXPECT_TRUE(m_sleeps.empty());
-  EXPECT_EQ(unattached.m_selection.front().m_flag, 0);
+  EXPECT_EQ(unattached.m_selection.front().m_bFlag, 0);
 }
 
 }  // namespace

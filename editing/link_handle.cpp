@@ -1,4 +1,4 @@
-#include "schematic/link_handle.h"
+#include "editing/link_handle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +179,27 @@ int CLinkHandle::GetEndInputIndex() const {
   return m_pLink && m_pLink->m_pEnd ? m_pLink->m_pEnd->m_inIndex : -1;
 }
 
+void CLinkHandle::SetPoints(const std::vector<PointF>& points, float zoom) const {
+  if (m_pLink == nullptr) return;
+  if (points.empty()) {
+    delete m_pLink->m_pPoints;
+    m_pLink->m_pPoints = nullptr;
+    return;
+  }
+  if (m_pLink->m_pPoints == nullptr) m_pLink->m_pPoints = new CLinkPoints;
+  CLinkPoints* p = m_pLink->m_pPoints;
+  p->RemoveAll();
+  for (const PointF& point : points) {
+    p->Add(static_cast<BYTE>(static_cast<int>(point.X / zoom + 0.5f)),
+           static_cast<BYTE>(static_cast<int>(point.Y / zoom + 0.5f)));
+  }
+}
+
+void CLinkHandle::GetComponents(CInstHandle* start, CInstHandle* end) const {
+  *start = CInstHandle(m_pLink && m_pLink->m_pStart ? m_pLink->m_pStart->m_pOwner : nullptr);
+  *end = CInstHandle(m_pLink && m_pLink->m_pEnd ? m_pLink->m_pEnd->m_pOwner : nullptr);
+}
+
 void CLinkHandle::DrawShifted(Graphics* g, float dx, float dy, float zoom) const {
   if (m_pLink == nullptr) return;
   const GraphicsState state = g->Save();
@@ -205,20 +226,6 @@ std::vector<CLink*> LinksOf(const std::vector<CInstHandle>& list) {
     }
     for (CObject* o : inst->m_outputs) {
       for (CObject* l : static_cast<CInstOutput*>(o)->m_links) AddOnce(out, static_cast<CLink*>(l));
-    }
-  }
-  return out;
-}
-
-std::vector<CLink*> CollectSelectionLinks(const std::vector<CInstHandle>& list) {
-  auto listed = [&](CInst* inst) {
-    return std::find(list.begin(), list.end(), CInstHandle(inst)) != list.end();
-  };
-  std::vector<CLink*> out;
-  for (CLink* link : LinksOf(list)) {
-    if (link->m_pStart && link->m_pEnd && listed(link->m_pStart->m_pOwner) &&
-        listed(link->m_pEnd->m_pOwner)) {
-      out.push_back(link);
     }
   }
   return out;

@@ -69,6 +69,13 @@ class CLinkHandle {
   int GetEndInputIndex() const;
   // Draws the link with the graphics translated by (-dx, -dy).
   void DrawShifted(Graphics* g, float dx, float dy, float zoom) const;
+  // Replaces the bend points by pixel points, each stored as the grid pair
+  // trunc(p / zoom + 0.5) kept to its low 8 bits; an empty list leaves the
+  // link straight without a point list.
+  void SetPoints(const std::vector<PointF>& points, float zoom) const;
+  // The components at the link's start and end; empty where an end is
+  // missing.
+  void GetComponents(CInstHandle* start, CInstHandle* end) const;
 
  private:
   CLink* m_pLink = nullptr;
@@ -78,6 +85,4 @@ namespace kn {
 // Every link on an input or output of a listed component, each once, in the
 // order found (components in list order, inputs before outputs).
 std::vector<CLink*> LinksOf(const std::vector<CInstHandle>& list);
-// The links whose two ends are both among the components, each once.
-std::vector<CLink*> CollectSelectionLinks(const std::vector<CInstHandle>& list);
 }  // namespace kn

@@ -1,0 +1,63 @@
+// CSchematicModifier: moving components, taking them out of their modules
+// and putting them back.
+#include <cmath>
+
+#include "core/audio_lock.h"
+#include "core/link.h"
+#include "core/synth.h"
+#include "editing/selection_links.h"
+#include "modules/inst_custom.h"
+#include "schematic/schematic_modifier.h"
+
+namespace {
+
+// The engine's busy counter raised (repaints dropped) for a scope.
+class BusyScope {
+ public:
+  explicit BusyScope(CSynth* synth) : m_pSynth(synth) {
+    if (m_pSynth) ++m_pSynth->m_nBusy;
+  }
+  ~BusyScope() {
+    if (m_pSynth) --m_pSynth->m_nBusy;
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  CSynth* m_pSynth;
+};
+
+}  // namespace
+
+void CSchematicModifier::MoveComponents(std::vector<CInstHandle> list, float dx, float dy) {
+  if (list.empty()) return;
+  const float zoom = GetZoom();
+  if (!(zoom > 0.0f)) return;
+  const int gx = static_cast<int>(std::trunc(dx / zoom));
+  const int gy = static_cast<int>(std::trunc(dy / zoom));
+  for (const CInstHandle& h : list) h.MoveBy(gx, gy, zoom);
+  for (const CLinkHandle& link : kn::CollectSelectionLinks(list)) link.OffsetBendPoints(gx, gy);
+  list.front().UpdateParentPins();
+}
+
+void CSchematicModifier::DeleteComponents(std::vector<CInstHandle> list) {
+  if (list.empty()) return;
+  for (const CInstHandle& h : list) {
+    if (h.IsModule()) {
+      // The navigation path is the navigator's, and no navigator is
+      // attached in this program: the path stays as it is.
+      DropBookmarksOf(h);
+      if (m_previousModule == h) m_previousModule = CInstHandle();
+    }
+    h.RemoveFromParent();
+  }
+  ClearSelection(true);
+}
+
+void CSchematicModifier::RestoreComponents(std::vector<CInstHandle> list) {
+  if (list.empty()) return;
+  BusyScope busy(m_pSynth);
+  kn::AudioLock lock;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) it->InsertIntoParent();
+  list.front().UpdateParentPins();
+}
