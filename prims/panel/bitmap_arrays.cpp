@@ -31,6 +31,21 @@ bool CInstBitmapArrayBase::PutAt(int index, Gdiplus::Bitmap* image) {
   return true;
 }
 
+void CInstBitmapArrayBase::L2R_TriggerId(int, int k) {
+  switch (kn::ConnIndex(k)) {
+    case 2:
+      if (!Fill()) return;
+      SendTrigger(this, 0, NewEventId());
+      SendTrigger(this, 1, NewEventId());
+      return;
+    case 4:
+      Clear();
+      return;
+    default:
+      return;
+  }
+}
+
 void CInstBitmapArrayBase::SaveData(CArchive& ar) {
   ar << static_cast<LONG>(m_images.size());
   for (Gdiplus::Bitmap* image : m_images) {
@@ -66,22 +81,9 @@ bool CInstBitmapArray::LoadFileAt(const CString& path, int index) {
   return PutAt(index, DecodeImage(EncodeImage(file.get(), "image/png")));
 }
 
-void CInstBitmapArray::L2R_TriggerId(int, int k) {
-  switch (kn::ConnIndex(k)) {
-    case 2: {
-      const CString path = BitmapFilePath(this, InputText(this, 0, NewEventId()));
-      const int index = InputInt(this, 1, NewEventId());
-      if (!LoadFileAt(path, index)) return;
-      SendTrigger(this, 0, NewEventId());
-      SendTrigger(this, 1, NewEventId());
-      return;
-    }
-    case 4:
-      Clear();
-      return;
-    default:
-      return;
-  }
+bool CInstBitmapArray::Fill() {
+  const CString path = BitmapFilePath(this, InputText(this, 0, NewEventId()));
+  return LoadFileAt(path, InputInt(this, 1, NewEventId()));
 }
 
 // --- Bitmap Array from Bitmap --------------------------------------------------------
@@ -91,20 +93,7 @@ bool CInstBitmapArray2::SetAt(int index) {
   return PutAt(index, CopyToPargb(InputImage(this, 0, NewEventId())));
 }
 
-void CInstBitmapArray2::L2R_TriggerId(int, int k) {
-  switch (kn::ConnIndex(k)) {
-    case 2:
-      if (!SetAt(InputInt(this, 1, NewEventId()))) return;
-      SendTrigger(this, 0, NewEventId());
-      SendTrigger(this, 1, NewEventId());
-      return;
-    case 4:
-      Clear();
-      return;
-    default:
-      return;
-  }
-}
+bool CInstBitmapArray2::Fill() { return SetAt(InputInt(this, 1, NewEventId())); }
 
 // --- Bitmap Get At ---------------------------------------------------------------------
 

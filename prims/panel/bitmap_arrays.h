@@ -23,6 +23,9 @@ class CInstBitmapArrayBase : public CInst {
   ~CInstBitmapArrayBase() override;
 
   kn::BitmapVector* R2L_GetBitmapArray(int, int) override { return &m_images; }
+  // Input 2 fills a slot (Fill), then triggers output 0 and output 1;
+  // input 4 clears the array.
+  void L2R_TriggerId(int id, int k) final;
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
 
@@ -32,6 +35,9 @@ class CInstBitmapArrayBase : public CInst {
   kn::BitmapVector m_images;  // owned images; null slots are empty
 
  protected:
+  // Fills the slot that the trigger on input 2 asks for; false when
+  // nothing changed.
+  virtual bool Fill() = 0;
   // Puts the image (owned from now, or null) into the slot, growing the
   // array with empty slots up to it and deleting the slot's previous image.
   // False, the image deleted and nothing changed, for an index outside the
@@ -45,12 +51,15 @@ class CInstBitmapArray final : public CInstBitmapArrayBase {
 
   CString GetName() override { return "Bitmap Array from File"; }
   CString GetHelpText() override;
-  void L2R_TriggerId(int id, int k) override;
 
   // Loads the picture file at the (resolved) path into the slot, through an
   // in-memory PNG copy; false, and nothing changes, when there is no
   // picture file there or the index is outside the slots.
   bool LoadFileAt(const CString& path, int index);
+
+ protected:
+  // The file of input 0 into the slot of input 1.
+  bool Fill() override;
 };
 
 class CInstBitmapArray2 final : public CInstBitmapArrayBase {
@@ -59,11 +68,14 @@ class CInstBitmapArray2 final : public CInstBitmapArrayBase {
 
   CString GetName() override { return "Bitmap Array from Bitmap"; }
   CString GetHelpText() override { return "Collection of bitmaps that can be set one by one by index"; }
-  void L2R_TriggerId(int id, int k) override;
 
   // Puts a premultiplied copy of input 0's image into the slot (the slot
   // empties when there is none); false for an index outside the slots.
   bool SetAt(int index);
+
+ protected:
+  // Input 0's image into the slot of input 1.
+  bool Fill() override;
 };
 
 class CInstBitmapGetAt final : public CInst {

@@ -44,6 +44,17 @@ float DefaultZoom() {
   return std::isfinite(d) && d > 0.0f ? d : 8.0f;
 }
 
+// Where the whole image goes: the area's device rectangle, or without an
+// area the image at its natural size relative to the default zoom, its
+// top-left corner at (left, top).
+Gdiplus::RectF Destination(CArea* area, float x, float y, float zoom, const BitmapInput& bitmap, float left,
+                           float top) {
+  if (area != nullptr) return PixelRect(area, x, y, zoom);
+  const float d = DefaultZoom();
+  return Gdiplus::RectF(left, top, zoom * static_cast<float>(bitmap.width) / d,
+                        zoom * static_cast<float>(bitmap.height) / d);
+}
+
 }  // namespace
 
 // --- Bitmap Draw -----------------------------------------------------------------
@@ -61,9 +72,7 @@ void CInstDrawBitmap::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, f
     if (bitmap.image != nullptr) {
       const int alpha = kn::panel::InputLinked(this, 3) ? ReadInt(NewEventId(), 3) : 255;
       const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
-      const float d = DefaultZoom();
-      const Gdiplus::RectF dest =
-          area != nullptr ? PixelRect(area, x, y, zoom) : Gdiplus::RectF(-x, -y, zoom * w / d, zoom * h / d);
+      const Gdiplus::RectF dest = Destination(area, x, y, zoom, bitmap, -x, -y);
       if (alpha == 255) {
         DrawImage(g, bitmap.image, dest, 0, 0, w, h, nullptr);
       } else {
@@ -113,11 +122,8 @@ void CInstDrawBitmapRC::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y,
     CArea* area = ReadArea(id, 1);
     const BitmapInput bitmap = ReadBitmapInput(this, 2, NewEventId());
     if (bitmap.image != nullptr) {
-      const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
-      const float d = DefaultZoom();
-      const Gdiplus::RectF dest =
-          area != nullptr ? PixelRect(area, x, y, zoom) : Gdiplus::RectF(0, 0, zoom * w / d, zoom * h / d);
-      DrawImage(g, bitmap.image, dest, 0, 0, w, h, ReadMatrix(this, 3));
+      DrawImage(g, bitmap.image, Destination(area, x, y, zoom, bitmap, 0.0f, 0.0f), 0, 0,
+                static_cast<float>(bitmap.width), static_cast<float>(bitmap.height), ReadMatrix(this, 3));
     }
   }
   DrawBelow(id, g, x, y, zoom, ref, clip);

@@ -2,20 +2,19 @@
 // Hold (281): files read and written, the engine's bitmap store, and the
 // images kept in a component's stored data.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "prims/panel/bitmap_file.h"
 #include "prims/panel/bitmap_values.h"
 #include "tests/prims/panel/bitmap_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kn::test {
 namespace {
@@ -36,28 +35,13 @@ std::string FileText(const std::string& path) {
 }
 
 // A fresh folder inside the engine's base folder (the program's folder) for
-// one test, removed afterwards; Relative(name) is the name's path relative
-// to the base folder.
-class BaseSubFolder {
+// one test; Relative(name) is the name's path relative to the base folder.
+class BaseSubFolder : public TempFolder {
  public:
-  BaseSubFolder() {
-    std::string pattern = std::string(kn::GetProgramFolder().GetString()) + "/kn-bitmap-test-XXXXXX";
-    m_path = ::mkdtemp(pattern.data());
-    m_name = std::filesystem::path(m_path).filename().string();
+  BaseSubFolder() : TempFolder(kn::GetProgramFolder().GetString()) {}
+  std::string Relative(const std::string& name) const {
+    return std::filesystem::path(path()).filename().string() + "/" + name;
   }
-  ~BaseSubFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-  }
-  BaseSubFolder(const BaseSubFolder&) = delete;
-  BaseSubFolder& operator=(const BaseSubFolder&) = delete;
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& path() const { return m_path; }
-  std::string Relative(const std::string& name) const { return m_name + "/" + name; }
-
- private:
-  std::string m_path;
-  std::string m_name;
 };
 
 class BitmapFileTest : public BitmapTest {
