@@ -1,7 +1,9 @@
 #include "core/section_code.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "asm/section_assembler.h"
 #include "platform/code_buffer.h"
@@ -15,7 +17,30 @@ void RecordError(const CString& message) {
   if (t_pErrors) t_pErrors->Add(message);
 }
 
+// Code buffers that ended routines gave back, for the next routines of the
+// same thread (each thread its own, so nothing is shared). Small ones are not
+// worth keeping.
+constexpr std::size_t kKeptCodeBuffers = 4;
+constexpr std::size_t kSmallestKeptCode = 4096;
+thread_local std::vector<std::string> t_keptCode;
+
 }  // namespace
+
+SectionRoutine::SectionRoutine() {
+  if (t_keptCode.empty()) return;
+  auto largest = std::max_element(t_keptCode.begin(), t_keptCode.end(),
+                                  [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
+  code.str() = std::move(*largest);
+  t_keptCode.erase(largest);
+  code.Empty();
+}
+
+SectionRoutine::~SectionRoutine() {
+  std::string& bytes = code.str();
+  if (bytes.capacity() >= kSmallestKeptCode && t_keptCode.size() < kKeptCodeBuffers) {
+    t_keptCode.push_back(std::move(bytes));
+  }
+}
 
 SectionErrorScope::SectionErrorScope(CStringArray& errors) : m_previous(t_pErrors) { t_pErrors = &errors; }
 

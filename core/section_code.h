@@ -55,8 +55,16 @@ bool AppendSectionCode(CString* buffer, int* position, const CString& text,
                        const CStringArray* names = nullptr,
                        const std::vector<std::int32_t>* values = nullptr);
 
-// One routine built in memory.
+// One routine built in memory. Its code buffer is one that an earlier
+// routine of the same thread gave back when it ended (a few are kept), so a
+// section compiled again writes into memory that is already present rather
+// than faulting fresh pages in.
 struct SectionRoutine {
+  SectionRoutine();
+  ~SectionRoutine();
+  SectionRoutine(SectionRoutine&&) noexcept = default;
+  SectionRoutine& operator=(SectionRoutine&&) noexcept = default;
+
   CString code;  // the bytes; only the first `length` count
   int length = 0;
   CStringArray errors;
