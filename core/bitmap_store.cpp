@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "platform/archive.h"
 #include "platform/draw/gdiplus.h"
+#include "platform/msgbox.h"
 
 using Gdiplus::Bitmap;
 
@@ -26,21 +28,6 @@ std::vector<BYTE> EncodePng(Bitmap* image) {
   if (image == nullptr || GetEncoderClsid(u"image/png", &png) < 0) return bytes;
   if (image->SaveToMemory(&bytes, &png) != Gdiplus::Ok) bytes.clear();
   return bytes;
-}
-
-// Decodes PNG bytes into a 32-bit premultiplied ARGB bitmap; null when they
-// do not decode.
-Bitmap* DecodeToPargb(const BYTE* data, std::size_t size) {
-  std::unique_ptr<Bitmap> decoded(Bitmap::FromMemory(data, size));
-  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) return nullptr;
-  const Gdiplus::Rect all(0, 0, static_cast<INT>(decoded->GetWidth()),
-                          static_cast<INT>(decoded->GetHeight()));
-  Bitmap* clone = decoded->Clone(all, Gdiplus::PixelFormat32bppPARGB);
-  if (clone && clone->GetLastStatus() != Gdiplus::Ok) {
-    delete clone;
-    return nullptr;
-  }
-  return clone;
 }
 
 }  // namespace
@@ -80,6 +67,34 @@ CKNBitmap* CKNBitmapFromFile(const CString& fileName) {
   return bitmap;
 }
 
+Bitmap* DecodePictureToPargb(const BYTE* data, std::size_t size) {
+  std::unique_ptr<Bitmap> decoded(Bitmap::FromMemory(data, size));
+  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  const Gdiplus::Rect all(0, 0, static_cast<INT>(decoded->GetWidth()),
+                          static_cast<INT>(decoded->GetHeight()));
+  Bitmap* clone = decoded->Clone(all, Gdiplus::PixelFormat32bppPARGB);
+  if (clone && clone->GetLastStatus() != Gdiplus::Ok) {
+    delete clone;
+    return nullptr;
+  }
+  return clone;
+}
+
+std::vector<BYTE> ReadPictureBytes(CArchive& ar, LONG length) {
+  std::vector<BYTE> bytes;
+  if (length <= 0) return bytes;
+  if (static_cast<ULONGLONG>(length) > ar.GetRemaining()) {
+    throw CArchiveException(CArchiveException::endOfFile);
+  }
+  bytes.resize(static_cast<std::size_t>(length));
+  ar.ReadExact(bytes.data(), static_cast<UINT>(length));
+  return bytes;
+}
+
+void ReportDamagedPicture() {
+  AfxMessageBox("A picture stored in this design is damaged and was left out.", MB_OK | MB_ICONWARNING);
+}
+
 int GetEncoderClsid(const char16_t* mimeType, GUID* clsid) {
   UINT count = 0;
   UINT size = 0;
@@ -116,9 +131,16 @@ bool CompareImages(Bitmap* a, Bitmap* b) {
   }
   bool same = true;
   for (UINT y = 0; y < h && same; ++y) {
-    const auto* ra = static_cast<const BYTE*>(da.Scan0) + static_cast<std::ptrdiff_t>(y) * da.Stride;
-    const auto* rb = static_cast<const BYTE*>(db.Scan0) + static_cast<std::ptrdiff_t>(y) * db.Stride;
-    same = std::memcmp(ra, rb, static_cast<std::size_t>(w) * 4) == 0;
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(da.Scan0) +
+                                                          static_cast<std::ptrdiff_t>(y) * da.Stride);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(db.Scan0) +
+                                                          static_cast<std::ptrdiff_t>(y) * db.Stride);
+    if (std::memcmp(ra, rb, static_cast<std::size_t>(w) * 4) == 0) continue;
+    // A row that differs may differ only in the colour of pixels that are
+    // fully transparent in both, which nothing shows.
+    for (UINT x = 0; x < w && same; ++x) {
+      same = ra[x] == rb[x] || ((ra[x] >> 24) == 0 && (rb[x] >> 24) == 0);
+    }
   }
   b->UnlockBits(&db);
   a->UnlockBits(&da);
@@ -220,25 +242,24 @@ void CBitmapStore::Save(CArchive& ar) {
 void CBitmapStore::Load(CArchive& ar) {
   LONG count = 0;
   ar >> count;
+  // Every entry holds at least its length.
+  if (count > 0 && static_cast<ULONGLONG>(count) > ar.GetRemaining() / 4) {
+    throw CArchiveException(CArchiveException::endOfFile);
+  }
+  bool damaged = false;
   for (LONG i = 0; i < count; ++i) {
     LONG length = 0;
     ar >> length;
     Bitmap* image = nullptr;
     if (length > 0) {
-      // In chunks, so a damaged length runs into the end of the data
-      // instead of into one huge allocation.
-      std::vector<BYTE> bytes;
-      for (LONG done = 0; done < length;) {
-        const LONG chunk = std::min<LONG>(length - done, 1 << 16);
-        bytes.resize(static_cast<std::size_t>(done + chunk));
-        ar.ReadExact(bytes.data() + done, static_cast<UINT>(chunk));
-        done += chunk;
-      }
-      image = DecodeToPargb(bytes.data(), bytes.size());
+      const std::vector<BYTE> bytes = ReadPictureBytes(ar, length);
+      image = DecodePictureToPargb(bytes.data(), bytes.size());
+      damaged = damaged || image == nullptr;
     }
-    // An entry without image (length 0, or a damaged negative length, which
-    // reads nothing) keeps its place, so the positions that the components
-    // saved still name their bitmaps.
+    // An entry without image (length 0, a damaged negative length, which
+    // reads nothing, or bytes that do not decode) keeps its place, so the
+    // positions that the components saved still name their bitmaps.
     m_list.push_back(new CKNBitmap(image));
   }
+  if (damaged) ReportDamagedPicture();
 }

@@ -4,7 +4,9 @@
 // bitmap in that list instead of the image.
 #pragma once
 
+#include <cstddef>
 #include <list>
+#include <vector>
 
 #include "core/draw_fwd.h"
 #include "platform/collections.h"
@@ -43,8 +45,21 @@ CKNBitmap* CKNBitmapFromFile(const CString& fileName);
 // class id; -1 when there is none.
 int GetEncoderClsid(const char16_t* mimeType, GUID* clsid);
 
-// Equal pixel by pixel (same size, same straight ARGB values).
+// Equal pixel by pixel: same size and the same straight ARGB values, where
+// every fully transparent pixel equals every other (a transparent image is
+// not a white one).
 bool CompareImages(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b);
+
+// Decodes the bytes of a stored picture into a 32-bit premultiplied ARGB
+// bitmap; null when they do not decode.
+Gdiplus::Bitmap* DecodePictureToPargb(const BYTE* data, std::size_t size);
+// Reads the length bytes of a stored picture (none for a length of 0 or
+// less). A length beyond the bytes left is the archive's end of file,
+// raised before anything is allocated.
+std::vector<BYTE> ReadPictureBytes(CArchive& ar, LONG length);
+// Tells the user that a picture stored in a design could not be decoded and
+// was left out; the design goes on loading.
+void ReportDamagedPicture();
 
 class CBitmapStore {
  public:
@@ -73,7 +88,9 @@ class CBitmapStore {
 
   // The bitmap block: i32 count, then per entry i32 length and that many
   // PNG bytes. An entry without image is written with length 0 and loaded
-  // as a bitmap without image, so the positions after it stay.
+  // as a bitmap without image, so the positions after it stay. An entry
+  // whose bytes do not decode is loaded the same way, and the load tells
+  // the user once.
   void Save(CArchive& ar);
   void Load(CArchive& ar);
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <map>
 
+#include "app/main/design_parts.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "prims/panel/colour_values.h"
@@ -25,18 +25,15 @@ constexpr short kBiquad = 47;
 constexpr short kMonoOut = 76;
 // Event-rate values.
 constexpr short kFloatMult = 56;
-constexpr short kFloatAdd = 59;
 constexpr short kFloatSub = 63;
 constexpr short kFloatInv = 305;  // -x
 constexpr short kFloatInvert = 306;  // 1/x
-constexpr short kFloatCos = 411;
 constexpr short kCounter = 326;
 constexpr short kIntAdd = 292;
 constexpr short kIntAnd = 507;
 constexpr short kString = 88;
 // Front panel.
 constexpr short kPanel = 16;
-constexpr short kFloatToArea = 54;
 constexpr short kMouseArea = 65;
 constexpr short kMouseLDown = 89;
 constexpr short kText = 96;
@@ -53,14 +50,6 @@ constexpr short kColour = 403;
 constexpr int kPanelWidth = 50;
 constexpr int kPanelHeight = 30;
 
-// Adds a component of the type at the grid position; null while the type's
-// class is not part of the program.
-CInst* Add(CSynth& synth, CInstCustom& module, short type, int x, int y) {
-  CInst* inst = module.CreateInst(&synth, &module, type, x, y);
-  if (inst != nullptr) module.m_pContents->AddChild(inst);
-  return inst;
-}
-
 }  // namespace
 
 void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
@@ -75,18 +64,13 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   // The program has no constant component, so constants are made of maths
   // on an unlinked input: in the stream section the cosine of an unlinked
   // input is 1; 2 = 1 + 1, 4 = 2 x 2, 5 = 4 + 1, 50 = 5 x 5 x 2. At event
-  // rate the float cosine of an unlinked input is 1 as well, and `number`
-  // builds whole numbers from it by doubling and adding.
-  auto add = [&](short type, int x, int y) { return Add(synth, root, type, x, y); };
-  auto link = [&](CInst* from, int out, CInst* to, int in) {
-    if (from != nullptr && to != nullptr) root.CreateLink(from, to, out, in);
-  };
-  // A component of the type whose inputs 0, 1, ... take output 0 of `from`.
+  // rate the float cosine of an unlinked input is 1 as well, and the design's
+  // parts build whole numbers from it by doubling and adding.
+  DesignParts parts(synth, root, 100);
+  auto add = [&](short type, int x, int y) { return parts.Add(type, x, y); };
+  auto link = [&](CInst* from, int out, CInst* to, int in) { parts.Link(from, out, to, in); };
   auto feed = [&](short type, int x, int y, std::initializer_list<CInst*> from) {
-    CInst* inst = add(type, x, y);
-    int input = 0;
-    for (CInst* source : from) link(source, 0, inst, input++);
-    return inst;
+    return parts.Feed(type, x, y, from);
   };
   CInst* one = add(kCosine, 2, 2);
   CInst* two = feed(kAdd, 12, 2, {one, one});
@@ -98,18 +82,8 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
 
   // Event-rate whole numbers, each made once. Components of the constants
   // are placed in a column of their own at the right.
-  CInst* eventOne = add(kFloatCos, 100, 2);
-  std::map<int, CInst*> numbers{{1, eventOne}};
-  int row = 6;
-  auto number = [&](auto& self, int n) -> CInst* {
-    if (auto found = numbers.find(n); found != numbers.end()) return found->second;
-    CInst* made = n % 2 == 0 ? feed(kFloatAdd, 100, row, {self(self, n / 2), self(self, n / 2)})
-                             : feed(kFloatAdd, 100, row, {self(self, n - 1), eventOne});
-    row += 4;
-    numbers[n] = made;
-    return made;
-  };
-  auto constant = [&](int n) { return number(number, n); };
+  CInst* eventOne = parts.Number(1);
+  auto constant = [&](int n) { return parts.Number(n); };
 
   // The cutoff knob. Its value v (0 to 1) goes up as the pointer is dragged
   // up, a full turn over 32 grid squares; the cutoff is v² of half the
@@ -151,7 +125,7 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
     return inst;
   };
   auto area = [&](int x, int y, CInst* left, CInst* top, CInst* width, CInst* height) {
-    return feed(kFloatToArea, x, y, {left, top, width, height});
+    return parts.Area(x, y, left, top, width, height);
   };
   CInst* panel = add(kPanel, 2, 40);
   CInst* redraw = feed(kRedraw, 12, 40, {panel});

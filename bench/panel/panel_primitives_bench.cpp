@@ -2,7 +2,9 @@
 // back buffer at zoom 8: a knob face (sunburst ellipse, outline, pointer
 // line, label text with Font and StringFormat components), the plain shapes
 // alone, and the two gradients alone over 200 x 200 pixels. Pens, fonts and
-// formats are built anew at every draw, as in a paint.
+// formats are built anew at every draw, as in a paint. Bitmaps: a 256 x 256
+// ARGB image drawn scaled to 512 x 512 onto a 512 x 512 back buffer, and a
+// filmstrip knob showing the next of its 64 frames at every draw.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -26,22 +28,25 @@ namespace {
 
 constexpr short kSourceType = 799;
 
-// Answers an area on output 0, a text on output 1 and a float on output 2.
+// Answers an area on output 0, a text on output 1, a float on output 2 and
+// a bitmap on output 3.
 class Source : public CInst {
  public:
   using CInst::CInst;
   CArea* R2L_GetArea(int, int) override { return &m_area; }
+  Gdiplus::Bitmap* R2L_GetBitmap(int, int) override { return m_bitmap.get(); }
   CString R2L_GetString(int, int, CInstReference*) override { return m_text; }
   float R2L_GetFloat(int, int) override { return m_float; }
   bool TriggerOnConnect(int) override { return false; }
   CAreaValue m_area;
   CString m_text;
   float m_float = 0.0f;
+  std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
 };
 
 class Panel {
  public:
-  Panel() : m_image(256, 256, QImage::Format_ARGB32_Premultiplied) {
+  explicit Panel(int side = 256) : m_image(side, side, QImage::Format_ARGB32_Premultiplied) {
     BuildCatalogue();
     kn::RegisterPanelClasses();
     if (g_symbolsByType[kSourceType] == nullptr) {
@@ -51,6 +56,7 @@ class Panel {
       s->AddOutput(kKindArea, 3.0f, 1.0f, "area");
       s->AddOutput(kKindString, 3.0f, 2.0f, "text");
       s->AddOutput(kKindFloat, 3.0f, 3.0f, "float");
+      s->AddOutput(kKindBitmap, 3.0f, 4.0f, "bitmap");
       g_symbolsByType[kSourceType] = s;
     }
     m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, nullptr, 0, 0);
@@ -163,6 +169,50 @@ void BM_Gradient(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Gradient)->Arg(446)->Arg(447)->Unit(benchmark::kMicrosecond);
+
+// A w x h straight ARGB image with a colour ramp and varying alpha.
+std::unique_ptr<Gdiplus::Bitmap> RampImage(int w, int h) {
+  auto image = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat32bppARGB);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      image->SetPixel(x, y, Gdiplus::Color(static_cast<BYTE>(128 + (x + y) % 128), static_cast<BYTE>(x),
+                                           static_cast<BYTE>(y), static_cast<BYTE>(x ^ y)));
+    }
+  }
+  return image;
+}
+
+void BM_BitmapDrawScaled(benchmark::State& state) {
+  Panel p(512);
+  CInst* draw = p.Add(106);
+  p.Link(p.AddSource(CAreaValue(0, 0, 64, 64)), 0, draw, 1);  // 512 x 512 pixels at zoom 8
+  Source* bitmap = p.AddSource(CAreaValue());
+  bitmap->m_bitmap = RampImage(256, 256);
+  p.Link(bitmap, 3, draw, 2);
+  p.Chain({draw});
+  for (auto _ : state) p.DrawOnce();
+}
+BENCHMARK(BM_BitmapDrawScaled)->Unit(benchmark::kMicrosecond);
+
+void BM_FilmstripFrame(benchmark::State& state) {
+  constexpr int kFrames = 64;
+  constexpr int kSide = 64;
+  Panel p;
+  CInst* knob = p.Add(172);
+  Source* strip = p.AddSource(CAreaValue());
+  strip->m_bitmap = RampImage(kSide, kSide * kFrames);
+  p.Link(strip, 3, knob, 1);
+  Source* frame = p.AddSource(CAreaValue(0, 0, kSide, kSide));
+  p.Link(frame, 0, knob, 2);
+  p.Link(p.AddSource(CAreaValue(4, 4, 8, 8)), 0, knob, 3);  // 64 x 64 pixels at zoom 8
+  p.Chain({knob});
+  int n = 0;
+  for (auto _ : state) {
+    frame->m_area.y = static_cast<float>(kSide * (n++ % kFrames));
+    p.DrawOnce();
+  }
+}
+BENCHMARK(BM_FilmstripFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

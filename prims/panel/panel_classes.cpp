@@ -2,6 +2,7 @@
 
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
+#include "prims/panel/bitmap_classes.h"
 #include "prims/panel/builtin_controls.h"
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
@@ -110,6 +111,8 @@ void RegisterPanelClasses() {
   RegisterEditValueClasses();
   RegisterEditStringClasses();
   panel::RegisterBuiltinControls();
+  // Bitmaps and colour matrices.
+  RegisterBitmapClasses();
 }
 
 }  // namespace kn

@@ -1,4 +1,5 @@
-// A fresh folder for one test, removed afterwards.
+// A fresh folder for one test (in the system's temporary folder, or in the
+// given one), removed afterwards.
 #pragma once
 
 #include <stdlib.h>
@@ -11,8 +12,8 @@ namespace kn::test {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kn-test-XXXXXX").string();
+  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = (parent / "kn-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
