@@ -51,19 +51,34 @@ void BM_Relink1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Relink1000)->Unit(benchmark::kMicrosecond);
 
+// The chain lengths of the series. Each primitive compiles its input first,
+// so a chain is a recursion as deep as it is long; the sanitizer build's
+// larger frames stop at shorter chains.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLongestChain = 3000;
+#else
+constexpr int kLongestChain = 30000;
+#endif
+
+void ChainLengths(benchmark::internal::Benchmark* b) {
+  for (int length : {100, 300, 1000, 3000, 10000, 30000}) {
+    if (length <= kLongestChain) b->Arg(length);
+  }
+}
+
 void BM_FullCompileSeries(benchmark::State& state) {
   auto runner = Chain(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(runner->Compile());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FullCompileSeries)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullCompileSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 void BM_RelinkSeries(benchmark::State& state) {
   auto runner = Chain(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(runner->Relink());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RelinkSeries)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelinkSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 // Per sample frame, in blocks of 256.
 void RunFrames(benchmark::State& state, int length) {
