@@ -525,16 +525,6 @@ void CInstCodeEdit::SaveData(CArchive& ar) {
 // ---------------------------------------------------------------------------
 
 namespace kn {
-namespace {
-
-template <int Mode>
-CInst* CreateCodeComponent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
-  auto* inst = new CInstCodeEdit(synth, parent, symbol, x, y);
-  inst->m_nMode = Mode;
-  return inst;
-}
-
-}  // namespace
 
 void RegisterLangClasses() {
   RegisterComponentClass(22, &CreateCodeComponent<CInstCodeEdit::kModeAssembler>);

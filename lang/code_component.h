@@ -147,6 +147,16 @@ class CInstCodeEdit : public CInstDynBase2 {
 };
 
 namespace kn {
+
+// The factory's creator of a code component in one mode.
+template <int Mode>
+CInst* CreateCodeComponent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
+  auto* inst = new CInstCodeEdit(synth, parent, symbol, x, y);
+  inst->m_nMode = Mode;
+  return inst;
+}
+
 // Registers the code component's types with the factory.
 void RegisterLangClasses();
+
 }  // namespace kn
