@@ -301,3 +301,69 @@ TEST_F(CodeComponent, DamagedSizesStayInsideTheConnectorRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module holding an Assembler source, a CodeGEdit stage and a Code
+// doubling, ending in a "Mono" module output, saved and loaded through the
+// module stream and run.
+TEST_F(CodeComponent, EachModeRoundTripsThroughTheModuleStream) {
+  constexpr short kModule = 1, kMonoOutput = 76;
+  CInstCustom* root = m_runner.Root();
+  auto* module = static_cast<CInstCustom*>(root->CreateInst(&m_runner.Synth(), root, kModule, 2, 2));
+  ASSERT_NE(module, nullptr);
+  m_runner.Adopt(module);
+  auto add = [&](short type, int x) {
+    auto* c = static_cast<CInstCodeEdit*>(module->CreateInst(&m_runner.Synth(), module, type, x, 4));
+    module->m_pContents->AddChild(c);
+    return c;
+  };
+  CInstCodeEdit* source = add(22, 2);
+  source->SetText("streamout o;\nfloat v=0.75;\nmovaps xmm0,v;\nmovaps o,xmm0;\n");
+  CInstCodeEdit* stage = add(69, 30);
+  stage->SetText("kept as it is");
+  stage->m_sCode = "streamin i;\nstreamout o;\nfloat h=0.5;\nmovaps xmm0,i;\nsubps xmm0,h;\nmovaps o,xmm0;\n";
+  ASSERT_TRUE(stage->CompileCode(true));
+  stage->SyncConnectors(false);
+  CInstCodeEdit* doubling = add(154, 60);
+  doubling->SetText("streamin x; streamout y; y = x * 2;");
+  CInst* out = module->CreateInst(&m_runner.Synth(), module, kMonoOutput, 90, 4);
+  module->m_pContents->AddChild(out);
+  module->CreateLink(source, stage, 1, 0);
+  module->CreateLink(stage, doubling, 1, 0);
+  module->CreateLink(doubling, out, 1, 0);
+
+  CMemFile file(4096);
+  {
+    CArchive ar(&file, CArchive::store);
+    module->SaveBin(ar);
+  }
+  file.SeekToBegin();
+  auto* copy = static_cast<CInstCustom*>(root->CreateInst(&m_runner.Synth(), root, kModule, 2, 30));
+  m_runner.Adopt(copy);
+  {
+    CArchive ar(&file, CArchive::load);
+    WORD type = 0;
+    ar >> type;  // the record starts with the type, which the reader of a child reads
+    EXPECT_EQ(type, kModule);
+    copy->LoadBin(ar, kNewest);
+  }
+  copy->InitAfterLoad();
+  ASSERT_EQ(copy->m_pContents->GetChildCount(), 4);
+  std::vector<CInstCodeEdit*> codes;
+  for (int i = 0; i < 4; ++i) {
+    if (auto* c = dynamic_cast<CInstCodeEdit*>(copy->m_pContents->GetChild(i))) codes.push_back(c);
+  }
+  ASSERT_EQ(codes.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(codes[i]->m_nMode, i);  // Assembler, CodeGEdit, Code
+    ASSERT_NE(codes[i]->GetCode(), nullptr);
+    EXPECT_EQ(codes[i]->OutputAt(1)->GetLinkCount(), 1);
+  }
+  EXPECT_EQ(codes[1]->m_sText, "kept as it is");
+  EXPECT_EQ(codes[1]->m_sCode, stage->m_sCode);
+  const std::vector<float>& samples = Render(copy, 4, 0);
+  EXPECT_EQ(samples.back(), (0.75f - 0.5f) * 2.0f);
+}
+
+}  // namespace
