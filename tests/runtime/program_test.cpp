@@ -3,77 +3,26 @@
 // cleanly, and it plays the demo's tone on the default sound output.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/program_run.h"
 
 namespace {
 
-// Waits at most the limit for the child; -1 when it did not end.
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
+using kn::test::EnvironmentWith;
+using kn::test::WaitForExit;
+using kn::test::WavSamples;
 
-// The environment of this process with the given variables replaced.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& s : settings) {
-      const std::string key = s.substr(0, s.find('=') + 1);
-      if (entry.compare(0, key.size(), key) == 0) replaced = true;
-    }
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), settings.begin(), settings.end());
-  return env;
-}
-
-// Starts the demo program with SIGTERM held back: it takes the signal once
-// its handler is in place, and the close then waits for the main window.
-pid_t StartDemo(std::vector<std::string> env) {
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string program = KN_DEMO_PROGRAM;
-  std::string nologo = "-nologo";
-  char* argv[] = {program.data(), nologo.data(), nullptr};
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGTERM);
-  posix_spawnattr_setsigmask(&attr, &held);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  const int result = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, envp.data());
-  posix_spawnattr_destroy(&attr);
-  return result == 0 ? pid : -1;
-}
+pid_t StartDemo(std::vector<std::string> env) { return kn::test::StartProgram(KN_DEMO_PROGRAM, std::move(env)); }
 
 TEST(Program, DemoShowsItsPanelAndEndsOnSigterm) {
   const std::filesystem::path grab =
@@ -96,37 +45,19 @@ TEST(Program, DemoShowsItsPanelAndEndsOnSigterm) {
   std::filesystem::remove(grab);
 }
 
-// 16-bit samples of the data chunk of a WAV file; its length field may still
-// be zero while the writer is open, so the samples run to the file's end.
-std::vector<std::int16_t> WavSamples(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t data = bytes.find("data");
-  std::vector<std::int16_t> samples;
-  if (data == std::string::npos) return samples;
-  samples.resize((bytes.size() - data - 8) / 2);
-  std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
-  return samples;
-}
-
 TEST(Program, DemoPlaysItsToneOnTheDefaultOutput) {
   // The default sound device writes what it plays to a WAV file.
   const std::string stem = (std::filesystem::temp_directory_path() / ("kn_demo_" + std::to_string(getpid()))).string();
-  const std::filesystem::path wav = stem + ".wav", config = stem + ".conf";
+  const std::filesystem::path wav = stem + ".wav";
   std::filesystem::remove(wav);
-  std::ofstream(config) << "pcm.!default { type file slave.pcm { type null } file \"" << wav.string()
-                        << "\" format \"wav\" }\n";
+  const std::string config = kn::test::WavSinkConfig(stem, wav);
   const pid_t pid = StartDemo(EnvironmentWith(
-      {"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config.string(), "JACK_NO_START_SERVER=1"}));
+      {"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config, "JACK_NO_START_SERVER=1"}));
   ASSERT_GT(pid, 0);
 
   // Half a second of stereo 16-bit sound at 44,100 Hz.
   constexpr std::uintmax_t kWanted = 44 + 22050 * 4;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::error_code error;
-  while (std::chrono::steady_clock::now() < end && std::filesystem::file_size(wav, error) < kWanted + 8192) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  kn::test::WaitForWavBytes(wav, kWanted + 8192, std::chrono::seconds(60));
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(120)), 0);
   const std::vector<std::int16_t> samples = WavSamples(wav);

@@ -1,0 +1,123 @@
+// End to end: a design whose sound comes from code components (a Code
+// oscillator into an Assembler gain) is written with the program's own
+// writers, appended to a copy of the real program, and played on the
+// default sound output, which writes a WAV file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/self_extractor.h"
+#include "catalogue/catalogue_build.h"
+#include "components/component_classes.h"
+#include "core/synth.h"
+#include "lang/code_component.h"
+#include "modules/inst_custom.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+#include "runtime/design_header.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+constexpr short kCode = 154;
+constexpr short kAssembler = 22;
+constexpr short kMonoOut = 76;
+
+// A 441 Hz sine at half scale: the phase moves 0.01 a frame at 44,100 Hz.
+constexpr const char* kOscillator =
+    "streamout y;\n"
+    "float ph;\n"
+    "ph = ph + 0.01;\n"
+    "ph = ph - int(ph);  // back into -0.5 .. 0.5\n"
+    "y = sin1(ph) * 0.5;\n";
+constexpr const char* kGain = "streamin x;\nstreamout y;\nfloat g=0.5;\nmovaps xmm0,x;\nmulps xmm0,g;\nmovaps y,xmm0;\n";
+
+// Writes the design into a copy of the program at `path`.
+bool WriteProgram(const std::string& path) {
+  BuildCatalogue();
+  kn::RegisterComponentClasses();
+  CMemFile entry(100000);
+  {
+    CSynth synth;
+    auto* root = new CInstCustom(&synth, kn::AsModule(synth.m_pRootModule), nullptr, 10, 10);
+    synth.m_pRootModule->m_pContents->AddChild(root);
+    auto add = [&](short type, int x, int y) {
+      CInst* inst = root->CreateInst(&synth, root, type, x, y);
+      if (inst) root->m_pContents->AddChild(inst);
+      return inst;
+    };
+    auto* oscillator = dynamic_cast<CInstCodeEdit*>(add(kCode, 4, 4));
+    auto* gain = dynamic_cast<CInstCodeEdit*>(add(kAssembler, 40, 4));
+    CInst* left = add(kMonoOut, 80, 4);
+    CInst* right = add(kMonoOut, 80, 14);
+    if (!oscillator || !gain || !left || !right) return false;
+    oscillator->SetText(kOscillator);
+    gain->SetText(kGain);
+    if (!oscillator->GetCompileError().IsEmpty() || !gain->GetCompileError().IsEmpty()) return false;
+    root->CreateLink(oscillator, gain, 1, 0);
+    root->CreateLink(gain, left, 1, 0);
+    root->CreateLink(gain, right, 1, 0);
+
+    kn::DesignHeader header;
+    CArchive ar(&entry, CArchive::store, 4096);
+    header.Write(ar);
+    synth.m_bitmapStore.Save(ar);
+    root->SaveBin(ar);
+    ar.Close();
+  }
+  entry.SeekToBegin();
+  CSelfExtractor extractor;
+  return extractor.AddEntry(&entry, "design.kqe") && extractor.Create(KN_RUNTIME_PROGRAM, path.c_str()) == 1002 &&
+         chmod(path.c_str(), 0755) == 0;
+}
+
+TEST(CodeProgram, TheRealProgramPlaysADesignMadeOfCodeComponents) {
+  const std::string stem = (std::filesystem::temp_directory_path() / ("kn_code_" + std::to_string(getpid()))).string();
+  const std::string program = stem + ".bin";
+  const std::filesystem::path wav = stem + ".wav";
+  ASSERT_TRUE(WriteProgram(program));
+  std::filesystem::remove(wav);
+  const std::string config = kn::test::WavSinkConfig(stem, wav);
+  const pid_t pid = kn::test::StartProgram(
+      program, kn::test::EnvironmentWith(
+                   {"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config, "JACK_NO_START_SERVER=1"}));
+  ASSERT_GT(pid, 0);
+  // Half a second of stereo 16-bit sound at 44,100 Hz.
+  constexpr std::uintmax_t kWanted = 44 + 22050 * 4;
+  kn::test::WaitForWavBytes(wav, kWanted + 8192, std::chrono::seconds(60));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(kn::test::WaitForExit(pid, std::chrono::seconds(120)), 0);
+  const std::vector<std::int16_t> samples = kn::test::WavSamples(wav);
+  std::filesystem::remove(wav);
+  std::filesystem::remove(config);
+  std::filesystem::remove(program);
+
+  // Past the silence before the first block: a steady 441 Hz tone on both
+  // channels at a quarter of full scale.
+  std::size_t first = 0;
+  while (first < samples.size() && samples[first] == 0) ++first;
+  first = (first / 2 + 441) * 2;
+  const std::size_t frames = 11025;  // a quarter of a second
+  ASSERT_GT(samples.size(), first + 2 * frames) << "too little sound was played";
+  int crossings = 0, peak = 0;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const std::int16_t left = samples[first + 2 * f], right = samples[first + 2 * f + 1];
+    ASSERT_EQ(left, right) << f;
+    peak = std::max(peak, std::abs(static_cast<int>(left)));
+    if (f > 0 && samples[first + 2 * (f - 1)] < 0 && left >= 0) ++crossings;
+  }
+  RecordProperty("hz", std::to_string(crossings * 44100.0 / frames));
+  RecordProperty("peak", peak);
+  EXPECT_NEAR(crossings * 44100.0 / frames, 441.0, 8.0);
+  EXPECT_NEAR(peak, 32767 / 4, 32767 / 40);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Running the real program from a test: start it with a chosen environment
+// (SIGTERM held back until its handler is in place), wait for its end, and
+// read the 16-bit samples of the WAV file its sound output wrote.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kn::test {
+
+// Waits at most the limit for the child; -1 when it did not end.
+inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// The environment of this process with the given variables replaced.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& s : settings) {
+      const std::string key = s.substr(0, s.find('=') + 1);
+      if (entry.compare(0, key.size(), key) == 0) replaced = true;
+    }
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), settings.begin(), settings.end());
+  return env;
+}
+
+// Starts the program with "-nologo" and SIGTERM held back: it takes the
+// signal once its handler is in place, and the close then waits for the
+// main window.
+inline pid_t StartProgram(std::string program, std::vector<std::string> env) {
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string nologo = "-nologo";
+  char* argv[] = {program.data(), nologo.data(), nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  posix_spawnattr_setsigmask(&attr, &held);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int result = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, envp.data());
+  posix_spawnattr_destroy(&attr);
+  return result == 0 ? pid : -1;
+}
+
+// 16-bit samples of the data chunk of a WAV file; its length field may still
+// be zero while the writer is open, so the samples run to the file's end.
+inline std::vector<std::int16_t> WavSamples(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t data = bytes.find("data");
+  std::vector<std::int16_t> samples;
+  if (data == std::string::npos) return samples;
+  samples.resize((bytes.size() - data - 8) / 2);
+  std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
+  return samples;
+}
+
+// An ALSA configuration whose default device writes what it plays to the
+// WAV file, beside it; answers the configuration's path.
+inline std::string WavSinkConfig(const std::string& stem, const std::filesystem::path& wav) {
+  const std::string config = stem + ".conf";
+  std::ofstream(config) << "pcm.!default { type file slave.pcm { type null } file \"" << wav.string()
+                        << "\" format \"wav\" }\n";
+  return config;
+}
+
+// Waits until the WAV file holds at least `bytes` or the limit passes.
+inline void WaitForWavBytes(const std::filesystem::path& wav, std::uintmax_t bytes, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  std::error_code error;
+  while (std::chrono::steady_clock::now() < end && std::filesystem::file_size(wav, error) < bytes) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace kn::test
