@@ -11,8 +11,6 @@
 #include "core/component_registry.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
-#include "core/poly_section.h"
-#include "core/sound_process.h"
 #include "core/synth.h"
 #include "devices/section_driver.h"
 #include "lang/code_edit_wnd.h"
@@ -381,36 +379,7 @@ int CInstCodeEdit::R2L_GetOffset(int k) {
   return index >= 1 && index - 1 < m_outOffsets.GetSize() ? m_outOffsets[index - 1] : 0;
 }
 
-void CInstCodeEdit::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
-  if (id == m_nInitSoundPassId) return;
-  m_nInitSoundPassId = id;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitSound(id, section, 0);
-  if (m_pCode == nullptr || section == nullptr) return;
-  for (CVar* var : m_pCode->m_vars) {
-    if (IsInputName(var->m_sName) || var->m_nAddress < 0) continue;
-    (var->GetType() == CVar::typeDouble ? section->m_doubleVars : section->m_vars).Add(var);
-  }
-}
-
-void CInstCodeEdit::R2L_InitData(int id, CSoundProcess* process, int voice, int k) {
-  if (id == m_pInitSource && voice == m_nInitVoice) return;
-  m_pInitSource = id;
-  m_nInitVoice = voice;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitData(id, process, voice, 0);
-  if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
-  if (m_pCode) {
-    for (CVar* var : m_pCode->m_vars) {
-      if (IsInputName(var->m_sName)) continue;
-      // Only a variable that this block's allocation placed inside it.
-      if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
-          var->m_nAddress + var->GetSize() > process->m_nDataSize) {
-        continue;
-      }
-      var->InitData(process->m_pData + var->m_nAddress, voice);
-    }
-  }
-  InitVoiceData(id, process, voice, k);
-}
+bool CInstCodeEdit::IsInputVariable(const CString& name) const { return IsInputName(name); }
 
 CString CInstCodeEdit::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
   return m_pCode ? m_sCode : CString();

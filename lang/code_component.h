@@ -102,8 +102,6 @@ class CInstCodeEdit : public CInstDynBase2 {
   CInstInput* GetInput(int k) override;
 
   void R2L_AllocateOffsets(int id, int* offset, int k) override;
-  void R2L_InitSound(int id, CPolySection* section, int k) override;
-  void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   int R2L_GetOffset(int k) override;
   CString R2L_GetString(int id, int k, CInstReference* ref) override;
   void L2R_ResolveStreamType(int id, int k) override;
@@ -122,6 +120,10 @@ class CInstCodeEdit : public CInstDynBase2 {
   int m_nStreamType = 39;   // what declared Stream connectors resolve to
   float m_fWidth = 20.0f;   // the text area, grid units
   float m_fHeight = 18.0f;
+
+ protected:
+  // The declared input names stand for what feeds the inputs.
+  bool IsInputVariable(const CString& name) const override;
 
  private:
   // The assembly text from the text, by mode; false (and the error kept)

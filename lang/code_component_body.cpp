@@ -150,16 +150,8 @@ void CInstCodeEdit::NotifyCodeChange(const CString& oldText, const CString& newT
                                      bool byClickOutside) {
   CWnd* window = SchematicWindow(this);
   if (window == nullptr) return;
-  EditChangeNotify record;
-  record.hdr.hwndFrom = m_editWnd->GetSafeHwnd();
-  record.hdr.idFrom = EditChangeNotify::kTextEditId;
-  record.hdr.code = EditChangeNotify::kCodeEnded;
-  record.inst = this;
-  record.oldText = oldText;
-  record.newText = newText;
-  record.byTab = byTab ? 1 : 0;
-  record.byClickOutside = byClickOutside ? 1 : 0;
-  window->SendMessage(WM_NOTIFY, EditChangeNotify::kTextEditId, reinterpret_cast<LPARAM>(&record));
+  SendEditChangeNotify(window, m_editWnd.get(), EditChangeNotify::kTextEditId, this, oldText, newText, byTab,
+                       byClickOutside);
 }
 
 void CInstCodeEdit::SetData(CPtrArray* data) {

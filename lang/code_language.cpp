@@ -327,32 +327,30 @@ class Parser {
     return true;
   }
 
-  bool HopBlock() {
-    int count = 0;
-    if (!Lit("hop") || !Char('(') || !Integer(&count)) return false;
-    c_.hopCount = count;
-    if (!Char(')')) return false;
-    c_.HopStart();
+  // "hop" or "loop", "(", the count, ")".
+  bool CountedHeader(std::string_view keyword, int* count) {
+    return Lit(keyword) && Char('(') && Integer(count) && Char(')');
+  }
+  // "{", assignments, "}".
+  bool AssignmentBlock() {
     if (!Char('{')) return false;
     while (Try([&] { return Assignment(); })) {
     }
-    if (!Char('}')) return false;
+    return Char('}');
+  }
+
+  bool HopBlock() {
+    if (!CountedHeader("hop", &c_.hopCount)) return false;
+    c_.HopStart();
+    if (!AssignmentBlock()) return false;
     c_.HopEnd();
     return true;
   }
 
   bool LoopBlock() {
-    int count = 0;
-    if (!Lit("loop") || !Char('(') || !Integer(&count)) return false;
-    c_.loopCount = count;
-    if (!Char(')')) return false;
+    if (!CountedHeader("loop", &c_.loopCount)) return false;
     c_.LoopStart();
-    const bool body = Char('{') && [&] {
-      while (Try([&] { return Assignment(); })) {
-      }
-      return Char('}');
-    }();
-    if (!body) {
+    if (!AssignmentBlock()) {
       c_.LoopAbandoned();
       return false;
     }

@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (translation.ok() != translation.Message().IsEmpty()) std::abort();
   if (!translation.ok() || !LoopsAreShort(translation.text)) return 0;
 
-  static Bench* bench = new Bench;
-  CInstCodeEdit* code = bench->code;
-  // Back to the one-output program, so the channel's link stays on output 1.
-  code->SetText("streamout y; y = 1;");
+  // A fresh engine each time: components live in the low arena, which the
+  // leak checker does not scan, so nothing may outlive the input.
+  Bench bench;
+  CInstCodeEdit* code = bench.code;
   const CCode* before = code->GetCode();
   const BYTE saved = g_bHasSSE2;
   g_bHasSSE2 = sse2 ? 1 : 0;
@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code->GetCode() != before) std::abort();  // refused code is never installed
     return 0;
   }
-  if (bench->runner.Compile()) bench->runner.Run(8, 4);
-  bench->runner.ClearRecordings();
+  if (bench.runner.Compile()) bench.runner.Run(8, 4);
   return 0;
 }

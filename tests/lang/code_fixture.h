@@ -1,5 +1,5 @@
 // Code components built through the factory in an offline runner's top
-// module, with stream sources whose samples the tests know.
+// module, with stream sources (TextPrim) whose samples the tests know.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,20 +13,10 @@
 #include "lang/code_component.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
-#include "prims/stream/dyn_base2.h"
+#include "tests/prims/stream/stream_fixture.h"
 #include "tests/support/test_classes.h"
 
 namespace kn::test {
-
-// A stream source given by its assembly text (its output is out0).
-class SourcePrim : public CInstDynBase2 {
- public:
-  SourcePrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const char* text)
-      : CInstDynBase2(synth, parent, symbol, x, y) {
-    m_sCode = text;
-    Recompile();
-  }
-};
 
 // Frame n of the ramp source: start + (n + 1) x step, summed in single
 // precision as the code sums it, in every lane.
@@ -62,7 +52,7 @@ class CodeFixture : public ::testing::Test {
     if (text) code->SetText(text);
     return code;
   }
-  SourcePrim* Source(const CString& text) { return m_runner.Add<SourcePrim>(m_source, text.GetString()); }
+  TextPrim* Source(const CString& text) { return m_runner.Add<TextPrim>(m_source, text.GetString()); }
 
   // Output `output` of `inst` on channel 0, compiled and run for `frames`.
   const std::vector<float>& Render(CInst* inst, int frames, int output = 1) {

@@ -102,22 +102,15 @@ TEST(CodeProgram, TheRealProgramPlaysADesignMadeOfCodeComponents) {
 
   // Past the silence before the first block: a steady 441 Hz tone on both
   // channels at a quarter of full scale.
-  std::size_t first = 0;
-  while (first < samples.size() && samples[first] == 0) ++first;
-  first = (first / 2 + 441) * 2;
+  const std::size_t first = kn::test::FirstSoundFrame(samples) + 441;
   const std::size_t frames = 11025;  // a quarter of a second
-  ASSERT_GT(samples.size(), first + 2 * frames) << "too little sound was played";
-  int crossings = 0, peak = 0;
-  for (std::size_t f = 0; f < frames; ++f) {
-    const std::int16_t left = samples[first + 2 * f], right = samples[first + 2 * f + 1];
-    ASSERT_EQ(left, right) << f;
-    peak = std::max(peak, std::abs(static_cast<int>(left)));
-    if (f > 0 && samples[first + 2 * (f - 1)] < 0 && left >= 0) ++crossings;
-  }
-  RecordProperty("hz", std::to_string(crossings * 44100.0 / frames));
-  RecordProperty("peak", peak);
-  EXPECT_NEAR(crossings * 44100.0 / frames, 441.0, 8.0);
-  EXPECT_NEAR(peak, 32767 / 4, 32767 / 40);
+  ASSERT_GT(samples.size(), 2 * (first + frames)) << "too little sound was played";
+  const kn::test::Tone tone = kn::test::MeasureTone(samples, first, frames);
+  EXPECT_TRUE(tone.sameOnBothChannels);
+  RecordProperty("hz", std::to_string(tone.hz));
+  RecordProperty("peak", tone.peak);
+  EXPECT_NEAR(tone.hz, 441.0, 8.0);
+  EXPECT_NEAR(tone.peak, 32767 / 4, 32767 / 40);
 }
 
 }  // namespace

@@ -67,23 +67,16 @@ TEST(Program, DemoPlaysItsToneOnTheDefaultOutput) {
   // Past the silence before the engine's first block and the filter's
   // settling: a steady tone of 441 Hz on both channels, a quarter of full
   // scale or a little less.
-  std::size_t first = 0;
-  while (first < samples.size() && samples[first] == 0) ++first;
-  first = (first / 2 + 2205) * 2;
-  ASSERT_GT(samples.size(), first + 2 * 11025) << "too little sound was played";
+  const std::size_t first = kn::test::FirstSoundFrame(samples) + 2205;
   const std::size_t frames = 11025;  // a quarter of a second
-  int crossings = 0, peak = 0;
-  for (std::size_t f = 0; f < frames; ++f) {
-    const std::int16_t left = samples[first + 2 * f], right = samples[first + 2 * f + 1];
-    ASSERT_EQ(left, right) << f;
-    peak = std::max(peak, std::abs(static_cast<int>(left)));
-    if (f > 0 && samples[first + 2 * (f - 1)] < 0 && left >= 0) ++crossings;
-  }
-  RecordProperty("hz", std::to_string(crossings * 44100.0 / frames));
-  RecordProperty("peak", peak);
-  EXPECT_NEAR(crossings * 44100.0 / frames, 441.0, 8.0);
-  EXPECT_GT(peak, 32767 / 8);
-  EXPECT_LE(peak, 32767 / 4 * 21 / 20);
+  ASSERT_GT(samples.size(), 2 * (first + frames)) << "too little sound was played";
+  const kn::test::Tone tone = kn::test::MeasureTone(samples, first, frames);
+  EXPECT_TRUE(tone.sameOnBothChannels);
+  RecordProperty("hz", std::to_string(tone.hz));
+  RecordProperty("peak", tone.peak);
+  EXPECT_NEAR(tone.hz, 441.0, 8.0);
+  EXPECT_GT(tone.peak, 32767 / 8);
+  EXPECT_LE(tone.peak, 32767 / 4 * 21 / 20);
 }
 
 }  // namespace

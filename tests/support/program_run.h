@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +86,35 @@ inline std::vector<std::int16_t> WavSamples(const std::filesystem::path& path) {
   samples.resize((bytes.size() - data - 8) / 2);
   std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
   return samples;
+}
+
+// The first stereo frame with sound in it (the samples' frame count when
+// there is none).
+inline std::size_t FirstSoundFrame(const std::vector<std::int16_t>& samples) {
+  std::size_t first = 0;
+  while (first < samples.size() && samples[first] == 0) ++first;
+  return first / 2;
+}
+
+// A steady tone in `frames` stereo frames from frame `from` at 44,100 Hz:
+// its pitch by the left channel's upward zero crossings, its peak, and
+// whether both channels carry the same samples.
+struct Tone {
+  double hz = 0.0;
+  int peak = 0;
+  bool sameOnBothChannels = true;
+};
+inline Tone MeasureTone(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t frames) {
+  Tone tone;
+  int crossings = 0;
+  for (std::size_t f = from; f < from + frames && 2 * f + 1 < samples.size(); ++f) {
+    const std::int16_t left = samples[2 * f], right = samples[2 * f + 1];
+    if (left != right) tone.sameOnBothChannels = false;
+    tone.peak = std::max(tone.peak, std::abs(static_cast<int>(left)));
+    if (f > from && samples[2 * (f - 1)] < 0 && left >= 0) ++crossings;
+  }
+  tone.hz = crossings * 44100.0 / static_cast<double>(frames);
+  return tone;
 }
 
 // An ALSA configuration whose default device writes what it plays to the
