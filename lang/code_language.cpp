@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "asm/compilers.h"
@@ -102,7 +103,7 @@ class Parser {
   bool Lit(std::string_view text) {
     const char* save = p_;
     Skip();
-    if (Left() >= text.size() && std::string_view(p_, text.size()) == text) {
+    if (Left() >= text.size() && *p_ == text[0] && std::memcmp(p_, text.data(), text.size()) == 0) {
       p_ += text.size();
       Reached();
       return true;
@@ -492,6 +493,9 @@ CodeTranslation Translate(const CString& source, bool sse2) {
   const char* first = source.GetString();
   const char* last = first + source.GetLength();
   Compiler compiler(sse2);
+  // A statement writes some tens of lines: room for the text up front, so
+  // the code text is not copied as it grows.
+  compiler.ReserveCode(std::min<std::size_t>(static_cast<std::size_t>(last - first) * 48, std::size_t{1} << 24));
   Parser parser(compiler, first, last);
   CodeTranslation result;
   const char* failedAt = nullptr;

@@ -3,8 +3,11 @@
 // array accesses. Every instruction line ends in ";\r\n", labels in
 // ":\r\n", comment lines begin with "//".
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
+#include <cstring>
 
 #include "lang/code_language_state.h"
 
@@ -23,8 +26,8 @@ std::string ConstantName(const std::string& valueText) {
 
 std::string G(float value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
+  const int n = std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
 }
 
 // The hop counts that test the counter modulo the count.
@@ -36,37 +39,54 @@ bool IsHopPower(int n) { return n >= 2 && n <= 4096 && (n & (n - 1)) == 0; }
 // Tables
 
 void NameTable::Enter(std::string_view name) {
-  if (m_known.emplace(name).second) m_names.emplace_back(name);
+  if (name.empty() || !m_known.emplace(name).second) return;
+  m_byFirst[static_cast<unsigned char>(name[0])].emplace_back(name);
 }
 
 std::size_t NameTable::LongestPrefix(std::string_view text) const {
+  if (text.empty()) return 0;
   std::size_t best = 0;
-  for (const std::string& name : m_names) {
-    if (name.size() > best && text.substr(0, name.size()) == name) best = name.size();
+  for (const std::string& name : m_byFirst[static_cast<unsigned char>(text[0])]) {
+    if (name.size() > best && name.size() <= text.size() &&
+        std::memcmp(name.data(), text.data(), name.size()) == 0) {
+      best = name.size();
+    }
   }
   return best;
 }
 
+// The formats of the generated lines use only "%s" (a C string) and "%d"
+// (an int); they are filled here without the C library's formatter.
 void Compiler::Put(const char* format, ...) {
-  char line[512];
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (n < static_cast<int>(sizeof line)) {
-    m_code.append(line, static_cast<std::size_t>(std::max(n, 0)));
-    return;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') {
+      const char* run = p;
+      while (p[1] && p[1] != '%') ++p;
+      m_code.append(run, static_cast<std::size_t>(p - run + 1));
+      continue;
+    }
+    ++p;
+    if (*p == 's') {
+      m_code += va_arg(args, const char*);
+    } else if (*p == 'd') {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, va_arg(args, int)).ptr;
+      m_code.append(digits, static_cast<std::size_t>(end - digits));
+    } else {
+      m_code += '%';
+      if (*p == '\0') break;
+      m_code += *p;
+    }
   }
-  std::string longer(static_cast<std::size_t>(n) + 1, '\0');
-  va_start(args, format);
-  std::vsnprintf(longer.data(), longer.size(), format, args);
   va_end(args);
-  longer.pop_back();
-  m_code += longer;
 }
 
 CString Compiler::Output() const {
-  std::string out = declarations;
+  std::string out;
+  out.reserve(declarations.size() + 64 * (m_constNames.size() + m_arrayNames.size() + 5) + m_code.size());
+  out = declarations;
   if (m_tempUsed) out += "float knIntVarTemp=0.0;\r\n";
   if (m_temp2Used) out += "float knIntVarTemp2=0.0;\r\n";
   if (m_indexUsed) out += "int knIntVarArrayIndex=0;\r\n";
@@ -107,9 +127,12 @@ void Compiler::RegisterConstant(const std::string& name, float value) {
 void Compiler::RegisterNamedConstant(const std::string& name, float value) { RegisterConstant(name, value); }
 
 std::string Compiler::RegisterValue(float value) {
-  std::string name = ConstantName(G(value));
-  RegisterConstant(name, value);
-  return name;
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  auto [entry, fresh] = m_literalNames.try_emplace(bits);
+  if (fresh) entry->second = ConstantName(G(value));
+  RegisterConstant(entry->second, value);
+  return entry->second;
 }
 
 void Compiler::DeclareArray() {
@@ -121,8 +144,21 @@ void Compiler::DeclareArray() {
     m_arraySizes.push_back(std::to_string(integer));
     switch (initKind) {
       case InitKind::None: m_arrayInits.emplace_back(); break;
-      case InitKind::Value: m_arrayInits.push_back("=" + G(initValue)); break;
-      case InitKind::Random: m_arrayInits.push_back("=rand(" + G(randMin) + "," + G(randMax) + ")"); break;
+      case InitKind::Value: {
+        std::string text = "=";
+        text += G(initValue);
+        m_arrayInits.push_back(std::move(text));
+        break;
+      }
+      case InitKind::Random: {
+        std::string text = "=rand(";
+        text += G(randMin);
+        text += ',';
+        text += G(randMax);
+        text += ')';
+        m_arrayInits.push_back(std::move(text));
+        break;
+      }
     }
   }
   initKind = InitKind::None;
@@ -491,9 +527,9 @@ void Compiler::IndexedLanes(const char* index, const std::string& from, bool fro
   for (int lane = 0; lane < 4; ++lane) {
     Put("mov eax,%s[%d];\r\nshl eax,4;\r\n", index, lane);
     if (lane > 0) Put("add eax,%d;\r\n", 4 * lane);
-    const std::string at = "[" + std::to_string(lane) + "]";
-    m_code += "fld " + from + (fromLane ? at : "[eax]") + ";\r\n";
-    m_code += "fstp " + to + (toLane ? at : "[eax]") + ";\r\n";
+    const char at[] = {'[', static_cast<char>('0' + lane), ']', '\0'};
+    Put("fld %s%s;\r\n", from.c_str(), fromLane ? at : "[eax]");
+    Put("fstp %s%s;\r\n", to.c_str(), toLane ? at : "[eax]");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,7 +28,7 @@ class NameTable {
   std::size_t LongestPrefix(std::string_view text) const;
 
  private:
-  std::vector<std::string> m_names;
+  std::vector<std::string> m_byFirst[256];  // by the first character
   std::unordered_set<std::string> m_known;
 };
 
@@ -40,6 +42,7 @@ class Compiler {
 
   // The assembly text: declarations, temporaries, constants, arrays, code.
   CString Output() const;
+  void ReserveCode(std::size_t bytes) { m_code.reserve(bytes); }
 
   // ---- declarations
   // A name being declared enters a table and becomes the declared name.
@@ -94,6 +97,7 @@ class Compiler {
   NameTable arrays;
 
  private:
+  // Appends a line made from a format with "%s" and "%d" only.
   void Put(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void RegisterConstant(const std::string& name, float value);
   std::string RegisterValue(float value);
@@ -124,6 +128,7 @@ class Compiler {
   std::vector<std::string> m_constNames;
   std::vector<std::string> m_constValues;
   std::unordered_set<std::string> m_constKnown;
+  std::unordered_map<std::uint32_t, std::string> m_literalNames;  // by the value's bits
   std::vector<std::string> m_arrayNames;
   std::vector<std::string> m_arraySizes;
   std::vector<std::string> m_arrayInits;

@@ -5,6 +5,7 @@
 // sources for the coefficients).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,12 +22,26 @@
 
 namespace {
 
-// A 200-line program: declarations, then statements of every kind.
-std::string Program200() {
+// 200-line programs: declarations, then statements. The typical one is
+// mostly filter and mixing arithmetic with a built-in function or an array
+// access now and then; the dense one has an array access, a table function
+// or an x87 function in almost every statement (about 32 lines of assembly
+// a line).
+std::string Program200(bool dense) {
   std::string text = "streamin in; streamin mod; streamout out; streamout aux;\n";
-  text += "float g=0.5, f=0.01, ph, acc, w[64]=rand(-1,1), v[16];\n";
+  text += "float g=0.5, f=0.01, ph, acc, lp, hp, bp, env, gate, w[64]=rand(-1,1), v[16];\n";
   for (int i = 0; i < 8; ++i) text += "float k" + std::to_string(i) + "=" + std::to_string(i + 1) + ";\n";
-  const char* statements[] = {
+  const char* typical[] = {
+      "lp = lp + (in - lp) * k1;",
+      "hp = in - lp;",
+      "bp = bp + (hp - bp) * k2 - lp * 0.01;",
+      "env = max(env * 0.999, in * in);",
+      "out = lp * g + hp * (1 - g) + bp * k3;",
+      "gate = (env > 0.01) & k0 | (env <= 0.01) & k4;",
+      "ph = ph + f * (1 + mod * 0.25);",
+      "aux = out * gate + sin1(ph) * w[acc * 64];",
+  };
+  const char* denseStatements[] = {
       "ph = ph + f * (1 + mod * 0.25);",
       "ph = ph - int(ph);",
       "acc = acc * 0.99 + sin1(ph) * g;",
@@ -36,16 +51,16 @@ std::string Program200() {
       "acc = acc + log10(k4 + in * in) * 0.01;",
       "out = out + v[acc * 4] / k5 - (in == mod) & k6;",
   };
+  const char* const* statements = dense ? denseStatements : typical;
   // The table functions once each beyond the loop: a code object holds at
   // most 255 table references.
   text += "aux = cos1(ph) * k1 + tan1(ph * 0.1);\n";
-  int line = 12;
-  for (int i = 0; line < 200; ++i, ++line) text += std::string(statements[i % 8]) + "\n";
+  for (int line = 12; line < 200; ++line) text += std::string(statements[line % 8]) + "\n";
   return text;
 }
 
-void BM_CompileProgram200Lines(benchmark::State& state) {
-  const CString text = Program200().c_str();
+void Compile(benchmark::State& state, bool dense) {
+  const CString text = Program200(dense).c_str();
   for (auto _ : state) {
     const kn::CodeTranslation translation = TranslateCodeText(text, true);
     std::unique_ptr<CCode> code(kn::AssembleStageCode(translation.text, nullptr, 20, kn::EncodingTarget::X64));
@@ -53,7 +68,37 @@ void BM_CompileProgram200Lines(benchmark::State& state) {
     benchmark::DoNotOptimize(code.get());
   }
 }
+
+void BM_CompileProgram200Lines(benchmark::State& state) { Compile(state, false); }
 BENCHMARK(BM_CompileProgram200Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_CompileDenseProgram200Lines(benchmark::State& state) { Compile(state, true); }
+BENCHMARK(BM_CompileDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+
+// The two halves of a compile: the compiler alone, and the four-stage
+// assembler alone on its output (lines of assembly per second).
+void Translate(benchmark::State& state, bool dense) {
+  const CString text = Program200(dense).c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(TranslateCodeText(text, true));
+}
+void Assemble(benchmark::State& state, bool dense) {
+  const CString assembly = TranslateCodeText(Program200(dense).c_str(), true).text;
+  for (auto _ : state) {
+    std::unique_ptr<CCode> code(kn::AssembleStageCode(assembly, nullptr, 20, kn::EncodingTarget::X64));
+    benchmark::DoNotOptimize(code.get());
+  }
+  const auto lines = std::count(assembly.GetString(), assembly.GetString() + assembly.GetLength(), '\n');
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+
+void BM_TranslateProgram200Lines(benchmark::State& state) { Translate(state, false); }
+BENCHMARK(BM_TranslateProgram200Lines)->Unit(benchmark::kMicrosecond);
+void BM_AssembleProgram200Lines(benchmark::State& state) { Assemble(state, false); }
+BENCHMARK(BM_AssembleProgram200Lines)->Unit(benchmark::kMicrosecond);
+void BM_TranslateDenseProgram200Lines(benchmark::State& state) { Translate(state, true); }
+BENCHMARK(BM_TranslateDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+void BM_AssembleDenseProgram200Lines(benchmark::State& state) { Assemble(state, true); }
+BENCHMARK(BM_AssembleDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
 
 // A stream source given by its text.
 class TextSource : public CInstDynBase2 {
