@@ -11,6 +11,7 @@
 #include "prims/stream/midi_to_poly.h"
 #include "prims/stream/midi_to_voices.h"
 #include "prims/stream/mono_counter.h"
+#include "prims/stream/periphery_classes.h"
 #include "prims/stream/pitch.h"
 #include "prims/stream/poly_to_mono.h"
 #include "prims/stream/signal_analyser.h"
@@ -26,6 +27,7 @@
 namespace kn {
 void RegisterStreamClasses() {
   RegisterBusClasses();
+  RegisterPeripheryClasses();
   // Oscillators, pitch, counters and filters.
   RegisterComponentClass(27, &CreateComponentOf<CInstPolySaw>);
   RegisterComponentClass(157, &CreateComponentOf<CInstPolySaw2>);
