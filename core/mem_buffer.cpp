@@ -1,5 +1,8 @@
 #include "core/mem_buffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 
@@ -19,6 +22,26 @@ void CMemBuffer::RemoveUser(kn::MemBufferUser* user) {
   m_users.erase(std::remove(m_users.begin(), m_users.end(), user), m_users.end());
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A large block is a fresh mapping: its pages are made present in one call
+// rather than one fault at a time as a load first writes them (a kernel
+// without the call leaves them to fault).
+void PrefaultLarge(BYTE* bytes, std::size_t size) {
+  constexpr std::size_t kLarge = std::size_t{1} << 20;
+  if (size < kLarge) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(page - 1);
+  if (last <= first) return;
+  ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
 namespace kn {
 
 BYTE* AllocMemBytes(std::int64_t size, const char* who) {
@@ -29,7 +52,12 @@ BYTE* AllocMemBytes(std::int64_t size, const char* who) {
     return nullptr;
   }
   try {
-    return static_cast<BYTE*>(LowAlloc(static_cast<std::size_t>(size)));
+    // Large buffers start on a huge-page boundary, so huge pages can cover
+    // them (loads and readers run through them whole).
+    const std::size_t align = static_cast<std::size_t>(size) >= kHugePage ? kHugePage : 16;
+    auto* bytes = static_cast<BYTE*>(LowAlloc(static_cast<std::size_t>(size), align));
+    PrefaultLarge(bytes, static_cast<std::size_t>(size));
+    return bytes;
   } catch (const std::bad_alloc&) {
     AfxMessageBox(FormatString("%s: no memory left for %lld bytes", who, static_cast<long long>(size)));
     return nullptr;

@@ -22,6 +22,7 @@
 #include "prims/stream/stream_trig.h"
 #include "prims/stream/voice_layers.h"
 #include "prims/stream/voices_to_poly.h"
+#include "prims/stream/wave_classes.h"
 #include "prims/stream/wavetable_oscillators.h"
 
 namespace kn {
@@ -99,6 +100,7 @@ void RegisterStreamClasses() {
   RegisterComponentClass(481, &CreateComponentOf<CInstPolyADSRsrStage>);
   RegisterComponentClass(366, &CreateComponentOf<CInstVoicesToPoly>);
   RegisterComponentClass(488, &CreateComponentOf<CInstVoiceFilterLayer>);
+  RegisterWaveClasses();
 }
 
 }  // namespace kn
