@@ -51,22 +51,19 @@ constexpr std::array<TermOperator, 11> kTermOperators = {{{"%", Operator::Modulo
                                                           {"==", Operator::Equal},
                                                           {"!=", Operator::NotEqual}}};
 
-struct UnaryFunction {
+// The built-in functions by name, of one argument and of two.
+struct NamedFunction {
   std::string_view name;
   Function function;
 };
-constexpr std::array<UnaryFunction, 6> kUnaryFunctions = {{{"log10", Function::Log10},
+constexpr std::array<NamedFunction, 6> kUnaryFunctions = {{{"log10", Function::Log10},
                                                            {"rndint", Function::RndInt},
                                                            {"int", Function::Int},
                                                            {"sin1", Function::Sin1},
                                                            {"cos1", Function::Cos1},
                                                            {"tan1", Function::Tan1}}};
 
-struct BinaryFunction {
-  std::string_view name;
-  Function function;
-};
-constexpr std::array<BinaryFunction, 2> kBinaryFunctions = {{{"max", Function::Max}, {"min", Function::Min}}};
+constexpr std::array<NamedFunction, 2> kBinaryFunctions = {{{"max", Function::Max}, {"min", Function::Min}}};
 
 class Parser {
  public:
@@ -419,13 +416,13 @@ class Parser {
   }
 
   bool FunctionCall() {
-    for (const UnaryFunction& f : kUnaryFunctions) {
+    for (const NamedFunction& f : kUnaryFunctions) {
       if (Try([&] { return Lit(f.name) && Char('(') && Expression() && Char(')'); })) {
         c_.CallFunction(f.function);
         return true;
       }
     }
-    for (const BinaryFunction& f : kBinaryFunctions) {
+    for (const NamedFunction& f : kBinaryFunctions) {
       if (Try([&] { return Lit(f.name) && Char('(') && Expression() && Char(',') && Expression() && Char(')'); })) {
         c_.CallFunction(f.function);
         return true;

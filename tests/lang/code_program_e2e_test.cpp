@@ -3,7 +3,6 @@
 // writers, appended to a copy of the real program, and played on the
 // default sound output, which writes a WAV file.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,23 +81,12 @@ bool WriteProgram(const std::string& path) {
 TEST(CodeProgram, TheRealProgramPlaysADesignMadeOfCodeComponents) {
   const std::string stem = (std::filesystem::temp_directory_path() / ("kn_code_" + std::to_string(getpid()))).string();
   const std::string program = stem + ".bin";
-  const std::filesystem::path wav = stem + ".wav";
   ASSERT_TRUE(WriteProgram(program));
-  std::filesystem::remove(wav);
-  const std::string config = kn::test::WavSinkConfig(stem, wav);
-  const pid_t pid = kn::test::StartProgram(
-      program, kn::test::EnvironmentWith(
-                   {"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config, "JACK_NO_START_SERVER=1"}));
-  ASSERT_GT(pid, 0);
-  // Half a second of stereo 16-bit sound at 44,100 Hz.
-  constexpr std::uintmax_t kWanted = 44 + 22050 * 4;
-  kn::test::WaitForWavBytes(wav, kWanted + 8192, std::chrono::seconds(60));
-  kill(pid, SIGTERM);
-  EXPECT_EQ(kn::test::WaitForExit(pid, std::chrono::seconds(120)), 0);
-  const std::vector<std::int16_t> samples = kn::test::WavSamples(wav);
-  std::filesystem::remove(wav);
-  std::filesystem::remove(config);
+  const kn::test::PlayedSound played = kn::test::PlayHalfASecond(program, stem);
   std::filesystem::remove(program);
+  ASSERT_TRUE(played.started);
+  EXPECT_EQ(played.exitCode, 0);
+  const std::vector<std::int16_t>& samples = played.samples;
 
   // Past the silence before the first block: a steady 441 Hz tone on both
   // channels at a quarter of full scale.

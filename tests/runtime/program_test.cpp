@@ -20,7 +20,6 @@ namespace {
 
 using kn::test::EnvironmentWith;
 using kn::test::WaitForExit;
-using kn::test::WavSamples;
 
 pid_t StartDemo(std::vector<std::string> env) { return kn::test::StartProgram(KN_DEMO_PROGRAM, std::move(env)); }
 
@@ -48,21 +47,10 @@ TEST(Program, DemoShowsItsPanelAndEndsOnSigterm) {
 TEST(Program, DemoPlaysItsToneOnTheDefaultOutput) {
   // The default sound device writes what it plays to a WAV file.
   const std::string stem = (std::filesystem::temp_directory_path() / ("kn_demo_" + std::to_string(getpid()))).string();
-  const std::filesystem::path wav = stem + ".wav";
-  std::filesystem::remove(wav);
-  const std::string config = kn::test::WavSinkConfig(stem, wav);
-  const pid_t pid = StartDemo(EnvironmentWith(
-      {"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config, "JACK_NO_START_SERVER=1"}));
-  ASSERT_GT(pid, 0);
-
-  // Half a second of stereo 16-bit sound at 44,100 Hz.
-  constexpr std::uintmax_t kWanted = 44 + 22050 * 4;
-  kn::test::WaitForWavBytes(wav, kWanted + 8192, std::chrono::seconds(60));
-  kill(pid, SIGTERM);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(120)), 0);
-  const std::vector<std::int16_t> samples = WavSamples(wav);
-  std::filesystem::remove(wav);
-  std::filesystem::remove(config);
+  const kn::test::PlayedSound played = kn::test::PlayHalfASecond(KN_DEMO_PROGRAM, stem);
+  ASSERT_TRUE(played.started);
+  EXPECT_EQ(played.exitCode, 0);
+  const std::vector<std::int16_t>& samples = played.samples;
 
   // Past the silence before the engine's first block and the filter's
   // settling: a steady tone of 441 Hz on both channels, a quarter of full

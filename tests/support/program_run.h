@@ -135,4 +135,32 @@ inline void WaitForWavBytes(const std::filesystem::path& wav, std::uintmax_t byt
   }
 }
 
+// A run of the program whose default sound device writes to a WAV file:
+// started with the sound settings of the test build, stopped with SIGTERM
+// once half a second of stereo 16-bit sound at 44,100 Hz was written.
+struct PlayedSound {
+  bool started = false;
+  int exitCode = -1;
+  std::vector<std::int16_t> samples;
+};
+inline PlayedSound PlayHalfASecond(const std::string& program, const std::string& stem) {
+  const std::filesystem::path wav = stem + ".wav";
+  std::filesystem::remove(wav);
+  const std::string config = WavSinkConfig(stem, wav);
+  PlayedSound played;
+  const pid_t pid = StartProgram(
+      program, EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "ALSA_CONFIG_PATH=" + config, "JACK_NO_START_SERVER=1"}));
+  played.started = pid > 0;
+  if (played.started) {
+    constexpr std::uintmax_t kWanted = 44 + 22050 * 4;
+    WaitForWavBytes(wav, kWanted + 8192, std::chrono::seconds(60));
+    kill(pid, SIGTERM);
+    played.exitCode = WaitForExit(pid, std::chrono::seconds(120));
+    played.samples = WavSamples(wav);
+  }
+  std::filesystem::remove(wav);
+  std::filesystem::remove(config);
+  return played;
+}
+
 }  // namespace kn::test
