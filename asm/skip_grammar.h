@@ -17,6 +17,50 @@
 
 #include <boost/spirit/include/classic_core.hpp>
 
+namespace kn {
+
+// One match of the skipper at p: the position after one white-space
+// character or one comment, or p itself when neither begins there. Also the
+// skipper of the hand-written grammars (SkipAll repeats it).
+template <typename IteratorT>
+IteratorT SkipOne(IteratorT p, IteratorT last) {
+  if (p == last) return p;
+  const IteratorT start = p;
+  const char c = *p;
+  ++p;
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return p;
+  if (c != '/' || p == last) return start;
+  if (*p == '/') {  // to the end of the line (its line break included) or of the text
+    for (++p; p != last;) {
+      const char d = *p;
+      ++p;
+      if (d == '\n') break;
+      if (d == '\r') {
+        if (p != last && *p == '\n') ++p;
+        break;
+      }
+    }
+    return p;
+  }
+  if (*p == '*') {  // to the next "*/"
+    for (++p; p != last; ++p) {
+      if (*p != '*') continue;
+      IteratorT q = p;
+      ++q;
+      if (q != last && *q == '/') return ++q;
+    }
+  }
+  return start;
+}
+
+template <typename IteratorT>
+IteratorT SkipAll(IteratorT p, IteratorT last) {
+  for (IteratorT next = SkipOne(p, last); next != p; next = SkipOne(p, last)) p = next;
+  return p;
+}
+
+}  // namespace kn
+
 struct skip_grammar : boost::spirit::classic::parser<skip_grammar> {
   typedef skip_grammar self_t;
 
@@ -28,34 +72,10 @@ struct skip_grammar : boost::spirit::classic::parser<skip_grammar> {
   template <typename ScannerT>
   typename boost::spirit::classic::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const {
     typedef typename ScannerT::iterator_t iterator_t;
-    if (scan.at_end()) return scan.no_match();
     const iterator_t start = scan.first;
-    iterator_t p = start;
-    const char c = *p;
-    ++p;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return Matched(scan, start, p);
-    if (c != '/' || p == scan.last) return scan.no_match();
-    if (*p == '/') {  // to the end of the line (its line break included) or of the text
-      for (++p; p != scan.last;) {
-        const char d = *p;
-        ++p;
-        if (d == '\n') break;
-        if (d == '\r') {
-          if (p != scan.last && *p == '\n') ++p;
-          break;
-        }
-      }
-      return Matched(scan, start, p);
-    }
-    if (*p == '*') {  // to the next "*/"
-      for (++p; p != scan.last; ++p) {
-        if (*p != '*') continue;
-        iterator_t q = p;
-        ++q;
-        if (q != scan.last && *q == '/') return Matched(scan, start, ++q);
-      }
-    }
-    return scan.no_match();
+    const iterator_t end = kn::SkipOne(start, scan.last);
+    if (end == start) return scan.no_match();
+    return Matched(scan, start, end);
   }
 
  private:

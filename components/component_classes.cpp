@@ -4,6 +4,7 @@
 
 #include "devices/audio_device_classes.h"
 #include "devices/midi_selectors.h"
+#include "lang/code_component.h"
 #include "modules/module_io.h"
 #include "prims/data/data_classes.h"
 #include "prims/host/host_classes.h"
@@ -20,6 +21,7 @@ void RegisterComponentClasses() {
   RegisterDataFlowClasses();
   RegisterStreamClasses();
   RegisterPanelClasses();
+  RegisterLangClasses();
 }
 
 }  // namespace kn

@@ -337,6 +337,9 @@ class CSynth : public CObject {
   CInst* m_pExportInst = nullptr;
   CString m_sExportPath;
   BYTE m_bExporting = 0;
+  // Set while an export writes a design whose code components store their
+  // code for the other kind of processor too ("Save SSE with plugin").
+  BYTE m_bSaveCompiledCode = 0;
   BYTE m_nExportOption = 0;
   BYTE m_bBitmapsByStore = 1;
   // The callback of a host that runs the program as a plug-in, with its

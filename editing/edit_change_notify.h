@@ -9,6 +9,7 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 #include "platform/ui/wintypes.h"
+#include "platform/ui/wnd.h"
 
 class CInst;
 
@@ -26,3 +27,20 @@ struct EditChangeNotify {
   BYTE byTab = 0;
   BYTE byClickOutside = 0;
 };
+
+// Sends the end of an edit to the schematic window as WM_NOTIFY with the
+// control id: the record names `from` (the window itself when null), the
+// component and both texts.
+inline void SendEditChangeNotify(CWnd* window, CWnd* from, UINT_PTR id, CInst* inst, const CString& oldText,
+                                 const CString& newText, bool byTab, bool byClickOutside) {
+  EditChangeNotify record;
+  record.hdr.hwndFrom = (from ? from : window)->GetSafeHwnd();
+  record.hdr.idFrom = id;
+  record.hdr.code = EditChangeNotify::kCodeEnded;
+  record.inst = inst;
+  record.oldText = oldText;
+  record.newText = newText;
+  record.byTab = byTab ? 1 : 0;
+  record.byClickOutside = byClickOutside ? 1 : 0;
+  window->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&record));
+}

@@ -8,7 +8,8 @@
 #include "schematic/schematic_wnd.h"
 
 BOOL CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (wParam == EditChangeNotify::kDataEditId && lParam != 0) {
+  // The data edit boxes, and the Text and code components' editors.
+  if ((wParam == EditChangeNotify::kDataEditId || wParam == EditChangeNotify::kTextEditId) && lParam != 0) {
     OnDataEditEnd(*reinterpret_cast<const EditChangeNotify*>(lParam));
     if (result) *result = 0;
     return TRUE;

@@ -136,16 +136,7 @@ void CInstEditBase::SendEditEnded(CWnd* from, const CString& oldText, const CStr
                                   bool byClickOutside) {
   CWnd* window = SchematicWindow(this);
   if (window == nullptr) return;
-  EditChangeNotify record;
-  record.hdr.hwndFrom = (from ? from : window)->GetSafeHwnd();
-  record.hdr.idFrom = EditChangeNotify::kDataEditId;
-  record.hdr.code = EditChangeNotify::kCodeEnded;
-  record.inst = this;
-  record.oldText = oldText;
-  record.newText = newText;
-  record.byTab = byTab ? 1 : 0;
-  record.byClickOutside = byClickOutside ? 1 : 0;
   m_bSending = 1;
-  window->SendMessage(WM_NOTIFY, EditChangeNotify::kDataEditId, reinterpret_cast<LPARAM>(&record));
+  SendEditChangeNotify(window, from, EditChangeNotify::kDataEditId, this, oldText, newText, byTab, byClickOutside);
   m_bSending = 0;
 }

@@ -71,6 +71,8 @@ void CInstDynBase2::Recompile() {
 
 void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) {}
 
+bool CInstDynBase2::IsInputVariable(const CString& name) const { return kn::IsInputVarName(name); }
+
 // ---------------------------------------------------------------------------
 // Helpers
 
@@ -139,7 +141,7 @@ void CInstDynBase2::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitSound(id, section, 0);
   if (m_pCode == nullptr || section == nullptr) return;
   for (CVar* var : m_pCode->m_vars) {
-    if (kn::IsInputVarName(var->m_sName)) continue;
+    if (IsInputVariable(var->m_sName)) continue;
     (var->GetType() == CVar::typeDouble ? section->m_doubleVars : section->m_vars).Add(var);
   }
 }
@@ -152,7 +154,7 @@ void CInstDynBase2::R2L_InitData(int id, CSoundProcess* process, int voice, int 
   if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
-      if (kn::IsInputVarName(var->m_sName)) continue;
+      if (IsInputVariable(var->m_sName)) continue;
       // Only a variable that this block's allocation placed inside it.
       if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
           var->m_nAddress + var->GetSize() > process->m_nDataSize) {

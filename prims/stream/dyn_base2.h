@@ -88,6 +88,10 @@ class CInstDynBase2 : public CInst {
   int m_nRelinkPassId = -1;
 
  protected:
+  // Whether a code variable stands for the value of what feeds an input:
+  // the init passes neither write it nor give it to new voices. "in" and a
+  // number here.
+  virtual bool IsInputVariable(const CString& name) const;
   // The allocation pass with `cellBytes` bytes per output (16 for a plain
   // stream, 32 for a double stream).
   void AllocateWithOutputCells(int id, int* offset, int cellBytes);

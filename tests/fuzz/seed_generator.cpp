@@ -171,6 +171,14 @@ const char* const kStageTexts[] = {
     "stage 2; top: fld1; stage 1; fsin; stage 2; jnz top; movaps xmm1,buf[eax];",
 };
 
+const char* const kCodeTexts[] = {
+    "streamin in; streamout out; float g=0.5; out = in*g + sin1(in) - cos1(in) % 3;",
+    "streamin x; streamout y; float w[8]=rand(-1,1), v[4]; float i;\r\n"
+    "v[i] = w[x*8] + max(x, 0.5); y = v[i] / tan1(x) & (x > 0.25) | log10(x);",
+    "polyin p; polyout q; float c; stage(0){ c = 1; } hop(16){ c = c + 1; } loop(4){ q = int(p) + rndint(c); }",
+    "monoin m; monoout n; /* a comment */ float a=1, b; n = (m >= a) == (b != m) - min(a, b) <= m;",
+};
+
 void WriteText(const char* target, const char* name, char selector, const char* text) {
   std::string bytes(1, selector);
   bytes += text;
@@ -337,6 +345,11 @@ int main(int argc, char** argv) {
       }
       WriteSeed("disassembler", ("stage" + std::to_string(n)).c_str(), bytes);
     }
+    ++n;
+  }
+  n = 0;
+  for (const char* text : kCodeTexts) {
+    WriteText("code_language", ("text" + std::to_string(n)).c_str(), static_cast<char>(n % 2 == 0), text);
     ++n;
   }
 

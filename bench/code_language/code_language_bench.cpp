@@ -1,0 +1,197 @@
+// The DSP code language: compiling a 200-line program to machine code (the
+// compiler and the four-stage assembler), and the per-sample cost of a
+// compiled one-pole filter against the same filter built from stream
+// primitives (two multiplies, an add and a one-sample delay, with constant
+// sources for the coefficients).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "asm/code.h"
+#include "asm/stage_assembler.h"
+#include "catalogue/catalogue_build.h"
+#include "core/conn_kinds.h"
+#include "devices/offline_runner.h"
+#include "lang/code_component.h"
+#include "lang/code_language.h"
+#include "modules/inst_custom.h"
+#include "prims/stream/dyn_base2.h"
+#include "prims/stream/stream_classes.h"
+
+namespace {
+
+// 200-line programs: declarations, then statements. The typical one is
+// mostly filter and mixing arithmetic with a built-in function or an array
+// access now and then; the dense one has an array access, a table function
+// or an x87 function in almost every statement (about 32 lines of assembly
+// a line).
+std::string Program200(bool dense) {
+  std::string text = "streamin in; streamin mod; streamout out; streamout aux;\n";
+  text += "float g=0.5, f=0.01, ph, acc, lp, hp, bp, env, gate, w[64]=rand(-1,1), v[16];\n";
+  for (int i = 0; i < 8; ++i) text += "float k" + std::to_string(i) + "=" + std::to_string(i + 1) + ";\n";
+  const char* typical[] = {
+      "lp = lp + (in - lp) * k1;",
+      "hp = in - lp;",
+      "bp = bp + (hp - bp) * k2 - lp * 0.01;",
+      "env = max(env * 0.999, in * in);",
+      "out = lp * g + hp * (1 - g) + bp * k3;",
+      "gate = (env > 0.01) & k0 | (env <= 0.01) & k4;",
+      "ph = ph + f * (1 + mod * 0.25);",
+      "aux = out * gate + sin1(ph) * w[acc * 64];",
+  };
+  const char* denseStatements[] = {
+      "ph = ph + f * (1 + mod * 0.25);",
+      "ph = ph - int(ph);",
+      "acc = acc * 0.99 + sin1(ph) * g;",
+      "out = max(min(acc, 1), -1) + w[ph * 64] * 0.1;",
+      "v[ph * 16] = (in > 0) & in | (in <= 0) & k3;",
+      "aux = aux * k1 + k7 - rndint(in * k2) % 3;",
+      "acc = acc + log10(k4 + in * in) * 0.01;",
+      "out = out + v[acc * 4] / k5 - (in == mod) & k6;",
+  };
+  const char* const* statements = dense ? denseStatements : typical;
+  // The table functions once each beyond the loop: a code object holds at
+  // most 255 table references.
+  text += "aux = cos1(ph) * k1 + tan1(ph * 0.1);\n";
+  for (int line = 12; line < 200; ++line) text += std::string(statements[line % 8]) + "\n";
+  return text;
+}
+
+void Compile(benchmark::State& state, bool dense) {
+  const CString text = Program200(dense).c_str();
+  for (auto _ : state) {
+    const kn::CodeTranslation translation = TranslateCodeText(text, true);
+    std::unique_ptr<CCode> code(kn::AssembleStageCode(translation.text, nullptr, 20, kn::EncodingTarget::X64));
+    if (!translation.ok() || !code) state.SkipWithError("the program does not compile");
+    benchmark::DoNotOptimize(code.get());
+  }
+}
+
+void BM_CompileProgram200Lines(benchmark::State& state) { Compile(state, false); }
+BENCHMARK(BM_CompileProgram200Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_CompileDenseProgram200Lines(benchmark::State& state) { Compile(state, true); }
+BENCHMARK(BM_CompileDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+
+// The two halves of a compile: the compiler alone, and the four-stage
+// assembler alone on its output (lines of assembly per second).
+void Translate(benchmark::State& state, bool dense) {
+  const CString text = Program200(dense).c_str();
+  for (auto _ : state) benchmark::DoNotOptimize(TranslateCodeText(text, true));
+}
+void Assemble(benchmark::State& state, bool dense) {
+  const CString assembly = TranslateCodeText(Program200(dense).c_str(), true).text;
+  for (auto _ : state) {
+    std::unique_ptr<CCode> code(kn::AssembleStageCode(assembly, nullptr, 20, kn::EncodingTarget::X64));
+    benchmark::DoNotOptimize(code.get());
+  }
+  const auto lines = std::count(assembly.GetString(), assembly.GetString() + assembly.GetLength(), '\n');
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+
+void BM_TranslateProgram200Lines(benchmark::State& state) { Translate(state, false); }
+BENCHMARK(BM_TranslateProgram200Lines)->Unit(benchmark::kMicrosecond);
+void BM_AssembleProgram200Lines(benchmark::State& state) { Assemble(state, false); }
+BENCHMARK(BM_AssembleProgram200Lines)->Unit(benchmark::kMicrosecond);
+void BM_TranslateDenseProgram200Lines(benchmark::State& state) { Translate(state, true); }
+BENCHMARK(BM_TranslateDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+void BM_AssembleDenseProgram200Lines(benchmark::State& state) { Assemble(state, true); }
+BENCHMARK(BM_AssembleDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+
+// A stream source given by its text.
+class TextSource : public CInstDynBase2 {
+ public:
+  TextSource(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const char* text)
+      : CInstDynBase2(synth, parent, symbol, x, y) {
+    m_sCode = text;
+    Recompile();
+  }
+};
+
+constexpr const char* kInput =
+    "float v;\nfloat d=0.001;\nmovaps xmm0,v;\naddps xmm0,d;\nmovaps v,xmm0;\nmovaps out0,xmm0;\n";
+
+struct Filter {
+  std::unique_ptr<kn::OfflineRunner> runner = std::make_unique<kn::OfflineRunner>(1);
+  CInst* input = nullptr;
+
+  Filter() {
+    BuildCatalogue();
+    kn::RegisterStreamClasses();
+    input = runner->Add<TextSource>(runner->MakeSymbol({}, {kKindStream}), kInput);
+  }
+  CInst* Make(short type) {
+    CInst* inst = runner->Root()->CreateInst(&runner->Synth(), runner->Root(), type, 0, 0);
+    runner->Adopt(inst);
+    return inst;
+  }
+};
+
+// y = 0.1 x + 0.9 y[n-1] as one code component.
+std::unique_ptr<Filter> CodeFilter() {
+  auto f = std::make_unique<Filter>();
+  auto* code = f->runner->Add<CInstCodeEdit>(f->runner->MakeSymbol({}, {kKindString}));
+  code->m_nMode = CInstCodeEdit::kModeCode;
+  code->SetText("streamin x; streamout y; float z; z = x * 0.1 + z * 0.9; y = z;");
+  f->runner->Link(f->input, 0, code, 0);
+  f->runner->LinkToChannel(code, 1, 0);
+  f->runner->Compile();
+  return f;
+}
+
+// The same filter from stream primitives.
+std::unique_ptr<Filter> ChainFilter() {
+  constexpr short kAdd = 15, kMult = 20, kDelaySample = 30;
+  auto f = std::make_unique<Filter>();
+  CSymbol* source = f->runner->MakeSymbol({}, {kKindStream});
+  auto* a = f->runner->Add<TextSource>(source, "float c=0.1;\nmovaps xmm0,c;\nmovaps out0,xmm0;\n");
+  auto* b = f->runner->Add<TextSource>(source, "float c=0.9;\nmovaps xmm0,c;\nmovaps out0,xmm0;\n");
+  CInst* ax = f->Make(kMult);
+  CInst* by = f->Make(kMult);
+  CInst* sum = f->Make(kAdd);
+  CInst* delay = f->Make(kDelaySample);
+  f->runner->Link(f->input, 0, ax, 0);
+  f->runner->Link(a, 0, ax, 1);
+  f->runner->Link(delay, 0, by, 0);
+  f->runner->Link(b, 0, by, 1);
+  f->runner->Link(ax, 0, sum, 0);
+  f->runner->Link(by, 0, sum, 1);
+  f->runner->Link(sum, 0, delay, 0);
+  f->runner->LinkToChannel(sum, 0, 0);
+  f->runner->Compile();
+  return f;
+}
+
+// Per sample frame, in blocks of 256.
+void RunFilter(benchmark::State& state, std::unique_ptr<Filter> filter) {
+  float buffer[256];
+  float* channels[] = {buffer};
+  for (auto _ : state) {
+    filter->runner->Driver().RunBlock(256, channels, 1);
+    benchmark::DoNotOptimize(buffer[255]);
+  }
+  state.SetItemsProcessed(state.iterations() * 256);
+}
+
+// Both filters render the same samples.
+bool SameOutput() {
+  auto code = CodeFilter(), chain = ChainFilter();
+  code->runner->Run(512, 256);
+  chain->runner->Run(512, 256);
+  return code->runner->Channel(0) == chain->runner->Channel(0);
+}
+
+void BM_OnePoleCompiledCode(benchmark::State& state) {
+  if (!SameOutput()) state.SkipWithError("the compiled filter and the chain differ");
+  RunFilter(state, CodeFilter());
+}
+BENCHMARK(BM_OnePoleCompiledCode);
+
+void BM_OnePolePrimitiveChain(benchmark::State& state) { RunFilter(state, ChainFilter()); }
+BENCHMARK(BM_OnePolePrimitiveChain);
+
+}  // namespace
+
+BENCHMARK_MAIN();

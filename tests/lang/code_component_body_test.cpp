@@ -1,0 +1,216 @@
+// The code component's body: geometry, the band by mode, the text drawn in
+// the text area, and editing in place ("Compile as you type", the undo
+// notification when the editor closes).
+#include <QApplication>
+
+#include <vector>
+
+#include "core/mouse_msg.h"
+#include "core/ui_services.h"
+#include "editing/edit_change_notify.h"
+#include "lang/code_edit_wnd.h"
+#include "platform/app_settings.h"
+#include "platform/draw/gdiplus.h"
+#include "tests/lang/code_fixture.h"
+#include "tests/support/key_press.h"
+
+namespace {
+
+using kn::test::CodeFixture;
+
+using CodeBody = CodeFixture;
+
+TEST_F(CodeBody, Geometry) {
+  CInstCodeEdit* code = Make(22);
+  int x = 0, y = 0, w = 0, h = 0;
+  code->GetRect(&x, &y, &w, &h, 8.0f);
+  EXPECT_EQ(x, 72);
+  EXPECT_EQ(y, 32);
+  EXPECT_EQ(w, 192);
+  EXPECT_EQ(h, 160);
+  EXPECT_TRUE(code->HitTestBody(1.0f, 0.0f));
+  EXPECT_FALSE(code->HitTestBody(0.5f, 3.0f));
+  EXPECT_FALSE(code->HitTestBody(21.0f, 3.0f));
+  EXPECT_EQ(code->GetBodyCursor(3, 3), 1);
+
+  code->SetText("streamin a;\nstreamin b;\nstreamin c;\nstreamout o;\n");
+  code->Resize(30.0f, 10.0f);
+  EXPECT_EQ(code->m_fWidth, 26.0f);
+  EXPECT_EQ(code->m_fHeight, 8.0f);
+  EXPECT_EQ(code->OutputAt(1)->m_xOffset, 28);
+  code->Resize(2.0f, 40.0f);
+  EXPECT_EQ(code->m_fWidth, 1.0f);
+  EXPECT_EQ(code->m_fHeight, 38.0f);
+  const CRect editor = code->GetEditorRect(10.0f, 5.0f, 8.0f, 0.0f, 0.0f);
+  EXPECT_EQ(editor, CRect(89, 41, 95, 343));
+}
+
+// The band's colour tells the mode; the text area is white with the text
+// drawn in it.
+TEST_F(CodeBody, BandByModeAndTheTextInTheBody) {
+  struct Mode {
+    short type;
+    bool band;
+    Gdiplus::Color colour;
+  };
+  for (const Mode& mode : {Mode{22, true, Gdiplus::Color(255, 0, 96, 0)}, Mode{154, true, Gdiplus::Color(255, 0, 0, 96)},
+                           Mode{69, false, Gdiplus::Color(0, 0, 0, 0)}}) {
+    SCOPED_TRACE(mode.type);
+    CInstCodeEdit* code = Make(mode.type);
+    code->SetText("streamout y;\n// a comment line that is long enough to show\n");
+    Gdiplus::Bitmap bitmap(300, 220);
+    {
+      Gdiplus::Graphics g(&bitmap);
+      g.Clear(Gdiplus::Color(0, 0, 0, 0));
+      code->Draw(&g, 8.0f, 0, 0);
+    }
+    Gdiplus::Color band;
+    bitmap.GetPixel(10 * 8 + 2, 4 * 8 + 6, &band);  // in the band, above the text area
+    if (mode.band) {
+      EXPECT_EQ(band.GetValue(), mode.colour.GetValue());
+    } else {
+      EXPECT_NE(band.GetValue(), Gdiplus::Color(255, 0, 96, 0).GetValue());
+    }
+    Gdiplus::Color area;
+    bitmap.GetPixel(11 * 8 + 100, 5 * 8 + 100, &area);  // the white text area, below the text
+    EXPECT_EQ(area.GetValue(), Gdiplus::Color(255, 255, 255, 255).GetValue());
+    int dark = 0;
+    for (int px = 11 * 8 + 2; px < 11 * 8 + 150; ++px) {
+      for (int py = 5 * 8 + 2; py < 5 * 8 + 40; ++py) {
+        Gdiplus::Color c;
+        bitmap.GetPixel(px, py, &c);
+        if (c.GetA() == 255 && c.GetR() < 100) ++dark;
+      }
+    }
+    EXPECT_GT(dark, 20);  // the text's two lines
+  }
+}
+
+// A schematic window that keeps the edit notifications it receives.
+class NotifiedWindow : public CWnd, public kn::SchematicView {
+ public:
+  bool IsVisible() override { return true; }
+  void RedrawComponent(CInst*) override {}
+  void RedrawComponentRect(CInst*, const CRect&) override {}
+  void Refresh() override {}
+  int NavigatorMode() override { return 0; }
+  void UpdateNavigator(bool) override {}
+
+  struct Notice {
+    UINT_PTR id;
+    CInst* inst;
+    CString oldText, newText;
+  };
+  std::vector<Notice> notices;
+
+ protected:
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    const auto* record = reinterpret_cast<const EditChangeNotify*>(lParam);
+    notices.push_back({wParam, record->inst, record->oldText, record->newText});
+    if (result) *result = 0;
+    return TRUE;
+  }
+};
+
+class CodeEditing : public CodeFixture {
+ protected:
+  CodeEditing() {
+    EXPECT_TRUE(m_window.CreateEx(0, nullptr, "schematic", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, 0));
+    m_runner.Synth().m_pSchematicWnd = &m_window;
+    m_saved = GetSettings()->m_bCompileAsYouType;
+  }
+  ~CodeEditing() override {
+    GetSettings()->m_bCompileAsYouType = m_saved;
+    m_runner.Synth().m_pSchematicWnd = nullptr;
+  }
+
+  void Open(CInstCodeEdit* code) {
+    CMouseMsg press;
+    press.m_nKind = CMouseMsg::LButtonDown;
+    code->OnBodyMouse(&press);
+    ASSERT_TRUE(code->EditWindow().IsOpen());
+    QApplication::processEvents();
+  }
+  // Types at the end of the text.
+  void Type(CInstCodeEdit* code, const char* text) {
+    CCodeEditWnd& editor = code->EditWindow();
+    CCrystalTextBuffer* buffer = editor.LocateTextBuffer();
+    const int last = buffer->GetLineCount() - 1;
+    editor.SetCursorPos(CPoint(buffer->GetLineLength(last), last));
+    for (const char* p = text; *p; ++p) {
+      const char one[2] = {*p, 0};
+      kn::test::PressKey(&editor, 0, 0, one);
+    }
+  }
+
+  NotifiedWindow m_window;
+  bool m_saved = false;
+};
+
+TEST_F(CodeEditing, CompileAsYouTypeKeepsTheOldCodeWhileTheTextFailsHalfway) {
+  GetSettings()->m_bCompileAsYouType = true;
+  CInstCodeEdit* code = Make(154, "streamout y; y = 2;");
+  const std::vector<float>& out = Render(code, 4);
+  EXPECT_EQ(out.back(), 2.0f);
+  Open(code);
+  Type(code, " ");  // still a whole program: compiled again
+  CCode* running = code->GetCode();
+
+  // Half a statement: the text does not compile and the old code runs on.
+  Type(code, "y = 3");
+  EXPECT_EQ(code->m_sText, "streamout y; y = 2; y = 3");
+  EXPECT_EQ(code->GetCode(), running);
+  EXPECT_FALSE(code->GetCompileError().IsEmpty());
+  // The runner stands for the engine's outputs, which the engine recompiles.
+  ASSERT_TRUE(m_runner.Compile());
+  m_runner.ClearRecordings();
+  m_runner.Run(4, 4);
+  EXPECT_EQ(m_runner.Channel(0).back(), 2.0f);
+
+  // The statement completes: the new code is compiled and the streams run it.
+  Type(code, ";");
+  EXPECT_NE(code->GetCode(), running);
+  EXPECT_TRUE(code->GetCompileError().IsEmpty());
+  ASSERT_TRUE(m_runner.Compile());
+  m_runner.ClearRecordings();
+  m_runner.Run(4, 4);
+  EXPECT_EQ(m_runner.Channel(0).back(), 3.0f);
+}
+
+TEST_F(CodeEditing, TypingWithoutCompileAsYouTypeLeavesTheCodeObject) {
+  GetSettings()->m_bCompileAsYouType = false;
+  CInstCodeEdit* code = Make(22, "streamout y;\n");
+  CCode* before = code->GetCode();
+  Open(code);
+  Type(code, "streamout z;");
+  EXPECT_EQ(code->m_sText, "streamout y;\r\nstreamout z;");
+  EXPECT_EQ(code->m_sCode, code->m_sText);
+  EXPECT_EQ(code->GetCode(), before);
+  EXPECT_EQ(code->GetOutputCount(), 2);  // typing does not add connectors
+}
+
+TEST_F(CodeEditing, ClosingTheEditorNotifiesTheSchematicOnceWithBothTexts) {
+  CInstCodeEdit* code = Make(22, "streamout y;");
+  Open(code);
+  Type(code, "x");
+  kn::test::PressEscape(&code->EditWindow());
+  EXPECT_FALSE(code->EditWindow().IsOpen());
+  ASSERT_EQ(m_window.notices.size(), 1u);
+  EXPECT_EQ(m_window.notices[0].id, EditChangeNotify::kTextEditId);
+  EXPECT_EQ(m_window.notices[0].inst, code);
+  EXPECT_EQ(m_window.notices[0].oldText, "streamout y;");
+  EXPECT_EQ(m_window.notices[0].newText, "streamout y;x");
+
+  // The undo step's SetData puts the old text back, connectors and all.
+  code->SetText("streamout y;\nstreamout z;\n");
+  EXPECT_EQ(code->GetOutputCount(), 3);
+  CString old = m_window.notices[0].oldText;
+  CPtrArray data;
+  data.Add(&old);
+  code->SetData(&data);
+  EXPECT_EQ(code->m_sText, "streamout y;");
+  EXPECT_EQ(code->GetOutputCount(), 2);
+  EXPECT_EQ(m_window.notices.size(), 1u);
+}
+
+}  // namespace
