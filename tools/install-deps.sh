@@ -18,6 +18,8 @@ packages=(
   jackd2 libjack-jackd2-dev portaudio19-dev librtmidi-dev
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
+  # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst)
+  dpf-plugins-vst
 )
 
 missing=()
