@@ -156,6 +156,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   }
   void CaptureMouse() override;
   bool HasKeyboardFocus() override;
+  void TakeFocus() override;
 
   // --- Messages -------------------------------------------------------------------
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

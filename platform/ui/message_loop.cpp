@@ -66,6 +66,8 @@ void InitUi() {
 
 bool IsOnUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
 
+bool WindowsAvailable() { return ui::State().dispatcher != nullptr; }
+
 void ProcessPendingEvents() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();

@@ -2,12 +2,14 @@
 
 #include "modules/inst_custom.h"
 #include "prims/host/inst_low_level.h"
+#include "prims/host/inst_vst2.h"
 #include "prims/host/midi_primitive_classes.h"
 
 namespace kn {
 
 void RegisterHostClasses() {
   RegisterMidiPrimitiveClasses();
+  RegisterVstClasses();
   RegisterComponentClass(405, [](CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x,
                                  BYTE y) -> CInst* {
     return new CInstLowLevel(synth, parent, symbol, x, y);
