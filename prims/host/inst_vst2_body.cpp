@@ -34,7 +34,7 @@ int Trunc(float v) { return static_cast<int>(v); }
 void CInstVst2::OpenEditor() {
   // Without a window layer (offline runs) there is no window to open.
   if (!kn::WindowsAvailable()) return;
-  if (!m_bEditorCreated) {
+  if (!m_bEditorCreated || m_dlgEditor.GetSafeHwnd() == nullptr) {
     m_dlgEditor.m_pOwner = this;
     if (!m_dlgEditor.Create(CDlgVstGui::kTemplate, nullptr)) return;
     m_bEditorCreated = 1;

@@ -87,6 +87,9 @@ BOOL CDlgVstGui::OnInitDialog() {
   return TRUE;
 }
 
+void CDlgVstGui::OnOK() { ShowWindow(SW_HIDE); }
+void CDlgVstGui::OnCancel() { ShowWindow(SW_HIDE); }
+
 void CDlgVstGui::OnDestroy() {
   CVSTPlugin* plugin = m_pOwner ? m_pOwner->m_pPlugin : nullptr;
   if (m_bEditorOpen && plugin) plugin->Dispatch(effEditClose, 0, 0, nullptr, 0.0f);

@@ -25,6 +25,10 @@ class CDlgVstGui : public CDialog {
   // editor, or a native window the editor can embed itself into (on the
   // off-screen platform the window stays empty).
   BOOL OnInitDialog() override;
+  // Closing the window (its close box, Escape, Enter) hides it: it lives
+  // as long as its component.
+  void OnOK() override;
+  void OnCancel() override;
   // Lets waiting messages run, then copies the window into m_pSnapshot at
   // its outer size, the client area where it sits inside the frame.
   void TakeSnapshot();

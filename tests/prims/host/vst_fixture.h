@@ -28,6 +28,7 @@
 #include "prims/host/inst_vst2.h"
 #include "prims/stream/dyn_base2.h"
 #include "tests/prims/host/plugins/probe_state.h"
+#include "tests/support/stored_data.h"
 
 namespace kn::test {
 
@@ -169,6 +170,16 @@ class VstFixture : public ::testing::Test {
   // Four inputs: 0 MIDI, 1 to 3 any value.
   EventSink* AddSink() {
     return m_runner.Add<EventSink>(m_runner.MakeSymbol({kKindMidi, kKindTemplate, kKindTemplate, kKindTemplate}, {}));
+  }
+  // The stored data of a "VST plugin" that held the probe plug-in, in a
+  // design of its own that is gone again; `prepare` sees the plug-in first.
+  template <class Prepare>
+  static std::vector<BYTE> SavedProbe(Prepare prepare) {
+    OfflineRunner runner(1);
+    auto* vst = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
+    if (!vst->LoadPlugin("KnProbe.so")) return {};
+    prepare(vst->m_pPlugin->m_pEffect);
+    return SavedData(vst);
   }
   // Links the plug-in's audio outputs to the runner's channels in order.
   void LinkOutputs(CInstVst2* vst) {

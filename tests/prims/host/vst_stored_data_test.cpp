@@ -10,7 +10,6 @@
 #include "core/link.h"
 #include "core/mouse_msg.h"
 #include "tests/prims/host/vst_fixture.h"
-#include "tests/support/stored_data.h"
 
 namespace kn::test {
 namespace {
@@ -31,16 +30,10 @@ using StoredData = VstFixture;
 
 TEST_F(StoredData, TheChunkGoesWithTheDesignAndBackIntoThePlugin) {
   ProbeLibrary probe;
-  std::vector<BYTE> saved;
-  {
-    OfflineRunner runner(1);
-    auto* vst = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
-    ASSERT_TRUE(vst->LoadPlugin("KnProbe.so"));
-    AEffect* e = vst->m_pPlugin->m_pEffect;
+  const std::vector<BYTE> saved = SavedProbe([](AEffect* e) {
     e->setParameter(e, 0, 0.125f);
     e->setParameter(e, 3, 0.75f);
-    saved = SavedData(vst);
-  }
+  });
   std::vector<BYTE> chunk(sizeof(ProbeState::params), 0);
   const float values[8] = {0.125f, 0.0f, 0.0f, 0.75f};
   std::memcpy(chunk.data(), values, sizeof values);

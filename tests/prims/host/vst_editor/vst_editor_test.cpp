@@ -14,7 +14,6 @@
 
 #include "core/mouse_msg.h"
 #include "tests/prims/host/vst_fixture.h"
-#include "tests/support/stored_data.h"
 
 namespace kn::test {
 namespace {
@@ -79,6 +78,12 @@ TEST_F(Editor, ALoadOpensTheWindowAndTakesItsSnapshot) {
   // A release on the window shows nothing.
   window.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_TRUE(m_boxes.Asked().empty());
+  // Closed, the window only hides; a click on the body shows it again.
+  window.SendMessage(WM_CLOSE);
+  EXPECT_FALSE(window.IsWindowVisible());
+  EXPECT_NE(window.GetSafeHwnd(), nullptr);
+  Press(vst);
+  EXPECT_TRUE(window.IsWindowVisible());
 }
 
 TEST_F(Editor, APluginWithoutAnEditorGetsTheEmptyWindowAndItsSnapshot) {
@@ -98,13 +103,8 @@ TEST_F(Editor, APluginWithoutAnEditorGetsTheEmptyWindowAndItsSnapshot) {
 
 TEST_F(Editor, ARestoredPluginHidesItsWindowUntilTheBodyIsClicked) {
   ProbeLibrary probe;
-  std::vector<BYTE> saved;
-  {
-    OfflineRunner runner(1);
-    auto* first = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
-    ASSERT_TRUE(first->LoadPlugin("KnProbe.so"));
-    saved = SavedData(first);
-  }
+  const std::vector<BYTE> saved = SavedProbe([](AEffect*) {});
+  ASSERT_FALSE(saved.empty());
   CInstVst2* vst = AddVst();
   LoadSavedData(vst, saved, CSynth::GetSchematicVersion());
   ASSERT_NE(vst->m_pPlugin, nullptr);
