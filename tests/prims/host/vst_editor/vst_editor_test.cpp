@@ -4,13 +4,21 @@
 // the body's size, hit test and caption.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/mouse_msg.h"
 #include "tests/prims/host/vst_fixture.h"
@@ -203,6 +211,120 @@ TEST_F(Editor, ALongMissingNameIsShortenedToFitTheBody) {
   Press(vst);
   EXPECT_EQ(m_boxes.Asked().size(), 1u);
   std::filesystem::remove_all(folder);
+}
+
+// With an X server, a plug-in's own editor embeds itself into the window,
+// which takes the editor's size, centred on the desktop. These run in a
+// child process on an X server of their own (EditorUnderX11).
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+TEST_F(Editor, X11TheEditorEmbedsItselfAndSizesTheWindow) {
+  if (!OnX11()) GTEST_SKIP() << "runs on an X server, started by EditorUnderX11";
+  ProbeLibrary probe;
+  probe.Config().editor = true;
+  probe.Config().editorRect = ERect{0, 0, 300, 400};
+  CInstVst2* vst = LoadVst("KnProbe.so");
+  CDlgVstGui& window = vst->m_dlgEditor;
+  EXPECT_EQ(window.m_bEditorOpen, 1);
+  EXPECT_EQ(probe.Log().editorWindow, NativeX11Window(&window));
+  EXPECT_NE(probe.Log().editorWindow, 0u);
+  CRect client, outer;
+  window.GetClientRect(&client);
+  window.GetWindowRect(&outer);
+  EXPECT_EQ(client.Width(), 400);
+  EXPECT_EQ(client.Height(), 300);
+  const CRect desktop = GetDesktopRect();
+  EXPECT_EQ(outer.left, desktop.Width() / 2 - 200);
+  EXPECT_EQ(outer.top, desktop.Height() / 2 - 150);
+  const auto& opcodes = probe.Log().opcodes;
+  const auto open = std::find(opcodes.begin(), opcodes.end(), effEditOpen);
+  ASSERT_NE(open, opcodes.end());
+  EXPECT_EQ(std::vector<std::int32_t>(open, open + 3), (std::vector<std::int32_t>{effEditOpen, effEditTop, effEditGetRect}));
+  // The editor closes before its window goes.
+  vst->m_dlgEditor.DestroyWindow();
+  EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), effEditClose), 1);
+}
+
+TEST_F(Editor, X11ADebianPluginsOwnEditorOpensInsideTheWindow) {
+  if (!OnX11()) GTEST_SKIP() << "runs on an X server, started by EditorUnderX11";
+  PluginSettingsScope::Use(kSystemPluginFolder);
+  CInstVst2* eq = LoadVst("3BandEQ-vst.so");
+  CDlgVstGui& window = eq->m_dlgEditor;
+  ASSERT_EQ(window.m_bEditorOpen, 1);
+  ERect* rect = nullptr;
+  eq->m_pPlugin->Dispatch(effEditGetRect, 0, 0, &rect, 0.0f);
+  ASSERT_NE(rect, nullptr);
+  CRect client;
+  window.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), rect->right - rect->left);
+  EXPECT_EQ(client.Height(), rect->bottom - rect->top);
+  for (int i = 0; i < 5; ++i) eq->DeliverPluginEvents();  // the editor idles
+  EXPECT_NE(window.m_pSnapshot, nullptr);
+}
+
+// Runs the tests of this binary that `filter` names in a child process on
+// the X server `display`; answers its exit status (-1 when it did not end
+// normally). Without `leaks`, the child does not look for leaks.
+int RunOnXServer(const std::string& display, const char* filter, bool leaks) {
+  // Everything the child needs is made before it forks: this process has
+  // threads, so the child only calls async-signal-safe functions.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=")) continue;
+    environment.push_back(entry.starts_with("ASAN_OPTIONS=") && !leaks ? entry + ":detect_leaks=0" : entry);
+  }
+  environment.push_back("DISPLAY=:" + display);
+  environment.push_back("QT_QPA_PLATFORM=xcb");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string name = "test_prims_host_vst_editor", chosen = std::string("--gtest_filter=") + filter;
+  char brief[] = "--gtest_brief=1";
+  char* argv[] = {name.data(), chosen.data(), brief, nullptr};
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    execve("/proc/self/exe", argv, envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts an X server of its own (Xvfb, which picks a free display and says
+// which once it is ready) and runs the X11 tests of this binary on it. The
+// Debian plug-in's editor draws with OpenGL, whose driver is unloaded with
+// the plug-in; the leak checker cannot name what that driver keeps, so
+// that run does not look for leaks.
+TEST(EditorUnderX11, TheEditorTestsPassOnARealXServer) {
+  if (OnX11()) GTEST_SKIP() << "the child run itself";
+  const char* xvfb = "/usr/bin/Xvfb";
+  if (access(xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const std::string fd = std::to_string(ready[1]);
+  const pid_t server = fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    close(ready[0]);
+    execl(xvfb, xvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string display;
+  char c = 0;
+  while (read(ready[0], &c, 1) == 1 && c != '\n') display += c;
+  close(ready[0]);
+  if (!display.empty()) {
+    EXPECT_EQ(RunOnXServer(display, "Editor.X11TheEditor*", true), 0);
+    EXPECT_EQ(RunOnXServer(display, "Editor.X11ADebian*", false), 0);
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  EXPECT_FALSE(display.empty()) << "Xvfb did not start";
 }
 
 }  // namespace
