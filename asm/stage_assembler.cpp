@@ -373,6 +373,9 @@ void StageGrammar::DefineInstructions() {
   AddForm(Form::MovEbxIndEax, "mov", First::Reg, ebx >> ',' >> indEax_);
   AddForm(Form::MovEcxIndEax, "mov", First::Reg, ecx >> ',' >> indEax_);
   AddForm(Form::MovIndEaxImm, "mov", First::Bracket, indEax_ >> ',' >> imm_);
+  // Single bytes, so a byte access never reaches past a buffer's end.
+  AddForm(Form::MovzxEaxByteIndEax, "movzx", First::Reg, eax >> ',' >> str_p("byte") >> indEax_);
+  AddForm(Form::MovByteIndEaxBl, "mov", First::Name, str_p("byte") >> indEax_ >> ',' >> str_p("bl"));
   // 12
   AddForm(Form::MinpsXIndEax, "minps", First::Xmm, xmmD_ >> ',' >> indEax_);
   AddForm(Form::MinpsXIndEbx, "minps", First::Xmm, xmmD_ >> ',' >> indEbx_);

@@ -138,6 +138,8 @@ struct FormEncoding {
   X(MovEbxIndEax, 2, 0x8B, 0x18, 0, None, 0, Float)           \
   X(MovEcxIndEax, 2, 0x8B, 0x08, 0, None, 0, Float)           \
   X(MovIndEaxImm, 2, 0xC7, 0x00, 0, Imm32, 0, Float)          \
+  X(MovzxEaxByteIndEax, 3, 0x0F, 0xB6, 0x00, None, 0, Float)  \
+  X(MovByteIndEaxBl, 2, 0x88, 0x18, 0, None, 0, Float)        \
   X(MinpsXIndEax, 2, 0x0F, 0x5D, 0, PlusD, 0x00, Float)       \
   X(MinpsXIndEbx, 2, 0x0F, 0x5D, 0, PlusD, 0x03, Float)       \
   X(MovapsIndEaxX, 2, 0x0F, 0x29, 0, PlusS, 0x00, Float)      \

@@ -10,6 +10,8 @@ packages=(
   clang-14 clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # wave files of every format for the wave reader tests
+  sox
   # dependencies the system names
   zlib1g-dev libminizip-dev libboost-dev
   # windows and drawing

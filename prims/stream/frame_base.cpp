@@ -87,27 +87,38 @@ void CInstFrameBase::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_AllocateOffsets(id, offset, 0);
 }
 
-void CInstFrameBase::R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int /*k*/) {
-  if (stage < 0 || stage > 3 || id == m_compilePassIds[stage]) return;
-  m_compilePassIds[stage] = id;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
+void CInstFrameBase::CompileFrameOwner(CInstDynBase2* inst, int id, CCode* data, int stage, CString* buffer,
+                                       int* position) {
+  if (stage < 0 || stage > 3 || id == inst->m_compilePassIds[stage]) return;
+  inst->m_compilePassIds[stage] = id;
+  for (int i = 0; i < inst->GetInputCount(); ++i) inst->InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
   if (stage == 1) {
-    for (int offset : m_outOffsets) kn::AppendFramePointerCode(buffer, position, offset);
+    for (int offset : inst->m_outOffsets) kn::AppendFramePointerCode(buffer, position, offset);
   }
-  if (m_pCode) AppendBytes(buffer, position, m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
+  if (inst->m_pCode) {
+    AppendBytes(buffer, position, inst->m_pCode->GetStage(stage), inst->m_pCode->GetStageLength(stage));
+  }
 }
 
-void CInstFrameBase::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
-  if (id == m_pInitSource && voice == m_nInitVoice) return;
-  m_pInitSource = id;
-  m_nInitVoice = voice;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitData(id, process, voice, 0);
-  if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
-  for (int offset : m_outOffsets) {
+bool CInstFrameBase::InitFrameOwner(CInstDynBase2* inst, int id, CSoundProcess* process, int voice) {
+  if (id == inst->m_pInitSource && voice == inst->m_nInitVoice) return false;
+  inst->m_pInitSource = id;
+  inst->m_nInitVoice = voice;
+  for (int i = 0; i < inst->GetInputCount(); ++i) inst->InputAt(i)->R2L_InitData(id, process, voice, 0);
+  if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return false;
+  for (int offset : inst->m_outOffsets) {
     if (offset < CSoundProcess::kFirstComponentData || offset + kFrameBytes > process->m_nDataSize) continue;
     kn::SetFramePointers(process->m_pData, offset);
   }
-  InitFrameData(process->m_pData, voice);
+  return true;
+}
+
+void CInstFrameBase::R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int /*k*/) {
+  CompileFrameOwner(this, id, data, stage, buffer, position);
+}
+
+void CInstFrameBase::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
+  if (InitFrameOwner(this, id, process, voice)) InitFrameData(process->m_pData, voice);
 }
 
 float* CInstFrameBase::InputFrame(int k, int lane) const {

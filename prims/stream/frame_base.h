@@ -57,6 +57,15 @@ class CInstFrameBase : public CInstDynBase2 {
   // The address of lane `lane`'s buffer of a frame value at `offset` of the
   // data block at `data`.
   static std::uint32_t LaneBufferAddress(const BYTE* data, int offset, int lane);
+
+  // The compile and init passes of any primitive whose outputs are frames
+  // (the frame processors and "Poly to Frame converter"). The compile pass
+  // sets the lane pointers of every output before the primitive's own
+  // stage-1 code. The init pass answers false for a repeated pass and lane
+  // or a pass without a block; otherwise the pointers are written.
+  static void CompileFrameOwner(CInstDynBase2* inst, int id, CCode* data, int stage, CString* buffer,
+                                int* position);
+  static bool InitFrameOwner(CInstDynBase2* inst, int id, CSoundProcess* process, int voice);
 };
 
 namespace kn {

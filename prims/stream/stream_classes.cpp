@@ -11,6 +11,7 @@
 #include "prims/stream/midi_to_poly.h"
 #include "prims/stream/midi_to_voices.h"
 #include "prims/stream/mono_counter.h"
+#include "prims/stream/periphery_classes.h"
 #include "prims/stream/pitch.h"
 #include "prims/stream/poly_to_mono.h"
 #include "prims/stream/signal_analyser.h"
@@ -21,11 +22,13 @@
 #include "prims/stream/stream_trig.h"
 #include "prims/stream/voice_layers.h"
 #include "prims/stream/voices_to_poly.h"
+#include "prims/stream/wave_classes.h"
 #include "prims/stream/wavetable_oscillators.h"
 
 namespace kn {
 void RegisterStreamClasses() {
   RegisterBusClasses();
+  RegisterPeripheryClasses();
   // Oscillators, pitch, counters and filters.
   RegisterComponentClass(27, &CreateComponentOf<CInstPolySaw>);
   RegisterComponentClass(157, &CreateComponentOf<CInstPolySaw2>);
@@ -97,6 +100,7 @@ void RegisterStreamClasses() {
   RegisterComponentClass(481, &CreateComponentOf<CInstPolyADSRsrStage>);
   RegisterComponentClass(366, &CreateComponentOf<CInstVoicesToPoly>);
   RegisterComponentClass(488, &CreateComponentOf<CInstVoiceFilterLayer>);
+  RegisterWaveClasses();
 }
 
 }  // namespace kn

@@ -172,6 +172,8 @@ const FormCase kForms[] = {
     {"mov ebx,[eax];", "8B18"},
     {"mov ecx,[eax];", "8B08"},
     {"mov [eax],0;", "C70000000000"},
+    {"movzx eax,byte [eax];", "0FB600"},
+    {"mov byte [eax],bl;", "8818"},
     {"minps xmm1,[eax];", "0F5D08"},
     {"minps xmm1,[ebx];", "0F5D0B"},
     {"movaps [eax],xmm2;", "0F2910"},
