@@ -6,16 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/app_paths.h"
 #include "platform/codepage.h"
 
 namespace kn {
 
 CString PluginFilePath(const CString& folder, const CString& name) {
-  const std::string_view text(name.GetString(), static_cast<std::size_t>(name.GetLength()));
-  if (folder.IsEmpty() || text.empty() || text == "." || text.find("..") != std::string_view::npos ||
-      text.find_first_of("/\\") != std::string_view::npos) {
-    return CString();
-  }
+  if (folder.IsEmpty() || !IsPlainFileName(name)) return CString();
   CString path = folder;
   while (path.GetLength() > 1 && path[path.GetLength() - 1] == '/') path = path.Left(path.GetLength() - 1);
   if (path[path.GetLength() - 1] != '/') path += "/";

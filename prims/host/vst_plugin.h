@@ -32,9 +32,9 @@ class VstPluginOwner {
 };
 
 // The plug-in file `name` inside `folder`, or empty when the name is not a
-// plain file name (empty, "." or "..", or holding a path separator or
-// "..") or the folder is empty: plug-ins load only from the folder the
-// settings name.
+// plain file name (IsPlainFileName: not empty, "." or "..", no path
+// separator) or the folder is empty: plug-ins load only from the folder
+// the settings name.
 CString PluginFilePath(const CString& folder, const CString& name);
 
 }  // namespace kn

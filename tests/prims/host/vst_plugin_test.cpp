@@ -28,7 +28,7 @@ CString Own(const char* name) { return CString(kOwnPluginFolder) + "/" + name; }
 TEST(PluginFilePath, OnlyPlainNamesInsideTheFolder) {
   struct Case {
     const char* folder;
-    const char* name;
+    CString name;
     const char* path;
   };
   const Case cases[] = {
@@ -39,13 +39,16 @@ TEST(PluginFilePath, OnlyPlainNamesInsideTheFolder) {
       {"/usr/lib/vst", "../vst/Kars-vst.so", ""},
       {"/usr/lib/vst", "..", ""},
       {"/usr/lib/vst", ".", ""},
-      {"/usr/lib/vst", "a..so", ""},
+      {"/usr/lib/vst", "a..so", "/usr/lib/vst/a..so"},
+      {"/usr/lib/vst", CString("a\0/b.so", 7), ""},
       {"/usr/lib/vst", "C:\\VST\\Foo.dll", ""},
       {"/usr/lib/vst", "/usr/lib/vst/Kars-vst.so", ""},
       {"/usr/lib/vst", "", ""},
       {"", "Kars-vst.so", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(PluginFilePath(c.folder, c.name), CString(c.path)) << c.folder << " " << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PluginFilePath(c.folder, c.name), CString(c.path)) << c.folder << " " << c.name.GetString();
+  }
 }
 
 TEST(VstPluginLoad, FailuresNameWhatIsWrongAndLeaveNothingLoaded) {
