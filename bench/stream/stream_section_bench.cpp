@@ -1,6 +1,8 @@
 // Stream section speed: full compile and relink of a 1,000-primitive chain
-// (each under the audio lock, as the driver takes it), and the cost of one
-// sample frame of an empty section and of a 100-primitive chain.
+// (each under the audio lock, as the driver takes it), both over chains of
+// 100 to 30,000 primitives (items are primitives, so the rate shows whether
+// the cost per primitive stays flat), and the cost of one sample frame of an
+// empty section and of a 100-primitive chain.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -48,6 +50,20 @@ void BM_Relink1000(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(runner->Relink());
 }
 BENCHMARK(BM_Relink1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FullCompileSeries(benchmark::State& state) {
+  auto runner = Chain(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(runner->Compile());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FullCompileSeries)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+void BM_RelinkSeries(benchmark::State& state) {
+  auto runner = Chain(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(runner->Relink());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RelinkSeries)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 // Per sample frame, in blocks of 256.
 void RunFrames(benchmark::State& state, int length) {
