@@ -51,9 +51,11 @@ void SetAudioState(AudioState state);
 bool AudioStopping();
 
 // The hidden internal mode of hosted plug-ins (the settings' "Internal"
-// value equal to its key), set by the application at start: every audio
-// block then runs each plug-in's ProcessAudio and IdleTick.
+// value equal to "Internal Key"): every audio block then runs each listed
+// plug-in's ProcessAudio. Read from the settings at the first question;
+// LoadVstInternalMode reads them again, SetVstInternalMode overrides them.
 void SetVstInternalMode(bool on);
+void LoadVstInternalMode();
 bool VstInternalMode();
 
 // The engine whose output a running driver serves, or null.

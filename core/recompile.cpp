@@ -2,6 +2,7 @@
 // sections are compiled in which order, how data-block offsets are handed
 // out, and the engine's own section (the Mono Out, Mono to Float and Mono to
 // Graph components and everything upstream of them).
+#include <algorithm>
 #include <vector>
 
 #include "core/audio_lock.h"
@@ -142,8 +143,16 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     for (CInst* monoOut : m_monoExtOuts) {
       if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_WalkStream(id, &upstream, 0);
     }
+    // They run first, in that order; every other plug-in the engine lists
+    // stays listed after them (the standalone program's plug-ins feed the
+    // devices' sections, not a Mono Out).
+    std::vector<CInst*> order;
+    for (CObject* o : upstream) order.push_back(static_cast<CInst*>(o));
+    for (CInst* vst : m_vstInsts) {
+      if (std::find(order.begin(), order.end(), vst) == order.end()) order.push_back(vst);
+    }
     m_vstInsts.Clear();
-    for (CObject* o : upstream) m_vstInsts.Append(static_cast<CInst*>(o));
+    for (CInst* vst : order) m_vstInsts.Append(vst);
     for (CInst* monoOut : m_monoExtOuts) {
       if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_AllocateOffsets(id, record.get(), 0);
     }

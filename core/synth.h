@@ -195,6 +195,15 @@ class CSynth : public CObject {
                                int frames, int samplePosition);
   void ProcessDirectSoundBlock(int count, short* samples);
   void CheckVoiceEnds(int frames);
+  // Hosted plug-ins: the most frames one is handed at once (its buffers
+  // hold this many; the block handlers and the offline runner run a longer
+  // block in pieces), whether the block handlers run them (the internal
+  // mode, and a plug-in listed; asked under the audio lock), and the run of every listed plug-in's
+  // ProcessAudio for one block or piece, in list order (audio thread, under
+  // the audio lock).
+  static constexpr int kMaxPluginFrames = 4096;
+  bool PluginsRun() const;
+  void RunPlugins(int frames);
   void UpdateCpuMeter(float load, float seconds);
 
   // --- Design and view fields -------------------------------------------------

@@ -1,6 +1,7 @@
 // The engine's side of audio: driver switching, the block handlers that the
 // drivers call, the voice-end check and the CPU meter.
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "core/audio_lock.h"
@@ -8,6 +9,7 @@
 #include "core/inst.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
+#include "platform/app_settings.h"
 #include "platform/system.h"
 #include "platform/thread_role.h"
 
@@ -17,7 +19,8 @@ kn::AsioOutComponent* g_pCurAsioOut = nullptr;
 namespace {
 
 std::atomic<bool> g_bStopping{false};
-std::atomic<bool> g_bVstInternalMode{false};
+// 1 or 0 once known; -1 until the settings were first read.
+std::atomic<int> g_nVstInternalMode{-1};
 std::atomic<CSynth*> g_pAudioOwner{nullptr};
 
 void ZeroOutputs(float** outputs, int count, int frames) {
@@ -82,13 +85,47 @@ LONGLONG Frequency() {
   return f > 0 ? f : 1;
 }
 
-// The per-block hooks of hosted plug-ins in the internal mode.
-void RunVstHooks(CSynth* synth, int frames) {
-  if (!kn::VstInternalMode()) return;
-  for (CObject* o : synth->m_vstInsts) {
-    auto* vst = static_cast<CInst*>(o);
-    vst->ProcessAudio(frames);
-    vst->IdleTick();
+// A block's channel pointers moved on by the frames already run, for the
+// pieces of a block that runs in pieces.
+class PiecePointers {
+ public:
+  static constexpr int kMaxChannels = 256;
+  PiecePointers(float** channels, int count) : m_channels(channels), m_count(std::clamp(count, 0, kMaxChannels)) {}
+  // The pointers `offset` frames into the block (null for none).
+  float** At(int offset) {
+    if (m_channels == nullptr) return nullptr;
+    for (int c = 0; c < m_count; ++c) m_moved[c] = m_channels[c] ? m_channels[c] + offset : nullptr;
+    return m_moved.data();
+  }
+  // The number of channels they cover.
+  int Count() const { return m_channels ? m_count : 0; }
+
+ private:
+  float** m_channels;
+  int m_count;
+  std::array<float*, kMaxChannels> m_moved{};
+};
+
+// The ASIO input's and output's share of a block or of a piece of one.
+void RenderAsio(kn::AsioOutComponent* out, float** inputs, float** outputs, int inputCount, int outputCount,
+                int frames, int samplePosition) {
+  if (g_pCurAsioIn && kn::GetAudioState() == kn::kAudioAsio) {
+    g_pCurAsioIn->ReadInputs(inputs, outputs, inputCount, outputCount, frames, samplePosition);
+  }
+  if (kn::GetAudioState() == kn::kAudioAsio) {
+    out->ProcessBuffer(inputs, outputs, inputCount, outputCount, frames, samplePosition);
+  } else {
+    ZeroOutputs(outputs, outputCount, frames);
+  }
+}
+
+// The DirectSound output's share of a block: `count` samples of stereo pairs.
+void RenderDirectSound(CSynth& synth, int count, short* samples) {
+  if (synth.m_pInstDirectSoundOut && kn::GetAudioState() == kn::kAudioDirectSound) {
+    synth.m_pInstDirectSoundOut->ProcessBuffer(count, samples);
+    if (synth.m_bSuspended) ZeroSamples(samples, count);
+  } else {
+    ZeroSamples(samples, count);
   }
 }
 
@@ -103,8 +140,17 @@ float LoadPercent(LONGLONG start, LONGLONG frequency, float seconds) {
 namespace kn {
 
 bool AudioStopping() { return g_bStopping.load(); }
-void SetVstInternalMode(bool on) { g_bVstInternalMode.store(on); }
-bool VstInternalMode() { return g_bVstInternalMode.load(); }
+void SetVstInternalMode(bool on) { g_nVstInternalMode.store(on ? 1 : 0); }
+void LoadVstInternalMode() { SetVstInternalMode(GetSettings()->IsInternalMode()); }
+bool VstInternalMode() {
+  int mode = g_nVstInternalMode.load();
+  if (mode < 0) {
+    int unknown = -1;
+    g_nVstInternalMode.compare_exchange_strong(unknown, GetSettings()->IsInternalMode() ? 1 : 0);
+    mode = g_nVstInternalMode.load();
+  }
+  return mode == 1;
+}
 CSynth* GetAudioOwner() { return g_pAudioOwner.load(); }
 
 }  // namespace kn
@@ -249,14 +295,20 @@ int CSynth::ProcessAsioBlock(float** inputs, float** outputs, int inputCount, in
   const float seconds = static_cast<float>(frames) / static_cast<float>(synth->m_nSampleRate);
   const LONGLONG frequency = Frequency();
   const LONGLONG start = Counter();
-  RunVstHooks(synth, frames);
-  if (g_pCurAsioIn && kn::GetAudioState() == kn::kAudioAsio) {
-    g_pCurAsioIn->ReadInputs(inputs, outputs, inputCount, outputCount, frames, samplePosition);
-  }
-  if (kn::GetAudioState() == kn::kAudioAsio) {
-    out->ProcessBuffer(inputs, outputs, inputCount, outputCount, frames, samplePosition);
+  if (!synth->PluginsRun()) {
+    RenderAsio(out, inputs, outputs, inputCount, outputCount, frames, samplePosition);
   } else {
-    ZeroOutputs(outputs, outputCount, frames);
+    // Hosted plug-ins run before each piece of the block (at most
+    // kMaxPluginFrames frames, what their buffers hold), which the compiled
+    // code then renders.
+    PiecePointers ins(inputs, inputCount), outs(outputs, outputCount);
+    int done = 0;
+    do {
+      const int n = std::min(kMaxPluginFrames, frames - done);
+      synth->RunPlugins(n);
+      RenderAsio(out, ins.At(done), outs.At(done), ins.Count(), outs.Count(), n, samplePosition + done);
+      done += n;
+    } while (done < frames);
   }
   // A block of no frames has no duration to measure; (0, 0) is the
   // meter's reset and must not come from a block.
@@ -278,14 +330,38 @@ void CSynth::ProcessDirectSoundBlock(int count, short* samples) {
   const float seconds = static_cast<float>(count) / (2.0f * static_cast<float>(rate));
   const LONGLONG frequency = Frequency();
   const LONGLONG start = Counter();
-  if (kn::VstInternalMode()) RunVstHooks(this, count / 2);
-  if (m_pInstDirectSoundOut && kn::GetAudioState() == kn::kAudioDirectSound) {
-    m_pInstDirectSoundOut->ProcessBuffer(count, samples);
-    if (m_bSuspended) ZeroSamples(samples, count);
+  // The list of plug-ins is read under the lock only.
+  if (!kn::VstInternalMode()) {
+    RenderDirectSound(*this, count, samples);
   } else {
-    ZeroSamples(samples, count);
+    // Hosted plug-ins run before each piece of the block (at most
+    // kMaxPluginFrames stereo pairs), under the audio lock, so that none of
+    // them can be removed meanwhile; the piece is rendered after them.
+    const int pairs = std::max(count, 0) / 2;
+    int done = 0;
+    do {
+      const int n = std::min(kMaxPluginFrames, pairs - done);
+      {
+        kn::AudioLock lock;
+        RunPlugins(n);
+      }
+      RenderDirectSound(*this, 2 * n, samples ? samples + 2 * done : nullptr);
+      done += n;
+    } while (done < pairs);
+    if (count % 2 != 0 && samples) samples[count - 1] = 0;
   }
   if (seconds > 0.0f) UpdateCpuMeter(LoadPercent(start, frequency, seconds), seconds);
+}
+
+bool CSynth::PluginsRun() const {
+  // The internal mode first: the list is read only under the audio lock.
+  return kn::VstInternalMode() && !m_vstInsts.IsEmpty();
+}
+
+void CSynth::RunPlugins(int frames) {
+  // The editors' idle calls and the plug-ins' own events run on the
+  // user-interface thread (the components' timers), never here.
+  for (CInst* vst : m_vstInsts) vst->ProcessAudio(frames);
 }
 
 void CSynth::CheckVoiceEnds(int frames) {

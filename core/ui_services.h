@@ -64,6 +64,8 @@ class SchematicView {
   virtual void CaptureMouse() {}
   // True while the window, or a window inside it, has the keyboard focus.
   virtual bool HasKeyboardFocus() { return false; }
+  // Makes the window the active window and gives it the keyboard focus.
+  virtual void TakeFocus() {}
   // The size of the window's client area in pixels; false while the window
   // has none.
   virtual bool GetClientSize(int* width, int* height) {

@@ -113,7 +113,16 @@ void OfflineRunner::Run(int frames, int blockSize) {
   std::vector<float*> pointers(channels);
   for (std::size_t c = 0; c < channels; ++c) pointers[c] = m_block.data() + c * static_cast<std::size_t>(blockSize);
   for (int done = 0; done < frames;) {
-    const int n = std::min(blockSize, frames - done);
+    int n = std::min(blockSize, frames - done);
+    {
+      // Hosted plug-ins run before the block, as in a device's block, in
+      // pieces no longer than their buffers.
+      AudioLock lock;
+      if (m_pSynth->PluginsRun()) {
+        n = std::min(n, CSynth::kMaxPluginFrames);
+        m_pSynth->RunPlugins(n);
+      }
+    }
     Driver().RunBlock(n, pointers.data(), static_cast<int>(channels));
     m_pSynth->CheckVoiceEnds(n);  // as an audio driver after every block
     for (std::size_t c = 0; c < channels; ++c) m_recordings[c].insert(m_recordings[c].end(), pointers[c], pointers[c] + n);

@@ -77,8 +77,10 @@ class OfflineRunner {
   // Relink with a fresh id (as after a change of links).
   bool Relink();
   // Runs `frames` sample frames in blocks of at most `blockSize`, appending
-  // each channel's samples to its recording; after every block the engine
-  // checks its voices for lanes that have ended, as after a device block.
+  // each channel's samples to its recording. As in a device's block, the
+  // engine's hosted plug-ins run before each block (in the internal mode,
+  // in blocks of at most CSynth::kMaxPluginFrames), and after every block
+  // the engine checks its voices for lanes that have ended.
   void Run(int frames, int blockSize);
   // The samples of a channel recorded so far.
   const std::vector<float>& Channel(int channel) const { return m_recordings.at(channel); }

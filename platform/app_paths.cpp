@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <string_view>
+
 #include "platform/app_settings.h"
 #include "platform/registry_key.h"
 #include "platform/system.h"
@@ -44,4 +46,10 @@ bool CreateAllDirectories(const CString& path) {
   }
   ::mkdir(path.GetString(), 0777);
   return false;
+}
+
+bool IsPlainFileName(const CString& name) {
+  if (name.IsEmpty() || name == "." || name == "..") return false;
+  const std::string_view text = name.view();
+  return text.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }

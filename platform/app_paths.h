@@ -20,3 +20,7 @@ CString GetInstallFolder();
 // Creates every missing folder along path, from the left; true when the path
 // existed already. Errors are ignored (a later file open reports them).
 bool CreateAllDirectories(const CString& path);
+// Whether a name is a plain file name: not empty, not "." or "..", with no
+// path separator ('/' or '\\') and no NUL. Joined to a folder, such a name
+// stays inside that folder.
+bool IsPlainFileName(const CString& name);

@@ -241,6 +241,12 @@ bool CSchematicWnd::HasKeyboardFocus() {
   return focus != nullptr;
 }
 
+void CSchematicWnd::TakeFocus() {
+  if (m_hWnd == nullptr) return;
+  SetForegroundWindow();
+  SetFocus();
+}
+
 bool CSchematicWnd::GetClientSize(int* width, int* height) {
   if (m_hWnd == nullptr) return false;
   CRect client;

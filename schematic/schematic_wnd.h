@@ -157,6 +157,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   }
   void CaptureMouse() override;
   bool HasKeyboardFocus() override;
+  void TakeFocus() override;
 
   // --- Messages -------------------------------------------------------------------
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -24,6 +24,10 @@ packages=(
   libasound2-dev
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
+  # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst)
+  dpf-plugins-vst
+  # an X server of the tests' own, into whose windows plug-in editors embed
+  xvfb
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -340,6 +341,67 @@ void CStatic::SetTextImpl(const CString& text) {
 }
 
 // ---------------------------------------------------------------------------
+// List box.
+
+QWidget* CListBox::CreateWidget(const CREATESTRUCT& /*cs*/, QWidget* qtParent) {
+  m_ownPaint = false;
+  auto* list = new kn::ui::Host<QListWidget>(this, qtParent);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only a change the user makes is announced.
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, list] {
+    if (list->signalsBlocked()) return;
+    if (CWnd* parent = GetParent())
+      parent->SendMessage(WM_COMMAND, MAKEWPARAM(m_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+  });
+  return list;
+}
+
+int CListBox::AddString(LPCTSTR text) {
+  auto* list = qobject_cast<QListWidget*>(m_widget);
+  if (list == nullptr) return LB_ERR;
+  list->addItem(ToQt(text));
+  return list->count() - 1;
+}
+
+void CListBox::ResetContent() {
+  if (auto* list = qobject_cast<QListWidget*>(m_widget)) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+  }
+}
+
+int CListBox::GetCount() const {
+  auto* list = qobject_cast<QListWidget*>(m_widget);
+  return list ? list->count() : 0;
+}
+
+int CListBox::GetCurSel() const {
+  auto* list = qobject_cast<QListWidget*>(m_widget);
+  if (list == nullptr) return LB_ERR;
+  const QList<QListWidgetItem*> chosen = list->selectedItems();
+  return chosen.isEmpty() ? LB_ERR : list->row(chosen.front());
+}
+
+int CListBox::SetCurSel(int index) {
+  auto* list = qobject_cast<QListWidget*>(m_widget);
+  if (list == nullptr) return LB_ERR;
+  const QSignalBlocker quiet(list);
+  if (index < 0) {
+    list->clearSelection();
+    return LB_ERR;
+  }
+  if (index >= list->count()) return LB_ERR;
+  list->setCurrentRow(index);
+  return index;
+}
+
+void CListBox::GetText(int index, CString& text) const {
+  auto* list = qobject_cast<QListWidget*>(m_widget);
+  QListWidgetItem* item = list && index >= 0 ? list->item(index) : nullptr;
+  text = item ? FromQt(item->text()) : CString();
+}
+
+// ---------------------------------------------------------------------------
 // Dialogs.
 
 void kn::RegisterDialogTemplate(UINT id, DialogTemplate tmpl) { DialogTemplates()[id] = std::move(tmpl); }
@@ -380,6 +442,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
     switch (item.kind) {
       case kn::DialogItem::Edit: control = std::make_unique<CEdit>(); break;
       case kn::DialogItem::Button: control = std::make_unique<CButton>(); break;
+      case kn::DialogItem::ListBox: control = std::make_unique<CListBox>(); break;
       default: control = std::make_unique<CStatic>(); break;
     }
     if (!control->Create(nullptr, item.text, WS_CHILD | WS_VISIBLE | item.style, toPixels(item.rect), this,

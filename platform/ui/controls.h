@@ -70,6 +70,29 @@ class CStatic : public CWnd {
   void SetTextImpl(const CString& text) override;
 };
 
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr int LB_ERR = -1;
+
+// A list box of single-line entries, one selectable at a time. A change of
+// the selection by the user sends WM_COMMAND LBN_SELCHANGE to the parent;
+// SetCurSel sends nothing.
+class CListBox : public CWnd {
+ public:
+  // The entry's index.
+  int AddString(LPCTSTR text);
+  void ResetContent();
+  int GetCount() const;
+  // The selected entry, or LB_ERR.
+  int GetCurSel() const;
+  // -1 clears the selection; LB_ERR for an index outside the entries.
+  int SetCurSel(int index);
+  // The text of an entry; empty outside the entries.
+  void GetText(int index, CString& text) const;
+
+ protected:
+  QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) override;
+};
+
 // ---------------------------------------------------------------------------
 // Dialogs.
 
@@ -77,7 +100,7 @@ namespace kn {
 
 // One control of a dialog template; positions and sizes in dialog units.
 struct DialogItem {
-  enum Kind { Edit, Button, Static };
+  enum Kind { Edit, Button, Static, ListBox };
   Kind kind = Static;
   UINT id = 0;
   CString text;

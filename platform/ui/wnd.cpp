@@ -1026,3 +1026,9 @@ void ForgetThread(CWinThread* thread) {
 }  // namespace kn::ui
 
 CWinThread* CWnd::WindowThread() const { return m_pThread ? m_pThread : AfxGetApp(); }
+
+std::uintptr_t kn::NativeX11Window(const CWnd* wnd) {
+  QWidget* widget = wnd ? wnd->GetQWidget() : nullptr;
+  if (widget == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+  return static_cast<std::uintptr_t>(widget->winId());
+}

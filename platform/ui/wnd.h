@@ -444,6 +444,12 @@ namespace kn {
 // user-interface thread and installs the message-box presenter.
 void InitUi();
 bool IsOnUiThread();
+// Whether windows can be made: InitUi has run.
+bool WindowsAvailable();
+// The native X11 window beneath a window, into which another toolkit's
+// window (a hosted plug-in's editor) can embed itself; 0 where windows are
+// not X11 windows (the off-screen platform, Wayland) or for no window.
+std::uintptr_t NativeX11Window(const CWnd* wnd);
 // Runs the pending events of the loop once (the framework's message pump).
 void ProcessPendingEvents();
 

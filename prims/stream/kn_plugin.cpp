@@ -47,14 +47,6 @@ constexpr int kInputX = 0;
 constexpr int kOutputX = 8;
 constexpr std::size_t kLongestName = 255;
 
-// Only a file name of the plug-in folder: nothing that leaves it.
-bool IsPlainFileName(const CString& name) {
-  if (name.IsEmpty() || name == "." || name == "..") return false;
-  const char* text = name.GetString();
-  return std::strlen(text) == static_cast<std::size_t>(name.GetLength()) && std::strchr(text, '/') == nullptr &&
-         std::strchr(text, '\\') == nullptr;
-}
-
 // Connector kinds a plug-in may declare: the named kinds a connector can
 // carry (not the catalogue's double-stream kind or the unnamed ones).
 bool IsHostableKind(int kind) { return kind >= kKindString && kind <= kKindStreamBoolean; }

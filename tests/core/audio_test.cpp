@@ -11,6 +11,7 @@
 #include "core/sound_process.h"
 #include "core/statics.h"
 #include "core/synth.h"
+#include "platform/app_settings.h"
 #include "tests/support/fake_audio_device.h"
 
 namespace {
@@ -334,13 +335,58 @@ class VstProbe : public CInst {
 TEST_F(AudioTest, PluginHooksRunOnlyInTheInternalMode) {
   VstProbe vst;
   m_synth.AddVst(&vst);
-  short samples[32];
-  m_synth.ProcessDirectSoundBlock(32, samples);
+  std::vector<short> samples(2 * 5000 + 1, 7);
+  m_synth.ProcessDirectSoundBlock(32, samples.data());
   EXPECT_TRUE(vst.framesSeen.empty());
   kn::SetVstInternalMode(true);
-  m_synth.ProcessDirectSoundBlock(32, samples);
+  m_synth.ProcessDirectSoundBlock(32, samples.data());
+  // A block longer than a plug-in's buffers runs in pieces; every sample
+  // of it is rendered (silence without an output), the odd one too.
+  m_synth.ProcessDirectSoundBlock(static_cast<int>(samples.size()), samples.data());
   kn::SetVstInternalMode(false);
-  EXPECT_EQ(vst.framesSeen, std::vector<int>{16});
-  EXPECT_EQ(vst.ticks, 1);
+  EXPECT_EQ(vst.framesSeen, (std::vector<int>{16, CSynth::kMaxPluginFrames, 5000 - CSynth::kMaxPluginFrames}));
+  EXPECT_EQ(std::count(samples.begin(), samples.end(), short{0}), static_cast<long>(samples.size()));
+  // The editors idle on the user-interface thread, not in the audio block.
+  EXPECT_EQ(vst.ticks, 0);
   m_synth.RemoveVst(&vst);
+}
+
+TEST_F(AudioTest, AnAsioBlockLongerThanThePluginBuffersRunsInPieces) {
+  VstProbe vst;
+  m_synth.AddVst(&vst);
+  m_synth.m_pInstAsioOut = &m_asioOut;
+  g_pCurAsioOut = &m_asioOut;
+  {
+    kn::AudioLock lock;
+    kn::SetAudioState(kn::kAudioAsio);
+  }
+  kn::SetVstInternalMode(true);
+  std::vector<float> left(5000, 0.0f), right(5000, 0.0f);
+  float* outs[2] = {left.data(), right.data()};
+  CSynth::AsioBufferSwitch(nullptr, outs, 0, 2, 5000, 0);
+  kn::SetVstInternalMode(false);
+  {
+    kn::AudioLock lock;
+    kn::SetAudioState(kn::kAudioNone);
+  }
+  g_pCurAsioOut = nullptr;
+  EXPECT_EQ(vst.framesSeen, (std::vector<int>{CSynth::kMaxPluginFrames, 5000 - CSynth::kMaxPluginFrames}));
+  EXPECT_EQ(m_asioOut.m_blocks, 2);
+  EXPECT_EQ(std::count(left.begin(), left.end(), 1.0f), 5000);
+  EXPECT_EQ(std::count(right.begin(), right.end(), 1.0f), 5000);
+  m_synth.RemoveVst(&vst);
+}
+
+TEST_F(AudioTest, TheInternalModeComesFromTheSettings) {
+  CAppSettings* settings = GetSettings();
+  const CAppSettings saved = *settings;
+  settings->m_nInternalKey = 1234;
+  settings->m_nInternal = 1234;
+  kn::LoadVstInternalMode();
+  EXPECT_TRUE(kn::VstInternalMode());
+  settings->m_nInternal = 9647;
+  kn::LoadVstInternalMode();
+  EXPECT_FALSE(kn::VstInternalMode());
+  *settings = saved;
+  kn::SetVstInternalMode(false);
 }

@@ -130,6 +130,12 @@ TEST_F(SynthRegistryTest, AppendingRegistries) {
   EXPECT_EQ(m_synth.m_vstInsts.GetSize(), 2);
   m_synth.RemoveVst(&m_a);
   EXPECT_TRUE(m_synth.m_vstInsts.IsEmpty());
+  // The engine's own section compiles without a driver: the plug-ins it
+  // lists stay listed (none of them feeds a Mono Out here).
+  m_synth.AddVst(&m_a);
+  m_synth.Recompile(false);
+  EXPECT_EQ(std::vector<CInst*>(m_synth.m_vstInsts.begin(), m_synth.m_vstInsts.end()), std::vector<CInst*>{&m_a});
+  m_synth.RemoveVst(&m_a);
 
   auto* p = new CSoundProcess(&m_synth, 5000);
   m_synth.AddActiveProcess(p);

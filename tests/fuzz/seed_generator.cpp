@@ -4,6 +4,7 @@
 // assemblers' texts and the code they assemble to, preset text files by the
 // preset text file's writer, and sfz texts with a looped wave.
 //   fuzz_seeds tests/fuzz/seeds
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "catalogue/catalogue_build.h"
 #include "prims/host/preset_parameters.h"
 #include "prims/host/preset_table.h"
+#include "prims/host/inst_vst2.h"
 #include "tests/fuzz/module_stream_types.h"
 #include "tests/fuzz/rule_grammar_input.h"
 
@@ -185,6 +187,28 @@ void WriteText(const char* target, const char* name, char selector, const char* 
   WriteSeed(target, name, bytes.data(), bytes.size());
 }
 
+// --- The "VST plugin" component's stored data ---------------------------------
+
+// As a component holding what a design restored it with writes it.
+std::vector<BYTE> VstStoredData(const std::vector<BYTE>& chunk, const char* name, BYTE inputs, BYTE outputs) {
+  CInstVst2 vst(nullptr, nullptr, nullptr, 0, 0);
+  if (!chunk.empty()) {
+    vst.m_pChunk = new BYTE[chunk.size()];
+    std::copy(chunk.begin(), chunk.end(), vst.m_pChunk);
+    vst.m_nChunkSize = static_cast<DWORD>(chunk.size());
+  }
+  vst.m_sPluginName = name;
+  vst.m_bPluginMissing = *name != '\0';
+  vst.m_nStoredInputs = inputs;
+  vst.m_nStoredOutputs = outputs;
+  CMemFile file(64);
+  {
+    CArchive ar(&file, CArchive::store);
+    vst.SaveData(ar);
+  }
+  return Contents(file);
+}
+
 // --- Data-flow grammars ------------------------------------------------------
 
 // Rule grammars: integers around a comma, a name, a literal or a real
@@ -314,6 +338,11 @@ int main(int argc, char** argv) {
   WriteSeed("container", "scrambled_zip_in_container", Container({{"design.kqe", CompressedEntry(stream, true)}}));
   WriteSeed("container", "plain_entry_in_container",
             Container({{"readme.txt", {'h', 'i'}}, {"design.kqe", DesignStream(records[2])}}));
+
+  WriteSeed("vst_stored_data", "empty_component", VstStoredData({}, "", 0, 0));
+  WriteSeed("vst_stored_data", "missing_with_chunk", VstStoredData({1, 2, 3, 4, 5, 6, 7, 8}, "Kars-vst.so", 1, 1));
+  WriteSeed("vst_stored_data", "missing_without_chunk", VstStoredData({}, "3BandEQ-vst.so", 2, 2));
+  WriteSeed("vst_stored_data", "name_with_a_folder", VstStoredData({0}, "../vst/Kars-vst.so", 0, 1));
 
   int n = 0;
   for (const char* text : kSectionTexts) {
