@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/main/demo_design.h"
+#include "program/demo_design.h"
 #include "devices/ds_out.h"
 #include "platform/ui/wnd.h"
 #include "prims/panel/drag_accumulate.h"

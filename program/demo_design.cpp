@@ -1,4 +1,4 @@
-#include "app/main/demo_design.h"
+#include "program/demo_design.h"
 
 #include <cmath>
 #include <initializer_list>
