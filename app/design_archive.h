@@ -1,3 +1,8 @@
+// The application library (app/): the container appended to the executable,
+// the design archive, the self-extractor, the shared-memory file and the
+// recent-file list. It may include the libraries below it in the layer order.
+// Threads: the user-interface thread only.
+//
 // The design entry of the container, in its two forms: the plain module
 // stream, or a scrambled zip archive whose single item ("schematic.kqx" when
 // written here; the reader takes the first item whatever its name) is the

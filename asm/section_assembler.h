@@ -1,3 +1,9 @@
+// The assembler library (asm/): the section assembler, the four-stage
+// assembler of the stream primitives' code, code objects and variables, and
+// the code listing. It includes platform/ and platform/ui/. Threads: any
+// thread may assemble; the grammars are shared, so each entry holds the
+// process-wide grammar lock (asm/compilers.h).
+//
 // The section assembler: turns a short assembly text (the glue of a stream
 // section: prologue, epilogue, voice loops, run-once code, the stage code of
 // the older stream base) into x86, x87 and SSE machine code appended to a

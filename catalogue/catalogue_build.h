@@ -1,3 +1,8 @@
+// The catalogue library (catalogue/): the catalogue's rows, the drawing
+// elements of the component bodies, the connector glyphs and the factory
+// helpers. It includes platform/, asm/ and core/. Threads: built once on the
+// user-interface thread at start, read-only from any thread afterwards.
+//
 // Building the component catalogue: the glyphs, the connector templates and
 // one CSymbol per type number, made from the catalogue's rows
 // (catalogue/catalogue_rows.h) through the shared builders of the body

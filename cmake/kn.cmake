@@ -81,6 +81,64 @@ function(kn_check_layers)
   endforeach()
 endfunction()
 
+# The folder whose code owns `path` (relative to the project): the longest
+# of `owners` that contains it, or empty.
+function(kn_owner_of path owners out)
+  set(best "")
+  set(best_len -1)
+  foreach(owner IN LISTS owners)
+    string(LENGTH "${owner}" len)
+    if(path MATCHES "^${owner}/" AND len GREATER best_len)
+      set(best ${owner})
+      set(best_len ${len})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# No include points up the stack either: a file of a library may include
+# headers of its own folder and of the folders of lower layers only. The
+# folders are those of the libraries, and those of KN_FOLDERS that hold
+# programs rather than a library (above every library). Stops the
+# configuration at the first include that points up.
+function(kn_check_includes)
+  get_property(libs GLOBAL PROPERTY KN_LIBRARIES)
+  set(owners "")
+  foreach(lib IN LISTS libs)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+    list(APPEND owners ${folder})
+  endforeach()
+  foreach(entry IN LISTS KN_FOLDERS)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${entry} AND NOT entry IN_LIST owners)
+      list(APPEND owners ${entry})
+    endif()
+  endforeach()
+  foreach(owner IN LISTS owners)
+    kn_layer_of("${owner}" layer)
+    set(layer_${owner} ${layer})
+  endforeach()
+  foreach(owner IN LISTS owners)
+    file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/${owner}/*.h ${PROJECT_SOURCE_DIR}/${owner}/*.cpp)
+    foreach(f IN LISTS files)
+      kn_owner_of("${f}" "${owners}" file_owner)
+      if(NOT file_owner STREQUAL owner)
+        continue()  # a subfolder with a library of its own
+      endif()
+      file(STRINGS ${PROJECT_SOURCE_DIR}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+        kn_owner_of("${header}" "${owners}" header_owner)
+        if(header_owner AND layer_${header_owner} GREATER layer_${owner})
+          message(FATAL_ERROR "${f} includes ${header}, which is above it (${header_owner}/ builds on "
+                              "${owner}/): includes point down the order of KN_FOLDERS.")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
 # What every test runs with: the off-screen Qt platform, so no display is
 # needed; the sanitizers' options; the settings folders inside the build
 # folder, so no test reads or writes the real configuration.

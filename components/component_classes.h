@@ -1,3 +1,7 @@
+// The components library (components/): registers every component class.
+// It includes every library that has component classes. Threads: called
+// once at start on the user-interface thread, before any engine exists.
+//
 // The one place that knows every subsystem with component classes: it sits
 // above all of them, so no subsystem library names another one above it.
 #pragma once

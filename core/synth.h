@@ -1,3 +1,12 @@
+// The core library (core/): the component base and its operation table,
+// connectors, links, the container half of a module, the class registry,
+// tables, section code and the engine (CSynth) with its block handlers. It
+// includes platform/, platform/draw/ and asm/. Threads: the user-interface,
+// audio and MIDI-input threads all enter it; each operation of the
+// component interface names the threads that may call it (the THREAD column
+// of core/inst_ops.h), changes the audio thread must not see half done take
+// the audio lock (core/audio_lock.h), and each shared field states its rule.
+//
 // CSynth: the engine object, one per document. It owns the top container
 // module (and through it the loaded design), the engine's two code buffers
 // and its own sound process, the bitmap store of the design, and the

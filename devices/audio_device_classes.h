@@ -1,3 +1,12 @@
+// The devices library (devices/): the audio devices ("ASIO In", "ASIO Out",
+// "DS Out") and their drivers (the ASIO host with its JACK and offline
+// drivers, the DirectSound output on PortAudio), the section driver, the MIDI
+// devices and selectors, and the offline runner. It may include the libraries
+// below it in the layer order. Threads: the drivers' audio threads run the
+// block handlers, each MIDI input device has a worker thread, and opening,
+// closing and choosing devices is done on the user-interface thread, outside
+// the audio lock.
+//
 // The factory registration of the audio device components.
 #pragma once
 

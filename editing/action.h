@@ -1,3 +1,7 @@
+// The editing library (editing/): component handles, the bases of the
+// recorded edits and the undo stack. It may include the libraries below it in
+// the layer order. Threads: the user-interface thread only.
+//
 // Action and ModifierAction: the bases of every recorded edit. An action
 // records, when it is constructed, what it needs to apply its change and to
 // revert it; UndoStack::Push applies it and owns it from then on.

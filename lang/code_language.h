@@ -1,3 +1,10 @@
+// The languages library (lang/): the DSP code language's compiler and the
+// code component that runs programs written in it or in the assembly
+// language. It may include the libraries below it in the layer order.
+// Threads: compiling runs on any thread under the grammar lock; the code
+// component compiles and edits on the user-interface thread, and its code
+// runs on the audio threads.
+//
 // The DSP code language: the text of a code component in its Code mode. It
 // declares stream inputs and outputs, float variables and arrays, then
 // assigns expressions to them, optionally in stage, hop and loop blocks.

@@ -1,3 +1,10 @@
+// The modules library (modules/): the module class, its boundary and wireless
+// links, the module stream (load and save), the automatic panel and the
+// preset manager. It may include the libraries below it in the layer order.
+// Threads: loading, saving and editing run on the user-interface thread;
+// events cross modules on the threads the operation table allows, wireless
+// forwarding walking a copy taken under the audio lock.
+//
 // CInstCustom: the module, a component that contains other components and
 // the links between them. The engine's top container and the root of every
 // loaded design are modules.

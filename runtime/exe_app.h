@@ -1,3 +1,7 @@
+// The runtime library (runtime/): the runtime program's application,
+// document, frame, view, splash and about box. It may include the libraries
+// below it in the layer order. Threads: the user-interface thread only.
+//
 // CEXEApp: the runtime program. It reads the design appended to its own
 // file, makes the document, frame and view, and shuts the devices down in
 // order at exit.

@@ -1,3 +1,8 @@
+// The schematic library (schematic/): the schematic window in edit and panel
+// mode, its model, link geometry, module drawing and the painting of the
+// schematic and the selection. It may include the libraries below it in the
+// layer order. Threads: the user-interface thread only (see below).
+//
 // CSchematicWnd: the child window of the document view that shows one module
 // of the loaded design (the engine's current module) with its components,
 // links and front panels, and takes mouse and keyboard input for the

@@ -1,3 +1,7 @@
+// The drawing library (platform/draw/): GDI and GDI+'s classes on Qt 6. It
+// includes platform/ only. Threads: drawing happens on the user-interface
+// thread; a bitmap or graphics object is used by one thread at a time.
+//
 // The drawing layer: the GDI+ classes the program draws with, on Qt 6.
 //
 // Every name lives in namespace Gdiplus and is brought into the global

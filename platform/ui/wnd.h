@@ -1,3 +1,8 @@
+// The window library (platform/ui/): windows, dialogs, menus, timers, the
+// clipboard and the message loop on Qt 6 widgets. It includes platform/ and
+// platform/draw/. Threads: the user-interface thread only, except posting a
+// message (PostMessage), which any thread may do.
+//
 // Windows of the window system on Qt widgets: command targets and command
 // routing, CWnd with its messages, painting into a back buffer, mouse
 // capture, focus, timers, cursors, menus, accelerators and system metrics.

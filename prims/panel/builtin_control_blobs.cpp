@@ -1,4 +1,4 @@
-// Written by kn_write_builtin_controls (prims/panel/authoring) from the
+// Written by kn_write_builtin_controls (program/) from the
 // authoring functions of builtin_controls.cpp; do not edit.
 #include "prims/panel/builtin_controls.h"
 

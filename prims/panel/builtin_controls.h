@@ -17,7 +17,7 @@
 // there), input 1 the label, input 2 an empty string.
 //
 // The program carries them as module streams (builtin_control_blobs.cpp,
-// written by prims/panel/authoring from these functions);
+// written by program/write_builtin_controls.cpp from these functions);
 // RegisterBuiltinControls makes them known to LoadModuleResource.
 #pragma once
 

@@ -1,3 +1,8 @@
+// The schematic drawing library (schematic/draw/): the back buffer and the
+// drawing helpers shared by the schematic window, the component handles and
+// the components. It includes platform/ and platform/draw/. Threads: the
+// user-interface thread only.
+//
 // Small GDI+ helpers shared by the schematic window and the components:
 // the high-quality scope, rounded-rectangle paths, text drawing and
 // measuring, the label tag over a component and the value label of display

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/demo_design.h"
+#include "program/demo_design.h"
 #include "devices/ds_out.h"
 #include "platform/ui/wnd.h"
 #include "prims/panel/drag_accumulate.h"

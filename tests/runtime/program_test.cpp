@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/demo_design.h"
+#include "program/demo_design.h"
 #include "app/self_extractor.h"
 #include "devices/lost_output.h"
 #include "runtime/design_header.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/main/design_parts.h"
+#include "program/design_parts.h"
 #include "core/bitmap_store.h"
 #include "modules/panel_root.h"
 #include "platform/draw/gdiplus.h"

@@ -1,9 +1,9 @@
-#include "app/main/demo_design.h"
+#include "program/demo_design.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "app/main/design_parts.h"
+#include "program/design_parts.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "prims/panel/colour_values.h"

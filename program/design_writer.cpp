@@ -6,7 +6,7 @@
 
 #include "app/design_archive.h"
 #include "app/self_extractor.h"
-#include "app/main/demo_design.h"
+#include "program/demo_design.h"
 #include "catalogue/catalogue_build.h"
 #include "components/component_classes.h"
 #include "core/statics.h"

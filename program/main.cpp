@@ -1,3 +1,7 @@
+// The program folder (program/) sits above every library: the runtime
+// program, the design writer and the writer of the built-in controls. The
+// main thread is the user-interface thread.
+//
 // The runtime program: runs the design appended to its own file.
 // SIGTERM and SIGINT close the main window as the user would, so the
 // normal exit order runs.

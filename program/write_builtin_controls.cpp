@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   kn::RegisterComponentClasses();
 
   std::ofstream out(argv[1]);
-  out << "// Written by kn_write_builtin_controls (prims/panel/authoring) from the\n"
+  out << "// Written by kn_write_builtin_controls (program/) from the\n"
          "// authoring functions of builtin_controls.cpp; do not edit.\n"
          "#include \"prims/panel/builtin_controls.h\"\n\n"
          "namespace kn::panel {\n\nnamespace {\n\n";
