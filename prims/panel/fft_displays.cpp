@@ -110,18 +110,20 @@ void CInstDispFFTLog2::DrawGrid(Gdiplus::Graphics* g, float z) {
   DrawHorizontalGridLine(g, z, 1.0f, FormatString("%.2f", m_fMin), false);
 }
 
+float CInstDispFFTLog2::FrequencyFraction(float frequency) {
+  return 1.0f + std::log2(frequency / Nyquist()) / 10.0f;
+}
+
+CString CInstDispFFTLog2::FrequencyLabel(float frequency, bool highlight) {
+  if (highlight) return FormatString("%.3f", frequency);
+  if (frequency >= 1000.0f) return FormatString("%.1fK", frequency / 1000.0f);
+  return FormatString("%.0f", frequency);
+}
+
 void CInstDispFFTLog2::DrawFrequencyLine(Gdiplus::Graphics* g, float z, float frequency, bool highlight) {
-  const float f = 1.0f + std::log2(frequency / Nyquist()) / 10.0f;
+  const float f = FrequencyFraction(frequency);
   if (!std::isfinite(f)) return;  // 0 Hz (a peak in the first bin) lies at no position of the axis
-  CString label;
-  if (highlight) {
-    label = FormatString("%.3f", frequency);
-  } else if (frequency >= 1000.0f) {
-    label = FormatString("%.1fK", frequency / 1000.0f);
-  } else {
-    label = FormatString("%.0f", frequency);
-  }
-  DrawVerticalGridLine(g, z, f, label, highlight);
+  DrawVerticalGridLine(g, z, f, FrequencyLabel(frequency, highlight), highlight);
 }
 
 void CInstDispFFTLog2::DrawLevelLine(Gdiplus::Graphics* g, float z, float level) {

@@ -50,6 +50,11 @@ class CInstDispFFTLog2 final : public CInstDispFFT {
 
   void DrawFrequencyLine(Gdiplus::Graphics* g, float zoom, float frequency, bool highlight);
   void DrawLevelLine(Gdiplus::Graphics* g, float zoom, float level);
+  // Where a frequency lies across the plot (1 at half the sample rate, ten
+  // octaves per width), and its label: three decimals when highlighted,
+  // else "14.1K" from 1,000 Hz up and whole hertz below.
+  float FrequencyFraction(float frequency);
+  static CString FrequencyLabel(float frequency, bool highlight);
 
   float m_fPeakFreq = 0.0f;  // the strongest bin's frequency, Hz
 
