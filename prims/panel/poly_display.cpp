@@ -34,7 +34,7 @@ CInstPolyDisplay::CInstPolyDisplay(CSynth* synth, CInstCustom* parent, CSymbol* 
   m_sStage1 = FormatString("movaps xmm0,in0;push ebp;mov ebp,%d;mov eax,%d;mov eax,[eax];"
                            "movaps dword ptr [ebp + eax*4 +0],xmm0;mov eax,%d;mov eax,[eax];\n"
                            "cmp eax,%d;\njg %d;",
-                           record, position, position, 4 * kSlots - 1, skip) +
+                           record, position, position, 4 * kRecordedSlots - 1, skip) +
               advance + "pop ebp;movaps out0,xmm0;";
 }
 
