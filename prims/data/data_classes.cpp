@@ -7,6 +7,14 @@
 #include "prims/data/float_maths.h"
 #include "prims/data/general_arith.h"
 #include "prims/data/int_maths.h"
+#include "prims/data/array_stores.h"
+#include "prims/data/float_array_maths.h"
+#include "prims/data/float_history.h"
+#include "prims/data/parser_rules.h"
+#include "prims/data/spectra.h"
+#include "prims/data/state_machine.h"
+#include "prims/data/string_arrays.h"
+#include "prims/data/strings.h"
 
 namespace kn {
 
@@ -73,6 +81,74 @@ void RegisterDataFlowClasses() {
   RegisterComponentClass(164, &CreateComponentOf<CInstAllMult>);
   RegisterComponentClass(174, &CreateComponentOf<CInstAllDiv>);
   RegisterComponentClass(173, &CreateComponentOf<CInstAllModulus>);
+  // Parser rules and the custom parser.
+  RegisterComponentClass(243, &CreateComponentOf<CInstCustomParser>);
+  RegisterComponentClass(252, &CreateComponentOf<CInstRuleSequence>);
+  RegisterComponentClass(246, &CreateComponentOf<CInstRuleOr>);
+  RegisterComponentClass(264, &CreateComponentOf<CInstRuleOptional>);
+  RegisterComponentClass(255, &CreateComponentOf<CInstRulePlus>);
+  RegisterComponentClass(248, &CreateComponentOf<CInstRuleStar>);
+  RegisterComponentClass(254, &CreateComponentOf<CInstRuleAlpha>);
+  RegisterComponentClass(251, &CreateComponentOf<CInstRuleAlnum>);
+  RegisterComponentClass(265, &CreateComponentOf<CInstRuleRange>);
+  RegisterComponentClass(247, &CreateComponentOf<CInstRuleString>);
+  RegisterComponentClass(245, &CreateComponentOf<CInstRuleInt>);
+  RegisterComponentClass(244, &CreateComponentOf<CInstRuleReal>);
+  RegisterComponentClass(250, &CreateComponentOf<CInstRuleAction>);
+  // State machine.
+  RegisterComponentClass(268, &CreateComponentOf<CInstStateMachine>);
+  // Strings.
+  RegisterComponentClass(128, &CreateComponentOf<CInstStringAdd>);
+  RegisterComponentClass(437, &CreateComponentOf<CInstStringReplace>);
+  RegisterComponentClass(436, &CreateComponentOf<CInstStringSplit>);
+  RegisterComponentClass(435, &CreateComponentOf<CInstStringFind>);
+  RegisterComponentClass(434, &CreateComponentOf<CInstStringLength>);
+  RegisterComponentClass(433, &CreateComponentOf<CInstStringSubStr>);
+  RegisterComponentClass(432, &CreateComponentOf<CInstStringToAscii>);
+  RegisterComponentClass(431, &CreateComponentOf<CInstAsciiToString>);
+  RegisterComponentClass(407, &CreateComponentOf<CInstFormatString>);
+  RegisterComponentClass(314, &CreateComponentOf<CInstCompString>);
+  RegisterComponentClass(249, &CreateComponentOf<CInstNewLine>);
+  // String arrays.
+  RegisterComponentClass(277, &CreateComponentOf<CInstStringArraySort>);
+  RegisterComponentClass(494, &CreateComponentOf<CInstStringArraySplit>);
+  RegisterComponentClass(493, &CreateComponentOf<CInstStringArrayFind>);
+  RegisterComponentClass(441, &CreateComponentOf<CInstStringArrayToString>);
+  RegisterComponentClass(438, &CreateComponentOf<CInstStringToStringArray>);
+  // Array stores, element getters, Graph Create and the float container.
+  RegisterComponentClass(350, &CreateComponentOf<CInstFloatArray2>);
+  RegisterComponentClass(336, &CreateComponentOf<CInstIntArray>);
+  RegisterComponentClass(338, &CreateComponentOf<CInstStringArray>);
+  RegisterComponentClass(348, &CreateComponentOf<CInstFloatGetAt>);
+  RegisterComponentClass(337, &CreateComponentOf<CInstIntGetAt>);
+  RegisterComponentClass(273, &CreateComponentOf<CInstStringGetAt>);
+  RegisterComponentClass(182, &CreateComponentOf<CInstCustomGraph>);
+  RegisterComponentClass(87, &CreateComponentOf<CInstFloatArray>);
+  // Float-array maths.
+  RegisterComponentClass(360, &CreateComponentOf<CInstFloatArrayAddArray>);
+  RegisterComponentClass(359, &CreateComponentOf<CInstFloatArrayAdd>);
+  RegisterComponentClass(358, &CreateComponentOf<CInstFloatArrayMult>);
+  RegisterComponentClass(502, &CreateComponentOf<CInstFloatArrayMultArray>);
+  RegisterComponentClass(454, &CreateComponentOf<CInstFloatArrayShift>);
+  RegisterComponentClass(168, &CreateComponentOf<CInstFloatArraySection>);
+  RegisterComponentClass(183, &CreateComponentOf<CInstGraphToFloat>);
+  RegisterComponentClass(232, &CreateComponentOf<CInstGraphMax>);
+  RegisterComponentClass(148, &CreateComponentOf<CInstGraphSum>);
+  RegisterComponentClass(147, &CreateComponentOf<CInstGraphSort>);
+  RegisterComponentClass(195, &CreateComponentOf<CInstGraphNorm>);
+  RegisterComponentClass(229, &CreateComponentOf<CInstGraphLog>);
+  // Spectra, complex conversions and biquad responses.
+  RegisterComponentClass(178, &CreateComponentOf<CInstGraphFFT>);
+  RegisterComponentClass(479, &CreateComponentOf<CInstGraphFFTRI>);
+  RegisterComponentClass(480, &CreateComponentOf<CInstGraphIFFTRI>);
+  RegisterComponentClass(503, &CreateComponentOf<CInstRItoMagPhase>);
+  RegisterComponentClass(504, &CreateComponentOf<CInstMagPhaseToRI>);
+  RegisterComponentClass(356, &CreateComponentOf<CInstBiquadFreq>);
+  RegisterComponentClass(357, &CreateComponentOf<CInstBiquadPhase>);
+  // Float history, stack and array drawing.
+  RegisterComponentClass(449, &CreateComponentOf<CInstFloatArrayHistory>);
+  RegisterComponentClass(238, &CreateComponentOf<CInstFloatStack>);
+  RegisterComponentClass(613, &CreateComponentOf<CInstFloatArrayDraw>);
 }
 
 }  // namespace kn

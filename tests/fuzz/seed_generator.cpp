@@ -4,6 +4,7 @@
 // assemblers' texts and the code they assemble to.
 //   fuzz_seeds tests/fuzz/seeds
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "asm/section_assembler.h"
 #include "asm/stage_assembler.h"
 #include "tests/fuzz/module_stream_types.h"
+#include "tests/fuzz/rule_grammar_input.h"
 
 namespace {
 
@@ -171,6 +173,52 @@ void WriteText(const char* target, const char* name, char selector, const char* 
   WriteSeed(target, name, bytes.data(), bytes.size());
 }
 
+// --- Data-flow grammars ------------------------------------------------------
+
+// Rule grammars: integers around a comma, a name, a literal or a real
+// number under a star, and one that leads back into itself.
+void WriteRuleGrammarSeeds() {
+  using G = kn::fuzz::RuleGrammarInput;
+  const int parser = 4;
+  const G numbers{{{252, ""}, {245, ""}, {247, ","}, {245, ""}},
+                  {{parser, 0, 0}, {0, 0, 1}, {0, 1, 2}, {2, 0, 3}},
+                  "12 , 34"};
+  const G name{{{254, ""}, {248, ""}, {251, ""}}, {{3, 0, 0}, {0, 0, 1}, {1, 0, 2}}, "a1b2"};
+  const G choices{{{248, ""}, {246, ""}, {247, "pi"}, {244, ""}},
+                  {{parser, 0, 0}, {0, 0, 1}, {1, 0, 2}, {1, 1, 3}},
+                  "pi 2.5e1 pi"};
+  const G cycle{{{252, ""}, {265, "az"}, {264, ""}}, {{3, 0, 0}, {0, 0, 1}, {0, 1, 2}, {2, 0, 0}}, "abc"};
+  const std::pair<const char*, const G*> seeds[] = {
+      {"numbers", &numbers}, {"name", &name}, {"choices", &choices}, {"cycle", &cycle}};
+  for (const auto& [seedName, grammar] : seeds) WriteSeed("rule_grammar", seedName, kn::fuzz::Encode(*grammar));
+}
+
+void WriteStateMapSeeds() {
+  const char* const maps[] = {"s 0; 1->2; s 2; 1->0;", "s -3 ;\r\n-1 -> +4 ;\n s 4; 4->-3;", "1->2; s 0; x"};
+  int n = 0;
+  for (const char* map : maps) WriteSeed("state_map", ("map" + std::to_string(n++)).c_str(), map, std::strlen(map));
+}
+
+// A float or an int (first byte), the value's eight bytes, the format.
+void WriteFormatSeed(const char* name, bool isFloat, double f, int i, const char* format) {
+  std::vector<BYTE> bytes(9);
+  bytes[0] = isFloat ? 1 : 0;
+  if (isFloat) {
+    std::memcpy(&bytes[1], &f, sizeof f);
+  } else {
+    std::memcpy(&bytes[1], &i, sizeof i);
+  }
+  bytes.insert(bytes.end(), format, format + std::strlen(format));
+  WriteSeed("format_string", name, bytes);
+}
+
+void WriteFormatSeeds() {
+  WriteFormatSeed("fixed", true, 3.14159, 0, "pi is %+08.3f%%");
+  WriteFormatSeed("hex", false, 0, -1, "0x%hX");
+  WriteFormatSeed("two", false, 0, 7, "%d and %d");
+  WriteFormatSeed("exponent", true, -1e300, 0, "%.128e");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,5 +271,9 @@ int main(int argc, char** argv) {
     }
     ++n;
   }
+
+  WriteRuleGrammarSeeds();
+  WriteStateMapSeeds();
+  WriteFormatSeeds();
   return 0;
 }

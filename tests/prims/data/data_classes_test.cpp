@@ -19,10 +19,7 @@ constexpr short kTypes[] = {
     303, 507, 508, 509, 510, 511, 439, 440, 256, 313, 208, 315, 316, 317, 95,  309, 310,
     311, 312, 197, 198, 326, 257, 272, 266, 231, 127, 164, 174, 173};
 
-TEST_F(DataFlowClasses, EveryTypeIsCreatableWithItsConnectorsAndName) {
-  const std::vector<int> creatable = CreatableTypes();
-  for (short type : kTypes) ExpectMadeLikeItsEntry(type, Make(type), creatable);
-}
+TEST_F(DataFlowClasses, EveryTypeIsCreatableWithItsConnectorsAndName) { ExpectCreatable(kTypes); }
 
 // Linking an input sends a trigger into it, except for the counters and
 // the divider.
@@ -37,35 +34,21 @@ TEST_F(DataFlowClasses, TriggerOnConnect) {
 }
 
 TEST_F(DataFlowClasses, NamesAndHelpTexts) {
-  const struct {
-    short type;
-    const char* name;
-    const char* help;
-  } cases[] = {
+  ExpectTexts({
       {31, "Code to Str'g", ""},
       {66, "Float Divide", "Divides one float by another"},
       {266, "Int Transition", "Sends a trigger for a specified transition."},
       {418, "Tanh", "Hyperbolic tangent function"},
       {511, "Hex to Int", "Calculates the decimal integer equivalent of a hexadecimal number"},
-  };
-  for (const auto& c : cases) {
-    CInst* inst = Make(c.type);
-    EXPECT_EQ(inst->GetName(), c.name);
-    EXPECT_EQ(inst->GetHelpText(), c.help);
-  }
+  });
 }
 
 // A module of data-flow components saved and loaded through the module
 // stream: the stored values come back, and after loading the parameters and
 // kinds are taken again from the inputs and links.
 TEST_F(DataFlowClasses, ModuleRoundTripKeepsStoredValuesAndRereadsTheRest) {
-  RegisterModuleClasses();
-  auto* module = Make<CInstCustom>(1);
-  auto add = [&](short type) {
-    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
-    module->m_pContents->AddChild(inst);
-    return inst;
-  };
+  CInstCustom* module = MakeModule();
+  auto add = [&](short type) { return AddTo(module, type); };
   auto* counter = static_cast<data::CInstCounter*>(add(326));
   auto* advanced = static_cast<data::CInstCounterUpDown*>(add(257));
   auto* edge = static_cast<data::CInstBoolEdge*>(add(198));
@@ -79,21 +62,7 @@ TEST_F(DataFlowClasses, ModuleRoundTripKeepsStoredValuesAndRereadsTheRest) {
   edge->m_bValue = true;
   rand->m_nValue = 12345;
 
-  CMemFile file(1024);
-  {
-    CArchive ar(&file, CArchive::store);
-    module->SaveBin(ar);
-  }
-  std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
-  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&in, CArchive::load);
-  WORD type = 0;
-  ar >> type;
-  ASSERT_EQ(type, 1);
-  auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
-  m_root->m_pContents->AddChild(loaded);
-  loaded->LoadBin(ar, CSynth::GetSchematicVersion());
-  loaded->InitAfterLoad();
+  CInstCustom* loaded = SaveAndLoad(module);
 
   ASSERT_EQ(loaded->m_pContents->GetChildCount(), 6);
   auto child = [&](int i) { return loaded->m_pContents->GetChild(i); };

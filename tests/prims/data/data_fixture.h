@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
+#include "catalogue/component_factory.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "core/helpers.h"
@@ -21,7 +24,9 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/module_io.h"
 #include "prims/data/data_classes.h"
+#include "tests/support/creatable_types.h"
 #include "tests/support/stored_data.h"
 
 namespace kn::test {
@@ -150,6 +155,61 @@ class DataFlowTest : public ::testing::Test {
   static std::vector<BYTE> Saved(CInst* c) { return SavedData(c); }
   static void Load(CInst* c, std::vector<BYTE> bytes, short version) {
     LoadSavedData(c, std::move(bytes), version);
+  }
+
+  // Each type is creatable through the factory, with the connectors of its
+  // catalogue symbol and a display name.
+  void ExpectCreatable(std::span<const short> types) {
+    const std::vector<int> creatable = CreatableTypes();
+    for (short type : types) ExpectMadeLikeItsEntry(type, Make(type), creatable);
+  }
+
+
+  // The display name and help text of a component of each type.
+  struct TypeTexts {
+    short type;
+    const char* name;
+    const char* help;
+  };
+  void ExpectTexts(std::initializer_list<TypeTexts> cases) {
+    for (const TypeTexts& c : cases) {
+      CInst* inst = Make(c.type);
+      EXPECT_EQ(inst->GetName(), c.name) << c.type;
+      EXPECT_EQ(inst->GetHelpText(), c.help) << c.type;
+    }
+  }
+
+  // A module of the root, and a component of the type in it.
+  CInstCustom* MakeModule() {
+    RegisterModuleClasses();
+    return Make<CInstCustom>(1);
+  }
+  CInst* AddTo(CInstCustom* module, short type) {
+    CInst* inst = module->CreateInst(&m_synth, module, type, 0, 0);
+    module->m_pContents->AddChild(inst);
+    return inst;
+  }
+  // The module saved to the module stream and loaded back as a new module
+  // of the root, initialised after loading; the bytes written go to
+  // `written`.
+  CInstCustom* SaveAndLoad(CInstCustom* module, std::vector<BYTE>* written = nullptr) {
+    CMemFile file(1024);
+    {
+      CArchive ar(&file, CArchive::store);
+      module->SaveBin(ar);
+    }
+    std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&in, CArchive::load);
+    WORD type = 0;
+    ar >> type;
+    EXPECT_EQ(type, 1);
+    auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
+    m_root->m_pContents->AddChild(loaded);
+    loaded->LoadBin(ar, CSynth::GetSchematicVersion());
+    loaded->InitAfterLoad();
+    if (written) *written = std::move(bytes);
+    return loaded;
   }
 
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }
