@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KN_ASAN 1
@@ -137,6 +138,12 @@ struct alignas(64) SizeClass {
 // size class + 1. Static, so the free path needs no arena.
 constinit std::array<std::atomic<std::uint8_t>, kSpanCount> g_spanClass{};
 
+// A freed large block kept mapped for the next request of its length.
+struct CachedBlock {
+  std::uintptr_t start;
+  std::size_t len;
+};
+
 struct Arena {
   std::array<SizeClass, kClassCount> classes;
 
@@ -144,8 +151,10 @@ struct Arena {
   char* chunkCur = nullptr;
   char* chunkEnd = nullptr;
 
-  std::mutex largeMutex;
-  std::map<std::uintptr_t, std::size_t> large;  // start -> mapped length
+  std::mutex largeMutex;  // guards `large` and `cached`
+  std::map<std::uintptr_t, std::size_t> large;  // live large blocks: start -> mapped length
+  std::vector<CachedBlock> cached;              // freed large blocks kept for reuse, oldest first
+  std::size_t cachedBytes = 0;
 
   std::mutex hintMutex;
   std::uintptr_t hintCursor = k2GiB;
@@ -362,17 +371,94 @@ inline void FreeSmall(std::size_t c, void* p) {
   Push(sc.free, b);
 }
 
-void* AllocLarge(Arena& a, std::size_t size, std::size_t align) {
+// Freed large blocks stay mapped for reuse, a few of each length, so that
+// what is freed and asked for again (a section's buffers on each compile, a
+// file's samples on each load) is neither mapped nor faulted in anew.
+// Lengths are rounded up to eighths of a power of two, so that blocks of
+// similar sizes serve each other.
+constexpr std::size_t kCacheBytes = std::size_t{64} << 20;     // all kept blocks together
+constexpr std::size_t kCacheLargest = std::size_t{32} << 20;   // larger ones are unmapped
+constexpr std::size_t kCachePerLength = 4;
+
+std::size_t LargeLength(std::size_t size) {
   const std::size_t page = PageSize();
+  std::size_t step = page;
+  if (size > 8 * page) {
+    const int top = 63 - __builtin_clzll(static_cast<unsigned long long>(size - 1));
+    step = std::max(page, (std::size_t{1} << top) / 8);
+  }
+  return (size + step - 1) / step * step;
+}
+
+void Unmap(Arena& a, std::uintptr_t start, std::size_t len) {
+  Unpoison(reinterpret_cast<void*>(start), len);  // whatever is mapped here next starts clean
+  munmap(reinterpret_cast<void*>(start), len);
+  a.mappedBytes.fetch_sub(len, std::memory_order_relaxed);
+}
+
+// A kept block of this length at the alignment, newest first; 0 if none.
+// Needs the large lock.
+std::uintptr_t TakeCached(Arena& a, std::size_t len, std::size_t align) {
+  for (auto it = a.cached.rbegin(); it != a.cached.rend(); ++it) {
+    if (it->len == len && (it->start & (align - 1)) == 0) {
+      const std::uintptr_t start = it->start;
+      a.cached.erase(std::next(it).base());
+      a.cachedBytes -= len;
+      return start;
+    }
+  }
+  return 0;
+}
+
+// Keeps a freed block, giving back the oldest ones past the bounds; answers
+// the blocks to unmap once the lock is released. Needs the large lock.
+std::vector<CachedBlock> KeepCached(Arena& a, CachedBlock block) {
+  std::vector<CachedBlock> drop;
+  if (block.len > kCacheLargest) {
+    drop.push_back(block);
+    return drop;
+  }
+  const auto sameLength = std::count_if(a.cached.begin(), a.cached.end(),
+                                        [&](const CachedBlock& c) { return c.len == block.len; });
+  if (static_cast<std::size_t>(sameLength) >= kCachePerLength) {
+    auto oldest = std::find_if(a.cached.begin(), a.cached.end(),
+                               [&](const CachedBlock& c) { return c.len == block.len; });
+    drop.push_back(*oldest);
+    a.cachedBytes -= oldest->len;
+    a.cached.erase(oldest);
+  }
+  while (a.cachedBytes + block.len > kCacheBytes) {
+    drop.push_back(a.cached.front());
+    a.cachedBytes -= a.cached.front().len;
+    a.cached.erase(a.cached.begin());
+  }
+  Poison(reinterpret_cast<void*>(block.start), block.len);
+  a.cached.push_back(block);
+  a.cachedBytes += block.len;
+  return drop;
+}
+
+void* AllocLarge(Arena& a, std::size_t size, std::size_t align, bool* fresh) {
   if (size > k4GiB) throw std::bad_alloc();
-  const std::size_t len = (size + page - 1) & ~(page - 1);
-  void* p = MapAligned(len, align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (!p) throw std::bad_alloc();
+  const std::size_t len = LargeLength(size);
+  void* p = nullptr;
   {
     std::lock_guard lock(a.largeMutex);
-    a.large.emplace(reinterpret_cast<std::uintptr_t>(p), len);
+    p = reinterpret_cast<void*>(TakeCached(a, len, std::max(align, PageSize())));
+    if (p) a.large.emplace(reinterpret_cast<std::uintptr_t>(p), len);
   }
-  a.mappedBytes.fetch_add(len, std::memory_order_relaxed);
+  *fresh = p == nullptr;  // a new mapping is zero already
+  if (p) {
+    Unpoison(p, size);
+  } else {
+    p = MapAligned(len, align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (!p) throw std::bad_alloc();
+    {
+      std::lock_guard lock(a.largeMutex);
+      a.large.emplace(reinterpret_cast<std::uintptr_t>(p), len);
+    }
+    a.mappedBytes.fetch_add(len, std::memory_order_relaxed);
+  }
   a.largeBytes.fetch_add(len, std::memory_order_relaxed);
   Poison(static_cast<char*>(p) + size, len - size);  // the slack behind the block
   return p;
@@ -386,8 +472,7 @@ void* Alloc(std::size_t size, std::size_t align, bool* fresh) {
     *fresh = false;
     return AllocSmall(ClassFor(size, align), size);
   }
-  *fresh = true;  // a new mapping is zero already
-  return AllocLarge(TheArena(), size, align);
+  return AllocLarge(TheArena(), size, align, fresh);
 }
 
 }  // namespace
@@ -431,18 +516,20 @@ void LowFree(void* p) noexcept {
     return;
   }
   Arena& a = TheArena();
-  std::size_t len = 0;
+  std::vector<CachedBlock> drop;
   {
     std::lock_guard lock(a.largeMutex);
     auto it = a.large.find(u);
-    if (it == a.large.end()) Die("LowFree of memory that is not from the low arena", p);
-    len = it->second;
+    if (it == a.large.end()) {
+      const bool kept = std::any_of(a.cached.begin(), a.cached.end(), [&](const CachedBlock& c) { return c.start == u; });
+      Die(kept ? "LowFree of a block that is already free" : "LowFree of memory that is not from the low arena", p);
+    }
+    const CachedBlock block{u, it->second};
     a.large.erase(it);
+    a.largeBytes.fetch_sub(block.len, std::memory_order_relaxed);
+    drop = KeepCached(a, block);
   }
-  Unpoison(p, len);  // whatever is mapped here next starts clean
-  munmap(p, len);
-  a.mappedBytes.fetch_sub(len, std::memory_order_relaxed);
-  a.largeBytes.fetch_sub(len, std::memory_order_relaxed);
+  for (const CachedBlock& d : drop) Unmap(a, d.start, d.len);
 }
 
 bool IsLowAddress(const void* p) noexcept { return reinterpret_cast<std::uintptr_t>(p) < k4GiB; }
@@ -469,7 +556,9 @@ bool IsLowArenaAddress(const void* p) noexcept {
   auto it = a.large.upper_bound(u);
   if (it == a.large.begin()) return false;
   --it;
-  return u < it->first + it->second;
+  if (u < it->first + it->second) return true;
+  return std::any_of(a.cached.begin(), a.cached.end(),
+                     [&](const CachedBlock& c) { return u >= c.start && u < c.start + c.len; });
 }
 
 LowArenaStats GetLowArenaStats() noexcept {

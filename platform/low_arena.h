@@ -9,7 +9,8 @@
 //
 // Thread-safe. Small requests (up to 16 KiB) come from size-class free lists
 // carved out of 64 KiB spans, with a small cache per thread; larger ones are
-// mapped on their own and given back to the system when freed. Under
+// mapped on their own, and when freed a few of each length (up to 32 MiB,
+// 64 MiB in all) stay mapped for the next request. Under
 // AddressSanitizer free blocks and the slack behind each block are poisoned.
 // Fatal misuse (freeing a foreign pointer, a block twice where detectable)
 // stops the program with a message.
@@ -44,7 +45,7 @@ bool IsLowArenaAddress(const void* p) noexcept;
 
 struct LowArenaStats {
   std::size_t mappedBytes;  // address space the arena holds from the system
-  std::size_t largeBytes;   // bytes in live large (own mapping) blocks
+  std::size_t largeBytes;   // bytes in live large (own mapping) blocks; kept free ones are not counted
   std::size_t hintedBytes;  // ever mapped through the hinted range above 2 GiB
 };
 LowArenaStats GetLowArenaStats() noexcept;

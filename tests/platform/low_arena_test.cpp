@@ -75,13 +75,35 @@ TEST(LowArena, ZeroedReallyIsZeroAfterReuse) {
 
 TEST(LowArena, LargeBlocksAreGivenBack) {
   const auto before = kn::GetLowArenaStats();
-  void* p = LowAlloc(8 << 20);
+  void* p = LowAlloc(48 << 20);  // above what is kept for reuse
   EXPECT_TRUE(IsLowArenaAddress(p));
-  EXPECT_TRUE(IsLowArenaAddress(static_cast<char*>(p) + (8 << 20) - 1));
-  EXPECT_GE(kn::GetLowArenaStats().largeBytes, before.largeBytes + (8u << 20));
+  EXPECT_TRUE(IsLowArenaAddress(static_cast<char*>(p) + (48 << 20) - 1));
+  EXPECT_GE(kn::GetLowArenaStats().largeBytes, before.largeBytes + (48u << 20));
   LowFree(p);
   EXPECT_EQ(kn::GetLowArenaStats().largeBytes, before.largeBytes);
+  EXPECT_EQ(kn::GetLowArenaStats().mappedBytes, before.mappedBytes);
   EXPECT_FALSE(IsLowArenaAddress(p));
+}
+
+TEST(LowArena, FreedLargeBlocksAreReusedWithinBounds) {
+  // A block of a similar size takes the one freed last, zeroed on request.
+  auto* a = static_cast<unsigned char*>(LowAlloc(3 << 20));
+  std::memset(a, 0xAB, 3 << 20);
+  LowFree(a);
+  auto* b = static_cast<unsigned char*>(LowAllocZeroed((3 << 20) - 5000));
+  EXPECT_EQ(b, a);
+  EXPECT_TRUE(std::all_of(b, b + (3 << 20) - 5000, [](unsigned char c) { return c == 0; }));
+  LowFree(b);
+  // A stricter alignment than the kept block has maps anew.
+  void* aligned = LowAlloc(3 << 20, std::size_t{1} << 24);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % (std::size_t{1} << 24), 0u);
+  LowFree(aligned);
+  // What stays mapped is bounded however much is freed.
+  const std::size_t mapped = kn::GetLowArenaStats().mappedBytes;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 40; ++i) blocks.push_back(LowAlloc((1 + i % 8) << 20));
+  for (void* p : blocks) LowFree(p);
+  EXPECT_LE(kn::GetLowArenaStats().mappedBytes, mapped + (64u << 20));
 }
 
 TEST(LowArena, FreeingNullChangesNothing) {
