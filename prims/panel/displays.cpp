@@ -95,23 +95,44 @@ void CInstDispBase::DrawAt(Gdiplus::Graphics* g, float x, float y, float z) {
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->Draw(g, z, x / z, y / z);
 }
 
+namespace {
+
+// Dots below this diameter in pixels are drawn as octagons.
+constexpr float kSmallDot = 3.0f;
+
+}  // namespace
+
 void CInstDispBase::DrawTrace(Gdiplus::Graphics* g, const Gdiplus::RectF& plot, float z) {
   const int n = std::min(m_nPoints, static_cast<int>(m_values.size()));
   if (n <= 0) return;
-  Gdiplus::Pen pen{Gdiplus::Color(kTraceColour), 0.1f * z};
-  Gdiplus::SolidBrush dot{Gdiplus::Color(kDotColour)};
-  const float d = 0.16f * z;
-  auto point = [&](int i) {
-    return Gdiplus::PointF(plot.X + plot.Width * kn::panel::GraphFraction(i, n, m_bLogX), HeightIn(plot, m_values[i]));
-  };
-  Gdiplus::PointF previous = point(0);
-  for (int i = 1; i < n; ++i) {
-    const Gdiplus::PointF p = point(i);
-    g->DrawLine(&pen, previous.X, previous.Y, p.X, p.Y);
-    g->FillEllipse(&dot, previous.X - d / 2.0f, previous.Y - d / 2.0f, d, d);
-    previous = p;
+  // The segments go as one polyline and the dots as one path: a thousand
+  // separate strokes and fills would cost several milliseconds a redraw.
+  std::vector<Gdiplus::PointF> points(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    points[static_cast<size_t>(i)] =
+        Gdiplus::PointF(plot.X + plot.Width * kn::panel::GraphFraction(i, n, m_bLogX), HeightIn(plot, m_values[i]));
   }
-  g->FillEllipse(&dot, previous.X - d / 2.0f, previous.Y - d / 2.0f, d, d);
+  if (n >= 2) {
+    Gdiplus::Pen pen{Gdiplus::Color(kTraceColour), 0.1f * z};
+    g->DrawLines(&pen, points.data(), n);
+  }
+  const float d = 0.16f * z;
+  Gdiplus::GraphicsPath dots(Gdiplus::FillModeWinding);
+  if (d < kSmallDot) {
+    // A dot of a pixel or two covers the same pixels as an octagon, which
+    // needs no curves to be flattened.
+    const float r = d / 2.0f, k = r * 0.41421356f;
+    for (const Gdiplus::PointF& p : points) {
+      const Gdiplus::PointF octagon[8] = {{p.X - k, p.Y - r}, {p.X + k, p.Y - r}, {p.X + r, p.Y - k},
+                                          {p.X + r, p.Y + k}, {p.X + k, p.Y + r}, {p.X - k, p.Y + r},
+                                          {p.X - r, p.Y + k}, {p.X - r, p.Y - k}};
+      dots.AddPolygon(octagon, 8);
+    }
+  } else {
+    for (const Gdiplus::PointF& p : points) dots.AddEllipse(p.X - d / 2.0f, p.Y - d / 2.0f, d, d);
+  }
+  Gdiplus::SolidBrush dot{Gdiplus::Color(kDotColour)};
+  g->FillPath(&dot, &dots);
 }
 
 void CInstDispBase::DrawGrid(Gdiplus::Graphics*, float) {}

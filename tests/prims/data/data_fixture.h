@@ -27,6 +27,7 @@
 #include "modules/module_io.h"
 #include "prims/data/data_classes.h"
 #include "tests/support/creatable_types.h"
+#include "tests/support/module_round_trip.h"
 #include "tests/support/stored_data.h"
 
 namespace kn::test {
@@ -193,23 +194,7 @@ class DataFlowTest : public ::testing::Test {
   // of the root, initialised after loading; the bytes written go to
   // `written`.
   CInstCustom* SaveAndLoad(CInstCustom* module, std::vector<BYTE>* written = nullptr) {
-    CMemFile file(1024);
-    {
-      CArchive ar(&file, CArchive::store);
-      module->SaveBin(ar);
-    }
-    std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
-    CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&in, CArchive::load);
-    WORD type = 0;
-    ar >> type;
-    EXPECT_EQ(type, 1);
-    auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
-    m_root->m_pContents->AddChild(loaded);
-    loaded->LoadBin(ar, CSynth::GetSchematicVersion());
-    loaded->InitAfterLoad();
-    if (written) *written = std::move(bytes);
-    return loaded;
+    return SaveAndLoadModule(&m_synth, m_root.get(), module, written);
   }
 
   int NewId() { return m_synth.m_nNextId.fetch_add(1); }

@@ -39,17 +39,6 @@ bool TraceNear(const QImage& img, int x, int y) {
   return false;
 }
 
-// The component drawn at its grid position on a white surface.
-QImage DrawnAlone(CInst* c, float zoom, int w, int h) {
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  {
-    Gdiplus::Graphics g(&image);
-    c->Draw(&g, zoom, 0, 0);
-  }
-  return image;
-}
-
 using DisplaysTest = GraphTest;
 
 TEST_F(DisplaysTest, WaveDisplayScalesByTheLargestValueOrByMax) {

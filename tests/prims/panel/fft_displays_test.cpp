@@ -21,16 +21,6 @@ std::vector<float> Sine(int periods, int n) {
   return v;
 }
 
-QImage DrawnAlone(CInst* c, float zoom, int w, int h) {
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  {
-    Gdiplus::Graphics g(&image);
-    c->Draw(&g, zoom, 0, 0);
-  }
-  return image;
-}
-
 using FftDisplaysTest = GraphTest;
 
 TEST_F(FftDisplaysTest, TransformOfTheLargestPowerOfTwoShowsHalfItsBins) {

@@ -8,6 +8,7 @@
 #include "modules/module_io.h"
 #include "tests/prims/panel/panel_fixture.h"
 #include "tests/support/creatable_types.h"
+#include "tests/support/module_round_trip.h"
 
 namespace kn::test {
 namespace {
@@ -39,21 +40,7 @@ TEST_F(GraphDisplayClasses, ModuleRoundTripOfEveryType) {
               std::find(std::begin(kSized), std::end(kSized), type) != std::end(kSized) ? 8u : 0u)
         << type;
   }
-  CMemFile file(1024);
-  {
-    CArchive ar(&file, CArchive::store);
-    module->SaveBin(ar);
-  }
-  std::vector<BYTE> stream(file.Data(), file.Data() + file.GetLength());
-  CMemFile in(stream.data(), static_cast<UINT>(stream.size()));
-  CArchive ar(&in, CArchive::load);
-  WORD type = 0;
-  ar >> type;
-  ASSERT_EQ(type, 1);
-  auto* loaded = new CInstCustom(&m_synth, m_root.get(), GetSymbolByType(1), 0, 0);
-  m_root->m_pContents->AddChild(loaded);
-  loaded->LoadBin(ar, CSynth::GetSchematicVersion());
-  loaded->InitAfterLoad();
+  CInstCustom* loaded = SaveAndLoadModule(&m_synth, m_root.get(), module);
   ASSERT_EQ(loaded->m_pContents->GetChildCount(), static_cast<int>(std::size(kTypes)));
   for (std::size_t i = 0; i < std::size(kTypes); ++i) {
     CInst* back = loaded->m_pContents->GetChild(static_cast<int>(i));

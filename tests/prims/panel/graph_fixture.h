@@ -1,7 +1,8 @@
 // Fixture of the graph and display tests: a data source whose outputs
 // answer a float array (0 and 1), a graph value (2) and a point array (3),
 // and that records the triggers reaching its input 0; pens made by the Pen
-// component; renders of a root's view road on a white surface of any size.
+// component; renders of a root's view road, and of a component alone, on a
+// white surface of any size.
 #pragma once
 
 #include <QImage>
@@ -15,6 +16,17 @@
 #include "tests/prims/panel/value_source.h"
 
 namespace kn::test {
+
+// The component drawn at its grid position on a white surface.
+inline QImage DrawnAlone(CInst* c, float zoom, int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    Gdiplus::Graphics g(&image);
+    c->Draw(&g, zoom, 0, 0);
+  }
+  return image;
+}
 
 class DataSource : public CInst {
  public:
