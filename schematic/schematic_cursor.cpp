@@ -191,12 +191,33 @@ void CSchematicWnd::ShowCpuLoad(float load) {
 void CSchematicWnd::ShowTip(const CString& text, const RectF& rect) {
   m_tipText = text;
   m_tipRect = rect;
+  if (m_toolTip.m_hWnd == nullptr && m_hWnd != nullptr) m_toolTip.Create(this);
+  m_toolTip.SetVisible(false);
+  m_toolTip.m_sText = text;
+  m_toolTip.SplitLines();
+  m_toolTip.m_rcTool = CRect(static_cast<int>(rect.X), static_cast<int>(rect.Y),
+                             static_cast<int>(rect.GetRight()), static_cast<int>(rect.GetBottom()));
+  m_toolTip.m_nInitialDelay = kTipDelayMs;
+  m_toolTip.m_nAutoPop = kTipDisplayMs;
+  m_toolTip.SetVisible(true);
 }
 
 void CSchematicWnd::HideTip() {
   m_bToolTipShown = false;
   m_tipText = CString();
   m_tipRect = RectF();
+  m_toolTip.SetVisible(false);
+}
+
+void CSchematicWnd::RelayToTip(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd == nullptr) return;
+  if (m_toolTip.m_hWnd == nullptr) m_toolTip.Create(this);
+  MSG msg;
+  msg.hwnd = m_hWnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  m_toolTip.RelayEvent(&msg);
 }
 
 void CSchematicWnd::UpdateHoverHelp(int x, int y) {

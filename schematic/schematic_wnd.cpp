@@ -42,6 +42,7 @@ CSchematicWnd::CSchematicWnd()
   kn::InstallSchematicPainter();
   kn::InstallUiPoster();
   kn::RegisterSchematicCursors();
+  m_toolTip.m_nAutoPop = kTipDisplayMs;
 }
 
 CSchematicWnd::~CSchematicWnd() {
@@ -68,11 +69,13 @@ int CSchematicWnd::OnCreate(LPCREATESTRUCT cs) {
   if (!g_bExportedBuild && g_nHostMode == 0 && m_nTimerId == 0) {
     m_nTimerId = SetTimer(kCpuTimer, kCpuTimerMs);
   }
+  m_toolTip.Create(this);
   return result;
 }
 
 void CSchematicWnd::OnDestroy() {
   HideTip();
+  if (m_toolTip.m_hWnd) m_toolTip.DestroyWindow();
   CWnd::OnDestroy();
 }
 
@@ -409,7 +412,13 @@ LRESULT CSchematicWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     callback(context, static_cast<int>(LOWORD(wParam)) - kMenuCommandBase);
     return result;
   }
-  return CWnd::WindowProc(message, wParam, lParam);
+  const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+  // The tooltip hears of the pointer after the hover handling has set its tip.
+  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+      message == WM_MBUTTONDOWN) {
+    RelayToTip(message, wParam, lParam);
+  }
+  return result;
 }
 
 BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -32,6 +32,7 @@
 #include "schematic/draw/back_buffer.h"
 #include "schematic/highlight_box.h"
 #include "schematic/schematic_modifier.h"
+#include "schematic/tooltip_ctrl.h"
 
 class ModifierAction;
 struct EditChangeNotify;
@@ -57,6 +58,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   static constexpr WPARAM kHostButtonNotify = 100100;
   static constexpr UINT_PTR kCpuTimer = 5;
   static constexpr UINT kCpuTimerMs = 100;
+  // How long the pointer rests before a tip shows, and how long it stays.
+  static constexpr int kTipDelayMs = 1000;
+  static constexpr int kTipDisplayMs = 60000;
   static constexpr int kMenuCommandBase = 64000;
   // Cursor resources of the program: over a component body (and a front
   // panel), and the text cursor over an edit body.
@@ -140,6 +144,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // The tooltip: its text over a rectangle in client pixels.
   void ShowTip(const CString& text, const RectF& rect);
   void HideTip();
+  // A mouse message of this window passed on to the tooltip.
+  void RelayToTip(UINT message, WPARAM wParam, LPARAM lParam);
   // The text shown by the status bar for the current state.
   CString GetStatusText() const;
 
@@ -239,6 +245,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   bool m_bLabelHover = false;
   CInstHandle m_labelTarget;
   bool m_bToolTipShown = false;
+  CKNToolTipCtrl m_toolTip;
   CString m_tipText;
   RectF m_tipRect;
   CWnd* m_pToolboxWnd = nullptr;

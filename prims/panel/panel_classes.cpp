@@ -11,6 +11,7 @@
 #include "prims/panel/edit_string.h"
 #include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/gradients.h"
+#include "prims/panel/graph_display_classes.h"
 #include "prims/panel/gui_edit.h"
 #include "prims/panel/gui_object.h"
 #include "prims/panel/index_selector.h"
@@ -110,6 +111,7 @@ void RegisterPanelClasses() {
   // The data edit boxes.
   RegisterEditValueClasses();
   RegisterEditStringClasses();
+  RegisterGraphDisplayClasses();
   panel::RegisterBuiltinControls();
   // Bitmaps and colour matrices.
   RegisterBitmapClasses();

@@ -112,6 +112,13 @@ TEST_F(CursorStatusTest, PropertiesButtonHasItsCursorTipAndStatusText) {
             "Click to show the module properties, CTRL + click to pin properties open");
   EXPECT_EQ(m_wnd->m_tipRect.X, r.GetRight() - 3 * z);
   EXPECT_EQ(m_wnd->m_tipRect.Width, 2 * z);
+  // The window's tooltip control waits over that rectangle with the text.
+  EXPECT_TRUE(m_wnd->m_toolTip.m_bActive);
+  EXPECT_EQ(m_wnd->m_toolTip.m_sText, "Show Module Properties");
+  EXPECT_EQ(m_wnd->m_toolTip.m_rcTool.left, static_cast<int>(m_wnd->m_tipRect.X));
+  EXPECT_EQ(m_wnd->m_toolTip.m_rcTool.Width(), static_cast<int>(2 * z));
+  EXPECT_EQ(m_wnd->m_toolTip.m_nInitialDelay, 1000);
+  EXPECT_EQ(m_wnd->m_toolTip.m_nAutoPop, 60000);
   m_design->TogglePropertiesPanel();
   const RectF shown = CInstHandle(m_design).GetPixelRect(z);
   m_wnd->UpdateHoverHelp(static_cast<int>(shown.GetRight() - 2 * z),
