@@ -146,7 +146,7 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   // an integer output writes no fraction) followed by its unit: the two
   // links of the text input are joined in link order. Two grid units high.
   CInst* half = feed(kFloatInvert, 62, 72, {constant(2)});
-  CInst* hertz = feed(kIntAdd, 52, 68, {feed(kFloatAdd, 62, 68, {feed(kFloatMult, 52, 64, {cutoff, constant(22050)}), half})});
+  CInst* hertz = feed(kIntAdd, 52, 68, {feed(DesignParts::kFloatAdd, 62, 68, {feed(kFloatMult, 52, 64, {cutoff, constant(22050)}), half})});
   CInst* unit = add(kString, 52, 72);
   if (auto* text = dynamic_cast<CInstEditString*>(unit)) text->SetValue(" Hz");
   CInst* labelArea = area(42, 30, constant(4), constant(20), constant(16), constant(4));

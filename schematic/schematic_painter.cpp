@@ -59,7 +59,7 @@ void InstallUiPoster() {
   static bool done = false;
   if (done) return;
   done = true;
-  SetUiPoster([](UiTask task) { PostToUiThread(std::move(task)); });
+  SetUiPoster([](UiTask task) { PostToUiLoop(std::move(task)); });
 }
 
 void RegisterSchematicCursors() {

@@ -110,7 +110,7 @@ int RunApplication(CWinApp& app, int argc, char** argv);
 bool MainLoopRunning();
 // Queues a function for the user-interface thread's loop; any thread.
 // Nothing happens without a window layer (InitUi).
-void PostToUiThread(std::function<void()> fn);
+void PostToUiLoop(std::function<void()> fn);
 // Whether a modal loop (a message box, a modal dialog, a chooser, a context
 // menu) is open on the user-interface thread; its caller waits further down
 // the stack.

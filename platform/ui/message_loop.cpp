@@ -130,7 +130,7 @@ void InitUi() {
 
 bool IsOnUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
 
-void PostToUiThread(std::function<void()> fn) { ui::PostFunction(std::move(fn)); }
+void PostToUiLoop(std::function<void()> fn) { ui::PostFunction(std::move(fn)); }
 bool WindowsAvailable() { return ui::State().dispatcher != nullptr; }
 
 void ProcessPendingEvents() {

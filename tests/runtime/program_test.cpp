@@ -28,14 +28,13 @@
 #include <thread>
 #include <vector>
 
-#include "program/demo_design.h"
 #include "app/self_extractor.h"
 #include "devices/lost_output.h"
+#include "program/demo_design.h"
 #include "runtime/design_header.h"
 #include "tests/devices/jack_server.h"
 #include "tests/runtime/runtime_fixture.h"
-
-extern char** environ;
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -79,21 +78,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The environment of this process with the given variables replaced.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& s : settings) {
-      const std::string key = s.substr(0, s.find('=') + 1);
-      if (entry.compare(0, key.size(), key) == 0) replaced = true;
-    }
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), settings.begin(), settings.end());
-  return env;
-}
+using kn::test::EnvironmentWith;
 
 // A run of a program with the given arguments and environment, its
 // standard error in a file of its own. SIGTERM is held back until the
