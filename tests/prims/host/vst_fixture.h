@@ -95,7 +95,7 @@ class SineSource : public CInstDynBase2 {
 };
 
 // Outputs that answer what the test sets: 0 String, 1 Int.
-class ValueSource : public CInst {
+class PluginValueSource : public CInst {
  public:
   using CInst::CInst;
   CString R2L_GetString(int, int, CInstReference*) override { return m_text; }
@@ -105,7 +105,7 @@ class ValueSource : public CInst {
 };
 
 // Records the messages and triggers that reach its inputs.
-class EventSink : public CInst {
+class PluginEventSink : public CInst {
  public:
   struct Message {
     int status, channel, data1, data2;
@@ -168,8 +168,8 @@ class VstFixture : public ::testing::Test {
   }
   SineSource* AddSine() { return m_runner.Add<SineSource>(m_runner.MakeSymbol({}, {kKindStream})); }
   // Four inputs: 0 MIDI, 1 to 3 any value.
-  EventSink* AddSink() {
-    return m_runner.Add<EventSink>(m_runner.MakeSymbol({kKindMidi, kKindTemplate, kKindTemplate, kKindTemplate}, {}));
+  PluginEventSink* AddSink() {
+    return m_runner.Add<PluginEventSink>(m_runner.MakeSymbol({kKindMidi, kKindTemplate, kKindTemplate, kKindTemplate}, {}));
   }
   // The stored data of a "VST plugin" that held the probe plug-in, in a
   // design of its own that is gone again; `prepare` sees the plug-in first.

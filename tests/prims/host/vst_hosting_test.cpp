@@ -292,7 +292,7 @@ TEST_F(Hosting, OutsideTheInternalModeThePluginNeverRuns) {
 TEST_F(Hosting, WhatThePluginSendsWaitsForTheUserInterfaceThread) {
   ProbeLibrary probe;
   CInstVst2* vst = LoadVst("KnProbe.so");
-  EventSink* sink = AddSink();
+  PluginEventSink* sink = AddSink();
   m_runner.Link(vst, 0, sink, 0);
   LinkOutputs(vst);
   ASSERT_TRUE(m_runner.Compile());
@@ -303,7 +303,7 @@ TEST_F(Hosting, WhatThePluginSendsWaitsForTheUserInterfaceThread) {
   EXPECT_TRUE(sink->Messages().empty());
   EXPECT_EQ(vst->m_nUpdateCount, 0);
   vst->DeliverPluginEvents();
-  EXPECT_EQ(sink->Messages(), (std::vector<EventSink::Message>{{0x90, 4, 61, 90}, {0x80, 1, 61, 0}}));
+  EXPECT_EQ(sink->Messages(), (std::vector<PluginEventSink::Message>{{0x90, 4, 61, 90}, {0x80, 1, 61, 0}}));
   EXPECT_EQ(vst->m_nUpdateCount, 2);
   EXPECT_EQ(vst->R2L_GetInt(0, 1), 2);
   EXPECT_EQ(sink->Triggers(0), 2);  // the update trigger leaves output 0

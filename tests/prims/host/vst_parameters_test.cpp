@@ -14,7 +14,7 @@ class Parameters : public VstFixture {
   T* AddPart(short type) {
     return m_runner.Add<T>(GetSymbolByType(type));
   }
-  ValueSource* AddValues() { return m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindString, kKindInt})); }
+  PluginValueSource* AddValues() { return m_runner.Add<PluginValueSource>(m_runner.MakeSymbol({}, {kKindString, kKindInt})); }
 };
 
 TEST_F(Parameters, ThePluginAnswersItsParametersAndNoneBeyondThem) {
@@ -45,8 +45,8 @@ TEST_F(Parameters, CanDoAsksThroughItsLinkAndTriggersOnAChange) {
   PluginSettingsScope::Use(kSystemPluginFolder);
   CInstVst2* kars = LoadVst("Kars-vst.so");
   auto* canDo = AddPart<CInstVstCanDo>(141);
-  ValueSource* text = AddValues();
-  EventSink* sink = AddSink();
+  PluginValueSource* text = AddValues();
+  PluginEventSink* sink = AddSink();
   m_runner.Link(kars, 0, canDo, 0);
   m_runner.Link(text, 0, canDo, 1);
   m_runner.Link(canDo, 1, sink, 1);
@@ -75,8 +75,8 @@ TEST_F(Parameters, ParameterReadsNameValueDisplayAndLabel) {
   AEffect* e = vst->m_pPlugin->m_pEffect;
   e->setParameter(e, 1, 0.5f);
   auto* param = AddPart<CInstVstParameter>(142);
-  ValueSource* index = AddValues();
-  EventSink* sink = AddSink();
+  PluginValueSource* index = AddValues();
+  PluginEventSink* sink = AddSink();
   m_runner.Link(vst, 2, param, 0);
   m_runner.Link(index, 1, param, 1);
   for (int k = 0; k < 3; ++k) m_runner.Link(param, k, sink, k + 1);
@@ -108,7 +108,7 @@ TEST_F(Parameters, ParameterReadsNameValueDisplayAndLabel) {
 
 TEST_F(Parameters, AnUnlinkedParameterKeepsItsValuesAndStillTriggers) {
   auto* param = AddPart<CInstVstParameter>(142);
-  EventSink* sink = AddSink();
+  PluginEventSink* sink = AddSink();
   for (int k = 0; k < 3; ++k) m_runner.Link(param, k, sink, k + 1);
   param->m_info.m_sName = "Kept";
   param->m_info.m_fValue = 0.3f;
@@ -120,7 +120,7 @@ TEST_F(Parameters, AnUnlinkedParameterKeepsItsValuesAndStillTriggers) {
 
 TEST_F(Parameters, ParameterChangeTriggersWhenTheIndexChanges) {
   auto* change = AddPart<CInstVstParameterChange>(143);
-  EventSink* sink = AddSink();
+  PluginEventSink* sink = AddSink();
   m_runner.Link(change, 0, sink, 1);
   for (int index : {3, 3, 4}) change->L2R_SetVstParameter(50 + index, index, 0.5f, 0);
   EXPECT_EQ(sink->Triggers(1), 2);
