@@ -252,6 +252,12 @@ class XServer {
     char number[16] = {};
     if (m_pid > 0 && read(fds[0], number, sizeof number - 1) > 0) m_display = ":" + std::to_string(std::atoi(number));
     close(fds[0]);
+    // And clients reach it through its socket, which must be there.
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(std::atoi(number));
+    if (!m_display.empty() &&
+        !WaitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::milliseconds(10000))) {
+      m_display.clear();
+    }
   }
   ~XServer() {
     if (m_pid <= 0) return;
