@@ -3,6 +3,7 @@
 #include "core/component_registry.h"
 #include "modules/inst_custom.h"
 #include "prims/panel/bitmap_classes.h"
+#include "prims/panel/adsr_control.h"
 #include "prims/panel/builtin_controls.h"
 #include "prims/panel/colour_dialog.h"
 #include "prims/panel/colour_values.h"
@@ -22,6 +23,7 @@
 #include "prims/panel/mouse_area.h"
 #include "prims/panel/mouse_drag.h"
 #include "prims/panel/mouse_primitives.h"
+#include "prims/panel/poly_slider.h"
 #include "prims/panel/popup_list.h"
 #include "prims/panel/redraw.h"
 #include "prims/panel/shapes.h"
@@ -108,6 +110,9 @@ void RegisterPanelClasses() {
   // Lists: the popup list and the drop list (a platform menu).
   RegisterComponentClass(194, &CreateComponentOf<CInstGuiPopupList>);
   RegisterComponentClass(237, &CreateComponentOf<CInstGuiDropList>);
+  // Stream controls shaped in the component's body.
+  RegisterComponentClass(71, &CreateComponentOf<CInstGuiSlider>);
+  RegisterComponentClass(50, &CreateComponentOf<CInstGuiADSR2>);
   // The data edit boxes.
   RegisterEditValueClasses();
   RegisterEditStringClasses();
