@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/sound_process.h"
 
@@ -107,6 +108,21 @@ void CInstGuiADSR2::HandleMoved(CDragShape* shape) {
     default: return;
   }
   PlaceParts();
+  Publish();
+}
+
+void CInstGuiADSR2::Publish() {
+  kn::AudioLock lock;
+  m_voice = {m_fAttack, m_fDecay, m_fSustain, m_fRelease};
+}
+
+void CInstGuiADSR2::SetSettings(float attack, float decay, float sustain, float release) {
+  m_fAttack = Setting(attack, m_fAttack);
+  m_fDecay = Setting(decay, m_fDecay);
+  m_fSustain = Setting(sustain, m_fSustain);
+  m_fRelease = Setting(release, m_fRelease);
+  PlaceParts();
+  Publish();
 }
 
 // --- Drawing -----------------------------------------------------------------------
@@ -172,11 +188,8 @@ void CInstGuiADSR2::LoadData(CArchive& ar, short /*version*/) {
   m_fWidth = StoredExtent(width, kDefaultWidth);
   m_fHeight = StoredExtent(height, kDefaultHeight);
   // The settings reach the voices' rates: each stays within 0 to 1.
-  m_fAttack = Setting(attack, 0.5f);
-  m_fDecay = Setting(decay, 0.5f);
-  m_fSustain = Setting(sustain, 0.5f);
-  m_fRelease = Setting(release, 0.5f);
-  PlaceParts();
+  m_fAttack = m_fDecay = m_fSustain = m_fRelease = 0.5f;
+  SetSettings(attack, decay, sustain, release);
   PlaceOutput();
 }
 
@@ -189,10 +202,10 @@ int CInstGuiADSR2::StageSamples(float p) {
 
 void CInstGuiADSR2::InitVoiceData(int /*id*/, CSoundProcess* process, int lane, int /*flag*/) {
   if (m_pCode == nullptr) return;
-  const int attack = StageSamples(m_fAttack);
-  const int decay = StageSamples(m_fDecay);
-  const int release = StageSamples(m_fRelease);
-  const float s = m_fSustain;
+  const int attack = StageSamples(m_voice.attack);
+  const int decay = StageSamples(m_voice.decay);
+  const int release = StageSamples(m_voice.release);
+  const float s = m_voice.sustain;
   WriteLane(LaneCell(process, "sustain", lane), s);
   WriteLane(LaneCell(process, "attack", lane), 4.0f / static_cast<float>(attack));
   WriteLane(LaneCell(process, "decay", lane), -4.0f * (1.0f - s) / static_cast<float>(decay));

@@ -34,11 +34,15 @@ class CInstGuiADSR2 final : public CInstBodyControl {
   void LoadData(CArchive& ar, short version) override;
   void InitVoiceData(int id, CSoundProcess* process, int lane, int flag) override;
 
+  // Sets the four settings (each clamped to 0 … 1) as drags would.
+  void SetSettings(float attack, float decay, float sustain, float release);
+
   // The length in samples of a time setting p (0 to 1): 1 at 0, 1,261 at
   // 0.5, 400,001 at 1.
   static int StageSamples(float p);
 
-  // The picture's positions, fractions of the control area.
+  // The picture's positions, fractions of the control area, and the
+  // settings: user-interface thread.
   float m_fAttackX = 0.125f;
   float m_fDecayX = 0.25f;
   float m_fSustainY = 0.5f;
@@ -51,6 +55,14 @@ class CInstGuiADSR2 final : public CInstBodyControl {
   float m_fRelease = 0.5f;
   float m_fSustain = 0.5f;
 
+  // The settings new voices take: a copy of the four above written under
+  // the audio lock after every change, read by the voice starts, which
+  // hold it.
+  struct VoiceSettings {
+    float attack, decay, sustain, release;
+  };
+  VoiceSettings m_voice{0.5f, 0.5f, 0.5f, 0.5f};
+
  protected:
   void HandleMoved(CDragShape* shape) override;
   void DrawLines(Gdiplus::Graphics* g, float zoom) override;
@@ -58,5 +70,7 @@ class CInstGuiADSR2 final : public CInstBodyControl {
  private:
   // The picture's positions from the settings.
   void PlaceParts();
+  // The settings reach the voices.
+  void Publish();
   void DrawBase(Gdiplus::Graphics* g, float x, float y, float zoom);
 };

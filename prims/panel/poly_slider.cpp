@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/audio_lock.h"
+
 #include "modules/inst_custom.h"
 
 namespace {
@@ -26,6 +28,16 @@ CInstGuiSlider::CInstGuiSlider(CSynth* synth, CInstCustom* parent, CSymbol* symb
   m_sCode += "movaps xmm0,value;";
   m_sCode += "movaps out0,xmm0;";
   Recompile();
+}
+
+void CInstGuiSlider::HandleMoved(CDragShape* /*shape*/) {
+  kn::AudioLock lock;
+  m_fVoiceValue = m_fValue;
+}
+
+void CInstGuiSlider::SetValue(float value) {
+  m_fValue = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : m_fValue;
+  HandleMoved(nullptr);
 }
 
 bool CInstGuiSlider::IgnoresPresses() {
@@ -62,10 +74,11 @@ void CInstGuiSlider::LoadData(CArchive& ar, short /*version*/) {
   m_fWidth = StoredExtent(width, kDefaultWidth);
   m_fHeight = StoredExtent(height, kDefaultHeight);
   // The value reaches the voices: it stays within the slider's range.
-  m_fValue = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.5f;
+  m_fValue = 0.5f;
+  SetValue(value);
   PlaceOutput();
 }
 
 void CInstGuiSlider::InitVoiceData(int /*id*/, CSoundProcess* process, int lane, int /*flag*/) {
-  if (float* cell = LaneCell(process, "value", lane)) *cell = m_fValue;
+  if (float* cell = LaneCell(process, "value", lane)) *cell = m_fVoiceValue;
 }

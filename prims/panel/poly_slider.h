@@ -20,10 +20,17 @@ class CInstGuiSlider final : public CInstBodyControl {
   void SaveData(CArchive& ar) override;
   void LoadData(CArchive& ar, short version) override;
   void InitVoiceData(int id, CSoundProcess* process, int lane, int flag) override;
+  // Sets the value (clamped to 0 … 1) as a drag would.
+  void SetValue(float value);
 
+  // The value the handle shows and moves (user-interface thread).
   float m_fValue = 0.5f;
+  // The value new voices take: a copy of m_fValue written under the audio
+  // lock after every change, read by the voice starts, which hold it.
+  float m_fVoiceValue = 0.5f;
 
  protected:
   bool IgnoresPresses() override;
+  void HandleMoved(CDragShape* shape) override;
   void DrawLines(Gdiplus::Graphics* g, float zoom) override;
 };

@@ -187,7 +187,7 @@ TEST_F(AdsrControlSection, EachVoiceTakesTheRatesOfItsSettings) {
   EXPECT_EQ(*Cell(adsr, "sustain"), 0.5f);
   EXPECT_EQ(*Cell(adsr, "stage"), 1.0f);
   // New settings reach the next voice only.
-  adsr->m_fAttack = 0.0f;
+  adsr->SetSettings(0.0f, 0.5f, 0.5f, 0.5f);
   On(61, 127);
   EXPECT_EQ(*Cell(adsr, "attack", 1), 4.0f);
   EXPECT_FLOAT_EQ(*Cell(adsr, "attack", 0), 4.0f / 1261.0f);
@@ -197,10 +197,7 @@ TEST_F(AdsrControlSection, EachVoiceTakesTheRatesOfItsSettings) {
 
 TEST_F(AdsrControlSection, StageTimesFollowTheSettings) {
   auto* adsr = Play<CInstGuiADSR2>(kAdsr);
-  adsr->m_fAttack = 0.3f;
-  adsr->m_fDecay = 0.4f;
-  adsr->m_fSustain = 0.6f;
-  adsr->m_fRelease = 0.35f;
+  adsr->SetSettings(0.3f, 0.4f, 0.6f, 0.35f);
   const int na = CInstGuiADSR2::StageSamples(0.3f);
   const int nd = CInstGuiADSR2::StageSamples(0.4f);
   const int nr = CInstGuiADSR2::StageSamples(0.35f);
@@ -225,7 +222,7 @@ TEST_F(AdsrControlSection, StageTimesFollowTheSettings) {
 
 TEST_F(AdsrControlSection, AReleaseDuringTheAttackFallsFromTheLevelReached) {
   auto* adsr = Play<CInstGuiADSR2>(kAdsr);
-  adsr->m_fRelease = 0.35f;
+  adsr->SetSettings(0.5f, 0.5f, 0.5f, 0.35f);
   const int nr = CInstGuiADSR2::StageSamples(0.35f);
   On(60, 127);
   Run(400, 50);
@@ -242,8 +239,7 @@ TEST_F(AdsrControlSection, EveryVoiceInALaneComputesItsOwnReleaseSlope) {
   // Sustain 0: the release rate itself is 0, only the slope computed at the
   // release ends the voice.
   auto* adsr = Play<CInstGuiADSR2>(kAdsr);
-  adsr->m_fSustain = 0.0f;
-  adsr->m_fRelease = 0.1f;
+  adsr->SetSettings(0.5f, 0.5f, 0.0f, 0.1f);
   On(40, 127);  // lane 0 keeps the block alive
   for (int voice = 0; voice < 2; ++voice) {
     SCOPED_TRACE(voice);

@@ -156,7 +156,7 @@ TEST_F(PolySliderTest, StoredDataLoadSaveAndModuleRoundTrip) {
   auto* module = static_cast<CInstCustom*>(Make(1));
   auto* stored = MakeIn<CInstGuiSlider>(module, kSlider);
   stored->Resize(14.0f, 2.0f);
-  stored->m_fValue = 0.8f;
+  stored->SetValue(0.8f);
   std::vector<BYTE> first, second;
   CInstCustom* loaded = ModuleThroughStream(module, &m_synth, m_root.get(), &first);
   auto* back = static_cast<CInstGuiSlider*>(loaded->m_pContents->GetChild(0));
@@ -173,7 +173,7 @@ TEST_F(PolySliderSection, EachNewVoiceTakesTheValueOfItsStart) {
   auto* slider = Play<CInstGuiSlider>(kSlider);
   On(60, 127);
   EXPECT_EQ(Run(8), 0.5f);
-  slider->m_fValue = 0.25f;
+  slider->SetValue(0.25f);
   EXPECT_EQ(Run(8), 0.5f) << "a sounding voice keeps its value";
   On(62, 127);
   EXPECT_EQ(Run(8), 0.75f);
