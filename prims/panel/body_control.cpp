@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "asm/code.h"
-#include "asm/code_var.h"
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
 #include "core/sound_process.h"
@@ -186,12 +184,3 @@ void CInstBodyControl::InitVoiceEnvelope(int id, CSoundProcess* process, int voi
   InitVoiceData(id, process, voice, 0);
 }
 
-float* CInstBodyControl::LaneCell(CSoundProcess* process, const char* name, int lane) const {
-  if (m_pCode == nullptr || process == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return nullptr;
-  const CVar* var = m_pCode->FindVar(name);
-  if (var == nullptr || var->m_nAddress < CSoundProcess::kFirstComponentData ||
-      var->m_nAddress + 16 > process->m_nDataSize) {
-    return nullptr;
-  }
-  return reinterpret_cast<float*>(process->m_pData + var->m_nAddress + 4 * lane);
-}

@@ -49,10 +49,6 @@ class CInstBodyControl : public CInstDynBase2 {
   void R2L_InitSound(int id, CPolySection* section, int k) override;
   void InitVoiceEnvelope(int id, CSoundProcess* process, int voice) override;
 
-  // The lane's word of a code variable (null without code or variable, or
-  // outside the block).
-  float* LaneCell(CSoundProcess* process, const char* name, int lane) const;
-
   float m_fWidth;   // control area, grid units
   float m_fHeight;
   std::vector<std::unique_ptr<CDragShape>> m_shapes;  // the handles, first hit wins

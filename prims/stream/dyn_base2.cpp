@@ -71,6 +71,16 @@ void CInstDynBase2::Recompile() {
 
 void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) {}
 
+float* CInstDynBase2::LaneCell(CSoundProcess* process, const char* name, int lane) const {
+  if (m_pCode == nullptr || process == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return nullptr;
+  const CVar* var = m_pCode->FindVar(name);
+  if (var == nullptr || var->m_nAddress < CSoundProcess::kFirstComponentData ||
+      var->m_nAddress + 16 > process->m_nDataSize) {
+    return nullptr;
+  }
+  return reinterpret_cast<float*>(process->m_pData + var->m_nAddress + 4 * lane);
+}
+
 bool CInstDynBase2::IsInputVariable(const CString& name) const { return kn::IsInputVarName(name); }
 
 // ---------------------------------------------------------------------------

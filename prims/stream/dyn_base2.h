@@ -68,6 +68,10 @@ class CInstDynBase2 : public CInst {
   void Compile(int id, CCode* data, int stage, CString* buffer, int* position);
   void InitData(int id, CSoundProcess* process, int lane);
 
+  // The lane's word of a code variable in a data block (null without code
+  // or variable, or outside the block).
+  float* LaneCell(CSoundProcess* process, const char* name, int lane) const;
+
   // The code object (null without an engine or when the template does not
   // assemble) and why the last assembly failed (empty when it did not).
   CCode* GetCode() const { return m_pCode; }

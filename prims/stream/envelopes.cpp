@@ -109,16 +109,6 @@ void WriteLane(float* cell, float value) {
 
 // --- The base ---------------------------------------------------------------------------------
 
-float* CInstPolyADSRBase::LaneCell(CSoundProcess* process, const char* name, int lane) const {
-  if (m_pCode == nullptr || process == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return nullptr;
-  const CVar* var = m_pCode->FindVar(name);
-  if (var == nullptr || var->m_nAddress < CSoundProcess::kFirstComponentData ||
-      var->m_nAddress + 16 > process->m_nDataSize) {
-    return nullptr;
-  }
-  return reinterpret_cast<float*>(process->m_pData + var->m_nAddress + 4 * lane);
-}
-
 void CInstPolyADSRBase::ResetVoice(CSoundProcess* process, int lane) {
   WriteLane(LaneCell(process, "bcalculated", lane), 0.0f);
 }

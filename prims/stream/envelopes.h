@@ -28,10 +28,6 @@ class CInstPolyADSRBase : public CInstDynBase2 {
   void InitVoiceEnvelope(int id, CSoundProcess* process, int lane) override;
   void UpdateVoiceEnvelope(int id, CSoundProcess* process, int lane) override;
 
-  // The lane's word of a code variable (null without code or variable, or
-  // outside the block).
-  float* LaneCell(CSoundProcess* process, const char* name, int lane) const;
-
  protected:
   struct Variant {
     int minimumTime;         // shortest A, D and R in samples
