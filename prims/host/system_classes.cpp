@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/component_registry.h"
+#include "prims/host/class_rows.h"
 #include "prims/host/database_components.h"
 #include "prims/host/diagnostic_components.h"
 #include "prims/host/inst_low_level.h"
@@ -13,11 +13,6 @@
 namespace kn {
 
 namespace {
-
-struct ClassRow {
-  short type;
-  ComponentCreator create;
-};
 
 using midiprim::Create;
 
@@ -50,7 +45,7 @@ const short kSystemTypes[19] = {52, 68, 204, 258, 260, 279, 285, 286, 351, 352, 
 
 void RegisterSystemClasses() {
   static_assert(std::size(kClasses) == std::size(kSystemTypes));
-  for (const ClassRow& row : kClasses) RegisterComponentClass(row.type, row.create);
+  RegisterClassRows(kClasses);
 }
 
 }  // namespace kn

@@ -17,6 +17,7 @@
 #include "prims/host/system_primitives.h"
 #include "prims/panel/html_dialog.h"
 #include "tests/prims/host/preset_fixture.h"
+#include "tests/support/schematic_view_stub.h"
 
 namespace kn::test {
 namespace {
@@ -132,15 +133,7 @@ class Owner : public CWnd {
   std::vector<std::pair<int, int>> records;
 };
 
-class Panel : public CWnd, public kn::SchematicView {
- public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst*, const CRect&) override {}
-  void Refresh() override {}
-  int NavigatorMode() override { return 0; }
-  void UpdateNavigator(bool) override {}
-};
+class Panel : public CWnd, public SchematicViewStub {};
 
 TEST_F(SystemWindows, FullScreenAsksThePanelWindowsOwnerInAStandaloneProgram) {
   const bool standalone = g_bStandalone;
