@@ -144,6 +144,8 @@ endfunction()
 # folder, so no test reads or writes the real configuration.
 set(KN_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;JACK_NO_START_SERVER=1;JACK_DEFAULT_SERVER=kn-no-server;ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/alsa_null.conf;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/home;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-config/etc")
+# The ODBC drivers of the database tests (tests/odbc), not the machine's.
+list(APPEND KN_TEST_ENVIRONMENT "ODBCSYSINI=${PROJECT_SOURCE_DIR}/tests/odbc")
 
 # kn_test(<name> [DEPS <targets>...])
 # One GoogleTest binary per folder, test_<name>, from the .cpp files of the

@@ -28,6 +28,8 @@ packages=(
   dpf-plugins-vst
   # an X server of the tests' own, into whose windows plug-in editors embed
   xvfb
+  # ODBC: the driver manager, its tools and the SQLite driver the database tests use
+  unixodbc unixodbc-dev odbcinst libsqliteodbc
 )
 
 missing=()

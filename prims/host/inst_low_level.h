@@ -9,4 +9,6 @@
 class CInstLowLevel : public CInst {
  public:
   using CInst::CInst;
+  CString GetName() override { return "Developer"; }
+  CString GetHelpText() override { return "Place inside a module to make it only show in developer mode"; }
 };

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/component_registry.h"
+#include "prims/host/class_rows.h"
 #include "prims/host/file_components.h"
 #include "prims/host/host_info.h"
 #include "prims/host/inst_sfz.h"
@@ -16,11 +16,6 @@
 namespace kn {
 
 namespace {
-
-struct ClassRow {
-  short type;
-  ComponentCreator create;
-};
 
 using midiprim::Create;
 
@@ -62,7 +57,7 @@ const short kPresetAndFileTypes[27] = {167, 179, 180, 189, 190, 191, 192, 202, 2
                                        453, 467, 468, 469, 470, 471, 472, 473, 474, 475, 476, 489, 495};
 
 void RegisterPresetAndFileClasses() {
-  for (const ClassRow& row : kClasses) RegisterComponentClass(row.type, row.create);
+  RegisterClassRows(kClasses);
 }
 
 }  // namespace kn
