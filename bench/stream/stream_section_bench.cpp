@@ -5,6 +5,7 @@
 // empty section and of a 100-primitive chain.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/conn_kinds.h"
@@ -24,9 +25,17 @@ class AddPrim : public CInstDynBase2 {
   }
 };
 
-// A runner whose one channel ends a chain of `length` primitives.
-std::unique_ptr<kn::OfflineRunner> Chain(int length) {
-  auto runner = std::make_unique<kn::OfflineRunner>(1);
+// A runner whose one channel ends a chain of `length` primitives. Each
+// primitive's code is 21 bytes; the output's code buffer and limit (70,000
+// bytes by default, about 3,300 primitives) are made large enough for the
+// chain, since a section that does not fit is never installed and every
+// relink of it falls back to a full compile that fails again. Null, and
+// the benchmark marked as failed, when the chain's section is not installed.
+std::unique_ptr<kn::OfflineRunner> Chain(benchmark::State& state, int length) {
+  kn::SectionDriverConfig config;
+  config.codeLimit = std::max(config.codeLimit, 32 * length + 4096);
+  config.codeBufferSize = std::max(config.codeBufferSize, config.codeLimit + 4096);
+  auto runner = std::make_unique<kn::OfflineRunner>(1, config);
   CSymbol* type = runner->MakeSymbol({kKindStream}, {kKindStream});
   CInst* previous = nullptr;
   for (int i = 0; i < length; ++i) {
@@ -35,19 +44,32 @@ std::unique_ptr<kn::OfflineRunner> Chain(int length) {
     previous = prim;
   }
   if (previous) runner->LinkToChannel(previous, 0, 0);
-  runner->Compile();
+  if (!runner->Compile()) {
+    state.SkipWithError("the chain's section was not installed");
+    runner.reset();
+  }
   return runner;
 }
 
 void BM_FullCompile1000(benchmark::State& state) {
-  auto runner = Chain(1000);
-  for (auto _ : state) benchmark::DoNotOptimize(runner->Compile());
+  auto runner = Chain(state, 1000);
+  for (auto _ : state) {
+    if (!runner->Compile()) {
+      state.SkipWithError("a compile was not installed");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_FullCompile1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Relink1000(benchmark::State& state) {
-  auto runner = Chain(1000);
-  for (auto _ : state) benchmark::DoNotOptimize(runner->Relink());
+  auto runner = Chain(state, 1000);
+  for (auto _ : state) {
+    if (!runner->Relink()) {
+      state.SkipWithError("a relink was not installed");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_Relink1000)->Unit(benchmark::kMicrosecond);
 
@@ -67,22 +89,32 @@ void ChainLengths(benchmark::internal::Benchmark* b) {
 }
 
 void BM_FullCompileSeries(benchmark::State& state) {
-  auto runner = Chain(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(runner->Compile());
+  auto runner = Chain(state, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (!runner->Compile()) {
+      state.SkipWithError("a compile was not installed");
+      break;
+    }
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FullCompileSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 void BM_RelinkSeries(benchmark::State& state) {
-  auto runner = Chain(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(runner->Relink());
+  auto runner = Chain(state, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (!runner->Relink()) {
+      state.SkipWithError("a relink was not installed");
+      break;
+    }
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RelinkSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 // Per sample frame, in blocks of 256.
 void RunFrames(benchmark::State& state, int length) {
-  auto runner = Chain(length);
+  auto runner = Chain(state, length);
   float buffer[256];
   float* channels[] = {buffer};
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // The Graphics surface: state, transform, clip and drawing on a QPainter.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -619,6 +620,90 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
 
 // ---------------------------------------------------------------- images
 
+namespace {
+
+// A part of a picture scaled to a size in device pixels, premultiplied, and
+// what it was made from. Until `made`, the draw was asked only once.
+struct ScaledCopy {
+  qint64 key = 0;  // the picture's QImage::cacheKey()
+  QRectF source;
+  QSize size;
+  bool smooth = false;
+  bool antialias = false;
+  bool made = false;
+  QImage image;
+};
+
+// The largest scaled copy kept, in pixels, and how many each thread keeps.
+constexpr qint64 kMostScaledCopyPixels = 2048 * 2048;
+constexpr std::size_t kKeptScaledCopies = 8;
+
+// Each thread's most recent scaled draws, the latest first.
+thread_local std::deque<ScaledCopy> t_scaledCopies;
+
+// A picture drawn scaled again and again at one place (a skin's background
+// at every redraw of a panel) is scaled once: when the same part of the same
+// pixels is drawn at the same size a second time, a premultiplied copy at the
+// device size is made by the painter's own scaled draw onto transparent
+// pixels, and from then on that copy is drawn unscaled, which gives the same
+// pixels. Only for a plain scale and translation onto whole device pixels,
+// while nothing paints on the picture and for pixels the picture owns. A
+// change of the pixels changes the picture's cache key, so a copy of the
+// old pixels is never found again. Answers whether it drew.
+bool DrawScaledCopy(QPainter* p, const QImage& pixels, const QRectF& src, const QRectF& dst) {
+  const QTransform t = p->transform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
+  if (pixels.paintingActive() || kn::draw::HasCallerOwnedPixels(pixels)) return false;
+  const QRectF device = t.mapRect(dst);
+  auto whole = [](qreal v) { return std::fabs(v - std::round(v)) < 1e-3; };
+  if (!whole(device.left()) || !whole(device.top()) || !whole(device.right()) || !whole(device.bottom())) {
+    return false;
+  }
+  const QSize size(int(std::lround(device.width())), int(std::lround(device.height())));
+  // Unscaled draws are fast already.
+  if (size.isEmpty() || qint64(size.width()) * size.height() > kMostScaledCopyPixels ||
+      QSizeF(size) == src.size()) {
+    return false;
+  }
+  const bool smooth = p->testRenderHint(QPainter::SmoothPixmapTransform);
+  const bool antialias = p->testRenderHint(QPainter::Antialiasing);
+  const qint64 key = pixels.cacheKey();
+  auto found = std::find_if(t_scaledCopies.begin(), t_scaledCopies.end(), [&](const ScaledCopy& c) {
+    return c.key == key && c.source == src && c.size == size && c.smooth == smooth && c.antialias == antialias;
+  });
+  if (found == t_scaledCopies.end()) {
+    t_scaledCopies.push_front({key, src, size, smooth, antialias, false, QImage()});
+    if (t_scaledCopies.size() > kKeptScaledCopies) t_scaledCopies.pop_back();
+    return false;
+  }
+  if (found != t_scaledCopies.begin()) {
+    ScaledCopy latest = std::move(*found);
+    t_scaledCopies.erase(found);
+    t_scaledCopies.push_front(std::move(latest));
+  }
+  ScaledCopy& copy = t_scaledCopies.front();
+  if (!copy.made) {
+    copy.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    copy.image.fill(Qt::transparent);
+    QPainter scaler(&copy.image);
+    scaler.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    scaler.setRenderHint(QPainter::Antialiasing, antialias);
+    scaler.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), pixels, src);
+    scaler.end();
+    copy.made = true;
+  }
+  // Unscaled at whole pixels, antialiasing and smooth sampling change
+  // nothing, and without them the painter takes its straight copy road.
+  // The next draw prepares the painter's transform and hints again.
+  p->setTransform(QTransform());
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->drawImage(QPoint(int(std::lround(device.left())), int(std::lround(device.top()))), copy.image);
+  return true;
+}
+
+}  // namespace
+
 Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
   if (!image) return InvalidParameter;
   // At the image's physical size, as GDI+ does: pixels scaled by 96 / its dpi.
@@ -660,7 +745,7 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcx, REAL srcy
     const QRect part = src.toAlignedRect() & image->qimage().rect();
     const QImage recoloured = ApplyColorMatrix(image->qimage().copy(part), *attributes->colorMatrix());
     p->drawImage(dst, recoloured, src.translated(-part.topLeft()));
-  } else {
+  } else if (!DrawScaledCopy(p, image->qimage(), src, dst)) {
     p->drawImage(dst, image->qimage(), src);
   }
   return Ok;

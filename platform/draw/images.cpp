@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/draw/gdiplus.h"
+#include "platform/draw/qt_bridge.h"
 
 namespace Gdiplus {
 
@@ -231,6 +234,21 @@ Status DecodeFile(const QString& path, QImage* out, PixelFormat* format) {
   return Decode(&file, out, format);
 }
 
+// The images over caller-owned pixels, by serial number (the upper half
+// of QImage::cacheKey(), which stays while the pixels are the same
+// buffer). Any thread, under the mutex.
+std::mutex g_callerOwnedMutex;
+std::unordered_set<qint64> g_callerOwned;
+
+void CallerOwnedPixels(qint64 cacheKey, bool owned) {
+  const std::lock_guard<std::mutex> lock(g_callerOwnedMutex);
+  if (owned) {
+    g_callerOwned.insert(cacheKey >> 32);
+  } else {
+    g_callerOwned.erase(cacheKey >> 32);
+  }
+}
+
 }  // namespace
 
 Status GetImageEncodersSize(UINT* numEncoders, UINT* size) {
@@ -338,6 +356,7 @@ Bitmap::Bitmap(INT width, INT height, INT stride, PixelFormat format, BYTE* scan
   if (width <= 0 || height <= 0 || !scan0) { status_ = InvalidParameter; return; }
   if (ToQtFormat(format) == QImage::Format_Invalid) { status_ = NotImplemented; return; }
   *image_ = QImage(scan0, width, height, stride, ToQtFormat(format));
+  CallerOwnedPixels(image_->cacheKey(), true);
 }
 
 Bitmap::Bitmap(const WCHAR* filename, BOOL) {
@@ -350,7 +369,7 @@ Bitmap::Bitmap(const char* filename, BOOL) {
 
 Bitmap::Bitmap(const QImage& image, PixelFormat format) : Image(image, format) {}
 
-Bitmap::~Bitmap() = default;
+Bitmap::~Bitmap() { CallerOwnedPixels(image_->cacheKey(), false); }
 
 Bitmap* Bitmap::FromMemory(const void* data, std::size_t size) {
   // Starts without pixels, which is what stays when the bytes do not decode.
@@ -467,3 +486,13 @@ Status Bitmap::SetResolution(REAL dpiX, REAL dpiY) {
 }
 
 }  // namespace Gdiplus
+
+namespace kn::draw {
+
+bool HasCallerOwnedPixels(const QImage& image) {
+  if (image.isNull()) return false;
+  const std::lock_guard<std::mutex> lock(Gdiplus::g_callerOwnedMutex);
+  return Gdiplus::g_callerOwned.count(image.cacheKey() >> 32) != 0;
+}
+
+}  // namespace kn::draw

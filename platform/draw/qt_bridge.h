@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QImage>
 #include <QPen>
 
 #include "platform/draw/gdiplus.h"
@@ -19,6 +20,10 @@ bool ToQBrush(const Brush& brush, QBrush* out);
 // The pen as Qt strokes it, without anchor caps (the graphics draws those).
 // False when the pen's brush has no Qt form.
 bool ToQPen(const Pen& pen, QPen* out);
+
+// Whether the image's pixels are a caller's (a Bitmap over scan0): they
+// change unseen. Any thread.
+bool HasCallerOwnedPixels(const QImage& image);
 
 }  // namespace kn::draw
 

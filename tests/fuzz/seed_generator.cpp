@@ -319,6 +319,8 @@ void WriteSfzSeeds() {
 
 // flow_data_seeds.cpp
 void WriteFlowDataSeeds(const std::filesystem::path& seeds);
+// bitmap_block_seeds.cpp
+void WriteBitmapBlockSeeds(const std::filesystem::path& seeds);
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -327,6 +329,7 @@ int main(int argc, char** argv) {
   }
   g_folder = argv[1];
   WriteFlowDataSeeds(g_folder);
+  WriteBitmapBlockSeeds(g_folder);
 
   const auto records = ModuleRecords();
   const char* const recordNames[] = {"empty_module", "children_and_link", "edges_and_panels", "nested_module",

@@ -4,6 +4,7 @@
 // where it plays; it refuses a plain argument and a damaged design with a
 // message, ends cleanly when closed while a message box is open, notes a
 // missing sound card in one line, and survives the loss of its JACK server.
+// A copy of the runtime with a skinned design appended shows its pictures.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -34,6 +35,7 @@
 #include "runtime/design_header.h"
 #include "tests/devices/jack_server.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/runtime/skinned_design.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -315,16 +317,11 @@ TEST(Program, WithoutASoundCardAlsaSaysSoInOneLineAndTheDesignRendersOffline) {
       << demo.Stderr();
 }
 
-// A copy of the runtime with the demo design appended, its header changed
-// by `damage`.
-class DamagedDesign : public kn::test::RuntimeProgramTest {
+// A copy of the runtime with a design appended.
+class DesignProgram : public kn::test::RuntimeProgramTest {
  protected:
-  void Write(const std::function<void(kn::DesignHeader&)>& damage) {
-    kn::DesignHeader header;
-    std::vector<BYTE> bytes = kn::test::WriteDesign(header, [&](CSynth& synth, CInstCustom& root, kn::DesignHeader& h) {
-      kn::BuildDemoDesign(synth, root, h);
-      damage(h);
-    });
+  void Append(const kn::test::DesignBuilder& build) {
+    std::vector<BYTE> bytes = kn::test::WriteDesign({}, build);
     CMemFile entry(bytes.data(), static_cast<UINT>(bytes.size()));
     CSelfExtractor extractor;
     ASSERT_TRUE(extractor.AddEntry(&entry, "design.kqe"));
@@ -332,7 +329,45 @@ class DamagedDesign : public kn::test::RuntimeProgramTest {
     std::filesystem::permissions(m_program.path, std::filesystem::perms::owner_all);
   }
 
-  const TempPath m_program{"kn_damaged"};
+  const TempPath m_program{"kn_design_program"};
+};
+
+// The program's view, grabbed as it is asked to close, with a skinned
+// design: the background picture and the knob's filmstrip frame, both from
+// the design's bitmap block, at their pixels.
+TEST_F(DesignProgram, SkinnedDesignShowsItsBackgroundAndTheKnobsFrame) {
+  using namespace kn::test::skinned;
+  Append(&BuildSkinnedDesign);
+  const TempPath grab("kn_skinned_grab", ".png");
+  ProgramRun program(m_program.str(), {}, EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str()}));
+  ASSERT_TRUE(program.Started());
+  // The close waits for the main loop, so the panel is up when it is grabbed.
+  program.Terminate();
+  EXPECT_EQ(program.Exit(), 0) << program.Stderr();
+  EXPECT_FALSE(program.StderrHas("[message]")) << program.Stderr();
+
+  const QImage image(QString::fromStdString(grab.str()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.pixel(8, 232), kLeft);
+  EXPECT_EQ(image.pixel(392, 8), kRight);
+  // Frame 5 (the stored knob value 5/7), with the background showing
+  // through the frame's transparent corners.
+  const int cx = kKnobX * kZoom + kSide / 2, cy = kKnobY * kZoom + kSide / 2;
+  EXPECT_EQ(image.pixel(cx, cy), FrameColour(5));
+  EXPECT_EQ(image.pixel(cx - kSide / 2 + 1, cy - kSide / 2 + 1), kRight);
+  EXPECT_EQ(image.pixel(cx - kSide / 2 - 2, cy), kRight);
+}
+
+// A copy of the runtime with the demo design appended, its header changed
+// by `damage`.
+class DamagedDesign : public DesignProgram {
+ protected:
+  void Write(const std::function<void(kn::DesignHeader&)>& damage) {
+    Append([&](CSynth& synth, CInstCustom& root, kn::DesignHeader& h) {
+      kn::BuildDemoDesign(synth, root, h);
+      damage(h);
+    });
+  }
 };
 
 constexpr const char* kDamaged = "[message] The design in this program is damaged and was not loaded.";

@@ -128,6 +128,43 @@ TEST_F(DrawImageTest, CachedBitmapAtWholePixelsUnderTranslationOnly) {
   EXPECT_EQ(g.DrawCachedBitmap(&cached, 0, 0), WrongState);
 }
 
+// A picture drawn again and again scaled at one place is scaled once and
+// kept: the later draws give the same pixels as the first, and a change of
+// the picture (its pixels set, or painted on) shows at the next draw.
+TEST_F(DrawImageTest, RepeatedScaledDrawKeepsItsPixelsAndFollowsChanges) {
+  std::unique_ptr<Bitmap> b(new Bitmap(16, 16, PixelFormat32bppARGB));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) b->SetPixel(x, y, Color(BYTE(60 + 12 * x), BYTE(16 * y), BYTE(255 - 16 * x), 90));
+  // Scaled 2.5 times under a scale of 2: whole device pixels (3, 5) to (43, 45).
+  auto draw = [this](Bitmap* picture) {
+    image.fill(0xFF808080);
+    Graphics g(&image);
+    g.ScaleTransform(2, 2);
+    EXPECT_EQ(g.DrawImage(picture, RectF(1.5f, 2.5f, 20, 20), 0, 0, 16, 16, UnitPixel), Ok);
+    return image.copy();
+  };
+  // A picture drawn once: the scaled draw itself.
+  auto fresh = [&] { return draw(std::unique_ptr<Bitmap>(b->Clone(RectF(0, 0, 16, 16), PixelFormat32bppARGB)).get()); };
+  const QImage first = draw(b.get());
+  EXPECT_EQ(first.pixel(2, 4), 0xFF808080u);
+  EXPECT_NE(first.pixel(20, 20), 0xFF808080u);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(draw(b.get()), first) << n;
+
+  b->SetPixel(8, 8, Color(0xFFFF0000));
+  const QImage changed = draw(b.get());
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(changed, fresh());
+  EXPECT_EQ(draw(b.get()), changed);
+  {
+    Graphics onto(b.get());
+    SolidBrush green(Color(0xFF00FF00));
+    onto.FillRectangle(&green, 0, 0, 4, 4);
+  }
+  const QImage painted = draw(b.get());
+  EXPECT_NE(painted, changed);
+  EXPECT_EQ(painted, fresh());
+}
+
 TEST_F(DrawImageTest, ColourMatrixHalvesAlpha) {
   Bitmap blue(10, 10);
   Graphics(&blue).Clear(Color(0xFF0000FF));
