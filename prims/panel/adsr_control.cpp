@@ -30,7 +30,7 @@ constexpr const char* kCodePieces[] = {
     // attack
     "movaps xmm1,stage;", "movaps xmm2,xmm1;", "movaps xmm3,xmm1;", "cmpps xmm2,stageAttack,5;",
     "cmpps xmm3,stageDecay,2;", "andps xmm3,xmm2;", "movaps xmm4,xmm3;", "andps xmm3,attack;",
-    "addps xmm0,xmm3;",
+    "addps xmm0,xmm3;", "minps xmm0,one;",  // the attack ends at the peak, not a step past it
     // decay
     "movaps xmm2,xmm1;", "movaps xmm3,xmm1;", "cmpps xmm2,stageDecay,5;", "cmpps xmm3,stageSustain,2;",
     "andps xmm3,xmm2;", "movaps xmm5,xmm3;", "andps xmm3,decay;", "addps xmm0,xmm3;",

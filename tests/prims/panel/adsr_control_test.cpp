@@ -3,6 +3,7 @@
 // off-screen and through the view road, stored and loaded, and its envelope
 // played per voice through the offline runner, stage times measured against
 // its settings.
+#include <algorithm>
 #include "prims/panel/adsr_control.h"
 
 #include <cmath>
@@ -192,7 +193,7 @@ TEST_F(AdsrControlSection, EachVoiceTakesTheRatesOfItsSettings) {
   EXPECT_EQ(*Cell(adsr, "attack", 1), 4.0f);
   EXPECT_FLOAT_EQ(*Cell(adsr, "attack", 0), 4.0f / 1261.0f);
   Run(4, 4);
-  EXPECT_GE(Samples().back(), 1.0f) << "an attack of 0 reaches the peak at the first update";
+  EXPECT_EQ(Samples().back(), 1.0f) << "an attack of 0 reaches the peak at the first update, and stops there";
 }
 
 TEST_F(AdsrControlSection, StageTimesFollowTheSettings) {
@@ -206,8 +207,7 @@ TEST_F(AdsrControlSection, StageTimesFollowTheSettings) {
   const int peak = FirstFrom(0, [](float v) { return v >= 1.0f; });
   EXPECT_NEAR(peak, na, 8);
   const int sustained = FirstFrom(static_cast<std::size_t>(peak), [](float v) { return v <= 0.6f; });
-  // The peak lies up to one attack step above 1: the decay takes that much
-  // longer.
+  EXPECT_EQ(*std::max_element(Samples().begin(), Samples().end()), 1.0f) << "the attack stops at the peak";
   EXPECT_NEAR(sustained - peak, nd, 16);
   EXPECT_FLOAT_EQ(Samples().back(), 0.6f);
   EXPECT_EQ(*Cell(adsr, "stage"), 3.0f);
