@@ -3,9 +3,9 @@
 // off-screen and through the view road, stored and loaded, and its envelope
 // played per voice through the offline runner, stage times measured against
 // its settings.
-#include <algorithm>
 #include "prims/panel/adsr_control.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/inst_container.h"
