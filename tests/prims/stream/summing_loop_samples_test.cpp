@@ -19,6 +19,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/thunks.h"
 #include "tests/prims/stream/poly_fixture.h"
 
 namespace {
@@ -74,8 +75,8 @@ class SummingLoopSamplesTest : public PolyFixture, public ::testing::WithParamIn
  protected:
   // Starts every voice a few frames after the last, ends every other one
   // part-way through, starts new ones in the freed lanes, then ends all.
-  std::vector<float> Play(int voices) {
-    auto* voice = m_runner.Add<TextPrim>(m_oneIn, kVoice);
+  std::vector<float> Play(int voices, const CString& text = kVoice) {
+    auto* voice = m_runner.Add<TextPrim>(m_oneIn, text.GetString());
     m_runner.Link(m_midi, 1, voice, 0);
     m_runner.Link(voice, 0, m_polyToMono, 0);
     EXPECT_TRUE(m_runner.Compile());
@@ -106,14 +107,36 @@ class SummingLoopSamplesTest : public PolyFixture, public ::testing::WithParamIn
   }
 };
 
-TEST_P(SummingLoopSamplesTest, TheSamplesAreTheRecordedOnes) {
-  const Case c = GetParam();
-  const std::vector<float> samples = Play(c.voices);
+void ExpectRecorded(const Case& c, const std::vector<float>& samples) {
   ASSERT_EQ(samples.size(), c.frames);
   int sounding = 0;
   for (float s : samples) sounding += s != 0.0f ? 1 : 0;
   EXPECT_GT(sounding, static_cast<int>(c.frames) / 2);
   EXPECT_EQ(Fingerprint(samples), c.recorded) << std::hex << Fingerprint(samples);
+}
+
+// The generated loop, with seven of the ten constants that the voice reads
+// in registers.
+TEST_P(SummingLoopSamplesTest, TheGeneratedLoopPlaysTheRecordedSamples) {
+  const std::vector<float> samples = Play(GetParam().voices);
+  EXPECT_TRUE(m_polyToMono->LoopIsGenerated());
+  EXPECT_EQ(m_polyToMono->LoopConstants(), kn::kVoiceConstantRegisters);
+  ExpectRecorded(GetParam(), samples);
+}
+
+void Nothing(void*) {}
+
+// Voice code that calls out (the callee may change any SSE register) runs
+// in the loop as the text gives it: a call of the poly routine per block.
+TEST_P(SummingLoopSamplesTest, VoiceCodeThatCallsOutTakesTheLoopAsTheTextGivesIt) {
+  CString call;
+  call.Format("mov eax,%d;\ncall eax;\n", static_cast<int>(kn::OutCallAddress(reinterpret_cast<void*>(&Nothing), 0)));
+  CString text = kVoice;
+  const int stage1 = text.Find("stage 1;\n") + 9;
+  text = text.Left(stage1) + call + text.Mid(stage1);
+  const std::vector<float> samples = Play(GetParam().voices, text);
+  EXPECT_FALSE(m_polyToMono->LoopIsGenerated());
+  ExpectRecorded(GetParam(), samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, SummingLoopSamplesTest,
@@ -122,5 +145,23 @@ INSTANTIATE_TEST_SUITE_P(Voices, SummingLoopSamplesTest,
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::to_string(info.param.voices);
                          });
+
+// The report lists what runs every frame: the generated loop with the voice
+// code inside it, its generator forms included, up to its return.
+TEST_F(SummingLoopSamplesTest, TheReportListsTheLoopThatRuns) {
+  Play(5);
+  const std::string report = m_polyToMono->R2L_GetString(0, 1, nullptr).str();
+  const std::string frame = report.substr(report.find("***** Sample Rate ***** \r\n"));
+  for (const char* line : {"xorps xmm15,xmm15\r\n", "movaps xmm8,dword ptr[ebp+0]\r\n",
+                           "mov edi,dword ptr[ebp+ebx*4+0];\r\n", "movaps xmm7,xmm8\r\n",
+                           "mulps xmm1,xmm9\r\n", "cmpps xmm2,xmm7,5\r\n", "addps xmm15,xmm0\r\n",
+                           "movaps dword ptr[ebp+4176],xmm15\r\n"}) {
+    EXPECT_NE(frame.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(frame.find("call"), std::string::npos);
+  const std::string last = "pop ebx\r\npop ebp\r\nret;\r\n";
+  ASSERT_GE(frame.size(), last.size());
+  EXPECT_EQ(frame.substr(frame.size() - last.size()), last);
+}
 
 }  // namespace
