@@ -35,6 +35,8 @@ struct Instruction {
   int sseReg = 0;
   std::int32_t sseOffset = 0;
   int predicate = 0;
+  // movaps to ebp + d32 (writeOffset) from this register.
+  int storeReg = -1;
 };
 
 std::int32_t Read32(const BYTE* p) {
@@ -110,7 +112,10 @@ Instruction Decode(const BYTE* code, int length, int at) {
     } else if (op2 == 0x28 || op2 == 0x29 || op2 == 0x51 || op2 == 0x53 || (op2 >= 0x54 && op2 <= 0x5F) ||
                op2 == 0x66 || op2 == 0x7E || op2 == 0xB6 || op2 == 0xDB || op2 == 0xE6 || op2 == 0xFE) {
       if (!withModRm(0)) return in;
-      if (op2 == 0x29) NoteWrite(in, modrm, 16);
+      if (op2 == 0x29) {
+        NoteWrite(in, modrm, 16);
+        if (prefix == 0 && in.writeKnown) in.storeReg = (modrm[0] >> 3) & 7;
+      }
       if (op2 == 0x7E) NoteWrite(in, modrm, 4);
       if (op2 == 0xB6 && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
     } else {
@@ -393,7 +398,18 @@ VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   CString top, end;
   top.Format("dec ebx;\nmov ebp,%d;\nmov edi,dword ptr [ebp+ebx*4+0];\nmov ebp,edi;\n",
              static_cast<int>(in.tableAddress));
-  end = "mov ebp,edi;\nmovaps xmm0,poly;\nandps xmm0,mask;\naddps xmm15,xmm0;\ncmp ebx,0;\n";
+  // ebp is the block's again unless the voice code moved it. When the voice
+  // code ends by storing the poly value from a register, the loop masks and
+  // adds that register (the same bits) in place of reading the cell back.
+  const bool movesEbp = std::any_of(body.begin(), body.end(), [](const Instruction& i) { return i.writesEbp; });
+  int polyRegister = 0;
+  if (!movesEbp && !body.empty() && body.back().storeReg >= 0 && body.back().writeOffset == in.polyOffset) {
+    polyRegister = body.back().storeReg;
+    end.Format("andps xmm%d,mask;\naddps xmm15,xmm%d;\ncmp ebx,0;\n", polyRegister, polyRegister);
+  } else {
+    end = movesEbp ? "mov ebp,edi;\n" : "";
+    end += "movaps xmm0,poly;\nandps xmm0,mask;\naddps xmm15,xmm0;\ncmp ebx,0;\n";
+  }
   constexpr int kJumpLength = 6;
   const std::int32_t topSize = SizeOf(top), endSize = SizeOf(end);
   const std::int32_t loopSize = topSize + static_cast<std::int32_t>(voice.size()) + endSize + kJumpLength;

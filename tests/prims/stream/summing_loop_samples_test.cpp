@@ -124,6 +124,21 @@ TEST_P(SummingLoopSamplesTest, TheGeneratedLoopPlaysTheRecordedSamples) {
   ExpectRecorded(GetParam(), samples);
 }
 
+// A voice whose code does not end with the store of its output: the loop
+// reads the poly value back from its cell.
+TEST_P(SummingLoopSamplesTest, TheLoopReadsThePolyCellWhenTheVoiceEndsWithAnotherStore) {
+  CString text = kVoice;
+  const CString stores = "movaps w2,xmm3;\nmovaps w1,xmm1;\n";
+  text.Replace(stores, "");
+  const std::vector<float> samples = Play(GetParam().voices, text + stores);
+  EXPECT_TRUE(m_polyToMono->LoopIsGenerated());
+  const std::string report = m_polyToMono->R2L_GetString(0, 1, nullptr).str();
+  EXPECT_NE(report.find("movaps xmm0,dword ptr[ebp+4176]\r\nandps xmm0,dword ptr [ebp+4160]\r\n"
+                        "addps xmm15,xmm0\r\n"),
+            std::string::npos);
+  ExpectRecorded(GetParam(), samples);
+}
+
 void Nothing(void*) {}
 
 // Voice code that calls out (the callee may change any SSE register) runs
@@ -154,7 +169,7 @@ TEST_F(SummingLoopSamplesTest, TheReportListsTheLoopThatRuns) {
   const std::string frame = report.substr(report.find("***** Sample Rate ***** \r\n"));
   for (const char* line : {"xorps xmm15,xmm15\r\n", "movaps xmm8,dword ptr[ebp+0]\r\n",
                            "mov edi,dword ptr[ebp+ebx*4+0];\r\n", "movaps xmm7,xmm8\r\n",
-                           "mulps xmm1,xmm9\r\n", "cmpps xmm2,xmm7,5\r\n", "addps xmm15,xmm0\r\n",
+                           "mulps xmm1,xmm9\r\n", "cmpps xmm2,xmm7,5\r\n", "andps xmm6,dword ptr [ebp+4160]\r\n", "addps xmm15,xmm6\r\n",
                            "movaps dword ptr[ebp+4176],xmm15\r\n"}) {
     EXPECT_NE(frame.find(line), std::string::npos) << line;
   }
