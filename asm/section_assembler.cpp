@@ -378,20 +378,19 @@ struct RexRegisters {
     if (predicate) s.Put(static_cast<BYTE>(s.predicate));
   }
 };
-void EncodeLoadHigh(AssemblerState& s) {
-  s.Put(0x44);
-  s.Put(0x0F);
-  s.Put(0x28);
-  s.Put(static_cast<BYTE>(0x85 + 8 * (s.xmmA & 7)));
-  s.Put32(static_cast<std::uint32_t>(s.NameValue()));
-}
-void EncodeStoreHigh(AssemblerState& s) {
-  s.Put(0x44);
-  s.Put(0x0F);
-  s.Put(0x29);
-  s.Put(static_cast<BYTE>(0x85 + 8 * (s.xmmB & 7)));
-  s.Put32(static_cast<std::uint32_t>(s.NameValue()));
-}
+// movaps between one of xmm8 to xmm15 and the memory at ebp + name: the
+// load (0F 28) names the register in xmmA, the store (0F 29) in xmmB.
+struct HighMemory {
+  AssemblerState& s;
+  bool store;
+  void operator()(Iter, Iter) const {
+    s.Put(0x44);
+    s.Put(0x0F);
+    s.Put(store ? 0x29 : 0x28);
+    s.Put(static_cast<BYTE>(0x85 + 8 * ((store ? s.xmmB : s.xmmA) & 7)));
+    s.Put32(static_cast<std::uint32_t>(s.NameValue()));
+  }
+};
 void EncodeIndexedByEbx(AssemblerState& s) {
   s.Put(0x8B);
   s.Put(0xBC);
@@ -463,8 +462,8 @@ class CAssembler {
             (str_p("mov") >> "edi" >> ',' >> "dword" >> "ptr" >> '[' >> "ebp" >> '+' >> "ebx" >> '*' >> s >> '+' >> u >>
              ']' >> ';')[Special{st, EncodeIndexedByEbx}][Mark{st, 76}] |
             (str_p("movaps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x28}][Mark{st, 77}] |
-            (str_p("movaps") >> ha >> ',' >> v >> ';')[Special{st, EncodeLoadHigh}][Mark{st, 78}] |
-            (str_p("movaps") >> v >> ',' >> hb >> ';')[Special{st, EncodeStoreHigh}][Mark{st, 79}] |
+            (str_p("movaps") >> ha >> ',' >> v >> ';')[HighMemory{st, false}][Mark{st, 78}] |
+            (str_p("movaps") >> v >> ',' >> hb >> ';')[HighMemory{st, true}][Mark{st, 79}] |
             (str_p("mulps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x59}][Mark{st, 80}] |
             (str_p("orps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x56}][Mark{st, 81}] |
             (str_p("subps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x5C}][Mark{st, 82}] |

@@ -204,8 +204,8 @@ void CInstPolyToMono::R2L_Compile(int id, CCode* code, int stage, CString* buffe
     const kn::PolyLayoutScope scope;
     return in ? in->R2L_GetOffset(0) : -1;
   }();
-  if (poly == -1) return;
   m_nLoopPolyOffset = poly;
+  if (poly == -1) return;
   m_nMonoBase = kn::Addr32(kn::SectionDataOf(code));
   RebuildVoiceLoop();
   CString call;
