@@ -143,6 +143,41 @@ Decoded TwoByte(const Bytes& b) {
   }
 }
 
+// The generator forms' REX rows: 41, 44 or 45, then 0F op with a register
+// pair in which xmm8 to xmm15 appear, or movaps between xmm8 to xmm15 and
+// ebp + d32 (REX 44). No other REX shape is written.
+Decoded Rex(const Bytes& b) {
+  const int rex = b[0];
+  if (b[1] != 0x0F) return {};
+  const int high = (rex & 4) ? 8 : 0, low = (rex & 1) ? 8 : 0;
+  const int modrm = b[3];
+  if (modrm < 0) return {};
+  if (modrm < 0xC0) {
+    if (rex != 0x44 || !IsEbpDisp32(modrm)) return {};
+    if (b[2] == 0x28) return Line(8, "movaps xmm%d,dword ptr[ebp+%d]\r\n", RegField(modrm) + 8, b.D32(4));
+    if (b[2] == 0x29) return Line(8, "movaps dword ptr[ebp+%d],xmm%d\r\n", b.D32(4), RegField(modrm) + 8);
+    return {};
+  }
+  const char* name = nullptr;
+  switch (b[2]) {
+    case 0x28: name = "movaps"; break;
+    case 0x54: name = "andps"; break;
+    case 0x56: name = "orps"; break;
+    case 0x57: name = "xorps"; break;
+    case 0x58: name = "addps"; break;
+    case 0x59: name = "mulps"; break;
+    case 0x5C: name = "subps"; break;
+    case 0x5D: name = "minps"; break;
+    case 0x5E: name = "divps"; break;
+    case 0x5F: name = "maxps"; break;
+    case 0xC2:
+      if (b[4] < 0) return {};
+      return Line(5, "cmpps xmm%d,xmm%d,%d\r\n", RegField(modrm) + high, RmField(modrm) + low, b[4]);
+    default: return {};
+  }
+  return Line(4, "%s xmm%d,xmm%d\r\n", name, RegField(modrm) + high, RmField(modrm) + low);
+}
+
 // 66 0F xx: the SSE2 rows, ModRM at 3.
 Decoded OperandSize(const Bytes& b) {
   if (b[1] != 0x0F) return {};
@@ -170,6 +205,7 @@ Decoded Decode(const Bytes& b) {
       return {};
     case 0x05: return Line(5, "add eax,%d\r\n", b.D32(1));
     case 0x0F: return TwoByte(b);
+    case 0x41: case 0x44: case 0x45: return Rex(b);
     case 0x25: return Line(5, "and eax,%d;\r\n", b.D32(1));
     case 0x3B:
       if (b[1] == 0xD8) return Line(2, "cmp ebx,eax;\r\n");
@@ -203,8 +239,12 @@ Decoded Decode(const Bytes& b) {
         case 0x18: return Line(2, "mov ebx,[eax];\r\n");
         case 0x85: return Line(6, "mov eax,dword ptr[ebp+%d]\r\n", b.D32(2));
         case 0xBC:
-          if (!IsEbpPlusScaledEax(b[2])) return {};
-          return Line(7, "mov edi,dword ptr[ebp+eax*%d+%d];\r\n", Scale(b[2] & 0xFF), b.D32(3));
+          // index eax (the language's form) or ebx (the voice-block loop's)
+          if (IsEbpPlusScaledEax(b[2]))
+            return Line(7, "mov edi,dword ptr[ebp+eax*%d+%d];\r\n", Scale(b[2] & 0xFF), b.D32(3));
+          if (b[2] >= 0 && (b[2] & 0x3F) == 0x1D)
+            return Line(7, "mov edi,dword ptr[ebp+ebx*%d+%d];\r\n", Scale(b[2] & 0xFF), b.D32(3));
+          return {};
         case 0xC1: return Line(2, "mov eax,ecx;\r\n");
         case 0xC8: return Line(2, "mov ecx,eax;\r\n");
         case 0xD8: return Line(2, "mov ebx,eax;\r\n");

@@ -75,6 +75,30 @@
 //
 // SIB(S) is 05 + 40 x k with k = 0, 1, 2, 3 for S = 1, 2, 4, 8 and 0 for any
 // other scale (index eax, base ebp).
+//
+// The generator forms, tried before all others and only for the system's own
+// code generators (kn::SectionForms::Generator), never in a design's text.
+// H is one of xmm8 to xmm15 (h = H - 8); REX is 40 + 4 (the ModRM reg field
+// names H) + 1 (the r/m field names H); a, b are xmm0 to xmm7:
+//
+// 69  addps A , H ;          41 0F 58 C0+8a+h
+// 70  addps H , B ;          44 0F 58 C0+8h+b
+// 71  andps A , H ;          41 0F 54 C0+8a+h
+// 72  cmpps A , H , P ;      41 0F C2 C0+8a+h P
+// 73  divps A , H ;          41 0F 5E C0+8a+h
+// 74  maxps A , H ;          41 0F 5F C0+8a+h
+// 75  minps A , H ;          41 0F 5D C0+8a+h
+// 76  mov edi , dword ptr [ ebp + ebx * S + U ] ;   8B BC SIBX(S) d32(U)
+// 77  movaps A , H ;         41 0F 28 C0+8a+h
+// 78  movaps H , V ;         44 0F 28 85+8h d32(V)
+// 79  movaps V , H ;         44 0F 29 85+8h d32(V)
+// 80  mulps A , H ;          41 0F 59 C0+8a+h
+// 81  orps A , H ;           41 0F 56 C0+8a+h
+// 82  subps A , H ;          41 0F 5C C0+8a+h
+// 83  xorps H , H ;          45 0F 57 C0+8h+h
+//
+// SIBX(S) is 1D + 40 x k (index ebx, base ebp). Both targets give the same
+// bytes.
 
 // GCC 12 takes the parsing library's optional match values for uninitialised
 // and its grammar bookkeeping (definitions it frees at exit) for use after
@@ -120,6 +144,7 @@ struct AssemblerState {
   float real = 0.0f;
   int dest = 0, base = 0, index = 0;  // words of the indexed load
   int form = 0;                       // number of the last form matched
+  bool generator = false;             // the generator forms are statements
 
   void Put(BYTE b) {
     if (out) out->push_back(b);
@@ -179,6 +204,12 @@ struct SetUnsigned {
 struct SetReal {
   float& slot;
   void operator()(double v) const { slot = static_cast<float>(v); }
+};
+// One of xmm8 to xmm15: `base` plus the digit.
+struct SetHigh {
+  int& slot;
+  int base;
+  void operator()(char c) const { slot = base + (c - '0'); }
 };
 struct SetWord {
   int& slot;
@@ -333,6 +364,44 @@ void EncodeShlLane(AssemblerState& s) {
 }
 void EncodeNothing(AssemblerState&) {}
 
+// A generator form on two SSE registers, either of which may be xmm8 to
+// xmm15: the REX prefix, 0F op, the register pair, the predicate of cmpps.
+struct RexRegisters {
+  AssemblerState& s;
+  BYTE op;
+  bool predicate = false;
+  void operator()(Iter, Iter) const {
+    s.Put(static_cast<BYTE>(0x40 | (s.xmmA >= 8 ? 4 : 0) | (s.xmmB >= 8 ? 1 : 0)));
+    s.Put(0x0F);
+    s.Put(op);
+    s.Put(static_cast<BYTE>(0xC0 + 8 * (s.xmmA & 7) + (s.xmmB & 7)));
+    if (predicate) s.Put(static_cast<BYTE>(s.predicate));
+  }
+};
+// movaps between one of xmm8 to xmm15 and the memory at ebp + name: the
+// load (0F 28) names the register in xmmA, the store (0F 29) in xmmB.
+struct HighMemory {
+  AssemblerState& s;
+  bool store;
+  void operator()(Iter, Iter) const {
+    s.Put(0x44);
+    s.Put(0x0F);
+    s.Put(store ? 0x29 : 0x28);
+    s.Put(static_cast<BYTE>(0x85 + 8 * ((store ? s.xmmB : s.xmmA) & 7)));
+    s.Put32(static_cast<std::uint32_t>(s.NameValue()));
+  }
+};
+void EncodeIndexedByEbx(AssemblerState& s) {
+  s.Put(0x8B);
+  s.Put(0xBC);
+  s.Put(static_cast<BYTE>(s.Sib() + 0x18));  // index ebx in place of eax
+  s.Put32(s.displacement);
+}
+struct GeneratorOn {
+  AssemblerState& s;
+  bool operator()() const { return s.generator; }
+};
+
 // The section assembler: its grammar and its state, one set for the process,
 // used under the grammar lock.
 class CAssembler {
@@ -344,8 +413,8 @@ class CAssembler {
     template <typename ScannerT>
     struct definition {
       using Rule = sp::rule<ScannerT>;
-      Rule text, statement, formsA, formsC, formsD, formsF, formsI, formsJ, formsM, formsP, formsR, formsS, formsX;
-      Rule a, b, v, lane, vLane, n, u, s, p, t, w1, w2, w3;
+      Rule text, statement, formsG, formsA, formsC, formsD, formsF, formsI, formsJ, formsM, formsP, formsR, formsS, formsX;
+      Rule a, b, ha, hb, v, lane, vLane, n, u, s, p, t, w1, w2, w3;
 
       explicit definition(const calculator& self) {
         using sp::ch_p;
@@ -359,6 +428,10 @@ class CAssembler {
         // Operands.
         a = lexeme_d[str_p("xmm") >> range_p('0', '7')[SetDigit{st.xmmA}]];
         b = lexeme_d[str_p("xmm") >> range_p('0', '7')[SetDigit{st.xmmB}]];
+        ha = lexeme_d[str_p("xmm") >> ((ch_p('1') >> range_p('0', '5')[SetHigh{st.xmmA, 10}]) |
+                                       range_p('8', '9')[SetHigh{st.xmmA, 0}])];
+        hb = lexeme_d[str_p("xmm") >> ((ch_p('1') >> range_p('0', '5')[SetHigh{st.xmmB, 10}]) |
+                                       range_p('8', '9')[SetHigh{st.xmmB, 0}])];
         v = lexeme_d[(*sp::alnum_p)[SetName{st}]];
         lane = ch_p('[') >> range_p('0', '3')[SetDigit{st.lane}] >> ']';
         vLane = v >> lane;
@@ -378,6 +451,23 @@ class CAssembler {
         // form table. Forms that begin with different letters never match
         // the same text, so trying only the group of the statement's first
         // letter finds the same form as trying the whole table in order.
+        formsG =  // 69 to 83
+            (str_p("addps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x58}][Mark{st, 69}] |
+            (str_p("addps") >> ha >> ',' >> b >> ';')[RexRegisters{st, 0x58}][Mark{st, 70}] |
+            (str_p("andps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x54}][Mark{st, 71}] |
+            (str_p("cmpps") >> a >> ',' >> hb >> ',' >> p >> ';')[RexRegisters{st, 0xC2, true}][Mark{st, 72}] |
+            (str_p("divps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x5E}][Mark{st, 73}] |
+            (str_p("maxps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x5F}][Mark{st, 74}] |
+            (str_p("minps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x5D}][Mark{st, 75}] |
+            (str_p("mov") >> "edi" >> ',' >> "dword" >> "ptr" >> '[' >> "ebp" >> '+' >> "ebx" >> '*' >> s >> '+' >> u >>
+             ']' >> ';')[Special{st, EncodeIndexedByEbx}][Mark{st, 76}] |
+            (str_p("movaps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x28}][Mark{st, 77}] |
+            (str_p("movaps") >> ha >> ',' >> v >> ';')[HighMemory{st, false}][Mark{st, 78}] |
+            (str_p("movaps") >> v >> ',' >> hb >> ';')[HighMemory{st, true}][Mark{st, 79}] |
+            (str_p("mulps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x59}][Mark{st, 80}] |
+            (str_p("orps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x56}][Mark{st, 81}] |
+            (str_p("subps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x5C}][Mark{st, 82}] |
+            (str_p("xorps") >> ha >> ',' >> hb >> ';')[RexRegisters{st, 0x57}][Mark{st, 83}];
         formsA =  // 1 to 10
             (str_p("add eax,ebx") >> ';')[Fixed{st, 0x03, 0xC3, 0, 2}][Mark{st, 1}] |
             (str_p("add esi,eax") >> ';')[Fixed{st, 0x03, 0xF0, 0, 2}][Mark{st, 2}] |
@@ -456,7 +546,7 @@ class CAssembler {
         formsX = (str_p("xorps") >> a >> ',' >> b >> ';')[SseRegisters{st, 0x57}][Mark{st, 67}];  // 67
 
         using sp::eps_p;
-        statement = (eps_p('m') >> formsM) | (eps_p('f') >> formsF) | (eps_p('a') >> formsA) |
+        statement = (eps_p(GeneratorOn{st}) >> formsG) | (eps_p('m') >> formsM) | (eps_p('f') >> formsF) | (eps_p('a') >> formsA) |
                     (eps_p('p') >> formsP) | (eps_p('c') >> formsC) | (eps_p('d') >> formsD) |
                     (eps_p('j') >> formsJ) | (eps_p('s') >> formsS) | (eps_p('r') >> formsR) |
                     (eps_p('x') >> formsX) | (eps_p('i') >> formsI);
@@ -520,7 +610,7 @@ CString kn::AssembleReport::Message() const {
 
 kn::AssembleReport Assemble(CString text, const CStringArray* names, const std::vector<std::int32_t>* values,
                             BYTE* code, std::uint32_t capacity, std::uint32_t& length,
-                            kn::EncodingTarget target) {
+                            kn::EncodingTarget target, kn::SectionForms forms) {
   std::lock_guard<CMutex> lock(kn::GrammarMutex());
   static std::vector<BYTE> staging;  // reused from call to call, under the lock
   staging.clear();
@@ -530,6 +620,7 @@ kn::AssembleReport Assemble(CString text, const CStringArray* names, const std::
   state.names = names;
   state.values = values;
   state.target = target;
+  state.generator = forms == kn::SectionForms::Generator;
   const Iter stop = CAssembler::Parse(text);
   state = AssemblerState();  // drop the borrowed table
   if (stop != text.str().data() + text.str().size()) return NoStatementAt(text, stop);
@@ -545,11 +636,13 @@ kn::AssembleReport Assemble(CString text, const CStringArray* names, const std::
   return report;
 }
 
-std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::AssembleReport* report) {
+std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::AssembleReport* report,
+                              kn::SectionForms forms) {
   std::lock_guard<CMutex> lock(kn::GrammarMutex());
   AssemblerState& state = CAssembler::State();
   state = AssemblerState();
   state.target = target;
+  state.generator = forms == kn::SectionForms::Generator;
   const Iter stop = CAssembler::Parse(text);
   const std::uint32_t count = state.count;
   state = AssemblerState();
@@ -560,10 +653,11 @@ std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::Assem
   return result.ok() ? static_cast<std::int32_t>(count) : -1;
 }
 
-int kn::MatchedSectionForm(CString text) {
+int kn::MatchedSectionForm(CString text, SectionForms forms) {
   std::lock_guard<CMutex> lock(kn::GrammarMutex());
   AssemblerState& state = CAssembler::State();
   state = AssemblerState();
+  state.generator = forms == SectionForms::Generator;
   const Iter stop = CAssembler::Parse(text);
   const int form = state.form;
   state = AssemblerState();

@@ -47,6 +47,14 @@ enum class AssembleStatus {
   Overflow,     // the code does not fit the buffer; nothing was written
 };
 
+// The statements a text may hold: the language above (every text a design
+// or a component carries), or that language and the generator forms after
+// it, which only the system's own code generators use (the voice-block loop:
+// xmm8 to xmm15 with their REX prefixes, and the block-table load indexed
+// by ebx). The generator forms have execution bytes only; they are listed
+// after the language's forms in section_assembler.cpp.
+enum class SectionForms { Text, Generator };
+
 struct AssembleReport {
   AssembleStatus status = AssembleStatus::Ok;
   int line = 0;            // 1-based line where the text that is no statement begins
@@ -69,23 +77,27 @@ struct AssembleReport {
 [[nodiscard]] kn::AssembleReport Assemble(CString text, const CStringArray* names,
                                           const std::vector<std::int32_t>* values, BYTE* code,
                                           std::uint32_t capacity, std::uint32_t& length,
-                                          kn::EncodingTarget target);
+                                          kn::EncodingTarget target,
+                                          kn::SectionForms forms = kn::SectionForms::Text);
 
 // The number of bytes Assemble appends for the same text and target; counts
 // without writing anything. Every name resolves to -1 (no instruction's size
 // depends on a name's value). Answers -1 when the text does not assemble;
 // `report`, when given, says where.
-std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::AssembleReport* report = nullptr);
+std::int32_t GetAssembledSize(CString text, kn::EncodingTarget target, kn::AssembleReport* report = nullptr,
+                              kn::SectionForms forms = kn::SectionForms::Text);
 
 namespace kn {
 
 // The number of forms of the section assembler's language.
 inline constexpr int kSectionFormCount = 68;
+// The number of generator forms, numbered kSectionFormCount + 1 on.
+inline constexpr int kGeneratorFormCount = 15;
 
 // The number (1 to kSectionFormCount, as listed in section_assembler.cpp)
 // of the form the last statement of `text` matched; 0 when the text does not
 // assemble or holds no statement. Lets the tests tell which form a text
 // reached.
-int MatchedSectionForm(CString text);
+int MatchedSectionForm(CString text, SectionForms forms = SectionForms::Text);
 
 }  // namespace kn

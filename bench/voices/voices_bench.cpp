@@ -10,6 +10,8 @@
 // groups interleaved). Both report ns per voice-sample. BM_VoiceLoopAlone
 // plays the same voices through a voice that does nothing, so the report
 // shows how much of the system's time the voice-block loop takes by itself.
+// BM_ReferencePatchPaired runs the design and the fused loop in alternation
+// and reports the ratio of their times per repetition.
 //
 // Before anything is timed, the design's 10 s of samples are checked against
 // the fused loop's: they are the same voices summed in another order, so
@@ -21,6 +23,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -173,6 +176,50 @@ void BM_ReferencePatchFused(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferencePatchFused)->Unit(benchmark::kMillisecond);
 
+// The design and the fused loop in alternation, 16 blocks of each in turn,
+// timed apart: on a shared, loaded machine both see the same load, so the
+// ratio of the two times holds better than that of two benchmarks run one
+// after the other.
+void BM_ReferencePatchPaired(benchmark::State& state) {
+  if (!g_check.ok) {
+    state.SkipWithError(g_check.failure ? g_check.failure : "the samples were not checked");
+    return;
+  }
+  SystemPatch patch;
+  if (const char* failure = patch.Start()) {
+    state.SkipWithError(failure);
+    return;
+  }
+  FusedState fused = StartedFused();
+  float buffer[kBlock];
+  float* channels[] = {buffer};
+  std::vector<float> out(kBlock);
+  constexpr int kTurn = 16;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration system{}, reference{};
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocksPer10s; b += kTurn) {
+      const int n = std::min(kTurn, kBlocksPer10s - b);
+      const Clock::time_point start = Clock::now();
+      for (int i = 0; i < n; ++i) {
+        patch.runner->Driver().RunBlock(kBlock, channels, 1);
+        patch.runner->Synth().CheckVoiceEnds(kBlock);
+      }
+      const Clock::time_point middle = Clock::now();
+      for (int i = 0; i < n; ++i) RenderFused(fused, out.data(), kBlock);
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+      system += middle - start;
+      reference += Clock::now() - middle;
+    }
+  }
+  const double samples = static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * kVoices;
+  state.counters["system_ns"] = std::chrono::duration<double, std::nano>(system).count() / samples;
+  state.counters["fused_ns"] = std::chrono::duration<double, std::nano>(reference).count() / samples;
+  state.counters["ratio"] = std::chrono::duration<double>(system) / std::chrono::duration<double>(reference);
+}
+BENCHMARK(BM_ReferencePatchPaired)->Unit(benchmark::kMillisecond);
+
 // The console report, and last the ratio of the two benchmarks' mean time
 // per voice-sample.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -183,6 +230,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& reports) override {
     benchmark::ConsoleReporter::ReportRuns(reports);
     for (const Run& run : reports) {
+      if (const auto ratio = run.counters.find("ratio");
+          run.run_type == Run::RT_Iteration && !run.error_occurred && ratio != run.counters.end()) {
+        m_paired.push_back(ratio->second.value);
+      }
       const auto counter = run.counters.find("ns_per_voice_sample");
       if (run.run_type != Run::RT_Iteration || run.error_occurred || counter == run.counters.end()) continue;
       Mean& mean = m_means[run.run_name.function_name];
@@ -199,6 +250,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double fusedSeconds = fused->second.sum / fused->second.count;
     std::printf("Reference patch: system %.3f ns, fused loop %.3f ns per voice-sample; ratio %.2f\n",
                 systemSeconds * 1e9, fusedSeconds * 1e9, systemSeconds / fusedSeconds);
+    if (!m_paired.empty()) {
+      std::vector<double> sorted = m_paired;
+      std::sort(sorted.begin(), sorted.end());
+      std::printf("Reference patch in alternation with the fused loop: ratio min %.2f, median %.2f, max %.2f "
+                  "over %zu repetitions\n",
+                  sorted.front(), sorted[sorted.size() / 2], sorted.back(), sorted.size());
+    }
     const auto loop = m_means.find("BM_VoiceLoopAlone");
     if (loop == m_means.end()) return;
     const double loopSeconds = loop->second.sum / loop->second.count;
@@ -212,6 +270,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     int count = 0;
   };
   std::map<std::string, Mean> m_means;
+  std::vector<double> m_paired;  // the ratio of each repetition of the paired benchmark
 };
 
 }  // namespace

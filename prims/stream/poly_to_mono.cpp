@@ -26,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/thunks.h"
 #include "prims/stream/envelopes.h"
+#include "prims/stream/dyn_base2.h"
 #include "prims/stream/poly_section.h"
 #include "prims/stream/voice_source.h"
 
@@ -42,19 +43,19 @@ bool IsVoiceSource(CObject* entry) {
   return type == kTypeMidiToPoly || type == kTypeVoicesToPoly;
 }
 
-// The summing loop's three parts. "poly", "mono" and "mask" are bound to
-// data-block offsets; the %d are absolute addresses and jump distances.
-constexpr const char* kLoopHead =
-    "push ebp;\npush ebx;\nxorps xmm0,xmm0;\nmov ebp,%d;\nmovaps mono,xmm0;\nmov esi,%d;\nmov eax,%d;\n"
-    "mov eax,[eax];\nmov ebx,eax;\ncmp ebx,0;\njz %d;\n";
-constexpr const char* kLoopBodyToJump =
-    "dec ebx;\nmov ebp,%d;\nmov eax,%d;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\n"
-    "mov eax,[eax];\nmov edi,eax;\ncall esi;\nmov ebp,edi;\nmovaps xmm0,poly;\nandps xmm0,mask;\n"
-    "mov ebp,%d;\nmovaps xmm1,mono;\naddps xmm1,xmm0;\nmovaps mono,xmm1;\ncmp ebx,0;\n";
-constexpr const char* kLoopJump = "jnz %d;\n";
-constexpr const char* kLoopTail =
-    "mov ebp,%d;\nfld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\n"
-    "fst mono[2];\nfstp mono[3];\npop ebx;\npop ebp;\n";
+// The frame of a routine (core/section_code.h) in execution bytes.
+constexpr BYTE kPrologue[] = {0x55, 0x8B, 0xEF};  // push ebp; mov ebp,edi
+constexpr BYTE kEpilogue[] = {0x5D, 0xC3};        // pop ebp; ret
+
+// The body of an installed routine, or the whole routine when its frame is
+// not the usual one (the loop then calls it).
+void RoutineBody(const BYTE* code, int length, const BYTE*& body, int& bodyLength) {
+  body = code;
+  bodyLength = length;
+  if (length < 5 || std::memcmp(code, kPrologue, 3) != 0 || std::memcmp(code + length - 2, kEpilogue, 2) != 0) return;
+  body = code + 3;
+  bodyLength = length - 5;
+}
 
 }  // namespace
 
@@ -62,7 +63,9 @@ CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstCustom* parent, CSymbol* sy
     : CInst(synth, parent, symbol, x, y),
       m_pSection(std::make_unique<CPolySection>()),
       m_pCodeBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
-      m_pInitBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)) {
+      m_pInitBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
+      m_pLoopBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
+      m_pConstants(static_cast<float*>(kn::LowAllocZeroed(16 * kn::kVoiceConstantRegisters, 16))) {
   if (synth) synth->AddPolyToMono(this);
 }
 
@@ -76,6 +79,7 @@ CInstPolyToMono::~CInstPolyToMono() {
       insts.erase(std::remove(insts.begin(), insts.end(), static_cast<CObject*>(this)), insts.end());
     }
   }
+  kn::LowFree(m_pConstants);
 }
 
 // --- Poly side -------------------------------------------------------------------
@@ -84,6 +88,7 @@ void CInstPolyToMono::vAllocateOffsets(int id, int* offset) {
   const kn::PolyLayoutScope poly;
   if (CInstInput* in = InputAt(0)) in->R2L_AllocateOffsets(id, offset, 0);
   m_nDataSize = *offset;
+  m_candidates.clear();  // the variables may have moved
 }
 
 void CInstPolyToMono::CompilePolySection(int id, int base) {
@@ -113,6 +118,9 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
   } else {
     m_nCodeLength = m_nInitCodeLength = 0;
   }
+  // The section record is refilled by the init-sound passes that follow.
+  m_candidates.clear();
+  RebuildVoiceLoop();
   for (const CString& m : messages) AfxMessageBox(m);
   if (CInstOutput* out = OutputAt(1); out && GetSynth()) out->L2R_TriggerId(GetSynth()->m_nNextId, 1);
 }
@@ -128,6 +136,10 @@ void CInstPolyToMono::InitSoundPass(int id, bool reset) {
   }
   m_pSection->m_bFirstPass = reset ? 1 : 0;
   if (CInstInput* in = InputAt(0)) in->R2L_InitSound(id, m_pSection.get(), 0);
+  if (!reset) {
+    m_candidates = ConstantCandidates();
+    RebuildVoiceLoop();
+  }
 }
 
 void CInstPolyToMono::vCompile(int id, int base) {
@@ -192,29 +204,73 @@ void CInstPolyToMono::R2L_Compile(int id, CCode* code, int stage, CString* buffe
     const kn::PolyLayoutScope scope;
     return in ? in->R2L_GetOffset(0) : -1;
   }();
+  m_nLoopPolyOffset = poly;
   if (poly == -1) return;
-  const auto mono = static_cast<int>(kn::Addr32(kn::SectionDataOf(code)));
-  const auto codeAddress = static_cast<int>(m_pCodeBuffer->Address());
-  const auto countAddress = static_cast<int>(kn::Addr32(&m_nBlockCount));
-  const auto tableAddress = static_cast<int>(kn::Addr32(m_blockData));
+  m_nMonoBase = kn::Addr32(kn::SectionDataOf(code));
+  RebuildVoiceLoop();
+  CString call;
+  call.Format("mov esi,%d;\ncall esi;\n", static_cast<int>(m_pLoopBuffer->Address()));
+  kn::AppendSectionCode(buffer, position, call);
+}
 
-  CStringArray names;
-  names.Add("poly");
-  names.Add("mono");
-  names.Add("mask");
-  const std::vector<std::int32_t> values = {poly, m_nMonoOffset, CSoundProcess::kVoiceAlive};
+std::vector<kn::VoiceConstant> CInstPolyToMono::ConstantCandidates() const {
+  std::vector<const CVar*> envelopeVars;
+  for (const CObArray* list : {&m_pSection->m_initEnvelopes, &m_pSection->m_updateEnvelopes}) {
+    for (CObject* o : *list) {
+      auto* envelope = dynamic_cast<CInstDynBase2*>(static_cast<CInst*>(o));
+      if (envelope == nullptr || envelope->GetCode() == nullptr) continue;
+      for (const CVar* var : envelope->GetCode()->m_vars) envelopeVars.push_back(var);
+    }
+  }
+  std::vector<kn::VoiceConstant> candidates;
+  for (CObject* o : m_pSection->m_vars) {
+    const auto* var = static_cast<const CVar*>(o);
+    if (var->GetType() != CVar::typeFloat || var->m_nAddress < CSoundProcess::kFirstComponentData ||
+        var->m_nAddress + 16 > m_nDataSize ||
+        std::find(envelopeVars.begin(), envelopeVars.end(), var) != envelopeVars.end()) {
+      continue;
+    }
+    // Each init-sound pass lists the variables again.
+    const bool listed = std::any_of(candidates.begin(), candidates.end(),
+                                    [var](const kn::VoiceConstant& c) { return c.offset == var->m_nAddress; });
+    if (!listed) candidates.push_back({var->m_nAddress, static_cast<const CVarFloat*>(var)->m_fValue});
+  }
+  return candidates;
+}
 
-  CString bodyToJump;
-  bodyToJump.Format(kLoopBodyToJump, tableAddress, tableAddress, mono);
-  const int toJump = GetAssembledSize(bodyToJump, kn::EncodingTarget::X64);
-  constexpr int kJumpLength = 6;  // jnz with a 32-bit displacement
-  CString jump;
-  jump.Format(kLoopJump, -toJump - kJumpLength);
-  CString head;
-  head.Format(kLoopHead, mono, codeAddress, countAddress, toJump + kJumpLength);
-  CString tail;
-  tail.Format(kLoopTail, mono);
-  kn::AppendSectionCode(buffer, position, head + bodyToJump + jump + tail, &names, &values);
+void CInstPolyToMono::RebuildVoiceLoop() {
+  if (m_nLoopPolyOffset < 0) return;
+  kn::AudioLock lock;
+  kn::VoiceLoopInput in;
+  RoutineBody(m_pCodeBuffer->Data(), m_nCodeLength, in.body, in.bodyLength);
+  RoutineBody(m_pInitBuffer->Data(), m_nInitCodeLength, in.init, in.initLength);
+  in.candidates = m_candidates;
+  in.polyOffset = m_nLoopPolyOffset;
+  in.maskOffset = CSoundProcess::kVoiceAlive;
+  in.monoOffset = m_nMonoOffset;
+  in.monoBase = m_nMonoBase;
+  in.countAddress = kn::Addr32(&m_nBlockCount);
+  in.tableAddress = kn::Addr32(m_blockData);
+  in.routineAddress = m_pCodeBuffer->Address();
+  in.constantTable = m_pConstants;
+  in.constantTableAddress = kn::Addr32(m_pConstants);
+  const kn::VoiceLoop loop = kn::BuildVoiceLoop(in);
+  kn::MakeReturnAtOnce(*m_pLoopBuffer);
+  m_nLoopLength = 0;
+  m_bLoopGenerated = false;
+  m_nLoopConstants = 0;
+  if (!loop.error.IsEmpty()) {
+    AfxMessageBox("CInstPolyToMono::vCompile> error: the voice loop does not assemble:\n" + loop.error);
+    return;
+  }
+  if (loop.code.empty() || loop.code.size() > m_pLoopBuffer->Size()) return;
+  // The first byte goes in last: the buffer returns at once until the
+  // whole routine is there.
+  m_pLoopBuffer->Write(1, loop.code.data() + 1, loop.code.size() - 1);
+  m_pLoopBuffer->Write(0, loop.code.data(), 1);
+  m_nLoopLength = static_cast<int>(loop.code.size());
+  m_bLoopGenerated = loop.generated;
+  m_nLoopConstants = loop.constantsInRegisters;
 }
 
 // --- Voice blocks --------------------------------------------------------------------
@@ -405,6 +461,11 @@ CString CInstPolyToMono::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*
   text += "***** Init ***** \r\n";
   text += DisassembleCode(m_pInitBuffer->Data(), static_cast<std::uint32_t>(m_nInitCodeLength));
   text += "***** Sample Rate ***** \r\n";
-  text += DisassembleCode(m_pCodeBuffer->Data(), static_cast<std::uint32_t>(m_nCodeLength));
+  // What runs every frame: the voice-block loop, and the poly routine when
+  // the loop calls it.
+  if (m_nLoopLength > 0) text += DisassembleCode(m_pLoopBuffer->Data(), static_cast<std::uint32_t>(m_nLoopLength));
+  if (!m_bLoopGenerated) {
+    text += DisassembleCode(m_pCodeBuffer->Data(), static_cast<std::uint32_t>(m_nCodeLength));
+  }
   return text;
 }

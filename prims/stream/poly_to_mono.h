@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/inst.h"
 #include "platform/collections.h"
+#include "prims/stream/voice_block_loop.h"
 
 class CPolySection;
 
@@ -85,9 +87,21 @@ class CInstPolyToMono : public CInst {
   int BlockCount() const { return m_nBlockCount; }
   CInst* VoiceSource() const { return m_pVoiceSource; }
   int DataSize() const { return m_nDataSize; }
+  // Whether the loop runs the voice code itself (else it calls the poly
+  // routine per block), and how many constants it holds in registers.
+  bool LoopIsGenerated() const { return m_bLoopGenerated; }
+  int LoopConstants() const { return m_nLoopConstants; }
 
  private:
   void RebuildBlockTable();
+  // The float variables of the section record that hold their initial
+  // value in every lane of every block unless a statement writes them (all
+  // but the envelopes', whose cells are written at voice start and
+  // release).
+  std::vector<kn::VoiceConstant> ConstantCandidates() const;
+  // Builds the voice-block loop from the installed routines and puts it in
+  // its buffer (nothing while no loop was asked for).
+  void RebuildVoiceLoop();
   // Host-voice mode: a plug-in build whose host's "Voices" component is
   // registered; the lanes' pitches are then the host's (fractional) pitches.
   bool HostVoiceMode();
@@ -114,6 +128,18 @@ class CInstPolyToMono : public CInst {
   std::uint32_t m_blockData[kMaxBlocks] = {};
   std::int32_t m_nBlockCount = 0;
   int m_nMonoOffset = 0;
+  // The voice-block loop, a routine the mono section calls once per frame;
+  // rebuilt under the audio lock whenever the poly routines, the section
+  // record or the mono side change. Its constants' values are in
+  // m_pConstants (seven 16-byte cells in the low arena).
+  std::unique_ptr<kn::CodeBuffer> m_pLoopBuffer;
+  float* m_pConstants = nullptr;
+  int m_nLoopLength = 0;
+  bool m_bLoopGenerated = false;
+  int m_nLoopConstants = 0;
+  int m_nLoopPolyOffset = -1;  // the poly value's offset; -1: no loop
+  std::uint32_t m_nMonoBase = 0;  // the mono section's data block
+  std::vector<kn::VoiceConstant> m_candidates;  // from the last init-sound pass
   CObArray m_blocks;              // CSoundProcess*, under the audio lock
   CInst* m_pVoiceSource = nullptr;  // set by the compile-instance walk
 };

@@ -152,7 +152,27 @@ const LineCase kLines[] = {
     {"FF10", "call [eax];\r\n", 2},
     {"FFD0", "call eax;\r\n", 2},
     {"FFD6", "call esi;\r\n", 2},
+    // The generator forms (REX rows and the load indexed by ebx).
+    {"410F58C9", "addps xmm1,xmm9\r\n", 4},
+    {"440F58F8", "addps xmm15,xmm0\r\n", 4},
+    {"410F54D4", "andps xmm2,xmm12\r\n", 4},
+    {"410FC2D005", "cmpps xmm2,xmm8,5\r\n", 5},
+    {"410F5EFA", "divps xmm7,xmm10\r\n", 4},
+    {"410F5FC3", "maxps xmm0,xmm11\r\n", 4},
+    {"410F5DDD", "minps xmm3,xmm13\r\n", 4},
+    {"8BBC9D10000000", "mov edi,dword ptr[ebp+ebx*4+16];\r\n", 7},
+    {"410F28F8", "movaps xmm7,xmm8\r\n", 4},
+    {"440F28B520000000", "movaps xmm14,dword ptr[ebp+32]\r\n", 8},
+    {"440F29BD40000000", "movaps dword ptr[ebp+64],xmm15\r\n", 8},
+    {"410F59EE", "mulps xmm5,xmm14\r\n", 4},
+    {"410F56F1", "orps xmm6,xmm9\r\n", 4},
+    {"410F5CCF", "subps xmm1,xmm15\r\n", 4},
+    {"450F57FF", "xorps xmm15,xmm15\r\n", 4},
     // Not decoded: the position stays.
+    {"440F588510000000", "", 0},  // addps xmm8,[ebp+16]: not a generator form
+    {"410F2885100000", "", 0},    // a memory operand with REX.B
+    {"4C0F58C9", "", 0},          // REX.W with REX.R
+    {"410FC2D0", "", 0},          // cmpps cut by the length
     {"FFD7", "", 0},             // call edi
     {"C1A54400000003", "", 0},  // shift of a memory operand
     {"0F2801", "", 0},
@@ -210,7 +230,7 @@ TEST(Disassembler, NeverReadsPastTheLength) {
   // Random bytes in buffers of exactly their length (the sanitizer build
   // catches any read past the end); every advance stays inside.
   std::mt19937 random(7);
-  const BYTE leads[] = {0x03, 0x0F, 0x66, 0x81, 0x89, 0x8B, 0xB8, 0xC1, 0xC7, 0xD8, 0xD9, 0xDB, 0xFF};
+  const BYTE leads[] = {0x03, 0x0F, 0x41, 0x44, 0x45, 0x66, 0x81, 0x89, 0x8B, 0xB8, 0xC1, 0xC7, 0xD8, 0xD9, 0xDB, 0xFF};
   for (int round = 0; round < 2000; ++round) {
     std::vector<BYTE> bytes(1 + random() % 12);
     for (BYTE& b : bytes) b = static_cast<BYTE>(random());

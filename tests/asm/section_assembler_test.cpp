@@ -157,6 +157,74 @@ TEST(SectionAssembler, EveryFormHasAGoldenRow) {
   EXPECT_EQ(kn::MatchedSectionForm("ret; push eax;"), 55) << "the last statement's form";
 }
 
+// The generator forms: the same bytes in both targets.
+const FormCase kGeneratorForms[] = {
+    {69, "addps xmm1,xmm9;", "410F58C9", nullptr},
+    {70, "addps xmm15,xmm0;", "440F58F8", nullptr},
+    {71, "andps xmm2,xmm12;", "410F54D4", nullptr},
+    {72, "cmpps xmm2,xmm8,5;", "410FC2D005", nullptr},
+    {73, "divps xmm7,xmm10;", "410F5EFA", nullptr},
+    {74, "maxps xmm0,xmm11;", "410F5FC3", nullptr},
+    {75, "minps xmm3,xmm13;", "410F5DDD", nullptr},
+    {76, "mov edi,dword ptr [ebp + ebx*4 + 16];", "8BBC9D10000000", nullptr},
+    {77, "movaps xmm7,xmm8;", "410F28F8", nullptr},
+    {78, "movaps xmm14,x;", "440F28B520000000", nullptr},
+    {79, "movaps mono,xmm15;", "440F29BD40000000", nullptr},
+    {80, "mulps xmm5,xmm14;", "410F59EE", nullptr},
+    {81, "orps xmm6,xmm9;", "410F56F1", nullptr},
+    {82, "subps xmm1,xmm15;", "410F5CCF", nullptr},
+    {83, "xorps xmm15,xmm15;", "450F57FF", nullptr},
+};
+
+Assembled AssembleGenerated(const char* text, EncodingTarget target) {
+  static const NameTable table;
+  std::vector<BYTE> buffer(256, 0xAA);
+  std::uint32_t length = 0;
+  Assembled a;
+  a.report = Assemble(text, &table.names, &table.values, buffer.data(), static_cast<std::uint32_t>(buffer.size()),
+                      length, target, kn::SectionForms::Generator);
+  a.bytes.assign(buffer.begin(), buffer.begin() + length);
+  return a;
+}
+
+TEST(SectionAssembler, EveryGeneratorFormHasAGoldenRow) {
+  std::vector<bool> covered(kn::kGeneratorFormCount + 1, false);
+  for (const FormCase& c : kGeneratorForms) {
+    SCOPED_TRACE(testing::Message() << "form " << c.form << " «" << c.text << "»");
+    ASSERT_GT(c.form, kn::kSectionFormCount);
+    ASSERT_LE(c.form, kn::kSectionFormCount + kn::kGeneratorFormCount);
+    covered[static_cast<std::size_t>(c.form - kn::kSectionFormCount)] = true;
+    for (EncodingTarget target : {EncodingTarget::Listing, EncodingTarget::X64}) {
+      const Assembled a = AssembleGenerated(c.text, target);
+      ASSERT_TRUE(a.report.ok()) << a.report.Message().GetString();
+      EXPECT_EQ(a.bytes, Hex(c.listing));
+      EXPECT_EQ(GetAssembledSize(c.text, target, nullptr, kn::SectionForms::Generator),
+                static_cast<std::int32_t>(a.bytes.size()));
+    }
+    EXPECT_EQ(kn::MatchedSectionForm(c.text, kn::SectionForms::Generator), c.form);
+  }
+  for (int k = 1; k <= kn::kGeneratorFormCount; ++k) EXPECT_TRUE(covered[k]) << "form " << kn::kSectionFormCount + k;
+}
+
+// A text of the language never reaches a generator form: xmm8 to xmm15 are
+// no registers there (where a name may stand, "xmm9" is a name, as it always
+// was), and the load indexed by ebx stays the statement without bytes that it
+// always was.
+TEST(SectionAssembler, TextsCannotUseTheGeneratorForms) {
+  for (const FormCase& c : kGeneratorForms) {
+    SCOPED_TRACE(c.text);
+    const Assembled a = AssembleText(c.text, EncodingTarget::X64);
+    EXPECT_NE(a.bytes, Hex(c.listing));
+    EXPECT_NE(kn::MatchedSectionForm(c.text), c.form);
+  }
+  EXPECT_EQ(AssembleText("xorps xmm15,xmm15;", EncodingTarget::X64).report.status, AssembleStatus::NoStatement);
+  EXPECT_EQ(AssembleText("addps xmm1,xmm9;", EncodingTarget::X64).bytes, Hex("0F588DFFFFFFFF"));
+  EXPECT_EQ(kn::MatchedSectionForm("mov edi,dword ptr [ebp + ebx*4 + 16];"), 36);
+  // The language's own forms stay what they were among the generator forms.
+  EXPECT_EQ(AssembleGenerated("addps xmm1,xmm2; mov edi,dword ptr [ebp+eax*4+16];", EncodingTarget::X64).bytes,
+            Hex("0F58CA8BBC8510000000"));
+}
+
 TEST(SectionAssembler, TableOperandTakesTheAddressAtAssemblyTime) {
   kn::PublishWaveTable(kn::WaveTable::Sine, 0x12345678);
   EXPECT_EQ(AssembleText("add eax,table_sine;", EncodingTarget::X64).bytes, Hex("0578563412"));

@@ -365,6 +365,21 @@ int main(int argc, char** argv) {
     }
     ++n;
   }
+  {
+    // The generator forms (selector bit 1), and their bytes for the listing.
+    const char* text =
+        "push ebp;push ebx;xorps xmm15,xmm15;mov ebp,4096;movaps xmm8,x;movaps xmm14,mono;"
+        "dec ebx;mov edi,dword ptr [ebp+ebx*4+0];mov ebp,edi;movaps xmm7,xmm8;mulps xmm1,xmm9;"
+        "cmpps xmm2,xmm8,5;andps xmm0,mono;addps xmm15,xmm0;movaps mono,xmm15;pop ebx;pop ebp;ret;";
+    WriteText("section_assembler", "generator0", 3, text);
+    std::vector<BYTE> code(4096);
+    std::uint32_t length = 0;
+    if (Assemble(text, nullptr, nullptr, code.data(), 4096, length, kn::EncodingTarget::X64,
+                 kn::SectionForms::Generator)
+            .ok()) {
+      WriteSeed("disassembler", "generator0", code.data(), length);
+    }
+  }
   n = 0;
   for (const char* text : kStageTexts) {
     const std::string name = "text" + std::to_string(n);
