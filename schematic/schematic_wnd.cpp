@@ -183,14 +183,7 @@ void CSchematicWnd::PaintToBuffer(Graphics* g, const CRect* clip) {
     Pen ring(Color(kn::kHighlightRing), e);
     g->DrawEllipse(&ring, r.X - e, r.Y - e, r.Width + 2 * e, r.Height + 2 * e);
   }
-  if (m_bLinkDrag) {
-    // The editor's link drag: a dashed line from the start connector.
-    kn::CHighQualityScope hq(g);
-    Pen line(Color(kn::kDragLine), zoom / 4);
-    line.SetDashStyle(DashStyleDash);
-    g->DrawLine(&line, static_cast<REAL>(m_ptLinkStart.x), static_cast<REAL>(m_ptLinkStart.y),
-                static_cast<REAL>(m_ptLast.x), static_cast<REAL>(m_ptLast.y));
-  }
+  if (m_bLinkDrag) DrawDraggedLink(g);
   if (m_bRubberBand || m_bPanelBand) {
     kn::CHighQualityScope hq(g);
     Pen band(Color(kn::kDragLine), 1.3f);
@@ -199,6 +192,9 @@ void CSchematicWnd::PaintToBuffer(Graphics* g, const CRect* clip) {
     g->DrawRectangle(&band, m_rcBand.left - ox, m_rcBand.top - oy,
                      static_cast<REAL>(m_rcBand.Width()), static_cast<REAL>(m_rcBand.Height()));
   }
+  if (m_bLinkHover) DrawLinkHover(g);
+  if (m_bLabelHover) DrawLabelFrame(g, false);
+  DrawAutoLinkHints(g);
 }
 
 void CSchematicWnd::RedrawRect(const CRect& rect) {
@@ -428,6 +424,7 @@ BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     m_modifier.OnChangeEdit(static_cast<int>(id));
     return TRUE;
   }
+  if (HIWORD(wParam) == 0 && RunLinkCommand(id)) return TRUE;
   return CWnd::OnCommand(wParam, lParam);
 }
 
@@ -486,6 +483,7 @@ void CSchematicWnd::RedrawToolboxWnd() {
 
 void CSchematicWnd::OnKillFocus(CWnd* newWnd) {
   CWnd::OnKillFocus(newWnd);
+  EndGestureOnLoss();
   if (m_bPressed) {
     const CPoint p = SchematicPixel(m_ptLast);
     CClientDC dc(this);
