@@ -76,6 +76,7 @@ class EditorFixture : public SchematicFixture {
   void Undo() {
     Action* a = m_wnd->m_undoStack.m_undo.back();
     a->Undo();
+    a->m_bDone = 0;
     m_wnd->m_undoStack.m_undo.pop_back();
     m_wnd->m_undoStack.m_redo.push_back(a);
   }
