@@ -89,7 +89,12 @@ bool CSchematicWnd::EditorLButtonDown(UINT flags, CPoint point) {
     if (k >= 0 && (hit.IsOutputIndex(k) || hit.IsConnectorLinked(k))) BeginLinkDrag(point, hit, k);
   }
   if (!onGrip && !onEdge && !selected && !m_bLinkDrag && !locked) pressLink();
-  if (!m_bBendDrag && onEdge && !onGrip) PanelMouseDown(hit, flags, point.x, point.y);
+  // An edge of an edited front panel, or a point inside it, starts a
+  // layout gesture.
+  const bool inPanel = IsEditedPanelModule(hit) && hit.HitTestGui(p.x, p.y, z);
+  if (!m_bBendDrag && (onEdge || inPanel) && !onGrip && !m_bLinkDrag) {
+    PanelMouseDown(hit, flags, point.x, point.y);
+  }
   if (m_bLinkDrag || m_bBendDrag || m_bPanelGesture) {
     UpdateCursor(flags, point.x, point.y);
     return true;
