@@ -166,6 +166,10 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   // Ends a running gesture whose mouse was lost (focus or capture): a
   // selection drag keeps the place of its last move as one undo step.
   void EndGestureOnLoss();
+  // The cursor over a schematic pixel when no gesture decides it, and the
+  // cursor over the hovered link (editor_cursor.cpp).
+  UINT CursorAt(int sx, int sy) const;
+  UINT LinkCursor(int sx, int sy) const;
   // Selection gestures (selection_gestures.cpp).
   CRect GetSelectionRect(bool withLinks) const;
   void BeginRubberBand();

@@ -120,6 +120,26 @@ TEST_F(PanelLayoutGesturesTest, ArrowKeyWithCtrlAndShiftMovesOnePixel) {
   EXPECT_EQ(UndoDepth(), 2u);
 }
 
+TEST_F(PanelLayoutGesturesTest, CursorOverEdgesItemsAndThePanel) {
+  const RectF panel = CInstHandle(m_panel).GetPanelRect(kZoom);
+  const CPoint origin = m_editor.PanelToPixel(0, 0, kZoom);
+  struct Case {
+    const char* what;
+    CPoint at;
+    UINT cursor;
+  };
+  const Case cases[] = {
+      {"left edge", CPoint(origin.x - 1, origin.y + static_cast<int>(panel.Height / 2)), 142},
+      {"top edge", CPoint(origin.x + static_cast<int>(panel.Width / 2), origin.y), 143},
+      {"item", At(5, 5), 160},
+      {"empty panel", At(20, 12), 0},
+  };
+  for (const Case& c : cases) {
+    m_wnd->UpdateCursor(0, c.at.x, c.at.y);
+    EXPECT_EQ(m_wnd->m_nCursorId, c.cursor) << c.what;
+  }
+}
+
 TEST_F(PanelLayoutGesturesTest, PanelModeReachesNoLayoutGesture) {
   m_wnd->m_bEditable = false;
   Drag(At(5, 5), At(9, 9));
