@@ -14,6 +14,7 @@
 #include "modules/inst_custom.h"
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
+#include "schematic/draw/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 
@@ -182,7 +183,7 @@ bool CSchematicWnd::EditorMouseMove(UINT flags, CPoint point) {
     const float h = m_rcResizeStart.h + (point.y - m_ptPress.y) / z;
     inst.ResizeBy(std::trunc(w) - now.w, std::trunc(h) - now.h);
     RectF after = inst.GetPixelRect(z);
-    RectF both = kn::RectFUnion(before, after);
+    RectF both = kn::UnionRect(before, after);
     both.Offset(-ox, -oy);
     both.Inflate(z, z);
     RedrawRect(CRect(static_cast<int>(both.X), static_cast<int>(both.Y),

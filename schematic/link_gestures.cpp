@@ -189,7 +189,7 @@ void CSchematicWnd::MoveBendPoint(int x, int y) {
   const PointF s = m_modifier.ScreenToSchematic(x, y);
   m_hoverLink.SetBendPoint(m_nBendPoint, s.X, s.Y, z);
   RectF after = m_hoverLink.GetBounds(z);
-  RectF both = kn::RectFUnion(before, after);
+  RectF both = kn::UnionRect(before, after);
   both.Offset(-ox, -oy);
   both.Inflate(z, z);
   RedrawRect(kn::RectFToRect(both));

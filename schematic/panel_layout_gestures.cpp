@@ -20,8 +20,6 @@ namespace {
 bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
-RectF Union(const RectF& a, const RectF& b) { return kn::RectFUnion(a, b); }
-
 }  // namespace
 
 void CSchematicWnd::ResetLayoutEditor() { m_guiEditor.CollectItems(CInstHandle()); }
@@ -111,7 +109,7 @@ void CSchematicWnd::PanelMouseMove(UINT flags, int x, int y) {
     const RectF before = item.GetPixelArea(z);
     m_guiEditor.ResizeSingleSelection(static_cast<float>(now.x - m_ptItemGrab.x),
                                       static_cast<float>(now.y - m_ptItemGrab.y), z);
-    RectF both = Union(before, item.GetPixelArea(z));
+    RectF both = kn::UnionRect(before, item.GetPixelArea(z));
     both.Offset(-ox, -oy);
     both.Inflate(z, z);
     RedrawRect(kn::RectFToRect(both));
@@ -123,7 +121,7 @@ void CSchematicWnd::PanelMouseMove(UINT flags, int x, int y) {
     m_rcBand = CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
     m_guiEditor.SetSelection(m_panelBandBase);
     BandSelect(m_guiEditor, m_rcBand, z, (flags & MK_SHIFT) != 0);
-    RectF area = Union(oldDrag, m_guiEditor.GetDragRect(z));
+    RectF area = kn::UnionRect(oldDrag, m_guiEditor.GetDragRect(z));
     area.Offset(-ox, -oy);
     CRect band(m_rcBand.left - static_cast<int>(ox) - 2, m_rcBand.top - static_cast<int>(oy) - 2,
                m_rcBand.right - static_cast<int>(ox) + 2, m_rcBand.bottom - static_cast<int>(oy) + 2);
@@ -145,7 +143,7 @@ void CSchematicWnd::PanelMouseMove(UINT flags, int x, int y) {
                                            static_cast<float>(y - m_ptPress.y), z, snap);
     m_guiEditor.OffsetSelection(d.X, d.Y, z);
     m_bPanelMoveFresh = false;
-    RectF both = Union(before, m_guiEditor.GetDragRect(z));
+    RectF both = kn::UnionRect(before, m_guiEditor.GetDragRect(z));
     both.Offset(-ox, -oy);
     RedrawRect(kn::RectFToRect(both));
   }
@@ -216,7 +214,7 @@ void CSchematicWnd::PanelArrowKey(UINT vk) {
   if (d.X != 0.0f || d.Y != 0.0f) {
     CommitAction(new ActOffsetGuiSelection(&m_modifier, m_guiEditor.GetSelection(), d.X, d.Y));
   }
-  RectF both = Union(before, m_guiEditor.GetDragRect(z));
+  RectF both = kn::UnionRect(before, m_guiEditor.GetDragRect(z));
   both.Offset(-ox, -oy);
   RedrawRect(kn::RectFToRect(both));
   m_modifier.UpdateNavigator(false);

@@ -42,11 +42,4 @@ inline bool RectFEquals(const RectF& a, const RectF& b) {
   return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
 }
 
-// The smallest rectangle holding both.
-inline RectF RectFUnion(const RectF& a, const RectF& b) {
-  const REAL l = a.X < b.X ? a.X : b.X, t = a.Y < b.Y ? a.Y : b.Y;
-  const REAL r = a.GetRight() > b.GetRight() ? a.GetRight() : b.GetRight();
-  const REAL bottom = a.GetBottom() > b.GetBottom() ? a.GetBottom() : b.GetBottom();
-  return RectF(l, t, r - l, bottom - t);
-}
 }  // namespace kn

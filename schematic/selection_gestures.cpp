@@ -10,6 +10,7 @@
 #include "editing/component_actions.h"
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
+#include "schematic/draw/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 
@@ -206,7 +207,7 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   EraseAutoLinkHints();
   RectF after = m_modifier.GetSelectionRect(true);
   after.Offset(-ox, -oy);
-  RectF both = kn::RectFUnion(before, after);
+  RectF both = kn::UnionRect(before, after);
   both.Inflate(z, z);
   RedrawAutoLinkHints();
   RedrawRect(kn::RectFToRect(both));
