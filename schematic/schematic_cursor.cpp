@@ -204,7 +204,8 @@ void CSchematicWnd::UpdateHoverHelp(int x, int y) {
                        m_bPanelBand;
   if (m_bLinkHover || gesture) {
     m_bToolTipShown = false;
-    HideTip();
+    // A frozen link keeps the tip its hover showed.
+    if (!(m_bLinkHover && m_hoverLink.IsFrozen())) HideTip();
     return;
   }
   const CPoint sp = SchematicPixel(CPoint(x, y));

@@ -133,6 +133,20 @@ TEST_F(EditorLinksTest, LinkCommandsAddAndDeleteBendPointsAndDeleteTheLink) {
   EXPECT_EQ(UndoDepth(), 3u);
 }
 
+TEST_F(EditorLinksTest, FrozenLinkExplainsItselfInATipAtThePointer) {
+  const CLinkHandle link = Link();
+  link.Link()->SetLoopFlag(true);
+  Move(Middle(), 0);
+  EXPECT_TRUE(m_wnd->m_tipText.Find("Frozen Link\nLinks shown as dotted red lines") == 0);
+  EXPECT_EQ(m_wnd->m_toolTip.m_rcTool, CRect(Middle().x - 3, Middle().y - 3, Middle().x + 3, Middle().y + 3));
+  Move(Grid(60, 30), 0);
+  EXPECT_TRUE(m_wnd->m_tipText.IsEmpty()) << "hidden when the pointer leaves the link";
+  // A link that is not frozen shows no tip.
+  link.Link()->SetLoopFlag(false);
+  Move(Middle(), 0);
+  EXPECT_TRUE(m_wnd->m_tipText.IsEmpty());
+}
+
 TEST_F(EditorLinksTest, PanelModeHasNoLinkHoverOrLinkGesture) {
   Link();
   m_wnd->m_bEditable = false;
