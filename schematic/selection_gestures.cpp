@@ -4,6 +4,7 @@
 // connector under the pointer. The mouse handlers of the editor decide when
 // each starts, moves and ends; none of it runs in panel mode.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/synth.h"
@@ -192,18 +193,23 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   m_modifier.GetViewOrigin(&ox, &oy);
   RectF before = m_modifier.GetSelectionRect(true);
   before.Offset(-ox, -oy);
-  if (!m_bSelectionLifted) {
-    // Back to the place at the press first, so that every step moves from
-    // there and the rounding to grid units never adds up.
-    CPoint prev = m_ptPrev;
-    ClampDragPoint(&prev);
-    m_modifier.MoveComponents(m_modifier.GetSelection(), static_cast<float>(m_ptPress.x - prev.x),
-                              static_cast<float>(m_ptPress.y - prev.y));
-  }
+  // Every step is measured from the press, so that the rounding to grid
+  // units never adds up: the selection goes from where the previous point
+  // put it (at the press while lifted) to where this one puts it, in one
+  // move of whole grid units.
+  auto units = [z](int pixels) { return static_cast<int>(std::trunc(pixels / z)); };
+  CPoint prev = m_ptPrev;
+  ClampDragPoint(&prev);
+  const int fromX = m_bSelectionLifted ? 0 : units(prev.x - m_ptPress.x);
+  const int fromY = m_bSelectionLifted ? 0 : units(prev.y - m_ptPress.y);
   m_bSelectionLifted = false;
   ClampDragPoint(&pt);
-  m_modifier.MoveComponents(m_modifier.GetSelection(), static_cast<float>(pt.x - m_ptPress.x),
-                            static_cast<float>(pt.y - m_ptPress.y));
+  const int dx = units(pt.x - m_ptPress.x) - fromX;
+  const int dy = units(pt.y - m_ptPress.y) - fromY;
+  if (dx == 0 && dy == 0) return;
+  // Half a pixel off the whole units keeps the modifier's truncation exact.
+  auto pixels = [z](int u) { return u * z + (u > 0 ? 0.5f : u < 0 ? -0.5f : 0.0f); };
+  m_modifier.MoveComponents(m_modifier.GetSelection(), pixels(dx), pixels(dy));
   EraseAutoLinkHints();
   RectF after = m_modifier.GetSelectionRect(true);
   after.Offset(-ox, -oy);
