@@ -299,6 +299,11 @@ bool CSchematicWnd::EditorLButtonDblClk(UINT flags, CPoint point) {
     }
     return true;
   }
+  if (IsEditedPanelModule(hit) && !m_bBendDrag && !hit.HitTestResizeGrip(p.x, p.y, z) &&
+      hit.HitTestGui(p.x, p.y, z)) {
+    PanelDoubleClick(hit, flags, point.x, point.y);
+    return true;
+  }
   if (hit.ClickBody(p.x, p.y, z)) return false;
   if (!hit.IsModule()) return true;
   const int k = hit.HitTestConnector(p.x, p.y, z);

@@ -192,6 +192,25 @@ void CSchematicWnd::PanelMouseUp(int x, int y) {
   Refresh();
 }
 
+void CSchematicWnd::PanelDoubleClick(CInstHandle module, UINT /*flags*/, int x, int y) {
+  m_guiEditor.CollectItems(module);
+  const float z = m_modifier.GetZoom();
+  const CPoint p = SchematicPixel(CPoint(x, y));
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  Graphics measure(&scratch);
+  if (m_guiEditor.GetSelectionCount() > 0 && m_guiEditor.HitTestReadout(p.x, p.y, z, &measure)) return;
+  const CGuiObjectHandle item = m_guiEditor.HitTestItem(p.x, p.y, z);
+  if (item.IsEmpty()) return;
+  // The module that holds the item's owner is shown, with the owner's
+  // module selected.
+  const CInstHandle ownerModule = CInstHandle(item.Inst()).GetParent();
+  const CInstHandle container = ownerModule.GetParent();
+  if (!container.CanEnter()) return;
+  m_modifier.EnterModule(container);
+  m_modifier.SetSelected(ownerModule, true);
+  Refresh();
+}
+
 void CSchematicWnd::PanelArrowKey(UINT vk) {
   m_bPanelKeyMove = true;
   HideTip();

@@ -222,6 +222,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   void PanelMouseMove(UINT flags, int x, int y);
   void PanelMouseUp(int x, int y);
   void PanelArrowKey(UINT vk);
+  // A double click on an item of the edited panel shows the module that
+  // holds the item's owner, with the owner's module selected.
+  void PanelDoubleClick(CInstHandle module, UINT flags, int x, int y);
   void ResetLayoutEditor();
 
   // --- kn::SchematicView -----------------------------------------------------------

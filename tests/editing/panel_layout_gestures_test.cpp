@@ -140,9 +140,18 @@ TEST_F(PanelLayoutGesturesTest, CursorOverEdgesItemsAndThePanel) {
   }
 }
 
+TEST_F(PanelLayoutGesturesTest, DoubleClickOnAnItemShowsItsModule) {
+  Send(WM_LBUTTONDBLCLK, At(5, 5), MK_LBUTTON);
+  EXPECT_EQ(m_synth.m_pCurrentModule, m_panel);
+  const CInstHandle child = CInstHandle(item.Inst()).GetParent();
+  EXPECT_EQ(Modifier().GetSelection(), std::vector<CInstHandle>{child});
+}
+
 TEST_F(PanelLayoutGesturesTest, PanelModeReachesNoLayoutGesture) {
   m_wnd->m_bEditable = false;
   Drag(At(5, 5), At(9, 9));
+  Send(WM_LBUTTONDBLCLK, At(5, 5), MK_LBUTTON);
+  EXPECT_EQ(m_synth.m_pCurrentModule, m_design);
   EXPECT_FALSE(m_wnd->m_bPanelGesture);
   EXPECT_FLOAT_EQ(item.GetArea().x, 4.0f);
   EXPECT_EQ(UndoDepth(), 0u);
