@@ -2,6 +2,8 @@
 // module whose edit panel is on, a drag moves the panel items as one undo
 // step, a band selects them, an edge drag resizes the panel area, and an
 // arrow key moves the selected items; panel mode reaches none of it.
+#include <QImage>
+
 #include "core/statics.h"
 #include "editing/gui_editor.h"
 #include "platform/ui/keys.h"
@@ -138,6 +140,21 @@ TEST_F(PanelLayoutGesturesTest, CursorOverEdgesItemsAndThePanel) {
     m_wnd->UpdateCursor(0, c.at.x, c.at.y);
     EXPECT_EQ(m_wnd->m_nCursorId, c.cursor) << c.what;
   }
+}
+
+TEST_F(PanelLayoutGesturesTest, SelectionOverlayDrawsTheLayoutEditorsFrames) {
+  auto paint = [this]() {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    Graphics g(&image);
+    m_wnd->PaintToBuffer(&g, nullptr);
+    return image;
+  };
+  const CPoint edge = At(4, 5.5f);  // the item's left edge, half way down
+  const QImage plain = paint();
+  Drag(At(5, 5), At(5, 5));  // the window's layout editor works on the panel
+  const QImage edited = paint();
+  EXPECT_NE(plain.pixel(edge.x, edge.y), edited.pixel(edge.x, edge.y)) << "the item's frame";
 }
 
 TEST_F(PanelLayoutGesturesTest, DoubleClickOnAnItemShowsItsModule) {
