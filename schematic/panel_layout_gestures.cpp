@@ -65,14 +65,19 @@ void CSchematicWnd::PanelMouseDown(CInstHandle module, UINT flags, int x, int y)
 
 namespace {
 
-// The panel rectangle at the press with the dragged edge moved by d.
-RectF ResizedPanel(const RectF& start, int edge, CSize d) {
-  RectF r = start;
-  switch (edge) {
-    case 0: r.X += d.cx; r.Width -= d.cx; break;
-    case 1: r.Y += d.cy; r.Height -= d.cy; break;
-    case 2: r.Width += d.cx; break;
-    default: r.Height += d.cy; break;
+// The panel rectangle at the press with the dragged edge moved by the way
+// from the press to (x, y), both snapped to the grid.
+RectF ResizedPanel(const CSchematicWnd& wnd, int x, int y) {
+  CPoint press = wnd.m_ptPress, now(x, y);
+  wnd.SnapToGrid(&press);
+  wnd.SnapToGrid(&now);
+  const int dx = now.x - press.x, dy = now.y - press.y;
+  RectF r = wnd.m_rcPanelStart;
+  switch (wnd.m_nPanelEdge) {
+    case 0: r.X += dx; r.Width -= dx; break;
+    case 1: r.Y += dy; r.Height -= dy; break;
+    case 2: r.Width += dx; break;
+    default: r.Height += dy; break;
   }
   return r;
 }
@@ -95,10 +100,7 @@ void CSchematicWnd::PanelMouseMove(UINT flags, int x, int y) {
   m_modifier.GetViewOrigin(&ox, &oy);
   const CInstHandle module = m_guiEditor.GetModule();
   if (m_bPanelResize) {
-    CPoint press = m_ptPress, now(x, y);
-    SnapToGrid(&press);
-    SnapToGrid(&now);
-    const RectF r = ResizedPanel(m_rcPanelStart, m_nPanelEdge, now - press);
+    const RectF r = ResizedPanel(*this, x, y);
     module.SetPanelClientArea(r.X, r.Y, r.Width, r.Height, z);
     RedrawSelection();
   } else if (m_bPanelItemResize) {
@@ -154,10 +156,7 @@ void CSchematicWnd::PanelMouseUp(int x, int y) {
   const float z = m_modifier.GetZoom();
   const CInstHandle module = m_guiEditor.GetModule();
   if (m_bPanelResize) {
-    CPoint press = m_ptPress, now(x, y);
-    SnapToGrid(&press);
-    SnapToGrid(&now);
-    const RectF after = ResizedPanel(m_rcPanelStart, m_nPanelEdge, now - press);
+    const RectF after = ResizedPanel(*this, x, y);
     CommitAction(new ActResizeGuiClientArea(&m_modifier, module, m_rcPanelStart, after));
   } else if (m_bPanelItemResize && m_guiEditor.GetSelectionCount() == 1) {
     CPoint now(x, y);

@@ -315,14 +315,7 @@ int CSchematicWnd::RedrawInstRect(CInstHandle inst, const CRect& rect) {
   return 1;
 }
 
-CRect CSchematicWnd::GetSelectionRect() const {
-  if (!m_modifier.HasSelection()) return CRect();
-  RectF r = m_modifier.GetSelectionDrawRect(true);
-  float ox, oy;
-  m_modifier.GetViewOrigin(&ox, &oy);
-  r.Offset(-ox, -oy);
-  return kn::RectFToRect(r);
-}
+CRect CSchematicWnd::GetSelectionRect() const { return GetSelectionRect(true); }
 
 void CSchematicWnd::RedrawSelection() {
   const CRect r = GetSelectionRect();
