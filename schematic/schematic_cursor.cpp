@@ -5,6 +5,7 @@
 #include "modules/inst_custom.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_at.h"
+#include "schematic/cursor_ids.h"
 #include "schematic/delivery_graphics.h"
 #include "schematic/schematic_wnd.h"
 #include "schematic/toolbox_item_window.h"
@@ -24,14 +25,8 @@ constexpr const char* kHidePropertiesText = "Click to hide the module properties
 constexpr const char* kShowPropertiesText =
     "Click to show the module properties, CTRL + click to pin properties open";
 
-// Cursor ids of the editor's states; their pictures are not part of this
-// program, so they load as no cursor.
-constexpr UINT kPanDrag = 155, kPanReady = 156, kSelectionDragCursor = 157, kSelectionUp = 158;
-constexpr UINT kEdgeHorizontal = 142, kEdgeVertical = 143, kPanelMove = 171;
-constexpr UINT kLinkOk = 163, kLinkHighlight = 164, kLinkRefused = 165;
-constexpr UINT kPropertiesButton = 175;
-constexpr UINT kToolboxModule = 105, kToolboxOther = 167, kSyncModule = 177, kSyncOther = 178;
-constexpr UINT kSizeNwse = 1;  // the system size cursor, chosen by rule
+using namespace kn::cursor;
+constexpr UINT kSelectionDragCursor = kSelectionDrag;
 
 // Module-button kinds and the command ids whose prompts they show.
 constexpr UINT kButtonPrompts[] = {32781, 32795, 32797, 32802, 32800, 32799, 32830, 32831,
@@ -53,7 +48,6 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
     decided = true;
   };
   const CPoint sp = SchematicPixel(CPoint(x, y));
-  const float zoom = m_modifier.GetZoom();
 
   if (m_bSyncPainter) {
     CInstHandle hit;
@@ -83,24 +77,7 @@ HCURSOR CSchematicWnd::UpdateCursor(UINT flags, int x, int y) {
     else choose(kLinkRefused);
   }
   if (!decided && pan) choose(panCursor);
-  if (!decided) {
-    CInstHandle hit;
-    if (!m_modifier.HitTest(sp.x, sp.y, &hit)) {
-      choose(0);
-    } else if (!g_bStandalone && hit.HitTestPropertiesButton(static_cast<float>(sp.x),
-                                                             static_cast<float>(sp.y), zoom)) {
-      // A standalone build draws no properties button.
-      choose(kPropertiesButton);
-    } else if (hit.ClickBody(sp.x, sp.y, zoom)) {
-      // The body takes the point: a text cursor over an edit body.
-      choose(static_cast<UINT>(hit.GetBodyCursorId(sp.x, sp.y)));
-    } else if (!m_bEditable) {
-      choose(0);
-    } else {
-      // The editor's connector, link and label rules find their states here.
-      choose(m_bLButtonDown ? kSelectionDragCursor : kSelectionUp);
-    }
-  }
+  if (!decided) choose(CursorAt(sp.x, sp.y));
   HCURSOR cursor = nullptr;
   if (id == kSizeNwse) {
     cursor = LoadCursor(nullptr, IDC_SIZENWSE);
@@ -227,13 +204,15 @@ void CSchematicWnd::UpdateHoverHelp(int x, int y) {
                        m_bPanelBand;
   if (m_bLinkHover || gesture) {
     m_bToolTipShown = false;
-    HideTip();
+    // A frozen link keeps the tip its hover showed.
+    if (!(m_bLinkHover && m_hoverLink.IsFrozen())) HideTip();
     return;
   }
   const CPoint sp = SchematicPixel(CPoint(x, y));
   const float z = m_modifier.GetZoom();
   CInstHandle hit;
-  if (m_modifier.HitTest(sp.x, sp.y, &hit) && !hit.ClickBody(sp.x, sp.y, z)) {
+  if (m_modifier.HitTest(sp.x, sp.y, &hit) && !IsEditedPanelModule(hit) &&
+      !hit.ClickBody(sp.x, sp.y, z)) {
     float ox, oy;
     m_modifier.GetViewOrigin(&ox, &oy);
     RectF r = hit.GetPixelRect(z);

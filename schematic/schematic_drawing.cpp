@@ -239,6 +239,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
   GetViewOrigin(&ox, &oy);
   const RectF schematicRect(rect.X + ox, rect.Y + oy, rect.Width, rect.Height);
   if (!kn::RectFIntersects(GetSelectionDrawRect(true), schematicRect)) {
+    DrawLayoutReadouts(g, false);
     m_bPlainOverlay = savedPlain;
     return;
   }
@@ -308,6 +309,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
     kn::DrawRoundedRectSquare(g, &dashed, s.X, s.Y, s.Width, s.Height, 2 * z);
   }
   if (frames && !m_bPlainOverlay && labelTabs && single) DrawConnectorLabels(g);
+  DrawLayoutReadouts(g, true);
   m_bPlainOverlay = savedPlain;
 }
 

@@ -46,6 +46,7 @@ void CSchematicWnd::OnLButtonDown(UINT flags, CPoint point) {
     m_bButtonPressed = true;
     return;
   }
+  if (m_bEditable && EditorLButtonDown(flags, point)) return;
   const CPoint p = SchematicPixel(point);
   const float zoom = m_modifier.GetZoom();
   CInstHandle hit;
@@ -88,11 +89,12 @@ void CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
   }
 }
 
-void CSchematicWnd::OnLButtonDblClk(UINT /*flags*/, CPoint point) {
+void CSchematicWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   if (m_bButtonDblClk) {
     m_bButtonDblClk = false;
     return;
   }
+  if (m_bEditable && !m_bLinkDrag && m_nHoverButton == -1 && EditorLButtonDblClk(flags, point)) return;
   if (m_nHoverButton == -1 && !m_bLinkDrag) DeliverDoubleClick(point, true);
   Default();
 }
@@ -137,11 +139,13 @@ void CSchematicWnd::OnRButtonDblClk(UINT /*flags*/, CPoint point) {
 
 void CSchematicWnd::OnMButtonDown(UINT /*flags*/, CPoint /*point*/) {
   // The middle button belongs to the editor.
+  if (m_bEditable) EditorMButtonDown();
   Default();
 }
 
-BOOL CSchematicWnd::OnMouseWheel(UINT /*flags*/, short /*delta*/, CPoint /*point*/) {
+BOOL CSchematicWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
   // Zooming by wheel belongs to the editor.
+  if (m_bEditable && EditorMouseWheel(flags, delta, point)) return TRUE;
   return static_cast<BOOL>(Default());
 }
 
@@ -171,20 +175,24 @@ void CSchematicWnd::OnMouseMove(UINT flags, CPoint point) {
     m_pressed.SendMouseDrag(p.x, p.y, zoom, g.get());
     return;
   }
+  if (m_bEditable && EditorMouseMove(flags, point)) return;
+  if (m_bEditable) UpdateConnectorHighlight(flags, point.x, point.y);
   // The hover steps of the window: module-button hover, connector highlight,
   // link and label hover are the editor's and find nothing in a locked
   // schematic; the component hover runs in every mode.
   HoverComponent(flags, point.x, point.y);
+  if (m_bEditable) EditorHover(flags, point);
   if (!m_bHover && !m_bPressed && CWnd::GetCapture() == this) ReleaseCapture();
   UpdateHoverHelp(point.x, point.y);
   Default();
 }
 
-void CSchematicWnd::OnLButtonUp(UINT /*flags*/, CPoint point) {
+void CSchematicWnd::OnLButtonUp(UINT flags, CPoint point) {
   DeliveryGraphics g(this);
-  ReleaseCapture();
   m_ptPrev = m_ptLast;
   m_ptLast = point;
+  if (m_bEditable && EditorLButtonUp(flags, point)) return;
+  ReleaseCapture();
   const CPoint p = SchematicPixel(point);
   const float zoom = m_modifier.GetZoom();
   if (m_bPressed) {

@@ -250,6 +250,10 @@ class CSchematicModifier : public kn::ModifierServices {
   // icons of the button codes (0 Delete ... 15 Front Panel Mode).
   void DrawModuleButtonBar(Graphics* g, float x, float y, float w, float h,
                            const std::vector<int>& codes);
+  // The front-panel layout editors' readouts over the selection: with all,
+  // a passing one for each selected module whose edit panel is on, then the
+  // window's own layout editor when its module is selected and edited.
+  void DrawLayoutReadouts(Graphics* g, bool all);
   // One button icon in the square (x, y, w, h).
   void DrawModuleButtonIcon(Graphics* g, int code, float x, float y, float w, float h,
                             const Pen* pen);

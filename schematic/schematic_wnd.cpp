@@ -183,14 +183,7 @@ void CSchematicWnd::PaintToBuffer(Graphics* g, const CRect* clip) {
     Pen ring(Color(kn::kHighlightRing), e);
     g->DrawEllipse(&ring, r.X - e, r.Y - e, r.Width + 2 * e, r.Height + 2 * e);
   }
-  if (m_bLinkDrag) {
-    // The editor's link drag: a dashed line from the start connector.
-    kn::CHighQualityScope hq(g);
-    Pen line(Color(kn::kDragLine), zoom / 4);
-    line.SetDashStyle(DashStyleDash);
-    g->DrawLine(&line, static_cast<REAL>(m_ptLinkStart.x), static_cast<REAL>(m_ptLinkStart.y),
-                static_cast<REAL>(m_ptLast.x), static_cast<REAL>(m_ptLast.y));
-  }
+  if (m_bLinkDrag) DrawDraggedLink(g);
   if (m_bRubberBand || m_bPanelBand) {
     kn::CHighQualityScope hq(g);
     Pen band(Color(kn::kDragLine), 1.3f);
@@ -199,6 +192,9 @@ void CSchematicWnd::PaintToBuffer(Graphics* g, const CRect* clip) {
     g->DrawRectangle(&band, m_rcBand.left - ox, m_rcBand.top - oy,
                      static_cast<REAL>(m_rcBand.Width()), static_cast<REAL>(m_rcBand.Height()));
   }
+  if (m_bLinkHover) DrawLinkHover(g);
+  if (m_bLabelHover) DrawLabelFrame(g, false);
+  DrawAutoLinkHints(g);
 }
 
 void CSchematicWnd::RedrawRect(const CRect& rect) {
@@ -319,14 +315,7 @@ int CSchematicWnd::RedrawInstRect(CInstHandle inst, const CRect& rect) {
   return 1;
 }
 
-CRect CSchematicWnd::GetSelectionRect() const {
-  if (!m_modifier.HasSelection()) return CRect();
-  RectF r = m_modifier.GetSelectionDrawRect(true);
-  float ox, oy;
-  m_modifier.GetViewOrigin(&ox, &oy);
-  r.Offset(-ox, -oy);
-  return kn::RectFToRect(r);
-}
+CRect CSchematicWnd::GetSelectionRect() const { return GetSelectionRect(true); }
 
 void CSchematicWnd::RedrawSelection() {
   const CRect r = GetSelectionRect();
@@ -428,6 +417,7 @@ BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     m_modifier.OnChangeEdit(static_cast<int>(id));
     return TRUE;
   }
+  if (HIWORD(wParam) == 0 && RunLinkCommand(id)) return TRUE;
   return CWnd::OnCommand(wParam, lParam);
 }
 
@@ -486,6 +476,7 @@ void CSchematicWnd::RedrawToolboxWnd() {
 
 void CSchematicWnd::OnKillFocus(CWnd* newWnd) {
   CWnd::OnKillFocus(newWnd);
+  EndGestureOnLoss();
   if (m_bPressed) {
     const CPoint p = SchematicPixel(m_ptLast);
     CClientDC dc(this);

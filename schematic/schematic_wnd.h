@@ -24,10 +24,13 @@
 
 #include "core/ui_services.h"
 #include "editing/gui_editor.h"
+#include "editing/component_actions.h"
 #include "editing/inst_handle.h"
+#include "editing/link_handle.h"
 #include "editing/undo_stack.h"
 #include "platform/cstring.h"
 #include "platform/draw/gdiplus.h"
+#include "platform/ui/in_place_edit.h"
 #include "platform/ui/wnd.h"
 #include "schematic/draw/back_buffer.h"
 #include "schematic/highlight_box.h"
@@ -47,7 +50,7 @@ class SchematicStatusBar {
 };
 }  // namespace kn
 
-class CSchematicWnd : public CWnd, public kn::SchematicView {
+class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSite {
  public:
   using MenuCallback = void (*)(void* context, int item);
 
@@ -149,6 +152,81 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // The text shown by the status bar for the current state.
   CString GetStatusText() const;
 
+  // --- Editor gestures (m_bEditable; none runs in panel mode) -------------------
+  // The mouse of the editor (editor_mouse.cpp): each answers true when it
+  // took the message, so that the panel-mode handling does not run.
+  bool EditorLButtonDown(UINT flags, CPoint point);
+  bool EditorMouseMove(UINT flags, CPoint point);
+  bool EditorLButtonUp(UINT flags, CPoint point);
+  bool EditorLButtonDblClk(UINT flags, CPoint point);
+  BOOL EditorMouseWheel(UINT flags, short delta, CPoint point);
+  void EditorMButtonDown();
+  // The hover steps of a move that no gesture took.
+  void EditorHover(UINT flags, CPoint point);
+  // Ends a running gesture whose mouse was lost (focus or capture): a
+  // selection drag keeps the place of its last move as one undo step.
+  void EndGestureOnLoss();
+  // The cursor over a schematic pixel when no gesture decides it, and the
+  // cursor over the hovered link (editor_cursor.cpp).
+  UINT CursorAt(int sx, int sy) const;
+  UINT LinkCursor(int sx, int sy) const;
+  // Selection gestures (selection_gestures.cpp).
+  CRect GetSelectionRect(bool withLinks) const;
+  void BeginRubberBand();
+  void UpdateRubberBand(int px, int py, int x, int y, UINT flags);
+  void EndRubberBand(UINT flags);
+  void UpdateConnectorHighlight(UINT flags, int x, int y);
+  bool IsEditedPanelModule(CInstHandle inst) const;
+  void BeginSelectionDrag(CPoint pt);
+  void MoveSelectionDrag(CPoint pt);
+  // The end of a selection drag: the selection, which the moves left at
+  // applied, goes as one ActOffsetSelected from the press to wanted; true
+  // when it moved.
+  bool FinishSelectionDrag(CPoint applied, CPoint wanted);
+  void SnapToGrid(CPoint* p) const;
+  bool ClampDragPoint(CPoint* p) const;
+  void LiftSelection(CPoint pt);
+  void ClientToMainWindow(CPoint* p) const;
+  void EndSelectionDrag();
+  // Link hover, bend points and link commands (link_gestures.cpp).
+  void UpdateLinkHover(int x, int y);
+  CLinkHandle HitTestLink(int x, int y) const;
+  void RedrawHoverLink();
+  void DrawLinkHover(Graphics* g);
+  void BeginBendDrag(CPoint pt);
+  void MoveBendPoint(int x, int y);
+  void EndBendDrag();
+  void DeleteHoveredLink();
+  // Commands 32843 to 32846 of the link menu; false for another id.
+  bool RunLinkCommand(UINT id);
+  void DrawAutoLinkHints(Graphics* g);
+  void RedrawAutoLinkHints();
+  void EraseAutoLinkHints();
+  void ClearAutoLinkHints();
+  // New links and link ends dragged from connectors.
+  void BeginLinkDrag(CPoint point, CInstHandle hit, int connector);
+  void UpdateLinkDrag(CPoint point);
+  void EndLinkDrag();
+  void DrawDraggedLink(Graphics* g);
+  // Label hover and in-place renaming (label_editing.cpp).
+  void UpdateLabelHover(UINT flags, int x, int y);
+  void RedrawLabel();
+  void DrawLabelFrame(Graphics* g, bool filled);
+  void BeginLabelEdit();
+  void RenameSelected();
+  void EditNextLabel();
+  void EditPreviousLabel();
+  void OnLabelEditEnd(const CString& text, bool byTab, bool byClickOutside) override;
+  // Front-panel layout gestures (panel_layout_gestures.cpp).
+  void PanelMouseDown(CInstHandle module, UINT flags, int x, int y);
+  void PanelMouseMove(UINT flags, int x, int y);
+  void PanelMouseUp(int x, int y);
+  void PanelArrowKey(UINT vk);
+  // A double click on an item of the edited panel shows the module that
+  // holds the item's owner, with the owner's module selected.
+  void PanelDoubleClick(CInstHandle module, UINT flags, int x, int y);
+  void ResetLayoutEditor();
+
   // --- kn::SchematicView -----------------------------------------------------------
   bool IsVisible() override;
   void RedrawComponent(CInst* inst) override { RedrawInst(CInstHandle(inst)); }
@@ -193,6 +271,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
   void OnTimer(UINT_PTR id) override;
+  // Another window took the mouse: a running editor gesture ends.
+  void OnCaptureChanged(CWnd* newCapture) override;
   // Id 100: a data edit box's in-place edit ended (OnDataEditEnd); other
   // notifications take the window's default handling.
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -244,6 +324,22 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   bool m_bLinkHover = false, m_bBendDrag = false, m_bLinkTargetOk = false;
   bool m_bLabelHover = false;
   CInstHandle m_labelTarget;
+  // Editor gesture state (user-interface thread).
+  CPoint m_liftDelta;
+  CPoint m_dragOffset;
+  CInstHandle m_linkSource;
+  bool m_bLinkValid = false;
+  GridRect m_rcResizeStart;
+  CLinkHandle m_hoverLink;
+  int m_nBendPoint = -1;
+  std::vector<PointF> m_savedPoints;
+  std::vector<CLinkEnds> m_autoLinkHints, m_linkCandidates;
+  UINT_PTR m_nHintTimer = 0;
+  int m_nHintBlink = 0;
+  CLabelEdit m_labelEdit;
+  CPoint m_ptItemGrab;
+  RectF m_rcPanelStart, m_rcItemStart;
+  std::vector<CGuiObjectHandle> m_panelBandBase;
   bool m_bToolTipShown = false;
   CKNToolTipCtrl m_toolTip;
   CString m_tipText;

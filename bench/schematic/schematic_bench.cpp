@@ -1,11 +1,13 @@
 // The schematic window's repaints: the full picture of a 1000 x 600 window
-// showing a module with 500 components, and the direct repaint of one
-// component that a value change asks for.
+// showing a module with 500 components, the direct repaint of one
+// component that a value change asks for, and a move of the editor's
+// selection drag.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <memory>
+#include <vector>
 
 #include "catalogue/catalogue_build.h"
 #include "core/inst.h"
@@ -103,6 +105,32 @@ void BM_ComponentRepaint(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.wnd->RedrawInst(component));
 }
 BENCHMARK(BM_ComponentRepaint)->Unit(benchmark::kMicrosecond);
+
+// One mouse move of an editor drag of 200 selected components across the
+// 500-component module: the selection moves and the changed region is
+// repainted.
+void BM_SelectionDragMove(benchmark::State& state) {
+  Scene& s = GetScene();
+  s.wnd->m_bEditable = true;
+  std::vector<CInstHandle> selection;
+  for (int i = 0; i < 200; ++i) selection.emplace_back(s.shown->m_pContents->GetChild(i));
+  s.wnd->m_modifier.SetSelection(selection);
+  s.wnd->RedrawAll();
+  const RectF body = CInstHandle(s.first).GetPixelRect(8.0f);
+  const CPoint press(static_cast<int>(body.X + body.Width / 2), static_cast<int>(body.Y + body.Height / 2));
+  s.wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+  if (!s.wnd->m_bSelectionDrag) state.SkipWithError("the press started no selection drag");
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 8;
+    const int x = press.x + 16 * step, y = press.y + 8 * step;
+    s.wnd->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+  }
+  s.wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(press.x, press.y));
+  s.wnd->m_modifier.ClearSelection(false);
+  s.wnd->m_bEditable = false;
+}
+BENCHMARK(BM_SelectionDragMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
