@@ -14,6 +14,7 @@
 #include "core/progress.h"
 #include "core/synth.h"
 #include "platform/app_settings.h"
+#include "platform/msgbox.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -99,7 +99,8 @@ TEST_F(ExportTest, ExportedProgramPlaysWhatTheDesignPlaysSampleForSample) {
     EXPECT_TRUE(m_boxes.Asked().empty());
     const std::string program = m_out / "My Synth";
     ASSERT_TRUE(fs::exists(program));
-    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"My Synth"});
+    // Nothing else of the export's (the program may write its wavetables beside itself).
+    for (const std::string& file : OutputFiles()) EXPECT_TRUE(file == "My Synth" || file.ends_with(".dat")) << file;
 
     // One design entry, in the form the settings asked for.
     CContainerReader reader;
@@ -278,6 +279,45 @@ TEST_F(ExportTest, IconGoesIntoTheProgramAndADamagedOneIsRefused) {
   EXPECT_EQ(m_boxes.Asked()[0].text,
             CString("The icon file ") + iconPath.c_str() + " cannot be used: it cannot be read or is damaged.");
   EXPECT_TRUE(OutputFiles().empty());
+}
+
+TEST_F(ExportTest, PluginStreamStartsWithItsHeader) {
+  GetSettings()->m_fDefaultZoom = 6.0f;
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store, 4096);
+    ASSERT_TRUE(m_root->WriteVstStream(ar, "Plug", "Maker", "Ab3d", true, "7x", 0));
+    ar.Close();
+  }
+  EXPECT_EQ(m_synth.m_pProgress, nullptr);
+  EXPECT_EQ(m_synth.m_pExportInst, m_root);
+  EXPECT_EQ(m_synth.m_sExportPath, "Plug");
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  short programs = -1, automated = -1, day = 0, month = 0, year = 0, version = 0;
+  CString id, name, vendor;
+  BYTE instrument = 0, reserved = 9;
+  float designZoom = 0, editorZoom = 0;
+  LONG number = 0;
+  ar >> programs >> automated >> id >> instrument >> designZoom >> editorZoom >> name >> vendor >> number >>
+      reserved >> day >> month >> year >> version;
+  EXPECT_EQ(programs, 0);  // no preset manager
+  EXPECT_EQ(automated, 0);
+  EXPECT_EQ(id, "Ab3d");
+  EXPECT_EQ(instrument, 1);
+  EXPECT_EQ(designZoom, kn::AsModule(m_synth.m_pRootModule)->GetZoom());
+  EXPECT_EQ(editorZoom, 6.0f);
+  EXPECT_EQ(name, "Plug");
+  EXPECT_EQ(vendor, "Maker");
+  EXPECT_EQ(number, 7);  // the version text's leading digits
+  EXPECT_EQ(reserved, 0);
+  EXPECT_TRUE(day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 2024);
+  EXPECT_EQ(version, 100);
+  // Then the bitmap store and the module, as the module writes itself.
+  m_synth.m_bitmapStore.Load(ar);
+  WORD type = 0;
+  ar >> type;
+  EXPECT_EQ(type, 1);  // a module's type word
 }
 
 }  // namespace
