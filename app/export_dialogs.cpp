@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/progress.h"
 #include "core/synth.h"
@@ -66,6 +69,31 @@ bool TakeRadioClick(CDialog* dlg, UINT id, UINT first, int count) {
 
 CString VersionText(int version) { return FormatString("%d", version); }
 
+// A dialog's fields and their controls: texts, check boxes and radio groups
+// (first id, count), moved both ways.
+struct Exchange {
+  std::vector<std::pair<UINT, CString*>> texts;
+  std::vector<std::pair<UINT, bool*>> checks;
+  std::vector<std::tuple<UINT, int, int*>> radios;
+
+  void ToControls(CDialog* dlg) const {
+    for (const auto& [id, value] : texts) SetText(dlg, id, *value);
+    for (const auto& [id, value] : checks) SetChecked(dlg, id, *value);
+    for (const auto& [first, count, value] : radios) SetRadio(dlg, first, count, *value);
+  }
+  void FromControls(const CDialog* dlg) const {
+    for (const auto& [id, value] : texts) *value = Text(dlg, id);
+    for (const auto& [id, value] : checks) *value = Checked(dlg, id);
+    for (const auto& [first, count, value] : radios) *value = RadioIndex(dlg, first, count);
+  }
+  // A click on one of the radio buttons unticks the others of its group.
+  bool TakeRadioClick(CDialog* dlg, UINT id) const {
+    for (const auto& [first, count, value] : radios)
+      if (::TakeRadioClick(dlg, id, first, count)) return true;
+    return false;
+  }
+};
+
 void HideProgress(CDialog* dlg, UINT id) {
   if (CWnd* bar = dlg->GetDlgItem(static_cast<int>(id))) bar->ShowWindow(SW_HIDE);
 }
@@ -81,6 +109,26 @@ void CheckFolderField(CDialog* dlg, UINT id, CString& shown, CString& field) {
     field = shown;
     SetText(dlg, id, shown);
   }
+}
+
+// The commands of the folder field (control 1037) and its browse button
+// (1038), alike in both dialogs; true when taken.
+constexpr UINT kFolderField = 1037;
+constexpr UINT kFolderBrowse = 1038;
+bool TakeFolderCommand(CDialog* dlg, UINT id, UINT code, CString& shown, CString& field) {
+  if (id == kFolderField && code == EN_KILLFOCUS) {
+    CheckFolderField(dlg, kFolderField, shown, field);
+    return true;
+  }
+  if (id == kFolderBrowse && code == BN_CLICKED) {
+    CString folder;
+    if (BrowseForFolder(dlg, folder)) {
+      field = shown = folder;
+      SetText(dlg, kFolderField, folder);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -114,31 +162,20 @@ BOOL CEXEDlg::OnInitDialog() {
   return result;
 }
 
-void CEXEDlg::ToControls() {
-  SetText(this, kName, m_sName);
-  SetText(this, kFolder, m_sFolder);
-  SetText(this, kVendor, m_sVendor);
-  SetText(this, kVersion, m_sVersion);
-  SetText(this, kAbout, m_sAbout);
-  SetChecked(this, kLaunch, m_bLaunch);
-  SetChecked(this, kSse, m_bSse);
-  SetChecked(this, kFullScreen, m_bFullScreen);
-  SetChecked(this, kSplash, m_bSplash);
-  SetRadio(this, kLogo0, 3, m_nLogo);
+namespace {
+
+Exchange ExeFields(CEXEDlg& d) {
+  return {{{CEXEDlg::kName, &d.m_sName}, {CEXEDlg::kFolder, &d.m_sFolder}, {CEXEDlg::kVendor, &d.m_sVendor},
+           {CEXEDlg::kVersion, &d.m_sVersion}, {CEXEDlg::kAbout, &d.m_sAbout}},
+          {{CEXEDlg::kLaunch, &d.m_bLaunch}, {CEXEDlg::kSse, &d.m_bSse}, {CEXEDlg::kFullScreen, &d.m_bFullScreen},
+           {CEXEDlg::kSplash, &d.m_bSplash}},
+          {{CEXEDlg::kLogo0, 3, &d.m_nLogo}}};
 }
 
-void CEXEDlg::FromControls() {
-  m_sName = Text(this, kName);
-  m_sFolder = Text(this, kFolder);
-  m_sVendor = Text(this, kVendor);
-  m_sVersion = Text(this, kVersion);
-  m_sAbout = Text(this, kAbout);
-  m_bLaunch = Checked(this, kLaunch);
-  m_bSse = Checked(this, kSse);
-  m_bFullScreen = Checked(this, kFullScreen);
-  m_bSplash = Checked(this, kSplash);
-  m_nLogo = RadioIndex(this, kLogo0, 3);
-}
+}  // namespace
+
+void CEXEDlg::ToControls() { ExeFields(*this).ToControls(this); }
+void CEXEDlg::FromControls() { ExeFields(*this).FromControls(this); }
 
 void CEXEDlg::ShowIcon() {
   CWnd* picture = GetDlgItem(kIcon);
@@ -170,12 +207,9 @@ void CEXEDlg::OnOK() {
 BOOL CEXEDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
-  if (id == kFolder && code == EN_KILLFOCUS) {
-    CheckFolderField(this, kFolder, m_sShownFolder, m_sFolder);
-    return TRUE;
-  }
+  if (TakeFolderCommand(this, id, code, m_sShownFolder, m_sFolder)) return TRUE;
   if (code == BN_CLICKED) {
-    if (TakeRadioClick(this, id, kLogo0, 3)) return TRUE;
+    if (ExeFields(*this).TakeRadioClick(this, id)) return TRUE;
     if (id == kChooseIcon) {
       CFileDialog dialog(TRUE, ".ico", "myicon.ico", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          "Icon Files (*.ico)|*.ico||", this);
@@ -189,14 +223,6 @@ BOOL CEXEDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (id == kDefaultIcon) {
       m_sIconPath.Empty();
       ShowIcon();
-      return TRUE;
-    }
-    if (id == kBrowse) {
-      CString folder;
-      if (BrowseForFolder(this, folder)) {
-        m_sFolder = m_sShownFolder = folder;
-        SetText(this, kFolder, folder);
-      }
       return TRUE;
     }
   }
@@ -228,27 +254,19 @@ BOOL CVSTDlg::OnInitDialog() {
   return result;
 }
 
-void CVSTDlg::ToControls() {
-  SetText(this, kName, m_sName);
-  SetText(this, kFolder, m_sFolder);
-  SetText(this, kId, m_sId);
-  SetText(this, kVendor, m_sVendor);
-  SetText(this, kVersion, m_sVersion);
-  SetChecked(this, kSse, m_bSse);
-  SetRadio(this, kEffect, 2, m_nType);
-  SetRadio(this, kLogo0, 3, m_nLogo);
+namespace {
+
+Exchange VstFields(CVSTDlg& d) {
+  return {{{CVSTDlg::kName, &d.m_sName}, {CVSTDlg::kFolder, &d.m_sFolder}, {CVSTDlg::kId, &d.m_sId},
+           {CVSTDlg::kVendor, &d.m_sVendor}, {CVSTDlg::kVersion, &d.m_sVersion}},
+          {{CVSTDlg::kSse, &d.m_bSse}},
+          {{CVSTDlg::kEffect, 2, &d.m_nType}, {CVSTDlg::kLogo0, 3, &d.m_nLogo}}};
 }
 
-void CVSTDlg::FromControls() {
-  m_sName = Text(this, kName);
-  m_sFolder = Text(this, kFolder);
-  m_sId = Text(this, kId);
-  m_sVendor = Text(this, kVendor);
-  m_sVersion = Text(this, kVersion);
-  m_bSse = Checked(this, kSse);
-  m_nType = RadioIndex(this, kEffect, 2);
-  m_nLogo = RadioIndex(this, kLogo0, 3);
-}
+}  // namespace
+
+void CVSTDlg::ToControls() { VstFields(*this).ToControls(this); }
+void CVSTDlg::FromControls() { VstFields(*this).FromControls(this); }
 
 void CVSTDlg::GenerateId() {
   FromControls();
@@ -285,22 +303,11 @@ void CVSTDlg::OnOK() {
 BOOL CVSTDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
-  if (id == kFolder && code == EN_KILLFOCUS) {
-    CheckFolderField(this, kFolder, m_sShownFolder, m_sFolder);
-    return TRUE;
-  }
+  if (TakeFolderCommand(this, id, code, m_sShownFolder, m_sFolder)) return TRUE;
   if (code == BN_CLICKED) {
-    if (TakeRadioClick(this, id, kEffect, 2) || TakeRadioClick(this, id, kLogo0, 3)) return TRUE;
+    if (VstFields(*this).TakeRadioClick(this, id)) return TRUE;
     if (id == kGenerate) {
       GenerateId();
-      return TRUE;
-    }
-    if (id == kBrowse) {
-      CString folder;
-      if (BrowseForFolder(this, folder)) {
-        m_sFolder = m_sShownFolder = folder;
-        SetText(this, kFolder, folder);
-      }
       return TRUE;
     }
   }
