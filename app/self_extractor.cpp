@@ -1,6 +1,10 @@
 #include "app/self_extractor.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -29,14 +33,27 @@ bool CSelfExtractor::AddEntry(CFile* source, const CString& name) {
 
 int CSelfExtractor::Create(const char* templatePath, const char* destinationPath) {
   if (m_nCount == 0) return CONTAINER_NOTHING_TO_DO;
+  // The program is put together under a name of its own beside the
+  // destination and takes the destination's name only once complete: a
+  // failed write leaves nothing behind, and an existing file stays as it was.
   // The copy keeps the template's permissions, so a copied executable stays
   // executable; bytes appended to an executable do not stop it from running.
+  const std::string destination = destinationPath;
+  const std::string part = destination + ".part-" + std::to_string(::getpid());
   std::error_code error;
-  if (!std::filesystem::copy_file(templatePath, destinationPath,
-                                  std::filesystem::copy_options::overwrite_existing, error))
+  if (!std::filesystem::copy_file(templatePath, part, std::filesystem::copy_options::overwrite_existing, error))
     return CONTAINER_COPY_FAILED;
+  const int result = AppendTo(part.c_str());
+  if (result != CONTAINER_SUCCESS || std::rename(part.c_str(), destination.c_str()) != 0) {
+    std::filesystem::remove(part, error);
+    return result != CONTAINER_SUCCESS ? result : CONTAINER_WRITE_FAILED;
+  }
+  return CONTAINER_SUCCESS;
+}
+
+int CSelfExtractor::AppendTo(const char* path) {
   CFile output;
-  if (!output.Open(destinationPath, CFile::modeWrite | CFile::shareExclusive)) return CONTAINER_WRITE_FAILED;
+  if (!output.Open(path, CFile::modeWrite | CFile::shareExclusive)) return CONTAINER_WRITE_FAILED;
   try {
     output.SeekToEnd();
   } catch (const CFileException&) {

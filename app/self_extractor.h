@@ -21,7 +21,8 @@ class CSelfExtractor {
   // entries are held already or the entry is refused (CContainerEntry::SetSource).
   bool AddEntry(CFile* source, const CString& name);
   // Copies the template to the destination (replacing it), then appends the
-  // container to the copy. A result code.
+  // container to the copy. A result code; on a failure the destination is
+  // as it was before (the copy is made beside it and renamed when whole).
   int Create(const char* templatePath, const char* destinationPath);
   // Appends the entries, the directory, the count and the signature at the
   // output's position, copying entry data in chunks of at most 1,000 bytes.
@@ -33,6 +34,7 @@ class CSelfExtractor {
   const CContainerEntry& GetEntry(int index) const { return m_entries.at(static_cast<size_t>(index)); }
 
  private:
+  int AppendTo(const char* path);
   std::array<CContainerEntry, kn::kMaxContainerEntries> m_entries;
   int m_nCount = 0;
 };

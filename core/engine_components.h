@@ -4,6 +4,7 @@
 // implement these next to CInst; the engine finds them in its registries.
 #pragma once
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CSoundProcess;
@@ -42,6 +43,8 @@ class WirelessOutput {
   virtual void UnlinkAll() = 0;
   // Unlinks all, then matches and links the wireless inputs in its scope.
   virtual void Relink() = 0;
+  // The number of wireless inputs matched now.
+  virtual int MatchedInputCount() const = 0;
 };
 
 // A Preset Manager.
@@ -66,6 +69,22 @@ class MidiInSelector {
   virtual bool IsOptionSelected(int index) = 0;
   // Deselects a selected option, else selects it when available.
   virtual void ToggleOption(int index) = 0;
+};
+
+// The "VST Plugin Info" component: defaults of a module's export, each from
+// an input (an empty text, or an unlinked input, gives none).
+class PluginInfo {
+ public:
+  virtual ~PluginInfo() = default;
+  virtual bool HasType() = 0;
+  virtual bool IsEffect() = 0;
+  virtual CString GetPluginName() = 0;
+  virtual CString GetVendorName() = 0;
+  virtual CString GetVersionNumber() = 0;
+  virtual CString GetTargetFolder() = 0;
+  virtual CString GetFourCharId() = 0;
+  virtual bool GetSupportSSE() = 0;
+  virtual bool HasSupportSSE() = 0;
 };
 
 }  // namespace kn

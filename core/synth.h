@@ -23,6 +23,8 @@
 
 #include "core/audio_devices.h"
 #include "core/bitmap_store.h"
+#include "core/draw_fwd.h"
+#include "core/module_view.h"
 #include "core/registry.h"
 #include "core/ui_services.h"
 #include "platform/collections.h"
@@ -84,6 +86,17 @@ class CSynth : public CObject {
   // Repaint requests; see the source for when they are dropped.
   void InvalidateInst(CInst* inst, bool hasRect, int left, int top, int right, int bottom,
                       bool navigator);
+  // Repaints the region (in the grid units of the component's frame, from
+  // its grid position) in the pixels of the component's parent module: its
+  // bounds times the parent's zoom less its view origin, truncated, two
+  // pixels wider and taller; the navigator follows. Nothing without a
+  // window, a component or a region.
+  void InvalidateInstRegion(CInst* inst, Gdiplus::Region* region);
+  // Zeroes the record and fills it: the module tree's counts (modules,
+  // primitives, links, synced modules, as asked) and, with wireless, the
+  // matched inputs of every wireless output.
+  void GetSchematicStats(kn::SchematicStats& record, bool modules, bool primitives, bool links, bool wireless,
+                         bool synced);
   CString GetBaseFolder();
   // A new module sync id, 1 to 65534; 0 when every id is in use.
   short NewModuleId();

@@ -2,7 +2,9 @@
 // shown, and the children told when the view leaves and enters a module.
 #include "core/inst_container.h"
 #include "core/module_view.h"
+#include "core/engine_components.h"
 #include "core/synth.h"
+#include "platform/draw/gdiplus.h"
 
 namespace {
 
@@ -64,4 +66,31 @@ void CSynth::ShowModuleOf(CInst* reference, CWnd* window, float zoom, int x, int
 void CSynth::OpenCurrentModuleWindows(CWnd* window, float zoom, int x, int y) {
   if (m_pCurrentModule == nullptr) return;
   m_pCurrentModule->m_pContents->OpenChildWindows(window, zoom, x, y);
+}
+
+void CSynth::InvalidateInstRegion(CInst* inst, Gdiplus::Region* region) {
+  if (m_pSchematicWnd == nullptr || inst == nullptr || region == nullptr) return;
+  Gdiplus::RectF b;
+  region->GetBounds(&b);
+  float z = 1.0f;
+  float ox = 0.0f;
+  float oy = 0.0f;
+  auto* parent = dynamic_cast<CInstContainer*>(inst->m_pParent);
+  if (parent && g_pModuleViewHooks) g_pModuleViewHooks->GetViewFrame(parent, &z, &ox, &oy);
+  const int left = static_cast<int>((static_cast<float>(inst->m_x) + b.X) * z - ox);
+  const int top = static_cast<int>((static_cast<float>(inst->m_y) + b.Y) * z - oy);
+  InvalidateInst(inst, true, left, top, left + static_cast<int>(b.Width * z + 2.0f),
+                 top + static_cast<int>(b.Height * z + 2.0f), true);
+}
+
+void CSynth::GetSchematicStats(kn::SchematicStats& record, bool modules, bool primitives, bool links,
+                               bool wireless, bool synced) {
+  record = kn::SchematicStats();
+  if ((modules || primitives || links || synced) && m_pRootModule && g_pModuleViewHooks) {
+    g_pModuleViewHooks->CountStatistics(m_pRootModule, record, modules, primitives, links, synced);
+  }
+  if (!wireless) return;
+  for (CInst* inst : m_wirelessOuts) {
+    if (auto* out = dynamic_cast<kn::WirelessOutput*>(inst)) record.wireless += out->MatchedInputCount();
+  }
 }

@@ -307,6 +307,10 @@ class CInstHandle {
   // module's tree.
   void GetStatistics(int* components, int* links) const;
   void RelinkAllWireless() const;
+  // The module's exports (CInstCustom::ExportVstPlugin and ExportExe), after
+  // creating the settings' plug-in folder; nothing for other components.
+  void ExportVst() const;
+  void ExportStandalone() const;
 
   // --- Labels, names and tooltips (inst_handle_labels.cpp) ---------------------------------
   CString GetLabel() const;

@@ -7,6 +7,8 @@
 #include "core/synth.h"
 #include "editing/inst_handle.h"
 #include "modules/inst_custom.h"
+#include "platform/app_paths.h"
+#include "platform/app_settings.h"
 
 bool CInstHandle::Enter(CWnd* window, float zoom, int x, int y) const {
   if (m_pInst == nullptr) return false;
@@ -188,4 +190,18 @@ void CInstHandle::GetStatistics(int* components, int* links) const {
 
 void CInstHandle::RelinkAllWireless() const {
   if (CInstCustom* m = AsModule()) m->RelinkAllWireless();
+}
+
+void CInstHandle::ExportVst() const {
+  CInstCustom* m = AsModule();
+  if (m == nullptr) return;
+  CreateAllDirectories(GetSettings()->m_sPluginsFolder);
+  m->ExportVstPlugin();
+}
+
+void CInstHandle::ExportStandalone() const {
+  CInstCustom* m = AsModule();
+  if (m == nullptr) return;
+  CreateAllDirectories(GetSettings()->m_sPluginsFolder);
+  m->ExportExe();
 }

@@ -14,6 +14,7 @@
 
 #include "core/component_registry.h"
 #include "core/inst_container.h"
+#include "core/module_view.h"
 #include "modules/boundary_ops.h"
 #include "modules/panel_root.h"
 #include "platform/collections.h"
@@ -238,23 +239,27 @@ class CInstCustom : public kn::ModuleForwards<CInstCustom> {
   CInst* FindTooltipHelp() const;
   CString GetTooltipText() const;
   bool SelectFirstMidiIn();
-  // Counters filled by GetStatistics, in this order; the caller zeroes them.
-  struct Statistics {
-    int links = 0;
-    int modules = 0;
-    int primitives = 0;
-    int wireless = 0;
-    int controlLinks = 0;
-    int controlModules = 0;
-    int controlPrimitives = 0;
-    int nesting = 0;
-    int synced = 0;
-  };
+  // Counters filled by GetStatistics; the caller zeroes them.
+  using Statistics = kn::SchematicStats;
   void GetStatistics(Statistics& record, bool modules, bool primitives, bool links, bool synced);
   bool HasOnlyAudioAndMidiConnectors() const;
   // A "Module Wireless Output" (type 419) is among the children.
   bool HasModuleWirelessOutput() const;
   bool IsVstInstrumentLayout() const;
+
+  // --- Export (defined with the container writer, app/module_export.cpp) ------
+  // Export this module as a standalone program or as a plug-in: the export
+  // dialog, the overwrite question, the progress display and the written
+  // file; failures are reported in message boxes. User-interface thread.
+  void ExportExe();
+  void ExportVstPlugin();
+  // Write the module's stream for the export: header, bitmap store and
+  // module (a logo module added meanwhile when one is chosen). False when
+  // the user cancelled the progress (the stream is then to be dropped).
+  bool WriteExeStream(CArchive& ar, const CString& name, const CString& name2, const CString& aboutText,
+                      int logo);
+  bool WriteVstStream(CArchive& ar, const CString& name, const CString& vendor, const CString& id,
+                      bool instrument, const CString& version, int logo);
 
   // --- Drawing (modules/module_drawing.cpp) -----------------------------------
   // The body as a block in the parent's schematic (shadows, fill around

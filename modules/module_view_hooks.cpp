@@ -22,6 +22,17 @@ class ModuleClassViewHooks : public ModuleViewHooks {
     auto* ref = dynamic_cast<CInstReference*>(reference);
     return ref ? ref->UpdateShownModule() : nullptr;
   }
+  void CountStatistics(CInstContainer* module, SchematicStats& record, bool modules, bool primitives, bool links,
+                       bool synced) override {
+    if (CInstCustom* m = AsModule(module)) m->GetStatistics(record, modules, primitives, links, synced);
+  }
+  void GetViewFrame(CInstContainer* module, float* zoom, float* x, float* y) override {
+    CInstCustom* m = AsModule(module);
+    *zoom = m ? m->GetZoom() : 1.0f;
+    *x = 0.0f;
+    *y = 0.0f;
+    if (m) m->GetViewOffset(x, y);
+  }
 };
 
 }  // namespace

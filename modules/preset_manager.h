@@ -18,6 +18,10 @@ class ModulePresetManager {
   // The "To Child Presets" component of the manager's module reached from
   // the manager's output 0, else null.
   virtual CInst* GetLinkedPresetChildren() = 0;
+  // The number of programs, and of automation indexes the design needs
+  // (written into an exported plug-in's header).
+  virtual int GetProgramCount() = 0;
+  virtual int CountAutomatedParameters() = 0;
 };
 
 }  // namespace kn

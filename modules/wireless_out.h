@@ -36,6 +36,7 @@ class CInstWirelessOut : public kn::WirelessOutForwards<CInstWirelessOut>, publi
 
   void UnlinkAll() override;
   void Relink() override;
+  int MatchedInputCount() const override { return static_cast<int>(m_matchedInputs.size()); }
   bool TryAdd(CInstWirelessIn* input);
   bool InsertAt(CInstWirelessIn* input, short position);
   // Removes the input from the matched list (the input keeps its own list).

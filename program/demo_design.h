@@ -1,7 +1,7 @@
 // The demo design: what the program plays when started from the README.
 #pragma once
 
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 
 class CSynth;
 class CInstCustom;

@@ -19,7 +19,7 @@
 #include "platform/archive.h"
 #include "platform/msgbox.h"
 #include "platform/ui/surface_limits.h"
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 #include "runtime/device_focus.h"
 #include "runtime/exe_doc.h"
 #include "runtime/exe_view.h"

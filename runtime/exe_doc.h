@@ -9,7 +9,7 @@
 #include "core/statics.h"
 #include "core/synth.h"
 #include "platform/ui/frame.h"
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 
 class CArchive;
 class CInstCustom;

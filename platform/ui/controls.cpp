@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -316,6 +319,22 @@ void CEdit::BeforeQtPaint() {
 
 QWidget* CButton::CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) {
   m_ownPaint = false;
+  const DWORD kind = cs.style & 0xF;
+  if (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON) {
+    QAbstractButton* box = nullptr;
+    if (kind == BS_AUTOCHECKBOX) {
+      box = new kn::ui::Host<QCheckBox>(this, ToQt(cs.lpszName), qtParent);
+    } else {
+      auto* radio = new kn::ui::Host<QRadioButton>(this, ToQt(cs.lpszName), qtParent);
+      radio->setAutoExclusive(false);
+      box = radio;
+    }
+    QObject::connect(box, &QAbstractButton::clicked, box, [this] {
+      if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(m_id, BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+    });
+    return box;
+  }
   auto* button = new kn::ui::Host<QPushButton>(this, ToQt(cs.lpszName), qtParent);
   button->setDefault((cs.style & 0xF) == BS_DEFPUSHBUTTON);
   QObject::connect(button, &QPushButton::clicked, button, [this] {
@@ -327,7 +346,41 @@ QWidget* CButton::CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) {
 
 void CButton::SetTextImpl(const CString& text) {
   CWnd::SetTextImpl(text);
-  if (auto* button = qobject_cast<QPushButton*>(m_widget)) button->setText(ToQt(text));
+  if (auto* button = qobject_cast<QAbstractButton*>(m_widget)) button->setText(ToQt(text));
+}
+
+int CButton::GetCheck() const {
+  auto* button = qobject_cast<QAbstractButton*>(m_widget);
+  return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CButton::SetCheck(int check) {
+  if (auto* button = qobject_cast<QAbstractButton*>(m_widget)) {
+    button->setCheckable(true);
+    button->setChecked(check == BST_CHECKED);
+  }
+}
+
+QWidget* CProgressCtrl::CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) {
+  m_ownPaint = false;
+  auto* bar = new kn::ui::Host<QProgressBar>(this, qtParent);
+  bar->setRange(m_nLower, m_nUpper);
+  bar->setValue(m_nPos);
+  (void)cs;
+  return bar;
+}
+
+void CProgressCtrl::SetRange32(int lower, int upper) {
+  m_nLower = lower;
+  m_nUpper = std::max(lower, upper);
+  if (auto* bar = qobject_cast<QProgressBar*>(m_widget)) bar->setRange(m_nLower, m_nUpper);
+}
+
+int CProgressCtrl::SetPos(int pos) {
+  const int old = m_nPos;
+  m_nPos = std::clamp(pos, m_nLower, m_nUpper);
+  if (auto* bar = qobject_cast<QProgressBar*>(m_widget)) bar->setValue(m_nPos);
+  return old;
 }
 
 QWidget* CStatic::CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) {
@@ -443,6 +496,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
       case kn::DialogItem::Edit: control = std::make_unique<CEdit>(); break;
       case kn::DialogItem::Button: control = std::make_unique<CButton>(); break;
       case kn::DialogItem::ListBox: control = std::make_unique<CListBox>(); break;
+      case kn::DialogItem::Progress: control = std::make_unique<CProgressCtrl>(); break;
       default: control = std::make_unique<CStatic>(); break;
     }
     if (!control->Create(nullptr, item.text, WS_CHILD | WS_VISIBLE | item.style, toPixels(item.rect), this,
@@ -600,6 +654,17 @@ INT_PTR CFileDialog::DoModal() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   m_path = FromQt(dialog.selectedFiles().front());
   return IDOK;
+}
+
+bool BrowseForFolder(CWnd* owner, CString& path) {
+  QFileDialog dialog(OwnerWidget(owner), QStringLiteral("Please select a folder and press 'OK'."));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const kn::ui::ModalLoop open([&dialog] { dialog.reject(); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = FromQt(dialog.selectedFiles().front());
+  return true;
 }
 
 CString CFileDialog::GetFileName() const { return m_path.Mid(m_path.ReverseFind('/') + 1); }

@@ -56,9 +56,20 @@ class CEdit : public CWnd {
 constexpr UINT BN_CLICKED = 0;
 constexpr DWORD BS_PUSHBUTTON = 0x0;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
 
-// A push button: a click sends WM_COMMAND BN_CLICKED to the parent.
+// A push button, a check box (BS_AUTOCHECKBOX) or a radio button
+// (BS_AUTORADIOBUTTON; radio buttons are not exclusive by themselves, their
+// dialog unchecks the others of a group): a click sends WM_COMMAND
+// BN_CLICKED to the parent.
 class CButton : public CWnd {
+ public:
+  int GetCheck() const;
+  void SetCheck(int check);
+
  protected:
   QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) override;
   void SetTextImpl(const CString& text) override;
@@ -93,6 +104,23 @@ class CListBox : public CWnd {
   QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) override;
 };
 
+// A progress bar from 0 to its upper end.
+class CProgressCtrl : public CWnd {
+ public:
+  void SetRange32(int lower, int upper);
+  int SetPos(int pos);
+  int GetPos() const { return m_nPos; }
+  int GetUpper() const { return m_nUpper; }
+
+ protected:
+  QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) override;
+
+ private:
+  int m_nLower = 0;
+  int m_nUpper = 100;
+  int m_nPos = 0;
+};
+
 // ---------------------------------------------------------------------------
 // Dialogs.
 
@@ -100,7 +128,7 @@ namespace kn {
 
 // One control of a dialog template; positions and sizes in dialog units.
 struct DialogItem {
-  enum Kind { Edit, Button, Static, ListBox };
+  enum Kind { Edit, Button, Static, ListBox, Progress };
   Kind kind = Static;
   UINT id = 0;
   CString text;
@@ -193,6 +221,10 @@ class CFileDialog {
   CString m_defaultExt, m_fileName, m_filter, m_path;
   CWnd* m_parent;
 };
+
+// The shell's folder chooser, titled "Please select a folder and press
+// 'OK'.": true and the folder's path when the user picked one.
+bool BrowseForFolder(CWnd* owner, CString& path);
 
 // A modeless dialog that shows an HTML document in a rich-text browser. It
 // loads nothing from the network or from files; a click on a link reports

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -69,6 +70,11 @@ bool Post(QEvent* event) {
   return true;
 }
 
+// Messages held back by HoldPostedMessages, in the order they came; the
+// user-interface thread only.
+int g_holdDepth = 0;
+std::vector<MSG> g_heldMessages;
+
 // The application loop's state; the user-interface thread only (the quit is
 // queued to it).
 bool g_mainLoopRunning = false;
@@ -88,6 +94,10 @@ void Dispatcher::customEvent(QEvent* event) {
 }
 
 void DispatchQueued(MSG& msg) {
+  if (g_holdDepth > 0) {
+    g_heldMessages.push_back(msg);
+    return;
+  }
   CWnd* wnd = Lookup(msg.hwnd);
   if (!wnd) return;
   CWinThread* thread = wnd->WindowThread();
@@ -132,6 +142,14 @@ bool IsOnUiThread() { return qApp && QThread::currentThread() == qApp->thread();
 
 void PostToUiLoop(std::function<void()> fn) { ui::PostFunction(std::move(fn)); }
 bool WindowsAvailable() { return ui::State().dispatcher != nullptr; }
+
+HoldPostedMessages::HoldPostedMessages() { ++ui::g_holdDepth; }
+
+HoldPostedMessages::~HoldPostedMessages() {
+  if (--ui::g_holdDepth > 0) return;
+  // Posted again, in the order they came.
+  for (MSG& msg : std::exchange(ui::g_heldMessages, {})) ui::Post(new ui::MessageEvent(msg));
+}
 
 void ProcessPendingEvents() {
   QCoreApplication::sendPostedEvents();

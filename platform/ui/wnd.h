@@ -457,6 +457,18 @@ bool WindowsAvailable();
 std::uintptr_t NativeX11Window(const CWnd* wnd);
 // Runs the pending events of the loop once (the framework's message pump).
 void ProcessPendingEvents();
+// While one exists, messages posted to windows (commands, a close) are not
+// delivered: they wait, in order, until the last one goes. Paints, timers,
+// the toolkit's input and posted functions go on, so a long operation can
+// pump for its progress display without running commands meanwhile.
+// User-interface thread.
+class HoldPostedMessages {
+ public:
+  HoldPostedMessages();
+  ~HoldPostedMessages();
+  HoldPostedMessages(const HoldPostedMessages&) = delete;
+  HoldPostedMessages& operator=(const HoldPostedMessages&) = delete;
+};
 
 // A custom cursor resource: an image with its hot spot.
 void RegisterCursorResource(UINT id, const QImage& image, CPoint hotSpot);

@@ -60,7 +60,8 @@ class CInstPresetManager : public CInst, public kn::PresetManager, public kn::Mo
   // Rebuilds the preset and automation tables and numbers the parameters.
   void BuildParameterList() override;
   // The number of automation indexes the design needs.
-  int CountAutomatedParameters();
+  int CountAutomatedParameters() override;
+  int GetProgramCount() override { return m_nPrograms; }
   // The parent module's "To Child Presets" when output 0 reaches it through
   // links inside the module; null otherwise.
   CInst* GetLinkedPresetChildren() override;

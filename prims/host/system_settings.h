@@ -10,6 +10,7 @@
 // has no state.
 #pragma once
 
+#include "core/engine_components.h"
 #include "core/inst.h"
 #include "devices/option_selector.h"
 
@@ -28,20 +29,20 @@ class CInstXSettings final : public CInstOptionSelector {
   int GetListHeight() override;
 };
 
-class CInstVSTPluginInfo final : public CInst {
+class CInstVSTPluginInfo final : public CInst, public kn::PluginInfo {
  public:
   using CInst::CInst;
 
   CString GetName() override { return "VST Plugin Info"; }
   CString GetHelpText() override;
 
-  bool HasType();
-  bool IsEffect();
-  CString GetPluginName();
-  CString GetVendorName();
-  CString GetVersionNumber();
-  CString GetTargetFolder();
-  CString GetFourCharId();
-  bool GetSupportSSE();
-  bool HasSupportSSE();
+  bool HasType() override;
+  bool IsEffect() override;
+  CString GetPluginName() override;
+  CString GetVendorName() override;
+  CString GetVersionNumber() override;
+  CString GetTargetFolder() override;
+  CString GetFourCharId() override;
+  bool GetSupportSSE() override;
+  bool HasSupportSSE() override;
 };

@@ -233,24 +233,11 @@ void CInstModStart::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k)
   if (module->m_pPanel != this) return;
   std::unique_ptr<Gdiplus::Region> copy(region->Clone());
   copy->Translate(m_viewRect.x, m_viewRect.y);
-  // From the module's grid frame to window pixels of the shown module.
-  Gdiplus::RectF b;
-  copy->GetBounds(&b);
-  CInstCustom* shown = kn::AsModule(module->m_pParent);
-  const float z = shown->GetZoom();
-  float vx = 0.0f;
-  float vy = 0.0f;
-  shown->GetViewOffset(&vx, &vy);
-  // Truncated, with two pixels more to the right and bottom for the
-  // smoothed edges of what was drawn.
-  const int left = static_cast<int>((static_cast<float>(module->m_x) + b.X) * z - vx);
-  const int top = static_cast<int>((static_cast<float>(module->m_y) + b.Y) * z - vy);
   // The window's repaint of one component draws panels from their kept
   // pictures; this panel asks because its picture changed, so it is made
   // again first (drawn as the module draws it: no reference, no clip).
-  RenderCachedImage(z, nullptr, nullptr);
-  synth->InvalidateInst(module, true, left, top, left + static_cast<int>(b.Width * z + 2.0f),
-                        top + static_cast<int>(b.Height * z + 2.0f), false);
+  RenderCachedImage(kn::AsModule(module->m_pParent)->GetZoom(), nullptr, nullptr);
+  synth->InvalidateInstRegion(module, copy.get());
 }
 
 bool CInstModStart::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {

@@ -231,6 +231,7 @@ class Wireless : public CInst, public kn::WirelessOutput {
   explicit Wireless(std::string name) : CInst(nullptr, nullptr, nullptr, 0, 0), name(std::move(name)) {}
   void UnlinkAll() override { log->push_back("unlink " + name); }
   void Relink() override { log->push_back("relink " + name); }
+  int MatchedInputCount() const override { return 0; }
   std::string name;
   std::vector<std::string>* log = nullptr;
 };

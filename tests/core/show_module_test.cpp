@@ -47,6 +47,8 @@ class RecordingHooks : public kn::ModuleViewHooks {
   void ArrangeConnectors(CInstContainer* module) override { arranged.push_back(module); }
   int NavigationValue(CInstContainer*) override { return 5; }
   CInstContainer* ReferencedModule(CInst*) override { return referenced; }
+  void CountStatistics(CInstContainer*, kn::SchematicStats&, bool, bool, bool, bool) override {}
+  void GetViewFrame(CInstContainer*, float* zoom, float* x, float* y) override { *zoom = 1.0f, *x = 0.0f, *y = 0.0f; }
   std::vector<CInstContainer*> arranged;
   CInstContainer* referenced = nullptr;
 };

@@ -12,7 +12,11 @@
 #include "core/sound_process.h"
 #include "core/synth.h"
 #include "core/tables.h"
+#include "core/engine_components.h"
+#include "core/module_view.h"
 #include "modules/inst_custom.h"
+#include "modules/module_view_hooks.h"
+#include "platform/draw/gdiplus.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "tests/core/core_fixture.h"
@@ -286,6 +290,57 @@ TEST_F(RepaintTest, DroppedWhileBusyHiddenOrWithoutWindow) {
   m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, true);
   EXPECT_TRUE(m_view.log.empty());
   EXPECT_EQ(m_dialog.count, 3);  // the dialog is invalidated all the same
+}
+
+TEST_F(RepaintTest, RegionIsRepaintedInThePixelsOfTheParentModule) {
+  kn::ModuleViewHooks* saved = kn::GetModuleViewHooks();
+  kn::InstallModuleViewHooks();
+  CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
+  top->m_fZoom = 2.0f;
+  top->SetViewOffset(3.0f, 4.0f);
+  // The component stands at (1, 1): left trunc((1 + 0.5) x 2 - 3) = 0,
+  // right 0 + trunc(10 x 2 + 2) = 22; the navigator follows.
+  Gdiplus::Region region(Gdiplus::RectF(0.5f, 0.5f, 10.0f, 4.0f));
+  m_synth.InvalidateInstRegion(m_inst, &region);
+  m_synth.InvalidateInstRegion(m_inst, nullptr);
+  m_synth.InvalidateInstRegion(nullptr, &region);
+  EXPECT_EQ(m_view.log, (std::vector<std::string>{"rect 22", "nav full"}));
+  m_synth.m_pSchematicWnd = nullptr;
+  m_synth.InvalidateInstRegion(m_inst, &region);
+  EXPECT_EQ(m_view.log.size(), 2u);
+  kn::SetModuleViewHooks(saved);
+}
+
+namespace {
+
+class MatchedWireless : public CInst, public kn::WirelessOutput {
+ public:
+  explicit MatchedWireless(int matched) : CInst(nullptr, nullptr, nullptr, 0, 0), matched(matched) {}
+  void UnlinkAll() override {}
+  void Relink() override {}
+  int MatchedInputCount() const override { return matched; }
+  int matched;
+};
+
+}  // namespace
+
+TEST_F(RepaintTest, SchematicStatsCountTheTreeAndTheWirelessInputs) {
+  kn::ModuleViewHooks* saved = kn::GetModuleViewHooks();
+  kn::InstallModuleViewHooks();
+  MatchedWireless a(2), b(3);
+  m_synth.m_wirelessOuts.AddOnce(&a);
+  m_synth.m_wirelessOuts.AddOnce(&b);
+  kn::SchematicStats stats;
+  stats.links = 99;  // zeroed first
+  m_synth.GetSchematicStats(stats, true, true, true, true, false);
+  EXPECT_EQ(stats.modules, 1);  // m_inst, below the top container
+  EXPECT_EQ(stats.links, 0);
+  EXPECT_EQ(stats.wireless, 5);
+  m_synth.GetSchematicStats(stats, false, false, false, false, false);
+  EXPECT_EQ(stats.modules + stats.wireless, 0);
+  m_synth.m_wirelessOuts.RemoveEvery(&a);
+  m_synth.m_wirelessOuts.RemoveEvery(&b);
+  kn::SetModuleViewHooks(saved);
 }
 
 TEST_F(RepaintTest, OtherThreadsGoThroughTheUserInterfaceThread) {

@@ -1,7 +1,14 @@
 // Module operations through handles: neutral answers for components that
 // are no modules, the zoom floor, the edit-panel flag, the automatic panels,
 // and taking a component out of its module and putting it back.
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/app_settings.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kn::test {
 namespace {
@@ -86,6 +93,34 @@ TEST_F(ModuleOperationsTest, EnterShowsTheModule) {
   CInstCustom* m = MakeModule(m_design, 2, 2, "m");
   EXPECT_TRUE(CInstHandle(m).Enter(nullptr, 8.0f, 0, 0));
   EXPECT_EQ(m_synth.m_pCurrentModule, m);
+}
+
+TEST_F(ModuleOperationsTest, ExportsMakeThePluginFolderAndOpenTheModulesDialog) {
+  TempFolder folder;
+  CAppSettings saved = *GetSettings();
+  GetSettings()->m_sPluginsFolder = (folder / "vst/new").c_str();
+  // A component that is no module: nothing at all.
+  CInstHandle(Make(m_design, Types::kFloatSub, 2, 2)).ExportVst();
+  EXPECT_FALSE(std::filesystem::exists(folder / "vst"));
+  // A module: the folder, then the plug-in dialog (cancelled here).
+  QString caption;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !w->windowTitle().startsWith("Create")) continue;
+      caption = w->windowTitle();
+      for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "Cancel") b->click();
+    }
+  });
+  cancel.start(5);
+  CInstCustom* m = MakeModule(m_design, 4, 4, "m");
+  CInstHandle(m).ExportVst();
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "vst/new"));
+  EXPECT_EQ(caption, "Create VST Plugin");
+  CInstHandle(m).ExportStandalone();
+  EXPECT_EQ(caption, "Create Standalone Application");
+  *GetSettings() = saved;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "platform/file.h"
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 #include "tests/support/program_run.h"
 
 namespace {

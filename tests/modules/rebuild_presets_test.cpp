@@ -22,6 +22,8 @@ class ManagerInst : public TestInst, public kn::ModulePresetManager {
   }
   void BuildParameterList() override { ++m_nBuilds; }
   CInst* GetLinkedPresetChildren() override { return m_pLinked; }
+  int GetProgramCount() override { return 1; }
+  int CountAutomatedParameters() override { return 0; }
   int m_nBuilds = 0;
   CInst* m_pLinked = nullptr;
 };

@@ -32,7 +32,7 @@
 #include "app/self_extractor.h"
 #include "devices/lost_output.h"
 #include "program/demo_design.h"
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 #include "tests/devices/jack_server.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/runtime/skinned_design.h"

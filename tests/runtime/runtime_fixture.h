@@ -16,7 +16,7 @@
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "platform/msgbox.h"
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 #include "runtime/exe_app.h"
 #include "runtime/exe_doc.h"
 #include "runtime/exe_view.h"

@@ -102,6 +102,27 @@ TEST(Messages, PostToDestroyedWindowFails) {
   kn::ProcessPendingEvents();  // the message posted before is dropped quietly
 }
 
+TEST(Messages, HeldMessagesArriveInOrderOnceTheLastHoldGoes) {
+  RecordingWnd wnd;
+  ASSERT_TRUE(wnd.CreateTop());
+  bool ran = false;
+  {
+    kn::HoldPostedMessages outer;
+    ASSERT_TRUE(wnd.PostMessage(WM_USER + 1, 1, 0));
+    {
+      kn::HoldPostedMessages inner;
+      ASSERT_TRUE(wnd.PostMessage(WM_USER + 1, 2, 0));
+    }
+    kn::PostToUiLoop([&] { ran = true; });
+    for (int i = 0; i < 5; ++i) kn::ProcessPendingEvents();
+    EXPECT_TRUE(ran);  // posted functions go on
+    EXPECT_TRUE(wnd.log.empty());
+  }
+  ASSERT_TRUE(PumpUntil([&] { return wnd.log.size() == 2; }));
+  EXPECT_EQ(wnd.log[0].wParam, 1u);
+  EXPECT_EQ(wnd.log[1].wParam, 2u);
+}
+
 std::vector<UINT_PTR> g_fired;
 UINT_PTR g_killSelfId = 0;
 

@@ -1,4 +1,4 @@
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 
 namespace kn {
 
