@@ -14,7 +14,7 @@
 #include "prims/panel/bitmap_file.h"
 #include "prims/panel/drag_accumulate.h"
 #include "program/design_parts.h"
-#include "runtime/design_header.h"
+#include "app/design_header.h"
 
 namespace kn::test::skinned {
 

@@ -193,7 +193,9 @@ TEST_F(AdsrControlSection, EachVoiceTakesTheRatesOfItsSettings) {
   EXPECT_EQ(*Cell(adsr, "attack", 1), 4.0f);
   EXPECT_FLOAT_EQ(*Cell(adsr, "attack", 0), 4.0f / 1261.0f);
   Run(4, 4);
-  EXPECT_EQ(Samples().back(), 1.0f) << "an attack of 0 reaches the peak at the first update, and stops there";
+  // The new voice reaches the peak at its first update and stops there; the
+  // first voice has taken one attack step.
+  EXPECT_FLOAT_EQ(Samples().back(), 1.0f + 4.0f / 1261.0f);
 }
 
 TEST_F(AdsrControlSection, StageTimesFollowTheSettings) {
