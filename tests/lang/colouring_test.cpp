@@ -1,0 +1,86 @@
+// The colouring grammars: the exact runs (start, end, colour) for a table
+// of lines per language, in list order, failed alternatives included.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lang/colouring.h"
+
+namespace {
+
+using namespace kn::colour;
+
+// "text[start,end)=colour" for every run, in list order.
+std::string Runs(const CString& text, const CFormatList& runs) {
+  std::string out;
+  for (const CFormat& run : runs) {
+    const char* name = "?";
+    switch (run.m_crTextColor) {
+      case kMagenta: name = "magenta"; break;
+      case kBlue: name = "blue"; break;
+      case kGreen: name = "green"; break;
+      case kBlack: name = "black"; break;
+      case kOlive: name = "olive"; break;
+      case kDarkOlive: name = "darkolive"; break;
+      case kMaroon: name = "maroon"; break;
+      case kRed: name = "red"; break;
+    }
+    if (run.m_nStart < 0 || run.m_nEnd > text.GetLength() || run.m_nStart > run.m_nEnd) {
+      out += "out of range ";
+      continue;
+    }
+    out += std::string(text.GetString() + run.m_nStart, text.GetString() + run.m_nEnd) + "=" + name + " ";
+  }
+  return out;
+}
+
+struct Line {
+  const char* text;
+  const char* runs;
+};
+
+using Colourer = void (*)(CString, CFormatList*);
+
+void ExpectRuns(Colourer colour, const Line& line) {
+  CFormatList runs;
+  colour(line.text, &runs);
+  EXPECT_EQ(Runs(line.text, runs), line.runs) << line.text;
+}
+
+TEST(EventColouring, RunsPerLine) {
+  const Line lines[] = {
+      {"", ""},
+      {"floatin gate;", "floatin=magenta gate=blue "},
+      {"polyout a; monoin b c;", "polyout=magenta a=blue monoin=magenta b c=blue "},
+      // A second declaration of a name ends the colouring.
+      {"floatin a; floatout a; floatin b;", "floatin=magenta a=blue floatout=magenta "},
+      {"floatin gate;\ngate.trigger() { level = 0.5; level.trigger(); }",
+       // The MIDI handler is tried first; empty statement names before "}"
+       // get empty runs.
+       "floatin=magenta gate=blue gate=blue gate=blue trigger=green level=blue 0.5=darkolive ;=magenta "
+       "level=blue level=blue trigger=green ;=magenta =blue =blue =blue "},
+      // The value assignment is tried first; its runs stay.
+      {"floatin g; g.trigger() { x = 1 + 2; }",
+       "floatin=magenta g=blue g=blue g=blue trigger=green x=blue 1=darkolive ==magenta ;=magenta =blue =blue "
+       "=blue "},
+      {"floatin g; g.trigger() { out1.midievent(noteoff); }",
+       "floatin=magenta g=blue g=blue g=blue trigger=green out1=blue out1=blue out1=blue midievent=green "
+       "(=magenta noteoff=blue )=magenta ;=magenta =blue =blue =blue "},
+      {"floatin g; g.trigger() { sleep(); }",
+       "floatin=magenta g=blue g=blue g=blue trigger=green sleep=blue sleep=blue sleep=blue sleep=green "
+       "(=magenta )=magenta ;=magenta =blue =blue =blue "},
+      {"floatin g; g.trigger() { sleep(100); x=1; }",
+       "floatin=magenta g=blue g=blue g=blue trigger=green sleep=blue sleep=blue sleep=blue sleep=green "
+       "(=magenta "},
+      {"floatin g; g.midievent(status, channel, data1, data2) {}",
+       "floatin=magenta g=blue g=blue midievent=green =blue =blue =blue "},
+      {"floatin g; g.midievent(status, chan, data1, data2) {}", "floatin=magenta g=blue g=blue midievent=green g=blue "},
+      // An undeclared handler name ends the colouring; a comment too.
+      {"h.trigger() {}", ""},
+      {"// c\nfloatin g;", ""},
+      {"floatin g; // c", "floatin=magenta g=blue "},
+  };
+  for (const Line& line : lines) ExpectRuns(&ColourEventText, line);
+}
+
+}  // namespace
