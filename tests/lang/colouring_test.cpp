@@ -83,4 +83,50 @@ TEST(EventColouring, RunsPerLine) {
   for (const Line& line : lines) ExpectRuns(&ColourEventText, line);
 }
 
+void ColourAssembler(CString text, CFormatList* runs) { ColourAssemblerText(text, runs); }
+
+TEST(AssemblerColouring, RunsPerLine) {
+  const Line lines[] = {
+      {"", ""},
+      {"// only\n/* comments */", ""},
+      {"addps xmm1, xmm2;", "addps=magenta xmm1=blue ,=black xmm2=blue ;=black "},
+      // The failed two-register form's runs stay before the matching form's.
+      {"addps xmm1, gain;",
+       "addps=magenta xmm1=blue ,=black addps=magenta xmm1=blue ,=black gain=green ;=black "},
+      {"andps xmm0, xmm1;", "andps=magenta xmm0=blue ,=black xmm1=blue ;=black "},
+      {"fistp x[0];", "fistp=magenta x=green [=black 0=olive ]=black ;=black "},
+      {"stage 2;", "2=maroon ;=black stage 2;=black "},
+      {"loop1:", ":=black loop1:=blue "},
+      {":", ":=black :=blue "},
+      // The skipper runs inside names: the variable is "x y".
+      {"fld x y[3];",
+       "fld=magenta fld=magenta x y=green [=black fld=magenta x y=green [=black 3=olive ]=black ;=black "},
+      {"float buf[16] = rand(0.0, 1.0);",
+       "float=magenta buf=green [=black 16=maroon ]=black ==black (=black 0.0=olive ,=black 1.0=olive )=black "
+       ";=black "},
+      {"and eax, 0x1F;", "and=magenta eax=blue ,=black 0x1F=maroon ;=black "},
+      {"nop; addps xmm1, xmm2;", ""},
+      {"addps xmm1, xmm2; /* open", "addps=magenta xmm1=blue ,=black xmm2=blue ;=black "},
+  };
+  for (const Line& line : lines) ExpectRuns(&ColourAssembler, line);
+}
+
+TEST(AssemblerColouring, JumpTargetsAreBlueOnlyForLabelsOfTheText) {
+  CFormatList runs;
+  ColourAssemblerText("loop1:\njnz loop1;\njnz Loop1;", &runs);
+  ASSERT_GE(runs.size(), 4u);
+  CStringArray labels;
+  labels.Add(" loop1 ");
+  const Line lines[] = {{"jnz loop1;", "jnz=magenta loop1=blue ;=black "},
+                        {"jnz Loop1;", "jnz=magenta Loop1=red ;=black "}};
+  for (const Line& line : lines) {
+    runs.clear();
+    ColourAssemblerText(line.text, &runs, &labels);
+    EXPECT_EQ(Runs(line.text, runs), line.runs);
+    runs.clear();
+    ColourAssemblerText(line.text, &runs, nullptr);
+    EXPECT_NE(Runs(line.text, runs).find("=red"), std::string::npos);
+  }
+}
+
 }  // namespace
