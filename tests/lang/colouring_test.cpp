@@ -83,6 +83,37 @@ TEST(EventColouring, RunsPerLine) {
   for (const Line& line : lines) ExpectRuns(&ColourEventText, line);
 }
 
+TEST(CodeColouring, RunsPerLine) {
+  const Line lines[] = {
+      {"", ""},
+      {"streamin in1;", "streamin=magenta in1=blue ;=magenta "},
+      // The declarator forms tried before the matching one leave their runs.
+      {"float a, b=2.5, buf[8]=rand(0,1);",
+       "float=green a=blue a=blue a=blue ,=magenta b=blue ==magenta 2.5=darkolive ,=magenta buf=blue buf=blue "
+       "[=magenta 8=darkolive ]=magenta ==magenta rand=green (=magenta 0=darkolive ,=magenta 1=darkolive "
+       ")=magenta ;=magenta "},
+      {"streamin in1; streamout out1; out1 = max(in1, 0.5) * 2;",
+       "streamin=magenta in1=blue ;=magenta streamout=magenta out1=blue ;=magenta out1=blue ==magenta max=green "
+       "(=magenta in1=blue in1=blue ,=magenta 0.5=darkolive )=magenta *=magenta 2=darkolive ;=magenta "},
+      // The parentheses of int() get no run.
+      {"float x, y; x = int(y);",
+       "float=green x=blue x=blue x=blue ,=magenta y=blue y=blue y=blue ;=magenta x=blue ==magenta int=green "
+       "y=blue y=blue ;=magenta "},
+      {"float x; stage(0) { x = 1; }",
+       "float=green x=blue x=blue x=blue ;=magenta stage=green (=magenta 0=darkolive )=magenta {=magenta x=blue "
+       "==magenta 1=darkolive ;=magenta }=magenta "},
+      {"float x; stage(4) { x = 1; }", "float=green x=blue x=blue x=blue ;=magenta stage=green (=magenta "},
+      // "<" is tried before "<=".
+      {"float a, b; a = a <= b;",
+       "float=green a=blue a=blue a=blue ,=magenta b=blue b=blue b=blue ;=magenta a=blue ==magenta a=blue a=blue "
+       "<=magenta <==magenta b=blue b=blue ;=magenta "},
+      // An undeclared name ends the colouring.
+      {"y = 1; float x;", ""},
+      {"float x; /* open\n x = 1;", "float=green x=blue x=blue x=blue ;=magenta "},
+  };
+  for (const Line& line : lines) ExpectRuns(&ColourCodeText, line);
+}
+
 void ColourAssembler(CString text, CFormatList* runs) { ColourAssemblerText(text, runs); }
 
 TEST(AssemblerColouring, RunsPerLine) {
