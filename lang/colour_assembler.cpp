@@ -119,7 +119,7 @@ void ColourAssemblerText(CString text, CFormatList* runs, const CStringArray* la
   std::lock_guard<CMutex> lock(kn::GrammarMutex());
   Iter first = text.GetString();
   const Call call{runs, first};
-  const AssemblerColouring grammar(call, labels);
+  AssemblerColouring grammar(call, labels);
   const skip_grammar skipper;
   CommentScanner scan(first, first + text.GetLength(),
                       sc::scanner_policies<sc::skip_parser_iteration_policy<skip_grammar>>(

@@ -42,7 +42,7 @@ struct CodeColouring {
     loopBlock = kw("loop") >> m("(") >> integer >> m(")") >> m("{") >> *assignment >> m("}");
     assignment = (variable >> m("=") >> expression >> m(";")) |
                  (variable >> m("[") >> expression >> m("]") >> m("=") >> expression >> m(";"));
-    expression = term >> *((m("+") >> term) | (m("-") >> term));
+    expression = Nested(&depth, term >> *((m("+") >> term) | (m("-") >> term)));
     term = operand >> *((m("%") >> operand) | (m("*") >> operand) | (m("/") >> operand) | (m("&") >> operand) |
                         (m("|") >> operand) | (m("<") >> operand) | (m("<=") >> operand) | (m(">") >> operand) |
                         (m(">=") >> operand) | (m("==") >> operand) | (m("!=") >> operand));
@@ -58,6 +58,7 @@ struct CodeColouring {
   }
 
   sc::symbols<int> names;
+  int depth = 0;  // expressions open
   Rule newName, variable, real, integer, stageDigit, input, output, floatDeclaration, declarator,
       arrayInitialiser, statement, stageBlock, hopBlock, loopBlock, assignment, expression, term, operand,
       functionCall, program;
@@ -69,7 +70,7 @@ void ColourCodeText(CString text, CFormatList* runs) {
   std::lock_guard<CMutex> lock(kn::GrammarMutex());
   Iter first = text.GetString();
   const Call call{runs, first};
-  const CodeColouring grammar(call);
+  CodeColouring grammar(call);
   const skip_grammar skipper;
   CommentScanner scan(first, first + text.GetLength(),
                       sc::scanner_policies<sc::skip_parser_iteration_policy<skip_grammar>>(

@@ -40,13 +40,14 @@ struct EventColouring {
     midiStatement = statementName >> '.' >> kw("midievent") >> m('(') >>
                     Paint(call, kBlue, sc::str_p("noteon") | "noteoff") >> m(')') >> m(';');
     sleepStatement = kw("sleep") >> m('(') >> m(')') >> m(';');
-    expression = term >> *(('+' >> term) | ('-' >> term));
+    expression = Nested(&depth, term >> *(('+' >> term) | ('-' >> term)));
     term = factor >> *(('*' >> factor) | ('/' >> factor));
     factor = integer | ('(' >> expression >> ')');
     program = *(input | output) >> *(midiHandler | triggerHandler);
   }
 
   sc::symbols<int> names;
+  int depth = 0;  // expressions open
   Rule identifier, newName, knownName, statementName, real, integer, input, output, midiHandler, triggerHandler,
       statements, valueAssignment, expressionAssignment, triggerStatement, midiStatement, sleepStatement,
       expression, term, factor, program;
@@ -58,7 +59,7 @@ void ColourEventText(CString text, CFormatList* runs) {
   std::lock_guard<CMutex> lock(kn::GrammarMutex());
   Iter first = text.GetString();
   const Call call{runs, first};
-  const EventColouring grammar(call);
+  EventColouring grammar(call);
   const white_space_parser skipper;
   WhiteScanner scan(first, first + text.GetLength(),
                     sc::scanner_policies<sc::skip_parser_iteration_policy<white_space_parser>>(

@@ -86,6 +86,43 @@ paint_parser<typename sc::as_parser<SubjectT>::type> Act(SubjectT const& subject
   return {sc::as_parser<SubjectT>::convert(subject), std::move(action)};
 }
 
+// Matches what its subject matches while fewer than `limit` of these are
+// open on the stack: nested parentheses of a hostile text end the
+// colouring instead of the stack.
+template <typename SubjectT>
+struct depth_parser : sc::unary<SubjectT, sc::parser<depth_parser<SubjectT>>> {
+  using self_t = depth_parser<SubjectT>;
+  using base_t = sc::unary<SubjectT, sc::parser<self_t>>;
+
+  template <typename ScannerT>
+  struct result {
+    typedef typename sc::match_result<ScannerT, sc::nil_t>::type type;
+  };
+
+  depth_parser(SubjectT const& subject, int* depth) : base_t(subject), m_depth(depth) {}
+
+  template <typename ScannerT>
+  typename sc::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const {
+    if (*m_depth >= kMaxNesting) return scan.no_match();
+    const Iter first = scan.first;
+    ++*m_depth;
+    auto hit = this->subject().parse(scan);
+    --*m_depth;
+    if (!hit) return scan.no_match();
+    return scan.create_match(hit.length(), sc::nil_t(), first, scan.first);
+  }
+
+  static constexpr int kMaxNesting = 200;
+
+ private:
+  int* m_depth;
+};
+
+template <typename SubjectT>
+depth_parser<typename sc::as_parser<SubjectT>::type> Nested(int* depth, SubjectT const& subject) {
+  return {sc::as_parser<SubjectT>::convert(subject), depth};
+}
+
 // ASCII letters and digits, whatever the process's locale.
 inline auto Letter() { return sc::range_p('a', 'z') | sc::range_p('A', 'Z'); }
 inline auto Digit() { return sc::range_p('0', '9'); }
