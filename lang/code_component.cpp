@@ -18,6 +18,7 @@
 #include "devices/section_driver.h"
 #include "lang/code_edit_wnd.h"
 #include "lang/code_language.h"
+#include "lang/edit_ml.h"
 #include "modules/inst_custom.h"
 #include "platform/ui/wnd.h"
 
@@ -564,6 +565,7 @@ void RegisterLangClasses() {
   RegisterComponentClass(69, &CreateCodeComponent<CInstCodeEdit::kModeCodeGEdit>);
   RegisterComponentClass(154, &CreateCodeComponent<CInstCodeEdit::kModeCode>);
   RegisterComponentClass(155, &CreateCodeComponent<CInstCodeEdit::kModeEvents>);
+  RegisterComponentClass(25, &CreateComponentOf<CInstEditML>);
 }
 
 }  // namespace kn

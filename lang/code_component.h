@@ -174,7 +174,8 @@ CInst* CreateCodeComponent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, 
   return inst;
 }
 
-// Registers the code component's types with the factory.
+// Registers the code component's types and the Multi-line Edit (25) with
+// the factory.
 void RegisterLangClasses();
 
 }  // namespace kn
