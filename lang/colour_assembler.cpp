@@ -2,10 +2,8 @@
 // declaration, label and stage forms (fewer than the assembler knows; any
 // other statement ends the colouring). Jump targets are blue when they name
 // a label of the text, red when not.
-#include <mutex>
 #include <string>
 
-#include "asm/compilers.h"
 #include "asm/stage_assembler.h"
 #include "lang/colouring_parsers.h"
 
@@ -116,15 +114,7 @@ struct AssemblerColouring {
 }  // namespace
 
 void ColourAssemblerText(CString text, CFormatList* runs, const CStringArray* labels) {
-  std::lock_guard<CMutex> lock(kn::GrammarMutex());
-  Iter first = text.GetString();
-  const Call call{runs, first};
-  AssemblerColouring grammar(call, labels);
-  const skip_grammar skipper;
-  CommentScanner scan(first, first + text.GetLength(),
-                      sc::scanner_policies<sc::skip_parser_iteration_policy<skip_grammar>>(
-                          sc::skip_parser_iteration_policy<skip_grammar>(skipper)));
-  grammar.program.parse(scan);
+  RunColouring<AssemblerColouring, skip_grammar>(text, runs, labels);
 }
 
 void ColourAssemblerText(CString text, CFormatList* runs) {

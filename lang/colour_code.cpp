@@ -1,9 +1,6 @@
 // The DSP code language's colouring grammar: declarations, then stage, hop
 // and loop blocks and assignments to declared names, with one name table
 // for every declared name.
-#include <mutex>
-
-#include "asm/compilers.h"
 #include "lang/colouring_parsers.h"
 
 namespace {
@@ -67,13 +64,5 @@ struct CodeColouring {
 }  // namespace
 
 void ColourCodeText(CString text, CFormatList* runs) {
-  std::lock_guard<CMutex> lock(kn::GrammarMutex());
-  Iter first = text.GetString();
-  const Call call{runs, first};
-  CodeColouring grammar(call);
-  const skip_grammar skipper;
-  CommentScanner scan(first, first + text.GetLength(),
-                      sc::scanner_policies<sc::skip_parser_iteration_policy<skip_grammar>>(
-                          sc::skip_parser_iteration_policy<skip_grammar>(skipper)));
-  grammar.program.parse(scan);
+  RunColouring<CodeColouring, skip_grammar>(text, runs);
 }

@@ -1,9 +1,6 @@
 // The event language's colouring grammar: declarations, then handlers of
 // known names, each a list of the five statement forms. White space is the
 // only thing skipped.
-#include <mutex>
-
-#include "asm/compilers.h"
 #include "lang/colouring_parsers.h"
 
 namespace {
@@ -56,13 +53,5 @@ struct EventColouring {
 }  // namespace
 
 void ColourEventText(CString text, CFormatList* runs) {
-  std::lock_guard<CMutex> lock(kn::GrammarMutex());
-  Iter first = text.GetString();
-  const Call call{runs, first};
-  EventColouring grammar(call);
-  const white_space_parser skipper;
-  WhiteScanner scan(first, first + text.GetLength(),
-                    sc::scanner_policies<sc::skip_parser_iteration_policy<white_space_parser>>(
-                        sc::skip_parser_iteration_policy<white_space_parser>(skipper)));
-  grammar.program.parse(scan);
+  RunColouring<EventColouring, white_space_parser>(text, runs);
 }

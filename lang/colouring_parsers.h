@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
@@ -14,7 +15,9 @@
 #include "asm/skip_grammar.h"
 #pragma GCC diagnostic pop
 
+#include "asm/compilers.h"
 #include "lang/colouring.h"
+#include "platform/mutex.h"
 
 namespace kn::colouring {
 
@@ -133,6 +136,22 @@ inline void AddName(sc::symbols<int>& table, Iter first, Iter last) {
   if (first == last) return;
   const std::string name(first, last);
   if (sc::find(table, name.c_str()) == nullptr) table.add(first, last, 0);
+}
+
+// One colouring call under the grammar lock: the grammar (its rules and
+// name table) built afresh for the text, then its start rule `program`
+// parsed from the first character with the skipper.
+template <typename GrammarT, typename SkipperT, typename... ArgsT>
+void RunColouring(const CString& text, CFormatList* runs, const ArgsT&... args) {
+  std::lock_guard<CMutex> lock(kn::GrammarMutex());
+  Iter first = text.GetString();
+  const Call call{runs, first};
+  GrammarT grammar(call, args...);
+  const SkipperT skipper;
+  using Policy = sc::skip_parser_iteration_policy<SkipperT>;
+  sc::scanner<Iter, sc::scanner_policies<Policy>> scan(first, first + text.GetLength(),
+                                                       sc::scanner_policies<Policy>(Policy(skipper)));
+  grammar.program.parse(scan);
 }
 
 }  // namespace kn::colouring
