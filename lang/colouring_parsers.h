@@ -2,6 +2,7 @@
 // parser that appends a colour run over what its subject matched.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -131,9 +132,11 @@ inline auto Letter() { return sc::range_p('a', 'z') | sc::range_p('A', 'Z'); }
 inline auto Digit() { return sc::range_p('0', '9'); }
 inline auto LetterOrDigit() { return Letter() | Digit(); }
 
-// Adds a name to a table unless it is there already.
+// Adds a name to a table unless it is there already. A name that holds a
+// zero byte (inside a comment the skipper passed over) cannot be a key of
+// the table: it is coloured but not entered.
 inline void AddName(sc::symbols<int>& table, Iter first, Iter last) {
-  if (first == last) return;
+  if (first == last || std::find(first, last, '\0') != last) return;
   const std::string name(first, last);
   if (sc::find(table, name.c_str()) == nullptr) table.add(first, last, 0);
 }

@@ -112,6 +112,16 @@ TEST(CodeColouring, RunsPerLine) {
       {"float x; /* open\n x = 1;", "float=green x=blue x=blue x=blue ;=magenta "},
   };
   for (const Line& line : lines) ExpectRuns(&ColourCodeText, line);
+
+  // A zero byte in a comment inside a declared name: the name is coloured
+  // but cannot enter the name table, so a statement using it ends the
+  // colouring.
+  const char withZero[] = "streamin a/*\0*/b; a/*\0*/b = 1;";
+  const CString text(withZero, static_cast<int>(sizeof withZero - 1));
+  CFormatList runs;
+  ColourCodeText(text, &runs);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[1].m_nEnd, 17);
 }
 
 void ColourAssembler(CString text, CFormatList* runs) { ColourAssemblerText(text, runs); }
