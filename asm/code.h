@@ -8,10 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "asm/code_var.h"
+#include "asm/event_code.h"
 #include "platform/archive.h"
 #include "platform/collections.h"
 #include "platform/cstring.h"
@@ -78,6 +81,33 @@ class CCode {
   void AddSCode2(const CString& text) { AddSCode(stage2, text); }
   void AddSCode3(const CString& text) { AddSCode(stage3, text); }
 
+  // ---- the event language (asm/code_events.cpp) ----
+  void AddEventHandler(const CString& input, const CString& event, const CString& code);
+  void ClearEventHandlers() { m_handlers.clear(); }
+  // The code of the first handler for (input, event), or an empty text.
+  CString FindHandlerCode(const CString& input, const CString& event) const;
+  // Runs the handler for (input, "trigger"); any thread, one handler run at
+  // a time under the grammar lock.
+  void OnTrigger(const CString& input);
+  // Keeps the four bytes as the last MIDI event, then runs the handler for
+  // (input, "midievent"); under the grammar lock like OnTrigger.
+  void OnMidiEvent(const CString& input, BYTE status, BYTE channel, BYTE data1, BYTE data2);
+  // The global text, then every handler's header line and code.
+  CString GetHandlersText() const;
+  // Every output of the owner of that name sends a trigger; nothing
+  // without an event target.
+  void TriggerOutput(const CString& name);
+  // Every output of the owner of that name sends a note message of the
+  // status, on the channel of the last MIDI event (channel 1 when that is
+  // not a channel).
+  void SendMidiOutput(const CString& name, int status);
+  // Event variables; any thread.
+  CEventVarBase* FindEventVar(const CString& name) const;
+  void SetEventVar(const CString& name, float value);
+  float GetEventVar(const CString& name) const;
+  // Expires with this object: a paused handler run holds one.
+  std::weak_ptr<void> EventLife() const { return m_eventLife; }
+
   // ---- stage buffers ----
   BYTE* GetStage(int stage) { return m_pStage[stage].data(); }
   const BYTE* GetStage(int stage) const { return m_pStage[stage].data(); }
@@ -111,10 +141,13 @@ class CCode {
   CWordArray m_outTypes;
   std::vector<BYTE> m_pStage[kStageCount];
   std::int32_t m_nStageLen[kStageCount] = {0, 0, 0, 0};
-  // The event-language part (handlers, global text, source text, event
-  // variables, the bytes of the MIDI message being handled) joins here with
-  // the event language.
   CInst* m_pOwner = nullptr;
+  // The event language's part (thread rules in asm/event_code.h).
+  std::vector<std::unique_ptr<CCodeEventHandler>> m_handlers;  // in text order
+  CString m_sGlobals;      // the declarations, as written
+  CString m_sEventSource;  // the text the splitter reads
+  CCodeEventTarget* m_pEventTarget = nullptr;  // the owner's outputs; not owned
+  BYTE m_midiBytes[4] = {0, 0, 0, 0};          // status, channel, data1, data2
 
  private:
   void AddSCode(int stage, const CString& text);
@@ -130,4 +163,7 @@ class CCode {
 
   bool m_bFailed = false;
   CString m_sFailure;
+  mutable std::mutex m_eventVarsLock;  // guards the list, not the values
+  std::vector<std::unique_ptr<CEventVarFloat>> m_eventVars;
+  std::shared_ptr<char> m_eventLife = std::make_shared<char>();
 };

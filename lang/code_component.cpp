@@ -6,15 +6,19 @@
 #include <memory>
 
 #include "asm/code.h"
+#include "asm/compilers.h"
+#include "asm/event_language.h"
 #include "asm/stage_assembler.h"
 #include "core/audio_lock.h"
 #include "core/component_registry.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
+#include "core/midi_message.h"
 #include "core/synth.h"
 #include "devices/section_driver.h"
 #include "lang/code_edit_wnd.h"
 #include "lang/code_language.h"
+#include "lang/edit_ml.h"
 #include "modules/inst_custom.h"
 #include "platform/ui/wnd.h"
 
@@ -135,12 +139,25 @@ bool CInstCodeEdit::CompileCode(bool recompile) {
   CCode* code = CompileChecked(m_sCode);
   if (code == nullptr) return false;
   m_sCompileError.Empty();
-  kn::AudioLock lock;
-  delete m_pCode;
-  m_pCode = code;
-  m_bPrecompiled = 0;
-  // The event language's mode compiles its handlers here.
+  if (m_nMode == kModeEvents) BuildEventCode(code);
+  {
+    // Handler runs hold the grammar lock while they use the code object.
+    std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+    kn::AudioLock lock;
+    delete m_pCode;
+    m_pCode = code;
+    m_bPrecompiled = 0;
+  }
+  if (m_nMode == kModeEvents) TriggerCodeOutput();
   return true;
+}
+
+void CInstCodeEdit::BuildEventCode(CCode* code) {
+  code->m_pEventTarget = this;
+  code->m_sEventSource = m_sText;
+  code->m_sGlobals.Empty();
+  SplitEventCode(code);
+  ParseEventGlobals(code->m_sGlobals, code);
 }
 
 void CInstCodeEdit::SetText(const CString& text) {
@@ -343,6 +360,7 @@ void CInstCodeEdit::InitAfterLoad() {
 
 void CInstCodeEdit::DropStoredCode() {
   if (!m_bPrecompiled) return;
+  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
   kn::AudioLock lock;
   delete m_pCode;
   m_pCode = nullptr;
@@ -382,7 +400,54 @@ int CInstCodeEdit::R2L_GetOffset(int k) {
 bool CInstCodeEdit::IsInputVariable(const CString& name) const { return IsInputName(name); }
 
 CString CInstCodeEdit::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
-  return m_pCode ? m_sCode : CString();
+  if (m_pCode == nullptr) return CString();
+  if (m_nMode != kModeEvents) return m_sCode;
+  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+  return m_pCode->GetHandlersText();
+}
+
+// ---------------------------------------------------------------------------
+// The event language
+
+float CInstCodeEdit::R2L_GetFloat(int /*id*/, int k) {
+  CInstOutput* out = OutputAt(kn::ConnIndex(k));
+  return m_pCode && out ? m_pCode->GetEventVar(out->GetName()) : 0.0f;
+}
+
+void CInstCodeEdit::L2R_TriggerId(int /*id*/, int k) {
+  if (m_nMode != kModeEvents) return;
+  CInstInput* in = InputAt(kn::ConnIndex(k));
+  if (in == nullptr) return;
+  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+  if (m_pCode) m_pCode->OnTrigger(in->GetName());
+}
+
+void CInstCodeEdit::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int k) {
+  if (m_nMode != kModeEvents || msg == nullptr) return;
+  CInstInput* in = InputAt(kn::ConnIndex(k));
+  if (in == nullptr) return;
+  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+  if (m_pCode) {
+    m_pCode->OnMidiEvent(in->GetName(), static_cast<BYTE>(msg->status), static_cast<BYTE>(msg->channel),
+                         static_cast<BYTE>(msg->data1), static_cast<BYTE>(msg->data2));
+  }
+}
+
+void CInstCodeEdit::TriggerNamedOutputs(const CString& name) {
+  for (int i = 0; i < GetOutputCount(); ++i) {
+    CInstOutput* out = OutputAt(i);
+    if (out->GetName() == name) out->L2R_TriggerId(NewEventId(), 0);
+  }
+}
+
+void CInstCodeEdit::SendNamedMidi(const CString& name, int status, int channel) {
+  for (int i = 0; i < GetOutputCount(); ++i) {
+    CInstOutput* out = OutputAt(i);
+    if (out->GetName() != name) continue;
+    MidiMessage message(static_cast<std::int16_t>(status), static_cast<std::int16_t>(channel), 64, 100, nullptr, 0,
+                        MidiMessage::kEngineTag);
+    out->L2R_MidiEvent(NewEventId(), &message, 0);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -499,6 +564,8 @@ void RegisterLangClasses() {
   RegisterComponentClass(22, &CreateCodeComponent<CInstCodeEdit::kModeAssembler>);
   RegisterComponentClass(69, &CreateCodeComponent<CInstCodeEdit::kModeCodeGEdit>);
   RegisterComponentClass(154, &CreateCodeComponent<CInstCodeEdit::kModeCode>);
+  RegisterComponentClass(155, &CreateCodeComponent<CInstCodeEdit::kModeEvents>);
+  RegisterComponentClass(25, &CreateComponentOf<CInstEditML>);
 }
 
 }  // namespace kn

@@ -7,10 +7,13 @@
 //                             text of the stored record compiles;
 //   2 "Code"      (type 154)  the DSP code language, translated into
 //                             assembly text (lang/code_language.h) first;
-//   3 "Events"    (type 155)  the event language, which runs on triggers and
-//                             MIDI events instead of compiling. It joins
-//                             with the event language; until then type 155
-//                             is not creatable.
+//   3 "Events"    (type 155)  the event language (asm/event_language.h),
+//                             which runs on triggers and MIDI events at the
+//                             inputs instead of compiling: every compile
+//                             (after loading and after an edit) splits the
+//                             text into handlers and reads its declarations,
+//                             and the outputs answer float requests with the
+//                             event variables of their names.
 //
 // The inputs and outputs follow the names and kinds the text declares:
 // declared input i is input i, declared output i is output i + 1 (output 0
@@ -28,12 +31,15 @@
 // replaced by a compile of the text before anything runs.
 //
 // Threads: everything here runs on the user-interface thread, except the
-// stream-compile passes, which run inside compiles under the audio lock.
-// The code object is replaced under the audio lock.
+// stream-compile passes, which run inside compiles under the audio lock,
+// and the event handlers of mode 3, which run on the thread that delivers
+// the trigger or the MIDI event under the grammar lock. The code object is
+// replaced under the grammar lock and then the audio lock.
 #pragma once
 
 #include <memory>
 
+#include "asm/event_code.h"
 #include "platform/collections.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
@@ -41,7 +47,7 @@
 
 class CCodeEditWnd;
 
-class CInstCodeEdit : public CInstDynBase2 {
+class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
  public:
   enum Mode { kModeAssembler = 0, kModeCodeGEdit = 1, kModeCode = 2, kModeEvents = 3 };
 
@@ -104,6 +110,13 @@ class CInstCodeEdit : public CInstDynBase2 {
   void R2L_AllocateOffsets(int id, int* offset, int k) override;
   int R2L_GetOffset(int k) override;
   CString R2L_GetString(int id, int k, CInstReference* ref) override;
+  float R2L_GetFloat(int id, int k) override;
+  void L2R_TriggerId(int id, int k) override;
+  void L2R_MidiEvent(int id, MidiMessage* msg, int k) override;
+
+  // ---- CCodeEventTarget: what the event handlers send
+  void TriggerNamedOutputs(const CString& name) override;
+  void SendNamedMidi(const CString& name, int status, int channel) override;
   void L2R_ResolveStreamType(int id, int k) override;
   void R2L_SetInOutType(int id, int kind, int k) override;
   bool IsOutStream(int k) override;
@@ -134,6 +147,9 @@ class CInstCodeEdit : public CInstDynBase2 {
   CCode* CompileChecked(const CString& text);
   // Deletes a code object read from the stored design.
   void DropStoredCode();
+  // Splits the text into the code object's handlers and reads its
+  // declarations (mode 3).
+  void BuildEventCode(CCode* code);
   void TriggerCodeOutput();
   int DeclaredInputCount() const;
   int DeclaredOutputCount() const;
@@ -158,7 +174,8 @@ CInst* CreateCodeComponent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, 
   return inst;
 }
 
-// Registers the code component's types with the factory.
+// Registers the code component's types and the Multi-line Edit (25) with
+// the factory.
 void RegisterLangClasses();
 
 }  // namespace kn

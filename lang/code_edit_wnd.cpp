@@ -1,5 +1,7 @@
 #include "lang/code_edit_wnd.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -19,10 +21,73 @@ CCodeEditWnd::~CCodeEditWnd() {
 void CCodeEditWnd::SetText(const CString& text) {
   m_buffer.SetText(text);
   SetCursorPos(CPoint(0, 0));
-  // No colouring grammar is attached yet: every line is drawn plainly.
+  ColourNow();
 }
 
-void CCodeEditWnd::Recolour() {}
+void CCodeEditWnd::Recolour() {
+  if (m_bColour) ColourNow();
+}
+
+void CCodeEditWnd::ColourNow() {
+  m_lineRuns.clear();
+  if (m_pOwner == nullptr) return;
+  std::string lower(GetText().GetString());
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  const CString text(lower);
+  CFormatList ranges;
+  switch (m_pOwner->m_nMode) {
+    case CInstCodeEdit::kModeAssembler: ColourAssemblerText(text, &ranges); break;
+    case CInstCodeEdit::kModeCode: ColourCodeText(text, &ranges); break;
+    case CInstCodeEdit::kModeEvents: ColourEventText(text, &ranges); break;
+    default: break;
+  }
+  if (ranges.empty()) return;
+  // Every character black, then the runs in order, a later one winning.
+  const int length = text.GetLength();
+  std::vector<COLORREF> colours(static_cast<size_t>(length), kn::colour::kBlack);
+  for (const CFormat& range : ranges) {
+    const int first = std::max(range.m_nStart, 0);
+    const int end = std::min(range.m_nEnd, length);
+    if (first < end) std::fill(colours.begin() + first, colours.begin() + end, range.m_crTextColor);
+  }
+  // Lines end before "\r\n" (or a lone "\r" or "\n").
+  const char* p = text.GetString();
+  int start = 0;
+  for (int i = 0; i < length; ++i) {
+    if (p[i] != '\r' && p[i] != '\n') continue;
+    m_lineRuns.push_back(BuildColourRuns(colours, start, i - 1));
+    if (p[i] == '\r' && i + 1 < length && p[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  m_lineRuns.push_back(BuildColourRuns(colours, start, length - 1));
+}
+
+CCodeEditWnd::LineRuns CCodeEditWnd::BuildColourRuns(const std::vector<COLORREF>& colours, int first, int last) {
+  LineRuns runs;
+  for (int i = first; i <= last; ++i) {
+    const COLORREF colour = colours[static_cast<size_t>(i)];
+    if (runs.empty() || runs.back().colour != colour) {
+      runs.push_back({i - first, i - first, colour});
+    } else {
+      runs.back().last = i - first;
+    }
+  }
+  return runs;
+}
+
+void CCodeEditWnd::DrawLine(CDC* dc, CPoint origin, const CRect& clip, int line) {
+  if (line < 0 || line >= static_cast<int>(m_lineRuns.size())) {
+    CCrystalEditView::DrawLine(dc, origin, clip, line);
+    return;
+  }
+  const CString& text = m_buffer.GetLine(line);
+  for (const ColourRun& run : m_lineRuns[static_cast<size_t>(line)]) {
+    if (run.first >= text.GetLength()) break;
+    const int count = std::min(run.last, text.GetLength() - 1) - run.first + 1;
+    DrawLineHelper(dc, origin, clip, run.colour, text.GetString(), run.first, count);
+  }
+}
 
 void CCodeEditWnd::RenderText(Gdiplus::Graphics* g, const Gdiplus::RectF& rect, float zoom) {
   if (g == nullptr || GetSafeHwnd() != nullptr || rect.Width <= 0.0f || rect.Height <= 0.0f) return;
@@ -40,7 +105,22 @@ void CCodeEditWnd::RenderText(Gdiplus::Graphics* g, const Gdiplus::RectF& rect, 
     if (y >= rect.Y + rect.Height) break;
     const CString& text = m_buffer.GetLine(line);
     const Gdiplus::RectF layout(rect.X, y, rect.Width, lineHeight);
-    if (!text.IsEmpty()) g->DrawString(text.GetString(), text.GetLength(), &font, layout, &format, &ink);
+    if (text.IsEmpty()) continue;
+    if (line >= static_cast<int>(m_lineRuns.size())) {
+      g->DrawString(text.GetString(), text.GetLength(), &font, layout, &format, &ink);
+      continue;
+    }
+    // Each run in its colour, the rest of the line blanked: the font is
+    // fixed-pitch, so the runs land where the whole line would.
+    for (const ColourRun& run : m_lineRuns[static_cast<size_t>(line)]) {
+      if (run.first >= text.GetLength()) break;
+      std::string part(static_cast<size_t>(text.GetLength()), ' ');
+      const int last = std::min(run.last, text.GetLength() - 1);
+      for (int i = run.first; i <= last; ++i) part[static_cast<size_t>(i)] = text.GetString()[i];
+      Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(run.colour), GetGValue(run.colour),
+                                               GetBValue(run.colour)));
+      g->DrawString(part.c_str(), static_cast<int>(part.size()), &font, layout, &format, &brush);
+    }
   }
   g->Restore(state);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "asm/code.h"
 #include "core/mouse_msg.h"
 #include "core/ui_services.h"
 #include "editing/edit_change_notify.h"
@@ -211,6 +212,52 @@ TEST_F(CodeEditing, ClosingTheEditorNotifiesTheSchematicOnceWithBothTexts) {
   EXPECT_EQ(code->m_sText, "streamout y;");
   EXPECT_EQ(code->GetOutputCount(), 2);
   EXPECT_EQ(m_window.notices.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using Runs = CCodeEditWnd::LineRuns;
+constexpr COLORREF kMagenta = kn::colour::kMagenta, kBlue = kn::colour::kBlue, kBlack = kn::colour::kBlack,
+                   kGreen = kn::colour::kGreen;
+
+TEST_F(CodeEditing, TheEditorColoursByModeAfterEveryEditAndUndo) {
+  GetSettings()->m_bCompileAsYouType = true;
+  CInstCodeEdit* code = Make(155, "floatin gate;\r\n");
+  const std::vector<Runs> declared = {{{0, 6, kMagenta}, {7, 7, kBlack}, {8, 11, kBlue}, {12, 12, kBlack}}, {}};
+  EXPECT_EQ(code->EditWindow().GetLineRuns(), declared);
+  Open(code);
+  Type(code, "gate.trigger() { sleep(); }");
+  const std::vector<Runs>& runs = code->EditWindow().GetLineRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  // The second line: gate blue, "trigger" and "sleep" green, the sleep
+  // statement's punctuation magenta, the rest black.
+  EXPECT_EQ(runs[1][0], (CCodeEditWnd::ColourRun{0, 3, kBlue}));
+  EXPECT_EQ(runs[1][2], (CCodeEditWnd::ColourRun{5, 11, kGreen}));
+  EXPECT_EQ(runs[1][4], (CCodeEditWnd::ColourRun{17, 21, kGreen}));
+  EXPECT_EQ(runs[1][5], (CCodeEditWnd::ColourRun{22, 24, kMagenta}));
+  // Compiled as typed: the handler answers a trigger.
+  ASSERT_NE(code->GetCode(), nullptr);
+  EXPECT_EQ(code->GetCode()->m_handlers.size(), 1u);
+
+  code->EditWindow().Undo();
+  EXPECT_EQ(code->m_sText, "floatin gate;\r\ngate.trigger() { sleep(); ");
+  EXPECT_EQ(code->EditWindow().GetLineRuns()[0], declared[0]);
+
+  // Capitals colour as lower case; a mode without a grammar draws plainly.
+  code->EditWindow().SetText("FLOATIN gate;\r\n");
+  EXPECT_EQ(code->EditWindow().GetLineRuns(), declared);
+  CInstCodeEdit* plain = Make(69, "float x;");
+  EXPECT_TRUE(plain->EditWindow().GetLineRuns().empty());
+}
+
+TEST(CodeEditorRuns, LinesSplitAtLineBreaksAndRunsAtColourChanges) {
+  const std::vector<COLORREF> colours = {kBlue, kBlue, kBlack, kBlack, kGreen};
+  EXPECT_EQ(CCodeEditWnd::BuildColourRuns(colours, 0, 4),
+            (Runs{{0, 1, kBlue}, {2, 3, kBlack}, {4, 4, kGreen}}));
+  EXPECT_EQ(CCodeEditWnd::BuildColourRuns(colours, 3, 4), (Runs{{0, 0, kBlack}, {1, 1, kGreen}}));
+  EXPECT_TRUE(CCodeEditWnd::BuildColourRuns(colours, 2, 1).empty());
 }
 
 }  // namespace

@@ -39,10 +39,11 @@ class CodeFixture : public ::testing::Test {
     m_classes.Register(22, &CreateCodeComponent<CInstCodeEdit::kModeAssembler>);
     m_classes.Register(69, &CreateCodeComponent<CInstCodeEdit::kModeCodeGEdit>);
     m_classes.Register(154, &CreateCodeComponent<CInstCodeEdit::kModeCode>);
+    m_classes.Register(155, &CreateCodeComponent<CInstCodeEdit::kModeEvents>);
     m_source = m_runner.MakeSymbol({}, {kKindStream});
   }
 
-  // A code component of catalogue type 22, 69 or 154 with the text.
+  // A code component of catalogue type 22, 69, 154 or 155 with the text.
   CInstCodeEdit* Make(short type, const char* text = nullptr) {
     CInst* inst = m_runner.Root()->CreateInst(&m_runner.Synth(), m_runner.Root(), type, 10, 5);
     auto* code = dynamic_cast<CInstCodeEdit*>(inst);

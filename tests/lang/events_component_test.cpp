@@ -1,0 +1,110 @@
+// The code component in Events mode: connectors from the declarations,
+// handlers on triggers and MIDI events at its inputs, the float outputs,
+// the listing, and a stored component that works once loaded.
+#include <thread>
+
+#include "asm/code.h"
+#include "core/midi_message.h"
+#include "tests/lang/code_fixture.h"
+#include "tests/support/midi_probes.h"
+#include "tests/support/stored_data.h"
+
+namespace {
+
+using kn::test::SinkProbe;
+
+constexpr short kNewest = 100;
+
+constexpr const char* kEvents =
+    "floatin go;\nfloatin keys;\nfloatout level;\nfloatout notes;\n"
+    "go.trigger() { level = 0.5; level.trigger(); }\n"
+    "keys.midievent(status, channel, data1, data2) { level = 2; notes.midievent(noteon); }\n";
+
+class EventsComponent : public kn::test::CodeFixture {
+ protected:
+  EventsComponent() {
+    CSymbol* sink = m_runner.MakeSymbol({kKindFloat, kKindFloat}, {});
+    m_sink = m_runner.Add<SinkProbe>(sink);
+  }
+
+  static void Midi(CInstCodeEdit* code, int status, int channel) {
+    MidiMessage message(static_cast<std::int16_t>(status), static_cast<std::int16_t>(channel), 60, 90, nullptr, 0,
+                        MidiMessage::kEngineTag);
+    code->L2R_MidiEvent(code->NewEventId(), &message, 1);
+  }
+
+  // The component answers a trigger at "go" and a note on at "keys".
+  void ExpectWorks(CInstCodeEdit* code) {
+    m_runner.Link(code, 1, m_sink, 0);
+    m_runner.Link(code, 2, m_sink, 1);
+    EXPECT_EQ(m_sink->InputAt(0)->R2L_GetFloat(code->NewEventId(), 0), 0.0f);
+    code->L2R_TriggerId(code->NewEventId(), 0);
+    EXPECT_EQ(m_sink->Triggers(0), 1);
+    EXPECT_EQ(m_sink->InputAt(0)->R2L_GetFloat(code->NewEventId(), 0), 0.5f);
+    Midi(code, MidiMessage::kNoteOn, 7);
+    ASSERT_EQ(m_sink->Messages(1).size(), 1u);
+    EXPECT_EQ(m_sink->Messages(1)[0], (kn::test::Msg{MidiMessage::kNoteOn, 7, 64, 100, -1, {}}));
+    EXPECT_EQ(code->R2L_GetFloat(0, 1), 2.0f);
+  }
+
+  SinkProbe* m_sink;
+};
+
+TEST_F(EventsComponent, DeclarationsGiveTheConnectorsAndHandlersRun) {
+  CInstCodeEdit* code = Make(155, kEvents);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->GetName(), "Events");
+  ASSERT_EQ(code->GetInputCount(), 2);
+  ASSERT_EQ(code->GetOutputCount(), 3);
+  EXPECT_EQ(code->OutputAt(0)->GetType(), kKindString);
+  EXPECT_EQ(code->InputAt(1)->GetName(), "keys");
+  EXPECT_EQ(code->InputAt(1)->GetType(), kKindFloat);
+  EXPECT_EQ(code->OutputAt(2)->GetName(), "notes");
+  EXPECT_EQ(code->R2L_GetString(0, 0, nullptr),
+            "floatin go;floatin keys;floatout level;floatout notes;"
+            "\r\n***** go.trigger *****\r\nlevel = 0.5; level.trigger();"
+            "\r\n***** keys.midievent *****\r\nlevel = 2; notes.midievent(noteon);");
+  ExpectWorks(code);
+
+  // A note off arriving last: the note statement sends nothing.
+  Midi(code, MidiMessage::kNoteOff, 7);
+  EXPECT_EQ(m_sink->Messages(1).size(), 1u);
+  // A new text is a new code object: its variables start again.
+  code->SetText(kEvents);
+  EXPECT_EQ(code->R2L_GetFloat(0, 1), 0.0f);
+}
+
+TEST_F(EventsComponent, OtherModesIgnoreTriggersAndMidi) {
+  CInstCodeEdit* code = Make(22, "streamin go;\nstreamout level;\n");
+  code->L2R_TriggerId(code->NewEventId(), 0);
+  Midi(code, MidiMessage::kNoteOn, 1);
+  EXPECT_EQ(code->R2L_GetFloat(0, 1), 0.0f);
+}
+
+TEST_F(EventsComponent, AStoredComponentAnswersOnceLoaded) {
+  CInstCodeEdit* code = Make(155, kEvents);
+  const std::vector<BYTE> saved = kn::test::SavedData(code);
+  CInstCodeEdit* copy = Make(155);
+  kn::test::LoadSavedData(copy, saved, kNewest);
+  copy->InitAfterLoad();
+  EXPECT_EQ(copy->m_sText, kEvents);
+  ASSERT_EQ(copy->GetOutputCount(), 3);
+  ExpectWorks(copy);
+  EXPECT_EQ(kn::test::SavedData(copy), saved);
+}
+
+TEST_F(EventsComponent, TriggersAndMidiFromTwoThreads) {
+  CInstCodeEdit* code = Make(155, kEvents);
+  m_runner.Link(code, 1, m_sink, 0);
+  m_runner.Link(code, 2, m_sink, 1);
+  constexpr int kRuns = 200;
+  std::thread midi([&] {
+    for (int i = 0; i < kRuns; ++i) Midi(code, MidiMessage::kNoteOn, 2);
+  });
+  for (int i = 0; i < kRuns; ++i) code->L2R_TriggerId(code->NewEventId(), 0);
+  midi.join();
+  EXPECT_EQ(m_sink->Triggers(0), kRuns);
+  EXPECT_EQ(m_sink->Messages(1).size(), static_cast<std::size_t>(kRuns));
+}
+
+}  // namespace
