@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "app/design_header.h"
 #include "core/bitmap_store.h"
 #include "modules/panel_root.h"
 #include "platform/draw/gdiplus.h"
 #include "prims/panel/bitmap_file.h"
 #include "prims/panel/drag_accumulate.h"
 #include "program/design_parts.h"
-#include "app/design_header.h"
 
 namespace kn::test::skinned {
 
