@@ -428,6 +428,7 @@ BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     m_modifier.OnChangeEdit(static_cast<int>(id));
     return TRUE;
   }
+  if (m_bEditable && RunPanelOrderCommand(id)) return TRUE;
   return CWnd::OnCommand(wParam, lParam);
 }
 
