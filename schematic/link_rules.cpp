@@ -117,7 +117,10 @@ std::vector<CInst*> FindInstsBelow(const CInstHandle& component, int maxDistance
 
 bool CSchematicModifier::CanConnect(CInstHandle source, int sourceIndex, CInstHandle target,
                                     int targetIndex) const {
-  if (source.IsEmpty() || target.IsEmpty()) return false;
+  // Only an existing connector may feed an existing input, whatever keys are
+  // held.
+  if (source.IsEmpty() || !target.IsInputIndex(targetIndex)) return false;
+  if (sourceIndex < 0 || sourceIndex >= source.GetConnectorCount()) return false;
   if (KeyDown(VK_SHIFT) && KeyDown(VK_CONTROL)) return true;
   const short targetType = target.GetTypeNumber();
   const short sourceType = source.GetTypeNumber();
@@ -133,7 +136,6 @@ bool CSchematicModifier::CanConnect(CInstHandle source, int sourceIndex, CInstHa
   if (!checked) {
     const int a = source.GetConnectorType(sourceIndex);
     const int b = target.GetInputType(targetIndex);
-    if (a == 0 || b == 0) return false;
     if (!KindsMatch(a, b, source.IsStreamConnector(sourceIndex))) return false;
   }
   // The link must not join sections that cannot share one compile.
