@@ -189,9 +189,13 @@ bool CSchematicWnd::InsertComponentByKey(short type) {
     y = r.GetBottom() + zoom;
   } else {
     const PointF p = m_modifier.ScreenToSchematic(m_ptLast.x, m_ptLast.y);
-    x = std::min(p.X, 255 * zoom - zoom);
-    y = std::min(p.Y, 255 * zoom - zoom);
+    x = p.X;
+    y = p.Y;
   }
+  // Inside the module's area either way: a grid position past 255 would
+  // wrap round to the top or left.
+  x = std::min(x, 255 * zoom - zoom);
+  y = std::min(y, 255 * zoom - zoom);
   const CInstHandle made = m_modifier.CreateComponent(
       m_modifier.GetCurrentModule(), static_cast<int>(x + 0.5f), static_cast<int>(y + 0.5f), type);
   if (made.IsEmpty()) return true;

@@ -120,8 +120,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView {
   // --- Navigation (the editor's; m_bEditable) ------------------------------------
   // Enters the one selected module; true when it was shown.
   bool EnterSelectedModule();
-  // With exactly one module selected, EnterSelectedModule; there is no
-  // navigator to step forward in.
+  // With exactly one module selected, EnterSelectedModule; otherwise the
+  // navigator steps forward along its path.
   bool EnterOrForward();
   // Shows the parent module with its own zoom and origin, the module left
   // selected; false while the top container is shown.
