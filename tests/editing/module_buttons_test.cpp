@@ -2,6 +2,7 @@
 // sit, the hover over them, what each code does through a real window
 // (committed through the undo stack, undone byte for byte), and the toggles
 // over several modules.
+#include <algorithm>
 #include <functional>
 
 #include "editing/link_handle.h"
@@ -139,6 +140,52 @@ TEST_F(ModuleButtonsTest, CodesCommitAndUndo) {
     UndoLast();
     EXPECT_EQ(Save(), before);
   }
+}
+
+// "Make Module" over a group linked from and to outside: pins in their
+// columns, the outside links through the new module, one undo step that
+// restores the design byte for byte.
+TEST_F(ModuleButtonsTest, MakeModuleWiresTheBorderAndUndoesByteForByte) {
+  CInst* source = Make(m_design, Types::kFloatSub, 2, 40, "source");
+  CInst* a = Make(m_design, Types::kFloatSub, 60, 40, "a");
+  CInst* b = Make(m_design, Types::kFloatSub, 85, 40, "b");  // right edge at 90
+  CInst* sink = Make(m_design, Types::kFloatSub, 120, 40, "sink");
+  Link(source, 0, a, 0);
+  Link(a, 0, b, 0);
+  Link(b, 0, sink, 1);
+  Link(source, 0, b, 1);
+  int x, y, w, h;
+  CInstHandle(b).GetRect(&x, &y, &w, &h);
+  ASSERT_EQ(x + w, 90);
+  CInstHandle(a).GetRect(&x, &y, &w, &h);
+  const int inX = x - 32;
+  const std::vector<BYTE> before = Save();
+  const int children = m_design->m_pContents->GetChildCount();
+  SelectInWindow({a, b});
+  ASSERT_TRUE(m_wnd->OnModuleButton(PositionOf(3)));
+  ASSERT_EQ(m_design->m_pContents->GetChildCount(), children - 1);
+  CInstCustom* made = nullptr;
+  for (int i = 0; i < m_design->m_pContents->GetChildCount(); ++i) {
+    CInst* c = m_design->m_pContents->GetChild(i);
+    if (c->IsModule() && c != m_bare && c != m_withGui) made = static_cast<CInstCustom*>(c);
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetInputCount(), 2) << "two links from one outside output: two pins";
+  EXPECT_EQ(made->GetOutputCount(), 1);
+  std::vector<std::pair<int, int>> pins;
+  for (int i = 0; i < made->m_pContents->GetChildCount(); ++i) {
+    CInst* c = made->m_pContents->GetChild(i);
+    const short type = CInstHandle(c).GetTypeNumber();
+    if (type == Types::kModuleIn || type == Types::kModuleOut) pins.emplace_back(c->m_x, c->m_y);
+  }
+  std::sort(pins.begin(), pins.end());
+  // Inputs 32 units left of the group's left edge, the output 16 right of
+  // 90 but not past 100.
+  EXPECT_EQ(pins, (std::vector<std::pair<int, int>>{{inX, 4}, {inX, 8}, {100, 4}}));
+  EXPECT_EQ(CInstHandle(sink).FindInputLinkFrom(1, CInstHandle(made), made->GetInputCount()), 0);
+  ASSERT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
+  UndoLast();
+  EXPECT_EQ(Save(), before);
 }
 
 TEST_F(ModuleButtonsTest, CodesThatChangeTheViewOrPanels) {
