@@ -272,6 +272,16 @@ void CNavigatorBar::Repaint(bool currentOnly) {
       g.DrawLine(&line, x + m_nCellWidth + 1, 0.0f, x + m_nCellWidth + 1, float(m_nCellHeight));
     }
   }
+  // The scroll buttons where cells lie before or after the visible ones.
+  auto scrollButton = [&](float x) {
+    kn::CHighQualityScope smooth(&g);
+    SolidBrush fill{Color(0xFFE6E6E6)};
+    Pen ring{Color(0xFFC3C3C3), 1.0f};
+    g.FillEllipse(&fill, x, float(height - 19), 19.0f, 19.0f);
+    g.DrawEllipse(&ring, x, float(height - 19), 19.0f, 19.0f);
+  };
+  if (m_nFirst > 0) scrollButton(-2.0f);
+  if (m_nFirst + m_nVisibleCells < count) scrollButton(float(width - 20));
   if (count == 1 && !HasChildren(m_path.front()) && m_nCellHeight > 11 && m_nCellWidth > 54) {
     const CString text = m_nCellWidth > 109 ? "<empty schematic>" : "<empty>";
     kn::DrawTextString(&g, text, "Tahoma", 10.5f, kEmptyText, StringAlignmentCenter,

@@ -31,14 +31,6 @@ class EditorKeysTest : public EditorWindowFixture {
     RecordKeyState(VK_SHIFT, false);
   }
   size_t Steps() const { return m_wnd->m_undoStack.m_undo.size(); }
-  void UndoLast() {
-    auto& undo = m_wnd->m_undoStack.m_undo;
-    ASSERT_FALSE(undo.empty());
-    undo.back()->Undo();
-    undo.back()->m_bDone = 0;
-    m_wnd->m_undoStack.m_redo.push_back(undo.back());
-    undo.pop_back();
-  }
   int Children() const { return m_design->m_pContents->GetChildCount(); }
   // The left edge of the component's grid rectangle.
   static int Left(CInst* c) {

@@ -36,14 +36,6 @@ class ModuleButtonsTest : public EditorWindowFixture {
     }
     return -1;
   }
-  void UndoLast() {
-    auto& undo = m_wnd->m_undoStack.m_undo;
-    ASSERT_FALSE(undo.empty());
-    undo.back()->Undo();
-    undo.back()->m_bDone = 0;
-    m_wnd->m_undoStack.m_redo.push_back(undo.back());
-    undo.pop_back();
-  }
   CInst* m_plain = nullptr;
   CInstCustom* m_bare = nullptr;
   CInstCustom* m_withGui = nullptr;
