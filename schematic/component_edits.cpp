@@ -44,8 +44,9 @@ void CSchematicModifier::DeleteComponents(std::vector<CInstHandle> list) {
   if (list.empty()) return;
   for (const CInstHandle& h : list) {
     if (h.IsModule()) {
-      // The navigation path is the navigator's, and no navigator is
-      // attached in this program: the path stays as it is.
+      // A module on the navigation path cuts the path there (only the
+      // navigator's path: without one the path follows the shown module).
+      DropModuleFromPath(h);
       DropBookmarksOf(h);
       if (m_previousModule == h) m_previousModule = CInstHandle();
     }

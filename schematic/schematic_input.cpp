@@ -232,7 +232,7 @@ void CSchematicWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (m_bToolTipShown) HideTip();
   // The editor's key commands run only while m_bEditable is set; every key
   // reaches the engine's key components and the PC keyboard.
-  if (m_bEditable) RunNavigationKey(key);
+  if (m_bEditable) RunEditorKey(key);
   m_modifier.ForwardKeyDown(key, repeat, flags);
   Default();
 }

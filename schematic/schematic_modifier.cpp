@@ -17,6 +17,7 @@
 #include "editing/link_handle.h"
 #include "editing/selection_links.h"
 #include "schematic/draw/drawing_helpers.h"
+#include "schematic/navigator_bar.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 
@@ -101,10 +102,13 @@ void CSchematicModifier::ScrollBy(float dx, float dy) {
 
 void CSchematicModifier::ResetZoom() {
   SetZoom(GetSettings()->m_fDefaultZoom);
-  if (m_pSynth && !m_pSynth->m_bLocked) SetViewOrigin(0.0f, 0.0f);
+  if (m_pSynth && !m_pSynth->m_bLocked) {
+    SetViewOrigin(0.0f, 0.0f);
+    NotifyZoomChanged();
+  }
 }
 
-void CSchematicModifier::ChangeZoom(float zoom, bool /*updateControl*/) {
+void CSchematicModifier::ChangeZoom(float zoom, bool updateControl) {
   zoom = std::max(zoom, 1.0f);
   const float old = GetZoom();
   SetZoom(zoom);
@@ -116,13 +120,13 @@ void CSchematicModifier::ChangeZoom(float zoom, bool /*updateControl*/) {
     }
   }
   UpdateNavigator(true);
-  // The zoom slider is not part of this program's window: updateControl
-  // has nothing to update.
+  if (updateControl && m_pZoomCtrl) m_pZoomCtrl->SetZoom(zoom);
 }
 
 void CSchematicModifier::SetZoomAndOrigin(float x, float y, float zoom) {
   SetZoom(zoom);
   SetViewOrigin(x, y);
+  if (m_pSynth && !m_pSynth->m_bLocked) NotifyZoomChanged();
 }
 
 void CSchematicModifier::PlaceChildWindows(CWnd* window) {
@@ -141,6 +145,7 @@ void CSchematicModifier::RebuildPath() {
   for (CInstCustom* m = GetCurrentModulePtr(); m != nullptr; m = kn::AsModule(m->m_pParent)) {
     m_path.insert(m_path.begin(), m);
   }
+  if (m_pNavigator) m_pNavigator->SetPath(m_path, static_cast<int>(m_path.size()) - 1);
 }
 
 void CSchematicModifier::ShowThroughEngine(CInstCustom* module, CInst* reference) {
@@ -155,13 +160,14 @@ void CSchematicModifier::ShowThroughEngine(CInstCustom* module, CInst* reference
     m_pSynth->ShowModule(module, m_pWnd, zoom, x, y);
   }
   // Without a navigator bar the path simply follows the shown module.
-  RebuildPath();
+  if (m_pNavigator == nullptr) RebuildPath();
 }
 
 void CSchematicModifier::EnterModule(CInstHandle handle) {
   CInstCustom* module = handle.AsModule();
   if (m_pSynth == nullptr || module == nullptr || module == GetCurrentModulePtr()) return;
   ShowThroughEngine(module, nullptr);
+  FollowEnteredModule(module);
   m_selection.clear();
   if (m_pWnd) m_pWnd->Refresh();
 }
@@ -178,6 +184,7 @@ bool CSchematicModifier::EnterSelected(CInstHandle handle) {
     return false;
   }
   ClearSelection(false);
+  PushEnteredModule();
   return true;
 }
 
@@ -187,6 +194,7 @@ bool CSchematicModifier::GoToParent() {
   ShowThroughEngine(kn::AsModule(shown->m_pParent), nullptr);
   ClearSelection(false);
   m_selection.push_back(CInstHandle(shown));
+  if (m_pNavigator) m_pNavigator->Back(true);
   return true;
 }
 
@@ -316,6 +324,7 @@ void CSchematicModifier::ClearSelection(bool autoClose) {
   }
   m_bPlainOverlay = 0;
   m_selection.clear();
+  if (m_pWnd) m_pWnd->m_guiEditor = CGuiEditor();  // works on no module now
 }
 
 namespace {

@@ -28,11 +28,15 @@ class CWnd;
 class CSynth;
 class CSchematicWnd;
 class ModifierAction;
+class CNavigatorBar;
+class CZoomSlider;
+struct CLinkEnds;
 
 class CSchematicModifier : public kn::ModifierServices {
  public:
   explicit CSchematicModifier(CSchematicWnd* wnd) : m_pWnd(wnd) {}
-  ~CSchematicModifier() override = default;
+  // Detaches the navigator and the zoom slider.
+  ~CSchematicModifier() override;
   CSchematicModifier(const CSchematicModifier&) = delete;
   CSchematicModifier& operator=(const CSchematicModifier&) = delete;
 
@@ -185,8 +189,9 @@ class CSchematicModifier : public kn::ModifierServices {
   void OnChangeEdit(int id);
   // No editing: an exported build, or the engine's locked flag.
   bool IsLocked() const;
-  // The navigator bar is not part of this program's window: nothing to do.
-  void UpdateNavigator(bool /*always*/) {}
+  // The navigator bar repaints: always, or only while its current cell is
+  // visible. Nothing without a navigator.
+  void UpdateNavigator(bool always);
   void RedrawViewsExcept(const void* view) override;
   // Blinks the selection once: the first selected element is drawn in the
   // blink colours on the screen for 150 ms (m_sleep), then the window
@@ -258,10 +263,75 @@ class CSchematicModifier : public kn::ModifierServices {
   void DrawModuleButtonIcon(Graphics* g, int code, float x, float y, float w, float h,
                             const Pen* pen);
 
+  // --- Navigator and zoom slider (modifier_navigator.cpp) ------------------------
+  // Each attaches itself (null detaches); the navigator takes the path.
+  void SetNavigator(CNavigatorBar* navigator);
+  void SetZoomControl(CZoomSlider* slider);
+  // Shows the module at path position i, selecting the one after it;
+  // returns 0 without navigator or path, the path length for i past it.
+  int GoToPathEntry(int i);
+  // The number keys: level n (limited to the last) of the path.
+  void GoToPathLevel(int n);
+  // The navigator steps to its next entry; false without one.
+  bool GoForward();
+
+  // --- Module buttons and toggles over the selection (module_buttons.cpp) ---------
+  // The button codes for the selection (0 "Delete" ... 15 "Front Panel Mode").
+  std::vector<int> GetModuleButtons() const;
+  // The code at position i; -1 outside the list.
+  int GetModuleButton(int i) const;
+  static CString GetModuleButtonText(int code);
+  // Button i below the selection rectangle (schematic pixels).
+  RectF GetModuleButtonRect(int i) const;
+  // The bar behind the buttons, hanging at (x, y).
+  RectF GetButtonBarRect(int x, int y) const;
+  // The button position under the schematic pixel; -1 when none.
+  int HitTestModuleButton(int x, int y) const;
+  bool AnySelectedHasChildGuis() const;
+  // A selected module with a front panel whose edit panel is off.
+  bool AnySelectedEditPanelOff() const;
+  // When any edit panel is off all become on, else all off.
+  void ToggleEditPanels();
+  // When any panel shows in its parent the shown ones hide, else all show.
+  void ToggleShowInParents();
+  // The one selected module exported as a plug-in.
+  void ExportSelectedVst();
+
+  // --- Component creation and edits (component_creation.cpp) ----------------------
+  void MoveSelection(float dx, float dy, bool notifyNavigator);
+  // Unlinked copies of the selected components, moved by (dx, dy) pixels,
+  // become the selection.
+  void DuplicateSelection(int dx, int dy);
+  // The first listed component grows by (dw, dh) pixels.
+  void ResizeComponents(std::vector<CInstHandle> list, float dw, float dh);
+  void ResizeSelection(float dw, float dh) { ResizeComponents(m_selection, dw, dh); }
+  // A component of the type at the grid position nearest to the pixel
+  // position in the module; empty when the factory made none.
+  CInstHandle CreateComponent(CInstHandle module, int x, int y, short type);
+  // -1: no limit, 1: allowed, 0: not allowed in the shown module.
+  int GetAddTypeRule(short type) const;
+  bool CanAddType(short type) const;
+
+  // --- Link rules and automatic linking (link_rules.cpp) --------------------------
+  // May a link run from connector sourceIndex (inputs first) of the source
+  // to input targetIndex of the target?
+  bool CanConnect(CInstHandle source, int sourceIndex, CInstHandle target, int targetIndex) const;
+  // The connector under the first schematic pixel to the one under the
+  // second.
+  bool CanLinkAt(int x1, int y1, int x2, int y2, bool allowDuplicate) const;
+  std::vector<CLinkEnds> FindAutoLinksLeft(CInstHandle component) const;
+  std::vector<CLinkEnds> FindAutoLinksBelow(CInstHandle component) const;
+  // The left proposals of every listed component, then their below ones.
+  std::vector<CLinkEnds> AutoLinks(const std::vector<CInstHandle>& list) const;
+  // "Link Selected": each component to the nearest column on its right.
+  std::vector<CLinkEnds> LinkSelectedProposals() const;
+
   // Fields; see the window's model description.
   CSchematicWnd* m_pWnd;
-  void* m_pNavigator = nullptr;  // not attached in this program
-  void* m_pZoomCtrl = nullptr;   // not attached in this program
+  // The editor's navigator bar and zoom slider; nothing in the runtime
+  // attaches them, and every notification of them is skipped while null.
+  CNavigatorBar* m_pNavigator = nullptr;
+  CZoomSlider* m_pZoomCtrl = nullptr;
   std::vector<CInstCustom*> m_path;
   std::vector<CInstHandle> m_selection;
   CSynth* m_pSynth = nullptr;
@@ -301,5 +371,15 @@ class CSchematicModifier : public kn::ModifierServices {
   // The engine shows the module (or the reference's module) with the
   // current zoom and rounded origin; the path is rebuilt.
   void ShowThroughEngine(CInstCustom* module, CInst* reference);
+  // The navigator's side of showing a module (modifier_navigator.cpp): an
+  // entered module becomes its current entry (the path is rebuilt when it
+  // is not on it); a module entered from the selection is pushed.
+  void FollowEnteredModule(CInstCustom* module);
+  void PushEnteredModule();
+  // The zoom slider shows the zoom and the navigator repaints.
+  void NotifyZoomChanged();
+  // With a navigator, the path and the navigator lose the module's position
+  // and those after it (not the first).
+  void DropModuleFromPath(CInstHandle module);
   void DrawOneSelected(Graphics* g, CInstHandle h, bool single, bool frames, bool squareCorner);
 };

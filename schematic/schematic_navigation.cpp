@@ -20,7 +20,10 @@ bool CSchematicWnd::EnterSelectedModule() {
 bool CSchematicWnd::EnterOrForward() {
   const std::vector<CInstHandle> selection = m_modifier.GetSelection();
   if (selection.size() == 1 && selection.front().IsModule()) return EnterSelectedModule();
-  return false;
+  if (!m_modifier.GoForward()) return false;
+  Refresh();
+  m_modifier.UpdateNavigator(true);
+  return true;
 }
 
 bool CSchematicWnd::GoToParentModule() {

@@ -418,6 +418,7 @@ BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (HIWORD(wParam) == 0 && RunLinkCommand(id)) return TRUE;
+  if (m_bEditable && RunPanelOrderCommand(id)) return TRUE;
   return CWnd::OnCommand(wParam, lParam);
 }
 

@@ -59,6 +59,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   static constexpr int kNotifyAfterChange = 1;
   static constexpr int kNotifyFocusLost = 3;
   static constexpr WPARAM kHostButtonNotify = 100100;
+  // WM_NOTIFY id with which an editor asks for a repaint of everything.
+  static constexpr WPARAM kRepaintAllNotify = 999;
   static constexpr UINT_PTR kCpuTimer = 5;
   static constexpr UINT kCpuTimerMs = 100;
   // How long the pointer rests before a tip shows, and how long it stays.
@@ -120,8 +122,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   // --- Navigation (the editor's; m_bEditable) ------------------------------------
   // Enters the one selected module; true when it was shown.
   bool EnterSelectedModule();
-  // With exactly one module selected, EnterSelectedModule; there is no
-  // navigator to step forward in.
+  // With exactly one module selected, EnterSelectedModule; otherwise the
+  // navigator steps forward along its path.
   bool EnterOrForward();
   // Shows the parent module with its own zoom and origin, the module left
   // selected; false while the top container is shown.
@@ -133,6 +135,34 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   // The toolbox attaches itself (null detaches it), so that each knows the
   // other.
   void SetToolboxWnd(CWnd* toolbox) { m_pToolboxWnd = toolbox; }
+
+  // --- Module buttons, module commands and editor keys ---------------------------
+  // (module_commands.cpp, editor_keys.cpp; the editor's, m_bEditable)
+  // The hover over the module-button strip: highlight, tooltip, previews.
+  void ModuleButtonHover(UINT flags, int x, int y);
+  // Runs the module button at position index of the strip; true when the
+  // design or the view changed.
+  bool OnModuleButton(int index);
+  void ToggleEditPanelsOfSelection();
+  void ToggleShowInParentOfSelection();
+  void ToggleFrontPanelOfSelection();
+  void ExportSelectedStandalone();
+  // The submenu of the menu resource tracked at the client point.
+  void ShowPopupMenu(UINT menuId, int submenu, int x, int y);
+  // A component of the type below the single selected component or at the
+  // pointer; false when the type may not be added or the PC keyboard is on.
+  bool InsertComponentByKey(short type);
+  // The editor's key table; true when the key was one of its keys.
+  bool RunEditorKey(UINT key);
+  // The front-panel ordering commands 32880 to 32883 on the layout editor's
+  // current item; false for other ids.
+  bool RunPanelOrderCommand(UINT id);
+  // Deletes the selection as one undo step.
+  void DeleteSelection();
+  // An arrow key moves the selected components one grid unit.
+  void MoveSelectionByKey(UINT key);
+  // Code 101: a code editor closed (see OnDataEditEnd).
+  void OnCodeEditEnd(const EditChangeNotify& record);
 
   // --- Cursor, status and hover --------------------------------------------------
   HCURSOR UpdateCursor(UINT flags, int x, int y);
@@ -333,6 +363,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   CLinkHandle m_hoverLink;
   int m_nBendPoint = -1;
   std::vector<PointF> m_savedPoints;
+  // The automatic-link hints drawn on the schematic (the Link Selected
+  // proposals while the pointer is over that button) and the candidates.
   std::vector<CLinkEnds> m_autoLinkHints, m_linkCandidates;
   UINT_PTR m_nHintTimer = 0;
   int m_nHintBlink = 0;

@@ -51,6 +51,16 @@ class EditorWindowFixture : public EditingFixture {
     Modifier().SetSelection(handles);
   }
 
+  // Reverts the newest step of the window's history as the history would.
+  void UndoLast() {
+    auto& undo = m_wnd->m_undoStack.m_undo;
+    ASSERT_FALSE(undo.empty());
+    undo.back()->Undo();
+    undo.back()->m_bDone = 0;
+    m_wnd->m_undoStack.m_redo.push_back(undo.back());
+    undo.pop_back();
+  }
+
   NotifiedView m_view;
   std::unique_ptr<CSchematicWnd> m_wnd;
 };
