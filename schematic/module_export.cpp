@@ -1,18 +1,19 @@
-// The editor's export commands: the module export is not part of this
-// build yet, so the command is refused with a message.
+// The editor's export commands hand the module to its own export, which asks
+// for the names and folders and writes the program or the plug-in.
 #include "schematic/module_export.h"
 
-#include "platform/msgbox.h"
+#include "modules/inst_custom.h"
 
 namespace kn::schematic {
 
-const char* const kExportUnavailableText =
-    "Exporting a module is not available in this build.";
-
-bool ExportModule(CInstCustom* module, ExportKind /*kind*/) {
+bool ExportModule(CInstCustom* module, ExportKind kind) {
   if (module == nullptr) return false;
-  AfxMessageBox(kExportUnavailableText, MB_OK);
-  return false;
+  if (kind == ExportKind::Standalone) {
+    module->ExportExe();
+  } else {
+    module->ExportVstPlugin();
+  }
+  return true;
 }
 
 }  // namespace kn::schematic

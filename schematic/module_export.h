@@ -10,11 +10,8 @@ namespace kn::schematic {
 
 enum class ExportKind { Standalone, VstPlugin };
 
-// Exports the module; false when it was not exported. The export itself is
-// not part of this build yet: the user is told so and nothing is written.
+// Starts the module's export (its dialogs, then the writing); false when
+// there is no module.
 bool ExportModule(CInstCustom* module, ExportKind kind);
-
-// The text that refusal shows.
-extern const char* const kExportUnavailableText;
 
 }  // namespace kn::schematic

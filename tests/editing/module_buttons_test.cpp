@@ -2,14 +2,20 @@
 // sit, the hover over them, what each code does through a real window
 // (committed through the undo stack, undone byte for byte), and the toggles
 // over several modules.
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "editing/link_handle.h"
 #include "modules/module_stream.h"
+#include "platform/app_settings.h"
 #include "platform/msgbox.h"
 #include "schematic/module_export.h"
 #include "tests/editing/editor_window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kn::test {
 namespace {
@@ -197,18 +203,33 @@ TEST_F(ModuleButtonsTest, CodesThatChangeTheViewOrPanels) {
   EXPECT_TRUE(m_wnd->m_undoStack.m_undo.empty()) << "view changes are no undo steps";
 }
 
-TEST_F(ModuleButtonsTest, ExportsAreRefusedWithAMessage) {
-  std::vector<CString> shown;
-  SetMessageBoxPresenter([&](const MessageBoxRequest& r) {
-    shown.push_back(r.text);
-    return IDOK;
+TEST_F(ModuleButtonsTest, ExportsOpenTheModulesExportDialogs) {
+  TempFolder folder;
+  const CAppSettings saved = *GetSettings();
+  GetSettings()->m_sPluginsFolder = (folder / "vst").c_str();
+  GetSettings()->m_sExeFolder = (folder / "exe").c_str();
+  // Each export dialog that opens is cancelled; its caption says which.
+  std::vector<QString> captions;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !w->windowTitle().startsWith("Create")) continue;
+      captions.push_back(w->windowTitle());
+      for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "Cancel") b->click();
+    }
   });
-  SelectInWindow({m_bare});
-  EXPECT_TRUE(m_wnd->OnModuleButton(PositionOf(14)));
+  cancel.start(5);
   SelectInWindow({m_plain});
   m_wnd->ExportSelectedStandalone();  // no module: nothing
-  SetMessageBoxPresenter(nullptr);
-  EXPECT_EQ(shown, std::vector<CString>{CString(schematic::kExportUnavailableText)});
+  EXPECT_TRUE(captions.empty());
+  SelectInWindow({m_bare});
+  Modifier().ExportSelectedVst();
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "vst"));
+  EXPECT_TRUE(m_wnd->OnModuleButton(PositionOf(14)));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "exe"));
+  EXPECT_EQ(captions, (std::vector<QString>{"Create VST Plugin", "Create Standalone Application"}));
+  *GetSettings() = saved;
 }
 
 TEST_F(ModuleButtonsTest, EditPanelToggleTurnsAllOnWhenAnyIsOff) {

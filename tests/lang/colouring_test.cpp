@@ -121,7 +121,7 @@ TEST(CodeColouring, RunsPerLine) {
   CFormatList runs;
   ColourCodeText(text, &runs);
   ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[1].m_nEnd, 17);
+  EXPECT_EQ(runs[1].m_nEnd, 16);  // "a/*\0*/b" spans 9 to 16
 }
 
 void ColourAssembler(CString text, CFormatList* runs) { ColourAssemblerText(text, runs); }

@@ -23,6 +23,7 @@
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "modules/inst_custom.h"
+#include "modules/module_view_hooks.h"
 #include "platform/draw/gdiplus.h"
 #include "prims/panel/area_value.h"
 #include "prims/panel/panel_classes.h"
@@ -163,6 +164,9 @@ class PanelTest : public ::testing::Test {
   static void SetUpTestSuite() {
     BuildCatalogue();
     RegisterPanelClasses();
+    // As the program has them once module classes are registered: the engine
+    // reads a module's zoom and view offset through them.
+    kn::InstallModuleViewHooks();
     if (g_symbolsByType[kProbeType] == nullptr) {
       auto* s = new CSymbol(&g_catalogue);
       s->m_nType = kProbeType;
