@@ -143,7 +143,8 @@ class CCrystalEditView : public CCrystalTextView {
   // After every edit made through the view.
   virtual void OnEditOperation(int action, LPCTSTR text);
   void Cut();
-  void Copy();
+  // Copies the selection; a view may add to it.
+  virtual void Copy();
   void Paste();
   void Undo();
   void Redo();

@@ -7,54 +7,14 @@
 #include "modules/inst_custom.h"
 #include "modules/panel_item.h"
 #include "platform/archive.h"
-#include "platform/codepage.h"
 #include "platform/low_arena.h"
-#include "prims/panel/value_parsers.h"
-
-namespace {
-
-// The text of a MIDI message; false for a status without one.
-bool MidiText(const MidiMessage& m, CString* text) {
-  switch (m.status) {
-    case 128: text->Format("NOTEOFF note=%d vel=%d ch=%d", m.data1, m.data2, m.channel); return true;
-    case 144: text->Format("NOTEON note=%d vel=%d ch=%d", m.data1, m.data2, m.channel); return true;
-    case 176: text->Format("CC data1=%d data2=%d ch=%d", m.data1, m.data2, m.channel); return true;
-    case 192: text->Format("PROGCHG data1=%d data2=%d ch=%d", m.data1, m.data2, m.channel); return true;
-    case 208: text->Format("ATOUCH data1=%d data2=%d ch=%d", m.data1, m.data2, m.channel); return true;
-    case 224: text->Format("PBEND bend=%d ch=%d", m.data2, m.channel); return true;
-    default: return false;
-  }
-}
-
-}  // namespace
-
-CInstEditString::~CInstEditString() {
-  delete m_pPen;
-  delete m_pFont;
-  delete m_pFormat;
-  DeleteGraph();
-  delete m_pFloatArray;
-  delete m_pIntArray;
-  delete m_pStringArray;
-}
-
-void CInstEditString::DeleteGraph() {
-  if (m_pGraph == nullptr) return;
-  m_pGraph->Free();
-  delete m_pGraph;
-  m_pGraph = nullptr;
-}
 
 bool CInstEditString::SetValue(const CString& text) {
   if (text == m_sValue) return false;
   m_sValue = text;
-  m_bFloatArrayStale = 1;
-  m_bIntArrayStale = 1;
-  m_bStringArrayStale = 1;
+  m_values.MarkStale();
   return true;
 }
-
-void CInstEditString::ParseColour(const CString& text) { m_colour = kn::panel::ParseColour(text); }
 
 // --- Events ------------------------------------------------------------------------
 
@@ -71,7 +31,7 @@ void CInstEditString::L2R_MidiEvent(int id, MidiMessage* msg, int /*k*/) {
   // must not re-read the input and lose the message's text.
   m_nLastTriggerId = id;
   CString text;
-  if (msg && MidiText(*msg, &text)) {
+  if (msg && kn::panel::MidiText(*msg, &text)) {
     m_sText = text;
     SetValue(text);
   }
@@ -110,82 +70,29 @@ CString CInstEditString::R2L_GetString(int id, int /*k*/, CInstReference* ref) {
   return m_sValue;
 }
 
-CArea* CInstEditString::R2L_GetArea(int id, int k) {
-  const kn::panel::ParsedArea a = kn::panel::ParseArea(R2L_GetString(id, k, nullptr));
-  m_area = CAreaValue(a.x, a.y, a.width, a.height);
-  return &m_area;
-}
+CArea* CInstEditString::R2L_GetArea(int id, int k) { return m_values.Area(R2L_GetString(id, k, nullptr)); }
 
-DWORD* CInstEditString::R2L_GetColor(int id, int k) {
-  ParseColour(R2L_GetString(id, k, nullptr));
-  return &m_colour;
-}
+DWORD* CInstEditString::R2L_GetColor(int id, int k) { return m_values.Colour(R2L_GetString(id, k, nullptr)); }
 
 Gdiplus::Pen* CInstEditString::R2L_GetPen(int id, float zoom, int k) {
-  const kn::panel::ParsedPen p = kn::panel::ParsePen(R2L_GetString(id, k, nullptr), zoom, m_colour);
-  m_colour = p.colour;
-  delete m_pPen;
-  m_pPen = new Gdiplus::Pen(Gdiplus::Color(m_colour), p.width, Gdiplus::UnitWorld);
-  m_pPen->SetDashStyle(static_cast<Gdiplus::DashStyle>(p.dashStyle));
-  return m_pPen;
+  return m_values.Pen(R2L_GetString(id, k, nullptr), zoom);
 }
 
 Gdiplus::Font* CInstEditString::R2L_GetFont(int id, float zoom, int k) {
-  const kn::panel::ParsedFont f = kn::panel::ParseFont(R2L_GetString(id, k, nullptr));
-  delete m_pFont;
-  m_pFont = nullptr;
-  Gdiplus::FontFamily family(kn::Cp1252ToUtf16(f.face.GetString()).c_str());
-  m_pFont = new Gdiplus::Font(&family, f.size * zoom, f.style, Gdiplus::UnitPixel);
-  return m_pFont;
+  return m_values.Font(R2L_GetString(id, k, nullptr), zoom);
 }
 
 Gdiplus::StringFormat* CInstEditString::R2L_GetStringFormat(int id, int k) {
-  const kn::panel::ParsedFormat f = kn::panel::ParseFormat(R2L_GetString(id, k, nullptr));
-  delete m_pFormat;
-  m_pFormat = new Gdiplus::StringFormat(0, 0);
-  m_pFormat->SetFormatFlags(f.flags);
-  m_pFormat->SetAlignment(static_cast<Gdiplus::StringAlignment>(f.alignment));
-  m_pFormat->SetLineAlignment(static_cast<Gdiplus::StringAlignment>(f.lineAlignment));
-  return m_pFormat;
+  return m_values.Format(R2L_GetString(id, k, nullptr));
 }
 
-CFloatBuffer* CInstEditString::R2L_GetGraph(int /*id*/, int /*k*/) {
-  DeleteGraph();
-  if (m_sValue.IsEmpty()) return nullptr;
-  const std::vector<float> values = kn::panel::ParseFloatList(m_sValue);
-  if (values.empty()) return nullptr;
-  m_pGraph = new CFloatBuffer;
-  m_pGraph->Alloc(static_cast<int>(values.size()));
-  for (size_t i = 0; i < values.size(); ++i) m_pGraph->data[i] = values[i];
-  return m_pGraph;
-}
+CFloatBuffer* CInstEditString::R2L_GetGraph(int /*id*/, int /*k*/) { return m_values.Graph(m_sValue); }
 
-kn::FloatVector* CInstEditString::R2L_GetFloatArray(int /*id*/, int /*k*/) {
-  if (!m_bFloatArrayStale) return m_pFloatArray;
-  delete m_pFloatArray;
-  m_pFloatArray = nullptr;
-  if (!m_sValue.IsEmpty()) m_pFloatArray = new kn::FloatVector(kn::panel::ParseFloatList(m_sValue));
-  m_bFloatArrayStale = 0;
-  return m_pFloatArray;
-}
+kn::FloatVector* CInstEditString::R2L_GetFloatArray(int /*id*/, int /*k*/) { return m_values.FloatArray(m_sValue); }
 
-kn::IntVector* CInstEditString::R2L_GetIntArray(int /*id*/, int /*k*/) {
-  if (!m_bIntArrayStale) return m_pIntArray;
-  delete m_pIntArray;
-  m_pIntArray = nullptr;
-  if (!m_sValue.IsEmpty()) m_pIntArray = new kn::IntVector(kn::panel::ParseIntList(m_sValue));
-  m_bIntArrayStale = 0;
-  return m_pIntArray;
-}
+kn::IntVector* CInstEditString::R2L_GetIntArray(int /*id*/, int /*k*/) { return m_values.IntArray(m_sValue); }
 
-kn::StringVector* CInstEditString::R2L_GetStringArray(int /*id*/, int /*k*/) {
-  if (!m_bStringArrayStale) return m_pStringArray;
-  delete m_pStringArray;
-  m_pStringArray = nullptr;
-  if (!m_sValue.IsEmpty()) m_pStringArray = new kn::StringVector(kn::panel::ParseStringList(m_sValue));
-  m_bStringArrayStale = 0;
-  return m_pStringArray;
-}
+kn::StringVector* CInstEditString::R2L_GetStringArray(int /*id*/, int /*k*/) { return m_values.StringArray(m_sValue); }
 
 // --- References and storage ----------------------------------------------------------
 
@@ -206,9 +113,7 @@ void CInstEditString::LoadData(CArchive& ar, short version) {
   ar >> value;
   m_sValue = value;
   m_sText = m_sValue;
-  m_bFloatArrayStale = 1;
-  m_bIntArrayStale = 1;
-  m_bStringArrayStale = 1;
+  m_values.MarkStale();
 }
 
 namespace kn {

@@ -12,14 +12,13 @@
 #pragma once
 
 #include "core/helpers.h"
-#include "prims/panel/area_value.h"
 #include "prims/panel/edit_base.h"
+#include "prims/panel/text_values.h"
 
 class CInstEditString : public CInstEditBase {
  public:
   CInstEditString(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
       : CInstEditBase(synth, parent, symbol, x, y) {}
-  ~CInstEditString() override;
 
   void L2R_TriggerId(int id, int k) override;
   void L2R_MidiEvent(int id, MidiMessage* msg, int k) override;
@@ -48,25 +47,9 @@ class CInstEditString : public CInstEditBase {
   // Stores a text that differs from the value (byte comparison) and marks
   // the arrays stale; answers whether it did.
   bool SetValue(const CString& text);
-  // Sets m_colour from the text.
-  void ParseColour(const CString& text);
 
   CString m_sValue;
-  CAreaValue m_area;
-  DWORD m_colour = 0xFF000000;
-  Gdiplus::Pen* m_pPen = nullptr;                // owned
-  Gdiplus::Font* m_pFont = nullptr;              // owned
-  Gdiplus::StringFormat* m_pFormat = nullptr;    // owned
-  CFloatBuffer* m_pGraph = nullptr;              // owned, with its data
-  kn::FloatVector* m_pFloatArray = nullptr;      // owned
-  kn::IntVector* m_pIntArray = nullptr;          // owned
-  BYTE m_bFloatArrayStale = 1;
-  BYTE m_bIntArrayStale = 1;
-  kn::StringVector* m_pStringArray = nullptr;    // owned
-  BYTE m_bStringArrayStale = 1;
-
- private:
-  void DeleteGraph();
+  kn::panel::TextValues m_values;  // what the value stands for, by request
 };
 
 namespace kn {

@@ -9,6 +9,7 @@
 #include "prims/panel/colour_values.h"
 #include "prims/panel/drag_accumulate.h"
 #include "prims/panel/drop_list.h"
+#include "prims/panel/text_component.h"
 #include "prims/panel/edit_string.h"
 #include "prims/panel/edit_value_boxes.h"
 #include "prims/panel/gradients.h"
@@ -35,6 +36,7 @@
 namespace kn {
 
 void RegisterPanelClasses() {
+  RegisterTextComponentClass();
   RegisterComponentClass(146, &CreateComponentOf<CInstGuiObject>);
   RegisterComponentClass(16, &CreateComponentOf<CInstModStart>);
   RegisterComponentClass(400, &CreateComponentOf<CInstModStartProps>);

@@ -2,6 +2,8 @@
 // the text area, and editing in place ("Compile as you type", the undo
 // notification when the editor closes).
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -101,13 +103,14 @@ class NotifiedWindow : public CWnd, public kn::SchematicView {
     UINT_PTR id;
     CInst* inst;
     CString oldText, newText;
+    bool byClick;
   };
   std::vector<Notice> notices;
 
  protected:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     const auto* record = reinterpret_cast<const EditChangeNotify*>(lParam);
-    notices.push_back({wParam, record->inst, record->oldText, record->newText});
+    notices.push_back({wParam, record->inst, record->oldText, record->newText, record->byClickOutside != 0});
     if (result) *result = 0;
     return TRUE;
   }
@@ -212,6 +215,37 @@ TEST_F(CodeEditing, ClosingTheEditorNotifiesTheSchematicOnceWithBothTexts) {
   EXPECT_EQ(code->m_sText, "streamout y;");
   EXPECT_EQ(code->GetOutputCount(), 2);
   EXPECT_EQ(m_window.notices.size(), 1u);
+}
+
+// While open the editor holds the mouse: the wheel moves its top line by
+// three lines, and a press outside it ends the edit with the click flag.
+TEST_F(CodeEditing, TheEditorHoldsTheMouseScrollsThreeLinesAWheelStepAndEndsOnAPressOutside) {
+  CString text;
+  for (int i = 0; i < 10; ++i) text += "// line\r\n";
+  CInstCodeEdit* code = Make(22, text);
+  Open(code);
+  CCodeEditWnd& editor = code->EditWindow();
+  EXPECT_EQ(CWnd::GetCapture(), &editor);
+  for (int delta : {-120, -120}) {
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.GetQWidget(), &wheel);
+  }
+  EXPECT_EQ(editor.GetTopLine(), 6);
+  QMouseEvent inside(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(editor.GetQWidget(), &inside);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(editor.GetQWidget(), &release);
+  EXPECT_TRUE(editor.IsOpen());
+  EXPECT_EQ(CWnd::GetCapture(), &editor);
+  QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-4, -4), QPointF(-4, -4), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(editor.GetQWidget(), &outside);
+  EXPECT_FALSE(editor.IsOpen());
+  ASSERT_EQ(m_window.notices.size(), 1u);
+  EXPECT_TRUE(m_window.notices[0].byClick);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 namespace kn::test {
 
 // Stands for the schematic window: a real window (the edits are its
-// children) that records the data-edit notifications and counts the
+// children) that records the data-edit and text-edit notifications and
+// counts the
 // repaints and the full navigator updates.
 class EditHostWindow : public CWnd, public kn::SchematicView {
  public:
@@ -36,7 +37,8 @@ class EditHostWindow : public CWnd, public kn::SchematicView {
   }
 
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    if (wParam != EditChangeNotify::kDataEditId) return CWnd::OnNotify(wParam, lParam, result);
+    if (wParam != EditChangeNotify::kDataEditId && wParam != EditChangeNotify::kTextEditId)
+      return CWnd::OnNotify(wParam, lParam, result);
     const auto* r = reinterpret_cast<const EditChangeNotify*>(lParam);
     const auto* box = dynamic_cast<CInstEditBase*>(r->inst);
     notes.push_back({r->hdr.hwndFrom, r->hdr.idFrom, r->hdr.code, r->inst, r->oldText, r->newText,

@@ -92,10 +92,10 @@ TEST_F(EditStringTest, ArraysAreCachedUntilTheValueChangesAndAGraphIsBuiltEveryT
 
   // The same text again is no change: the cache stays.
   box->SendChange();
-  EXPECT_FALSE(box->m_bFloatArrayStale);
+  EXPECT_FALSE(box->m_values.m_bFloatArrayStale);
   box->m_sText = "4";
   box->SendChange();
-  EXPECT_TRUE(box->m_bFloatArrayStale && box->m_bIntArrayStale && box->m_bStringArrayStale);
+  EXPECT_TRUE(box->m_values.m_bFloatArrayStale && box->m_values.m_bIntArrayStale && box->m_values.m_bStringArrayStale);
   EXPECT_EQ(*box->R2L_GetFloatArray(NewId(), 0), (kn::FloatVector{4.0f}));
 
   CFloatBuffer* graph = box->R2L_GetGraph(NewId(), 0);
