@@ -15,6 +15,7 @@
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
 #include "tests/prims/panel/edit_box_fixture.h"
+#include "tests/prims/panel/schematic_panel_window.h"
 #include "tests/support/creatable_types.h"
 #include "tests/support/module_round_trip.h"
 #include "tests/support/stored_data.h"
@@ -321,6 +322,28 @@ TEST_F(TextComponentTest, TheWheelMovesTheTopLineThreeLinesWithinTheText) {
     EXPECT_EQ(editor.GetTopLine(), step.top) << step.delta;
   }
   EXPECT_TRUE(editor.IsOpen());
+}
+
+// On the panel, the schematic window makes the edit one undoable step.
+TEST_F(TextComponentTest, TheSchematicWindowMakesTheEditOneUndoableStep) {
+  CInstMultiLineEdit* t = Text("ab");
+  SchematicPanelWindow window(&m_synth);
+  CMultiLineEditWnd& editor = Open(t);
+  ASSERT_TRUE(editor.IsOpen());
+  EXPECT_EQ(editor.GetParent(), &window.Wnd());
+  Type(editor, "c");
+  PressEscape(&editor);
+  EXPECT_FALSE(editor.IsOpen());
+  ASSERT_EQ(window.Wnd().m_undoStack.m_undo.size(), 1u);
+  Action* step = window.Wnd().m_undoStack.m_undo.back();
+  step->Undo();
+  EXPECT_EQ(t->m_sText, "ab");
+  step->Redo();
+  EXPECT_EQ(t->m_sText, "abc");
+  // An edit that changes nothing makes no step.
+  Open(t);
+  PressTab(&editor);
+  EXPECT_EQ(window.Wnd().m_undoStack.m_undo.size(), 1u);
 }
 
 TEST_F(TextComponentTest, WithoutASchematicWindowNoEditorOpens) {
