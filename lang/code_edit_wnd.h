@@ -40,10 +40,6 @@ class CCodeEditWnd : public CTextEditorWnd {
   // colours `colours`.
   static LineRuns BuildColourRuns(const std::vector<COLORREF>& colours, int first, int last);
 
-  // Opens the editor as a child of `parent` over `rect`, with the font of
-  // the zoom, and gives it the focus. False when it is open already or the
-  // window cannot be made.
-  bool Open(CWnd* parent, const CRect& rect, float zoom) { return CTextEditorWnd::Open(parent, rect, zoom, kControlId); }
   // The owner goes first: the editor closes without telling it.
   void OwnerGone();
 

@@ -7,28 +7,21 @@
 #include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
-#include "core/schematic_services.h"
 #include "core/synth.h"
 #include "editing/edit_change_notify.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
+#include "prims/panel/text_area_body.h"
 
 namespace {
 
-constexpr DWORD kShadowColour = 0x80808080;  // alpha 128, grey
 constexpr DWORD kBodyColour = 0xFF006000;
-constexpr DWORD kLabelColour = 0x80FFFFFF;   // white, alpha 128
 // The widest text area whose output offset still fits its byte, and the
 // tallest: a stored size beyond them is cut to them.
 constexpr float kMaxWidth = 240.0f;
 constexpr float kMaxHeight = 250.0f;
 
 int Trunc(float value) { return static_cast<int>(value); }
-
-CWnd* SchematicWindow(CInst* inst) {
-  CSynth* synth = inst->GetSynth();
-  return synth ? dynamic_cast<CWnd*>(synth->m_pSchematicWnd) : nullptr;
-}
 
 }  // namespace
 
@@ -108,7 +101,7 @@ void CInstMultiLineEdit::OnTextChanged() {
 
 void CInstMultiLineEdit::NotifyTextEdit(const CString& oldText, const CString& newText, bool byTab,
                                         bool byClickOutside) {
-  CWnd* window = SchematicWindow(this);
+  CWnd* window = kn::panel::SchematicWindowOf(this);
   if (window == nullptr) return;
   SendEditChangeNotify(window, &m_editWnd, EditChangeNotify::kTextEditId, this, oldText, newText, byTab,
                        byClickOutside);
@@ -174,46 +167,19 @@ void CInstMultiLineEdit::Resize(float w, float h) {
 }
 
 void CInstMultiLineEdit::GetRect(int* x, int* y, int* w, int* h, float zoom) {
-  *x = Trunc((static_cast<float>(m_x) - 1.0f) * zoom);
-  *y = Trunc((static_cast<float>(m_y) - 1.0f) * zoom);
-  *w = Trunc((m_fWidth + 4.0f) * zoom);
-  *h = Trunc((m_fHeight + 2.0f) * zoom);
+  kn::panel::TextAreaBodyRect(m_x, m_y, m_fWidth, m_fHeight, zoom, x, y, w, h);
 }
 
 CRect CInstMultiLineEdit::GetEditRect(float gridX, float gridY, float zoom, float offsetX, float offsetY) const {
-  const float left = (gridX + 1.0f) * zoom - offsetX;
-  const float top = gridY * zoom - offsetY;
-  return CRect(Trunc(left + 1.5f), Trunc(top + 1.5f), Trunc(left + m_fWidth * zoom - 0.5f),
-               Trunc(top + m_fHeight * zoom - 0.5f));
+  return kn::panel::TextAreaEditRect(gridX, gridY, m_fWidth, m_fHeight, zoom, offsetX, offsetY);
 }
 
 void CInstMultiLineEdit::Draw(Gdiplus::Graphics* g, float zoom, int, int) {
-  DrawAt(g, static_cast<float>(m_x) * zoom, (static_cast<float>(m_y) - 1.0f) * zoom, zoom);
-  DrawCompBody(g, kLabelColour, m_sLabel, static_cast<float>(m_x) * zoom, (static_cast<float>(m_y) - 1.5f) * zoom,
-               1.1f * zoom, Trunc(m_fWidth * zoom));
+  kn::panel::DrawTextAreaComponent(this, g, zoom, m_fWidth);
 }
 
 void CInstMultiLineEdit::DrawAt(Gdiplus::Graphics* g, float x, float y, float z) {
-  if (g == nullptr || z <= 0.0f) return;
-  const float gx = x / z, gy = y / z + 1.0f;
-  const float w = m_fWidth, h = m_fHeight;
-  Gdiplus::SolidBrush shadow{Gdiplus::Color(kShadowColour)};
-  g->FillRectangle(&shadow, x + 0.4f * z, y + z, (w + 2.0f) * z, (h + 0.8f) * z);
-  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->DrawShadow(g, z, gx, gy);
-  for (CObject* i : m_inputs) static_cast<CInstInput*>(i)->DrawShadow(g, z, gx, gy);
-  Gdiplus::SolidBrush body{Gdiplus::Color(kBodyColour)};
-  g->FillRectangle(&body, x, y + 0.6f * z, (w + 2.0f) * z, (h + 0.8f) * z);
-  for (CObject* o : m_outputs) static_cast<CInstOutput*>(o)->Draw(g, z, gx, gy);
-  for (CObject* i : m_inputs) static_cast<CInstInput*>(i)->Draw(g, z, gx, gy);
-  Gdiplus::SolidBrush white{Gdiplus::Color(255, 255, 255, 255)};
-  g->FillRectangle(&white, x + z, y + z, w * z, h * z);
-  // The text draws through the graphics' own transform, so the rectangle
-  // stays in its coordinates.
-  if (m_renderWnd.GetText() != m_sText) m_renderWnd.SetText(m_sText);
-  const CRect area = GetEditRect(gx, gy, z, 0.0f, 0.0f);
-  m_renderWnd.RenderText(g, Gdiplus::RectF(static_cast<float>(area.left), static_cast<float>(area.top),
-                                           static_cast<float>(area.Width()), static_cast<float>(area.Height())),
-                         z);
+  kn::panel::DrawTextAreaBody(this, g, x, y, z, m_fWidth, m_fHeight, kBodyColour, &m_renderWnd, m_sText);
 }
 
 // ---------------------------------------------------------------------------
@@ -224,17 +190,7 @@ void CInstMultiLineEdit::OnBodyMouse(CMouseMsg* msg) {
 }
 
 void CInstMultiLineEdit::OpenEditor() {
-  if (m_editWnd.IsOpen()) return;
-  CWnd* parent = SchematicWindow(this);
-  if (parent == nullptr) return;
-  CInstCustom* module = kn::AsModule(m_pParent);
-  const float zoom = module ? module->GetZoom() : 8.0f;
-  float viewX = 0.0f, viewY = 0.0f;
-  if (module) module->GetViewOffset(&viewX, &viewY);
-  // The editor starts from the text as it is now, whatever reached the
-  // component while the editor was closed.
-  if (m_editWnd.GetText() != m_sText) m_editWnd.SetText(m_sText);
-  m_editWnd.Open(parent, GetEditRect(m_x, m_y, zoom, viewX, viewY), zoom, CMultiLineEditWnd::kControlId);
+  kn::panel::OpenTextEditor(this, &m_editWnd, m_sText, m_fWidth, m_fHeight, CMultiLineEditWnd::kControlId);
 }
 
 // ---------------------------------------------------------------------------
