@@ -8,6 +8,7 @@
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
 #include "core/synth.h"
+#include "core/ui_services.h"
 #include "editing/edit_change_notify.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
@@ -86,8 +87,10 @@ void CInstMultiLineEdit::L2R_TriggerId(int id, int k) {
 void CInstMultiLineEdit::L2R_MidiEvent(int id, MidiMessage* msg, int /*k*/) {
   CString text;
   if (msg && kn::panel::MidiText(*msg, &text)) SetText(text);
-  if (m_editWnd.IsOpen()) {
-    m_editWnd.SetText(m_sText);
+  if (m_bEditing.load()) {
+    kn::RunOnUiThread([this, life = std::weak_ptr<int>(m_life), shown = m_sText] {
+      if (!life.expired() && m_editWnd.IsOpen()) m_editWnd.SetText(shown);
+    });
   } else {
     SendOut(id);
   }
@@ -101,6 +104,7 @@ void CInstMultiLineEdit::OnTextChanged() {
 
 void CInstMultiLineEdit::NotifyTextEdit(const CString& oldText, const CString& newText, bool byTab,
                                         bool byClickOutside) {
+  m_bEditing = false;
   CWnd* window = kn::panel::SchematicWindowOf(this);
   if (window == nullptr) return;
   SendEditChangeNotify(window, &m_editWnd, EditChangeNotify::kTextEditId, this, oldText, newText, byTab,
@@ -190,7 +194,8 @@ void CInstMultiLineEdit::OnBodyMouse(CMouseMsg* msg) {
 }
 
 void CInstMultiLineEdit::OpenEditor() {
-  kn::panel::OpenTextEditor(this, &m_editWnd, m_sText, m_fWidth, m_fHeight, CMultiLineEditWnd::kControlId);
+  if (kn::panel::OpenTextEditor(this, &m_editWnd, m_sText, m_fWidth, m_fHeight, CMultiLineEditWnd::kControlId))
+    m_bEditing = m_editWnd.IsOpen();
 }
 
 // ---------------------------------------------------------------------------

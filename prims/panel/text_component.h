@@ -8,10 +8,14 @@
 // text. Like the String data component it answers area, colour, pen, font,
 // string format, graph and array requests by parsing its text.
 //
-// User-interface thread only, like every field here (MIDI events reach it
-// on the thread that routes them, which holds no other state of it
-// meanwhile).
+// User-interface thread only, like every field here unless its comment
+// says otherwise (MIDI events reach it on the thread that routes them,
+// which holds no other state of it meanwhile; the open editor is updated
+// for them on the user-interface thread).
 #pragma once
+
+#include <atomic>
+#include <memory>
 
 #include "core/inst.h"
 #include "platform/geometry.h"
@@ -98,6 +102,9 @@ class CInstMultiLineEdit : public CInst {
   void SendOut(int id);
   void RepaintIfShown();
 
+  // Set while the editor is open; read on the MIDI thread.
+  std::atomic<bool> m_bEditing{false};
+  std::shared_ptr<int> m_life = std::make_shared<int>(0);  // expires with the component
   CMultiLineEditWnd m_editWnd{this};    // the in-place editor
   CMultiLineEditWnd m_renderWnd{this};  // never opens; draws the text into the body
 };

@@ -9,9 +9,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "catalogue/component_factory.h"
 #include "core/midi_message.h"
+#include "core/ui_services.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
 #include "tests/prims/panel/edit_box_fixture.h"
@@ -135,6 +138,28 @@ TEST_F(TextComponentTest, MidiBecomesTextTriggeringOnlyWhileTheEditorIsClosed) {
   EXPECT_EQ(t->m_sText, "CC data1=7 data2=64 ch=2");
   EXPECT_EQ(editor.GetText(), "CC data1=7 data2=64 ch=2");
   EXPECT_EQ(sink->m_triggers.size(), 1u);
+}
+
+// A message from the MIDI thread reaches the open editor's view on the
+// user-interface thread.
+TEST_F(TextComponentTest, MidiFromAnotherThreadUpdatesTheOpenEditorOnTheUserInterfaceThread) {
+  CInstMultiLineEdit* t = Text("abc");
+  ValueSource* sink = SinkOf(t);
+  CMultiLineEditWnd& editor = Open(t);
+  ASSERT_TRUE(editor.IsOpen());
+  std::vector<kn::UiTask> queued;
+  kn::SetUiPoster([&queued](kn::UiTask task) { queued.push_back(std::move(task)); });
+  MidiMessage off(MidiMessage::kNoteOff, 3, 64, 0, nullptr, 0, MidiMessage::kEngineTag);
+  const int id = NewId();
+  std::thread midi([t, &off, id] { t->L2R_MidiEvent(id, &off, 0); });
+  midi.join();
+  kn::SetUiPoster(nullptr);
+  EXPECT_EQ(t->m_sText, "NOTEOFF note=64 vel=0 ch=3");
+  EXPECT_EQ(editor.GetText(), "abc");
+  ASSERT_FALSE(queued.empty());  // the view's text and the repaint
+  for (kn::UiTask& task : queued) task();
+  EXPECT_EQ(editor.GetText(), "NOTEOFF note=64 vel=0 ch=3");
+  EXPECT_TRUE(sink->m_triggers.empty());
 }
 
 TEST_F(TextComponentTest, TheTextAnswersBooleansAndTheParsedValues) {
