@@ -11,6 +11,7 @@
 #include "editing/component_actions.h"
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
+#include "schematic/drag_image.h"
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
@@ -211,6 +212,7 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   auto pixels = [z](int u) { return u * z + (u > 0 ? 0.5f : u < 0 ? -0.5f : 0.0f); };
   m_modifier.MoveComponents(m_modifier.GetSelection(), pixels(dx), pixels(dy));
   EraseAutoLinkHints();
+  if (m_dragged.size() == 1) UpdateAutoLinkHints();
   RectF after = m_modifier.GetSelectionRect(true);
   after.Offset(-ox, -oy);
   RectF both = kn::UnionRect(before, after);
@@ -268,6 +270,9 @@ void CSchematicWnd::ClientToMainWindow(CPoint* p) const {
 
 void CSchematicWnd::EndSelectionDrag() {
   if (CWnd::GetCapture() == this) ReleaseCapture();
+  // The links made during the drag follow its step in the history.
+  ReplayQueuedActions();
+  m_pDragImageList.reset();
   m_dragged.clear();
   m_bSelectionDrag = false;
   m_bSelectionLifted = false;
