@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ui/image_list.h"
+#include "schematic/drag_image.h"
 #include "schematic/toolbox_item.h"
 #include "schematic/toolbox_item_window.h"
 #include "tests/schematic/editor_fixture.h"
@@ -67,6 +68,13 @@ TEST_F(ToolboxDropTest, ModuleDraggedOntoTheToolboxIsHandedOverAndTheSchematicSt
   Move(OverToolbox());
   EXPECT_EQ(m_module->m_x, 10) << "lifted back to its place";
   EXPECT_TRUE(CImageList::IsDragImageVisible());
+  // The picture: the selection with its links, a grid unit larger.
+  ASSERT_TRUE(m_wnd->m_pDragImageList);
+  const RectF sel = M().GetSelectionRect(true);
+  const QImage* picture = m_wnd->m_pDragImageList->GetImage(0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width(), static_cast<int>(sel.Width + 8));
+  EXPECT_EQ(picture->height(), static_cast<int>(sel.Height + 8));
   // Back in the window the picture hides and the module follows again.
   Move(CPoint(from.x + 16, from.y + 8));
   EXPECT_FALSE(CImageList::IsDragImageVisible());
