@@ -264,7 +264,10 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
     return false;
   }
   EndHandPan();
-  if (m_nHoverButton == -1) ClearAutoLinkHints();
+  // The pointer itself decides: running a module button forgets the hovered
+  // one, and "Link Selected" keeps its links flashing.
+  const CPoint s = SchematicPixel(point);
+  if (m_modifier.HitTestModuleButton(s.x, s.y) == -1) ClearAutoLinkHints();
   if (!m_modifier.IsLocked() && changed) {
     Refresh();
     m_modifier.UpdateNavigator(false);
