@@ -140,6 +140,7 @@ void CSchematicWnd::ReplayQueuedActions() {
     (*it)->Undo();
     (*it)->m_bDone = 0;
     (*it)->RelinkWirelessAfter(false, false, true);
+    (*it)->ReinitAfter(false, false, true);
   }
   for (std::unique_ptr<ModifierAction>& action : queued) CommitAction(action.release());
 }

@@ -177,6 +177,11 @@ TEST_F(AutoLinksTest, LosingTheFocusStopsTheTimersAndTheFlashing) {
   m_wnd->UpdateAutoLinkHints();
   EXPECT_EQ(m_wnd->m_autoLinkHints, std::vector<CLinkEnds>{AToB()});
   EXPECT_EQ(m_wnd->m_nHintTimer, 0u);
+  // The same proposal again keeps the hints and restarts the flashing.
+  m_wnd->m_nHintBlink = 3;
+  m_wnd->UpdateAutoLinkHints();
+  EXPECT_EQ(m_wnd->m_autoLinkHints, std::vector<CLinkEnds>{AToB()});
+  EXPECT_EQ(m_wnd->m_nHintBlink, 0);
   m_wnd->m_dragged.clear();
   EXPECT_EQ(UndoDepth(), 0u);
   EXPECT_EQ(Save(m_root.get()), m_before);
