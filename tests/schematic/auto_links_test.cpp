@@ -187,6 +187,24 @@ TEST_F(AutoLinksTest, LosingTheFocusStopsTheTimersAndTheFlashing) {
   EXPECT_EQ(Save(m_root.get()), m_before);
 }
 
+// A link made during the drag is in the design: when the drag ends with
+// the focus, the link still becomes an undo step of its own.
+TEST_F(AutoLinksTest, LinkMadeDuringADragThatLosesTheFocusIsKeptInTheHistory) {
+  const CPoint from = Body(m_b);
+  Press(from);
+  Move(CPoint(from.x + 8, from.y));
+  Move(CPoint(from.x, from.y));
+  Send(WM_RBUTTONDOWN, from, MK_LBUTTON | MK_RBUTTON);
+  ASSERT_EQ(m_wnd->m_queuedActions.size(), 1u);
+  LoseFocus();
+  EXPECT_FALSE(m_wnd->m_bSelectionDrag);
+  EXPECT_TRUE(m_wnd->m_queuedActions.empty());
+  EXPECT_EQ(Links(m_b), 1);
+  ASSERT_EQ(UndoDepth(), 1u) << "back where it started: no move, the link";
+  UndoStep();
+  EXPECT_EQ(Save(m_root.get()), m_before);
+}
+
 TEST_F(AutoLinksTest, LinkSelectedFlashesBrieflyThenCommitsOneJoinedStep) {
   CInst* c = AddTo(m_root.get(), kProbe, kAx + 20, kAy);
   m_before = Save(m_root.get());
