@@ -18,10 +18,22 @@ void CDragImage::BeginDrag(CWnd* owner, CPoint hotspot, CPoint point) {
   m_pOwner = owner;
   m_hotspot = hotspot;
   m_bActive = true;
+  m_bShown = true;
 }
 
 void CDragImage::DragMove(CPoint point) {
   if (m_pOwner) CImageList::DragMove(point);
+}
+
+void CDragImage::Hide() {
+  if (!m_bActive || !m_bShown) return;
+  CImageList::DragLeave(m_pOwner);
+  m_bShown = false;
+}
+
+void CDragImage::Show(CPoint point) {
+  if (!m_bActive || m_bShown) return;
+  m_bShown = CImageList::DragEnter(m_pOwner, point) != FALSE;
 }
 
 void CDragImage::EndDrag() {
@@ -30,4 +42,5 @@ void CDragImage::EndDrag() {
   CImageList::EndDrag();
   m_pOwner = nullptr;
   m_bActive = false;
+  m_bShown = false;
 }

@@ -24,6 +24,10 @@ class CDragImage : public CImageList {
   void BeginDrag(CWnd* owner, CPoint hotspot, CPoint point);
   // Moves the image to the point while an owner is set.
   void DragMove(CPoint point);
+  // Hides the image over the owner; the drag goes on.
+  void Hide();
+  // Shows it again over the owner at the point.
+  void Show(CPoint point);
   // Hides the image over the owner and ends the drag.
   void EndDrag();
   bool IsActive() const { return m_bActive; }
@@ -32,4 +36,5 @@ class CDragImage : public CImageList {
   CWnd* m_pOwner = nullptr;
   CPoint m_hotspot;
   bool m_bActive = false;
+  bool m_bShown = false;
 };

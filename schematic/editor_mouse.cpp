@@ -17,6 +17,7 @@
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
+#include "schematic/toolbox_item_window.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ bool CSchematicWnd::EditorLButtonDown(UINT flags, CPoint point) {
     Refresh();
   } else {
     m_dragged = m_modifier.GetSelection();
+    if (m_dragged.size() == 1) UpdateAutoLinkHints();
     BeginSelectionDrag(point);
   }
   return true;
@@ -160,8 +162,10 @@ bool CSchematicWnd::EditorMouseMove(UINT flags, CPoint point) {
     }
     if (IsOverToolbox(point) && m_modifier.AnySelectedIsModule()) {
       LiftSelection(point);
-    } else if (point != m_ptPrev) {
-      MoveSelectionDrag(point);
+      ShowDragImage(point);
+    } else {
+      HideDragImage();
+      if (point != m_ptPrev) MoveSelectionDrag(point);
     }
     return true;
   }
@@ -226,8 +230,18 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
   if (m_bPanelGesture) {
     PanelMouseUp(point.x, point.y);
   } else if (m_bSelectionDrag) {
-    // A selection lifted over the toolbox stays at its place.
-    changed = FinishSelectionDrag(m_ptPrev, m_bSelectionLifted ? m_ptPress : point);
+    CToolboxItemWnd* toolbox = m_modifier.AnySelectedIsModule() ? ToolboxAt(point) : nullptr;
+    if (toolbox != nullptr) {
+      // Dropped on the toolbox: the selection stays at its place, and the
+      // toolbox takes the modules.
+      HideDragImage();
+      const std::vector<CInstHandle> dragged = m_dragged;
+      FinishSelectionDrag(m_ptPrev, m_ptPress);
+      toolbox->DropComponents(dragged);
+    } else {
+      // A selection lifted over the toolbox stays at its place.
+      changed = FinishSelectionDrag(m_ptPrev, m_bSelectionLifted ? m_ptPress : point);
+    }
   } else if (m_bRubberBand) {
     EndRubberBand(flags);
   } else if (m_bLinkDrag) {
@@ -250,7 +264,10 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
     return false;
   }
   EndHandPan();
-  if (m_nHoverButton == -1) ClearAutoLinkHints();
+  // The pointer itself decides: running a module button forgets the hovered
+  // one, and "Link Selected" keeps its links flashing.
+  const CPoint s = SchematicPixel(point);
+  if (m_modifier.HitTestModuleButton(s.x, s.y) == -1) ClearAutoLinkHints();
   if (!m_modifier.IsLocked() && changed) {
     Refresh();
     m_modifier.UpdateNavigator(false);

@@ -368,7 +368,9 @@ void CSchematicWnd::UpdateLinkDrag(CPoint point) {
     if (from.IsInputIndex(fromConnector)) out = from.GetLastInputLink(fromConnector).GetEnds().startConnector;
     const bool sameInput = hit == from && connector == fromConnector;
     const bool duplicate = hit.FindInputLink(connector, m_linkSource, out) != nullptr;
-    if (duplicate && !sameInput) {
+    // The link rules judge the output the link comes from.
+    const bool refused = !sameInput && !m_modifier.CanConnect(m_linkSource, out, hit, connector);
+    if ((duplicate && !sameInput) || refused) {
       m_bLinkValid = false;
     } else {
       const PointF c = hit.GetConnectorCentre(connector, z);
@@ -409,7 +411,7 @@ void CSchematicWnd::EndLinkDrag() {
     const int a = connectorAt(m_ptPress, &from);
     const int b = connectorAt(m_ptLast, &to);
     if (a >= 0 && from.IsOutputIndex(a)) {
-      if (b >= 0 && to.IsInputIndex(b)) {
+      if (b >= 0 && to.IsInputIndex(b) && m_modifier.CanConnect(from, a, to, b)) {
         CommitAction(new ActCreateNewLink(&m_modifier, from, a, to, b, false, false));
       }
     } else if (a >= 0) {
@@ -419,7 +421,10 @@ void CSchematicWnd::EndLinkDrag() {
         const int pos = from.GetLastInputLink(a).GetInPos();
         CommitAction(new ActMoveLinkPos(&m_modifier, from, a, pos, pos));
       } else if (to.IsInputIndex(b)) {
-        CommitAction(new ActMoveLink(&m_modifier, from, a, to, b));
+        const CLinkEnds moved = from.GetLastInputLink(a).GetEnds();
+        if (m_modifier.CanConnect(moved.start, moved.startConnector, to, b)) {
+          CommitAction(new ActMoveLink(&m_modifier, from, a, to, b));
+        }
       }
     }
   }

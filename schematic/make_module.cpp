@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "core/inst.h"
+#include "core/symbol.h"
 #include "editing/selection_links.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/schematic_modifier.h"
+#include "schematic/toolbox_item.h"
 
 namespace {
 
@@ -63,10 +65,12 @@ CInstHandle CSchematicModifier::MakeModule(std::vector<CInstHandle> list) {
   }
   const float cx = group.X + group.Width / 2;
   const float cy = group.Y + group.Height / 2;
-  CInst* made = p->CreateInstAt(static_cast<int>(cx - 4 * z), static_cast<int>(cy - 1.5f * z),
-                                kModuleType, z);
+  kn::ToolboxItem item;
+  item.m_pSymbol = GetSymbolByType(kModuleType);
+  CInst* made = CreateFromToolboxItem(parent, static_cast<int>(cx - 4 * z),
+                                      static_cast<int>(cy - 1.5f * z), item)
+                    .Inst();
   if (made == nullptr || !made->IsModule()) return CInstHandle();
-  p->ArrangeConnectors();
   auto* m = static_cast<CInstCustom*>(made);
   const CInstHandle module(m);
 

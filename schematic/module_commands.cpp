@@ -93,10 +93,12 @@ bool CSchematicWnd::OnModuleButton(int index) {
         Refresh();
       }
       return true;
-    case 4:  // "Link Selected": made by the editor's automatic-link sequence
-      return false;
-    case 5:  // "Add to Toolbox": the toolbox drop of the editor's mouse
-      return false;
+    case 4:  // "Link Selected": the proposals flash, then become links
+      LinkSelected();
+      return true;
+    case 5:  // "Add to Toolbox": the selected modules as in a drop
+      AddSelectionToToolbox();
+      return true;
     case 6:
       ToggleEditPanelsOfSelection();
       return true;

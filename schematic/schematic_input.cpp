@@ -100,6 +100,13 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
+  if (m_bEditable && m_bSelectionDrag) {
+    // During a drag the right button makes the proposed links at once; no
+    // component gets the press.
+    CompleteAutoLinks();
+    Default();
+    return;
+  }
   BYTE handled = 0;
   const bool blocked = m_bResizeDrag || m_bLinkDrag || m_bPressed || m_bRubberBand ||
                        (m_bEditable && (m_bSelectionDrag || m_bLButtonDown));
@@ -245,6 +252,7 @@ void CSchematicWnd::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 }
 
 void CSchematicWnd::OnTimer(UINT_PTR id) {
+  if (OnAutoLinkTimer(id)) return;
   if (id == kCpuTimer) {
     KillTimer(kCpuTimer);
     CSynth* synth = m_modifier.GetSynth();

@@ -31,6 +31,9 @@ class ModifierAction;
 class CNavigatorBar;
 class CZoomSlider;
 struct CLinkEnds;
+namespace kn {
+struct ToolboxItem;
+}
 
 class CSchematicModifier : public kn::ModifierServices {
  public:
@@ -308,6 +311,10 @@ class CSchematicModifier : public kn::ModifierServices {
   // A component of the type at the grid position nearest to the pixel
   // position in the module; empty when the factory made none.
   CInstHandle CreateComponent(CInstHandle module, int x, int y, short type);
+  // What the toolbox item makes in the module at the pixel position: a copy
+  // of its stored component (kn::CloneAt), else a component of its type at
+  // the nearest grid position; empty when nothing was made.
+  CInstHandle CreateFromToolboxItem(CInstHandle module, int x, int y, const kn::ToolboxItem& item);
   // -1: no limit, 1: allowed, 0: not allowed in the shown module.
   int GetAddTypeRule(short type) const;
   bool CanAddType(short type) const;

@@ -13,12 +13,14 @@
 #include "modules/inst_custom.h"
 #include "modules/module_stream.h"
 #include "schematic/delivery_graphics.h"
+#include "schematic/drag_image.h"
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/focus_services.h"
 #include "schematic/module_drawing.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_colours.h"
 #include "schematic/schematic_painter.h"
+#include "schematic/toolbox_item_window.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ CSchematicWnd::~CSchematicWnd() {
   if (g_pActiveSchematicWnd == this) g_pActiveSchematicWnd = nullptr;
   // The engine's repaint path must not reach a window that is gone.
   if (synth && synth->m_pSchematicWnd == this) synth->m_pSchematicWnd = nullptr;
+  if (m_pToolboxWnd) m_pToolboxWnd->ForgetSchematicWnd();
   m_pToolboxWnd = nullptr;
   if (m_hWnd) DestroyWindow();
 }
@@ -478,6 +481,7 @@ void CSchematicWnd::RedrawToolboxWnd() {
 void CSchematicWnd::OnKillFocus(CWnd* newWnd) {
   CWnd::OnKillFocus(newWnd);
   EndGestureOnLoss();
+  StopAutoLinking();
   if (m_bPressed) {
     const CPoint p = SchematicPixel(m_ptLast);
     CClientDC dc(this);

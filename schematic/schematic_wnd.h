@@ -37,8 +37,13 @@
 #include "schematic/schematic_modifier.h"
 #include "schematic/tooltip_ctrl.h"
 
+class CDragImage;
+class CToolboxItemWnd;
 class ModifierAction;
 struct EditChangeNotify;
+namespace kn {
+struct ToolboxItem;
+}
 
 namespace kn {
 // The owner frame's status bar as the window writes to it: pane 0 takes the
@@ -133,8 +138,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   bool RunNavigationKey(UINT key);
   void RedrawToolboxWnd();
   // The toolbox attaches itself (null detaches it), so that each knows the
-  // other.
-  void SetToolboxWnd(CWnd* toolbox) { m_pToolboxWnd = toolbox; }
+  // other (CToolboxItemWnd::Attach).
+  void SetToolboxWnd(CToolboxItemWnd* toolbox) { m_pToolboxWnd = toolbox; }
 
   // --- Module buttons, module commands and editor keys ---------------------------
   // (module_commands.cpp, editor_keys.cpp; the editor's, m_bEditable)
@@ -257,6 +262,49 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   void PanelDoubleClick(CInstHandle module, UINT flags, int x, int y);
   void ResetLayoutEditor();
 
+  // --- Automatic links (auto_links.cpp; the editor's) ----------------------------
+  // Ids of the editor timers of the automatic-link sequence: the wait
+  // before the hints flash, each flash, and the making of the links.
+  static constexpr UINT_PTR kHintDelayTimer = 1;
+  static constexpr UINT_PTR kHintFlashTimer = 2;
+  static constexpr UINT_PTR kHintLinkTimer = 3;
+  // The links the dragged component could make with its neighbours become
+  // the hints; with "Auto Complete" the wait before they complete starts.
+  void UpdateAutoLinkHints();
+  // Timers 1 to 3; false for another id. They run only while the window
+  // has the focus.
+  bool OnAutoLinkTimer(UINT_PTR id);
+  // Every hint becomes pending and the pending links are made now.
+  void CompleteAutoLinks();
+  // One link per pending record, joined into one undo step; queued while
+  // m_bQueueActions is set (a drag runs), else committed.
+  void MakePendingLinks();
+  // "Link Selected": the hints become pending and flash before they are
+  // made.
+  void LinkSelected();
+  // The queued links are undone and committed again through the undo
+  // stack, after the step that ends the drag.
+  void ReplayQueuedActions();
+  // The focus went: the timers stop, the flashing ends, nothing pending
+  // is made.
+  void StopAutoLinking();
+
+  // --- The toolbox (toolbox_drop.cpp; the editor's) --------------------------------
+  // The dragged selection over the toolbox at the client point: the drag
+  // image follows the pointer; elsewhere it is hidden.
+  void ShowDragImage(CPoint client);
+  void HideDragImage();
+  // The toolbox item window under the client point (not this window), or
+  // null.
+  CToolboxItemWnd* ToolboxAt(CPoint client) const;
+  // The selected modules handed to the toolbox window as in a drop ("Add to
+  // Toolbox"); false without a toolbox window.
+  bool AddSelectionToToolbox();
+  // What a toolbox item makes, dropped at the client point of the shown
+  // module: one ActDropItems, the new component selected. Empty when
+  // nothing was made.
+  CInstHandle DropToolboxItem(const kn::ToolboxItem& item, CPoint client);
+
   // --- kn::SchematicView -----------------------------------------------------------
   bool IsVisible() override;
   void RedrawComponent(CInst* inst) override { RedrawInst(CInstHandle(inst)); }
@@ -376,7 +424,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   CKNToolTipCtrl m_toolTip;
   CString m_tipText;
   RectF m_tipRect;
-  CWnd* m_pToolboxWnd = nullptr;
+  CToolboxItemWnd* m_pToolboxWnd = nullptr;
   kn::SchematicStatusBar* m_pStatusBar = nullptr;
   bool m_bWhiteBackground = false, m_bEditable = true, m_bNoDirectRedraw = false;
   bool m_bForcePaint = false, m_bPopupMenuOpen = false, m_bSyncPainter = false;
@@ -384,6 +432,14 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   UINT_PTR m_nTimerId = 0;
   bool m_bSkipNextLButtonDown = false;
   bool m_bButtonDblClk = false, m_bButtonPressed = false, m_bRepaintOnLinkHover = false;
+  // Automatic links made during a drag (done already), committed again
+  // when it ends; while m_bQueueActions is false links are committed at
+  // once.
+  std::vector<std::unique_ptr<ModifierAction>> m_queuedActions;
+  bool m_bQueueActions = true;
+  // The picture of the dragged modules while the pointer is over the
+  // toolbox; kept hidden while it is elsewhere.
+  std::unique_ptr<CDragImage> m_pDragImageList;
 
  private:
   void Notify(WPARAM code, int value);

@@ -11,6 +11,7 @@
 #include "editing/component_actions.h"
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
+#include "schematic/drag_image.h"
 #include "schematic/draw/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
@@ -211,6 +212,7 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   auto pixels = [z](int u) { return u * z + (u > 0 ? 0.5f : u < 0 ? -0.5f : 0.0f); };
   m_modifier.MoveComponents(m_modifier.GetSelection(), pixels(dx), pixels(dy));
   EraseAutoLinkHints();
+  if (m_dragged.size() == 1) UpdateAutoLinkHints();
   RectF after = m_modifier.GetSelectionRect(true);
   after.Offset(-ox, -oy);
   RectF both = kn::UnionRect(before, after);
@@ -241,17 +243,22 @@ bool CSchematicWnd::FinishSelectionDrag(CPoint applied, CPoint wanted) {
   return moved;
 }
 
-void CSchematicWnd::LiftSelection(CPoint pt) {
-  CPoint press = m_ptPress;
-  SnapToGrid(&press);
+void CSchematicWnd::LiftSelection(CPoint /*pt*/) {
   if (m_bSelectionLifted) return;
-  CPoint cur = pt;
-  SnapToGrid(&cur);
-  ClampDragPoint(&cur);
-  const CPoint d(cur.x - press.x, cur.y - press.y);
-  m_modifier.MoveComponents(m_modifier.GetSelection(), static_cast<float>(-d.x),
-                            static_cast<float>(-d.y));
-  m_liftDelta = d;
+  // Back to the place at the press by exactly what the moves so far put on
+  // it (in whole grid units from the press to the previous point, as
+  // MoveSelectionDrag counts them). The point over the toolbox lies outside
+  // the window and says nothing of where the selection is: measured from it
+  // the selection would be thrown across the module, wrapping past its edge.
+  const float z = m_modifier.GetZoom();
+  auto units = [z](int pixels) { return static_cast<int>(std::trunc(pixels / z)); };
+  auto pixels = [z](int u) { return u * z + (u > 0 ? 0.5f : u < 0 ? -0.5f : 0.0f); };
+  CPoint prev = m_ptPrev;
+  ClampDragPoint(&prev);
+  const int dx = units(prev.x - m_ptPress.x);
+  const int dy = units(prev.y - m_ptPress.y);
+  if (dx != 0 || dy != 0) m_modifier.MoveComponents(m_modifier.GetSelection(), pixels(-dx), pixels(-dy));
+  m_liftDelta = CPoint(static_cast<int>(dx * z), static_cast<int>(dy * z));
   m_bSelectionLifted = true;
   Refresh();
 }
@@ -268,6 +275,9 @@ void CSchematicWnd::ClientToMainWindow(CPoint* p) const {
 
 void CSchematicWnd::EndSelectionDrag() {
   if (CWnd::GetCapture() == this) ReleaseCapture();
+  // The links made during the drag follow its step in the history.
+  ReplayQueuedActions();
+  m_pDragImageList.reset();
   m_dragged.clear();
   m_bSelectionDrag = false;
   m_bSelectionLifted = false;

@@ -3,6 +3,7 @@
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
+#include "schematic/schematic_modifier.h"
 
 namespace kn {
 
@@ -26,3 +27,19 @@ CInstHandle CloneAt(const CInstHandle& component, const CInstHandle& module, flo
 }
 
 }  // namespace kn
+
+CInstHandle CSchematicModifier::CreateFromToolboxItem(CInstHandle module, int x, int y,
+                                                      const kn::ToolboxItem& item) {
+  CInstCustom* m = module.AsModule();
+  if (m == nullptr) return CInstHandle();
+  const float zoom = m->GetZoom();
+  CInstHandle made;
+  if (item.m_pSource != nullptr && item.m_pSource->component != nullptr) {
+    made = kn::CloneAt(CInstHandle(item.m_pSource->component), module, static_cast<float>(x),
+                       static_cast<float>(y), zoom);
+  } else if (const short type = item.GetTypeNumber(); type >= 0) {
+    made = CInstHandle(m->CreateInstAt(x, y, type, zoom));
+  }
+  if (!made.IsEmpty()) m->ArrangeConnectors();
+  return made;
+}

@@ -59,6 +59,29 @@ TEST_F(EditorLinksTest, AnInputLinkedFromTheSameOutputRefusesASecondLink) {
   EXPECT_EQ(UndoDepth(), 0u);
 }
 
+// The link rules refuse a link before anything changes; Shift and Ctrl held
+// together allow any link.
+TEST_F(EditorLinksTest, LinkRulesRefuseAKindTheInputDoesNotTake) {
+  constexpr short kPolyOut = 612;
+  MakeSymbol(kPolyOut, {kKindFloat}, {kKindPoly});
+  kn::RegisterComponentClass(kPolyOut, &MouseProbe::Create);
+  CInst* poly = AddTo(m_root.get(), kPolyOut, kAx, kAy + 10);
+  Paint();
+  for (bool forced : {false, true}) {
+    SCOPED_TRACE(forced ? "Shift and Ctrl" : "plain");
+    kn::RecordKeyState(VK_SHIFT, forced);
+    kn::RecordKeyState(VK_CONTROL, forced);
+    Press(Connector(poly, 1));
+    Move(Middle());
+    Move(Connector(m_b, 0));
+    EXPECT_EQ(m_wnd->m_bLinkValid, forced);
+    EXPECT_EQ(m_wnd->m_targetHighlight.IsActive(), forced);
+    Release(Connector(m_b, 0));
+    EXPECT_EQ(Links(m_b), forced ? 1 : 0);
+    EXPECT_EQ(UndoDepth(), forced ? 1u : 0u);
+  }
+}
+
 TEST_F(EditorLinksTest, PickedUpLinkIsDeletedOverEmptySpaceAndKeptOnItsInput) {
   Link();
   Drag(Connector(m_b, 0), Connector(m_b, 0));
