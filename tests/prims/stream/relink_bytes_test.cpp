@@ -1,8 +1,8 @@
 // A relink writes exactly the bytes of the full compile it follows, in both
 // routines, over designs that reach the different ways components add code:
 // a long chain of shared templates, a fan of stream maths summed at a
-// multi-link input, init-stage code and the older base that assembles its
-// stage texts per compile.
+// multi-link input, init-stage code, the older base that assembles its
+// stage texts per compile, and a voice section summed into the mono one.
 #include <vector>
 
 #include "core/symbol.h"
@@ -10,6 +10,7 @@
 #include "prims/stream/dyn_base.h"
 #include "prims/stream/stream_maths.h"
 #include "tests/prims/stream/stream_fixture.h"
+#include "tests/prims/stream/poly_fixture.h"
 
 namespace {
 
@@ -33,30 +34,31 @@ struct Routines {
   bool operator==(const Routines&) const = default;
 };
 
+Routines Installed(kn::OfflineRunner& runner) {
+  kn::SectionDriver& driver = runner.Driver();
+  const BYTE* main = driver.MainBuffer().Data();
+  const BYTE* init = driver.InitBuffer().Data();
+  return {std::vector<BYTE>(main, main + driver.GetCodeLength()),
+          std::vector<BYTE>(init, init + driver.GetInitCodeLength())};
+}
+
+// Compiles in full, then relinks twice; each relink must install the full
+// compile's bytes into the same block.
+void ExpectRelinksEqualTheFullCompile(kn::OfflineRunner& runner) {
+  ASSERT_TRUE(runner.Compile());
+  const Routines full = Installed(runner);
+  CSoundProcess* block = runner.Driver().GetSoundProcess();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(runner.Relink());
+    EXPECT_EQ(runner.Driver().GetSoundProcess(), block);
+    EXPECT_EQ(Installed(runner), full) << "relink " << i + 1;
+  }
+}
+
 class RelinkBytesTest : public StreamFixture {
  protected:
   RelinkBytesTest() : StreamFixture(2) {}
-
-  Routines Installed() {
-    kn::SectionDriver& driver = m_runner.Driver();
-    const BYTE* main = driver.MainBuffer().Data();
-    const BYTE* init = driver.InitBuffer().Data();
-    return {std::vector<BYTE>(main, main + driver.GetCodeLength()),
-            std::vector<BYTE>(init, init + driver.GetInitCodeLength())};
-  }
-
-  // Compiles in full, then relinks twice; each relink must install the
-  // full compile's bytes into the same block.
-  void ExpectRelinksEqualTheFullCompile() {
-    ASSERT_TRUE(m_runner.Compile());
-    const Routines full = Installed();
-    CSoundProcess* block = m_runner.Driver().GetSoundProcess();
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_TRUE(m_runner.Relink());
-      EXPECT_EQ(m_runner.Driver().GetSoundProcess(), block);
-      EXPECT_EQ(Installed(), full) << "relink " << i + 1;
-    }
-  }
+  void ExpectRelinksEqualTheFullCompile() { ::ExpectRelinksEqualTheFullCompile(m_runner); }
 };
 
 TEST_F(RelinkBytesTest, LongChainOfSharedTemplates) {
@@ -95,6 +97,15 @@ TEST_F(RelinkBytesTest, InitStageCodeAndTheOlderBase) {
   m_runner.LinkToChannel(withInit, 0, 1);
   ExpectRelinksEqualTheFullCompile();
   EXPECT_GT(m_runner.Driver().GetInitCodeLength(), 5);  // the bare frame and stage 0's code
+}
+
+using PolyRelinkBytesTest = PolyFixture;
+
+TEST_F(PolyRelinkBytesTest, VoiceSectionSummedIntoTheMonoSection) {
+  PitchSection();
+  On(60);
+  Run(64);
+  ExpectRelinksEqualTheFullCompile(m_runner);
 }
 
 }  // namespace
