@@ -1,0 +1,111 @@
+// A relink writes exactly the bytes of the full compile it follows, in both
+// routines, over designs that reach the different ways components add code:
+// a long chain of shared templates, a fan of stream maths summed at a
+// multi-link input, init-stage code, the older base that assembles its
+// stage texts per compile, and a voice section summed into the mono one.
+#include <vector>
+
+#include "core/symbol.h"
+#include "platform/code_buffer.h"
+#include "prims/stream/dyn_base.h"
+#include "prims/stream/stream_maths.h"
+#include "tests/prims/stream/stream_fixture.h"
+#include "tests/prims/stream/poly_fixture.h"
+
+namespace {
+
+class OldCopy : public CInstDynBase {
+ public:
+  OldCopy(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : CInstDynBase(synth, parent, symbol, x, y) {
+    m_sStage1 = "movaps xmm0,in0;\nmovaps out0,xmm0;\n";
+    m_sStage3 = "movaps xmm1,out0;\naddps xmm1,xmm1;\nmovaps out0,xmm1;\n";
+  }
+};
+
+constexpr const char* kStep = "float step=0.5;\nmovaps xmm0,in0;\naddps xmm0,step;\nmovaps out0,xmm0;\n";
+constexpr const char* kWithInit =
+    "float c=3.0;\nfloat w=0.0;\nstage 0;\nmovaps xmm0,c;\nmovaps w,xmm0;\n"
+    "stage 1;\nmovaps xmm0,w;\nmovaps out0,xmm0;\nstage 2;\nmovaps xmm1,out0;\nmovaps w,xmm1;\n";
+
+struct Routines {
+  std::vector<BYTE> main;
+  std::vector<BYTE> init;
+  bool operator==(const Routines&) const = default;
+};
+
+Routines Installed(kn::OfflineRunner& runner) {
+  kn::SectionDriver& driver = runner.Driver();
+  const BYTE* main = driver.MainBuffer().Data();
+  const BYTE* init = driver.InitBuffer().Data();
+  return {std::vector<BYTE>(main, main + driver.GetCodeLength()),
+          std::vector<BYTE>(init, init + driver.GetInitCodeLength())};
+}
+
+// Compiles in full, then relinks twice; each relink must install the full
+// compile's bytes into the same block.
+void ExpectRelinksEqualTheFullCompile(kn::OfflineRunner& runner) {
+  ASSERT_TRUE(runner.Compile());
+  const Routines full = Installed(runner);
+  CSoundProcess* block = runner.Driver().GetSoundProcess();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(runner.Relink());
+    EXPECT_EQ(runner.Driver().GetSoundProcess(), block);
+    EXPECT_EQ(Installed(runner), full) << "relink " << i + 1;
+  }
+}
+
+class RelinkBytesTest : public StreamFixture {
+ protected:
+  RelinkBytesTest() : StreamFixture(2) {}
+  void ExpectRelinksEqualTheFullCompile() { ::ExpectRelinksEqualTheFullCompile(m_runner); }
+};
+
+TEST_F(RelinkBytesTest, LongChainOfSharedTemplates) {
+  CInst* previous = Source(ConstText(1.0f));
+  for (int i = 0; i < 200; ++i) {
+    TextPrim* prim = Prim(kStep);
+    m_runner.Link(previous, 0, prim, 0);
+    previous = prim;
+  }
+  m_runner.LinkToChannel(previous, 0, 0);
+  ExpectRelinksEqualTheFullCompile();
+}
+
+TEST_F(RelinkBytesTest, FanOfStreamMathsSummedAtAMultiLinkInput) {
+  CSymbol* twoIn = m_runner.MakeSymbol({kKindStream, kKindStream}, {kKindStream});
+  TextPrim* a = Source(ConstText(2.0f));
+  TextPrim* b = Source(kWithInit);
+  CInst* sums[] = {m_runner.Add<CInstDynAdd>(twoIn), m_runner.Add<CInstDynMult>(twoIn),
+                   m_runner.Add<CInstDynDiv>(twoIn)};
+  for (CInst* s : sums) {
+    m_runner.Link(a, 0, s, 0);
+    m_runner.Link(b, 0, s, 1);
+    m_runner.LinkToChannel(s, 0, 0);
+  }
+  m_runner.LinkToChannel(sums[2], 0, 1);
+  ExpectRelinksEqualTheFullCompile();
+}
+
+TEST_F(RelinkBytesTest, InitStageCodeAndTheOlderBase) {
+  TextPrim* withInit = Source(kWithInit);
+  auto* old = m_runner.Add<OldCopy>(m_oneInOneOut);
+  TextPrim* step = Prim(kStep);
+  m_runner.Link(withInit, 0, old, 0);
+  m_runner.Link(old, 0, step, 0);
+  m_runner.LinkToChannel(step, 0, 0);
+  m_runner.LinkToChannel(withInit, 0, 1);
+  ExpectRelinksEqualTheFullCompile();
+  EXPECT_GT(m_runner.Driver().GetInitCodeLength(), 5);  // the bare frame and stage 0's code
+}
+
+using PolyRelinkBytesTest = PolyFixture;
+
+TEST_F(PolyRelinkBytesTest, VoiceSectionSummedIntoTheMonoSection) {
+  PitchSection();
+  On(60);
+  Run(64);
+  ExpectRelinksEqualTheFullCompile(m_runner);
+}
+
+}  // namespace
