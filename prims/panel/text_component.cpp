@@ -1,7 +1,6 @@
 #include "prims/panel/text_component.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "core/component_registry.h"
