@@ -131,6 +131,7 @@ void PluginDesign::LoadDesign(CArchive& ar) {
   for (CInst* out : synth.m_monoExtOuts) {
     if (std::find(m_outputs.begin(), m_outputs.end(), out) == m_outputs.end()) m_outputs.push_back(out);
   }
+  m_copies.resize(m_outputs.size());
   for (CInst* manager : synth.m_presetManagers) {
     if ((m_pPresets = dynamic_cast<CInstPresetManager*>(manager)) != nullptr) break;
   }
@@ -255,7 +256,7 @@ void PluginDesign::RunPiece(const float* const* inputs, float* const* outputs, i
   }
   // Each output's value cell in the engine's section (the compile may have
   // moved it since the last piece).
-  std::vector<FrameCopy> copies(m_outputs.size());
+  std::vector<FrameCopy>& copies = m_copies;
   for (std::size_t o = 0; o < m_outputs.size(); ++o) {
     const float* cell = &kSilence;
     for (std::size_t k = 0; k < synth.m_monoExtOuts.size() && k < synth.m_monoExtOutAddrs.size(); ++k) {

@@ -11,8 +11,9 @@
 // closes the plug-in; Process on the host's audio thread; QueueMidi on
 // whichever thread hands over events (the queue has its own mutex); the
 // parameter, program and sample-rate requests on any host thread. Every
-// call into the design other than QueueMidi holds the audio lock, so the
-// design is entered by one thread at a time.
+// call into the design holds the audio lock, so the design is entered by
+// one thread at a time; QueueMidi takes only the queue's mutex, and a
+// program change quiets the audio itself (it is not entered under the lock).
 #pragma once
 
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "app/plugin_header.h"
 #include "platform/cstring.h"
+#include "platform/thunks.h"
 
 class CInst;
 class CInstCustom;
@@ -98,7 +100,7 @@ class PluginDesign {
   std::mutex m_midiMutex;  // guards m_midiQueue
   std::vector<QueuedMidi> m_midiQueue;
   std::vector<QueuedMidi> m_block;  // the block's messages (audio thread)
-  std::vector<const float*> m_sources;  // the block's output cells (audio thread)
+  std::vector<FrameCopy> m_copies;  // the piece's output copies, one per output (audio thread)
 };
 
 }  // namespace kn

@@ -475,6 +475,40 @@ TEST_F(ExportTest, ExportedInstrumentPlaysTheNotesItIsSentFromTheirFrame) {
   EXPECT_TRUE(silent(Render(plugin, 1024, 256), 0, 2048)) << "the released note goes on";
 }
 
+TEST_F(ExportTest, ExportedEffectProcessesTheHostsInput) {
+  InstallPluginTemplate();
+  // Mono in, doubled (x + x), mono out.
+  auto* effect = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
+  m_synth.m_pRootModule->m_pContents->AddChild(effect);
+  kn::DesignParts parts(m_synth, *effect, 100);
+  CInst* in = parts.Add(75, 2, 2);
+  parts.Feed(76, 20, 2, {parts.Feed(15, 10, 2, {in, in})});
+  ASSERT_EQ(kn::RunVstExport(*effect, PluginChoices("Doubler")), kn::ExportResult::kWritten);
+  QuietOwner owner;
+  CVSTPlugin plugin(&owner, 44100.0, 4096);
+  ASSERT_EQ(plugin.Load((m_out / "Doubler.so").c_str()), CVSTPlugin::kLoaded);
+  ASSERT_EQ(plugin.m_nNumInputs, 1);
+  ASSERT_EQ(plugin.m_nNumOutputs, 1);
+  EXPECT_FALSE(plugin.m_bIsSynth);
+  // Blocks longer than a piece, and each sample at its own frame.
+  std::vector<float> input(5000), output(5000, 7.0f);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(i % 1000) / 1000.0f - 0.5f;
+  for (int round = 0; round < 3; ++round) {
+    float* inputs[1] = {input.data()};
+    float* outputs[1] = {output.data()};
+    plugin.m_pEffect->processReplacing(plugin.m_pEffect, inputs, outputs, static_cast<std::int32_t>(input.size()));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) wrong += output[i] != 2.0f * input[i];
+    EXPECT_EQ(wrong, 0u) << "round " << round;
+  }
+  // The accumulating form adds to what the buffer holds.
+  std::vector<float> sum(64, 1.0f);
+  float* inputs[1] = {input.data()};
+  float* outputs[1] = {sum.data()};
+  plugin.m_pEffect->process(plugin.m_pEffect, inputs, outputs, 64);
+  EXPECT_EQ(sum[10], 1.0f + 2.0f * input[10]);
+}
+
 TEST_F(ExportTest, PluginOverwriteIsAskedAndACancelledProgressWritesNothing) {
   InstallPluginTemplate();
   const std::string file = m_out / "My Plug.so";
