@@ -17,6 +17,7 @@
 #include "app/design_header.h"
 #include "app/export_dialogs.h"
 #include "app/icon_file.h"
+#include "app/plugin_header.h"
 #include "app/self_extractor.h"
 #include "core/engine_components.h"
 #include "core/progress.h"
@@ -400,11 +401,21 @@ bool CInstCustom::WriteVstStream(CArchive& ar, const CString& name, const CStrin
   kn::CheckLogo(GetSynth(), logo);
   kn::ModulePresetManager* manager = kn::PresetManagerOf(*this);
   try {
-    ar << static_cast<short>(manager ? manager->GetProgramCount() : 0)
-       << static_cast<short>(manager ? manager->CountAutomatedParameters() : 0) << id
-       << static_cast<BYTE>(instrument ? 1 : 0) << kn::DesignZoom(*this) << GetSettings()->m_fDefaultZoom << name
-       << vendor << static_cast<LONG>(std::atoi(version.GetString())) << static_cast<BYTE>(0) << date.day
-       << date.month << date.year << CSynth::GetSchematicVersion();
+    kn::PluginHeader header;
+    header.programs = static_cast<short>(manager ? manager->GetProgramCount() : 0);
+    header.automatedParameters = static_cast<short>(manager ? manager->CountAutomatedParameters() : 0);
+    header.id = id;
+    header.instrument = instrument ? 1 : 0;
+    header.designZoom = kn::DesignZoom(*this);
+    header.editorZoom = GetSettings()->m_fDefaultZoom;
+    header.name = name;
+    header.vendor = vendor;
+    header.version = static_cast<LONG>(std::atoi(version.GetString()));
+    header.exportDay = date.day;
+    header.exportMonth = date.month;
+    header.exportYear = date.year;
+    header.streamVersion = CSynth::GetSchematicVersion();
+    header.Write(ar);
     kn::WriteModuleBody(*this, ar);
   } catch (const CProgressCancelledException&) {
     return false;

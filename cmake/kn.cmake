@@ -17,6 +17,13 @@ function(kn_library name)
     list(FILTER srcs EXCLUDE REGEX "^${sub}/")
   endforeach()
   add_library(kn_${name} STATIC ${srcs})
+  # Position-independent, so that the plug-in template (a shared object) can
+  # carry the libraries too; the executables stay non-PIE, where the linker
+  # turns the global-offset-table loads back into direct addresses.
+  # -fno-semantic-interposition keeps the calls inside a library inlinable.
+  # After the project's -fno-pie, which would otherwise win.
+  set_target_properties(kn_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(kn_${name} PRIVATE -fPIC -fno-semantic-interposition)
   target_include_directories(kn_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(kn_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY KN_LIBRARIES kn_${name})

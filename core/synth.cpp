@@ -212,13 +212,17 @@ bool CSynth::UpdateSampleRate(bool force) {
     rate = static_cast<int>(drivers->AsioGetSampleRate());
   }
   if (!force && rate == m_nSampleRate) return false;
+  SetSampleRate(rate);
+  return true;
+}
+
+void CSynth::SetSampleRate(int rate) {
   // The audio thread reads the rate in every block and the components'
   // stream state in their compiled code: both change only while no block
   // runs. The DirectSound block reads the rate before it takes the lock.
   kn::AudioLock audio;
   std::atomic_ref<int>(m_nSampleRate).store(rate, std::memory_order_relaxed);
   for (CInst* inst : m_sampleRateInsts) inst->SampleRateChanged();
-  return true;
 }
 
 void CSynth::AllSampleRateChanged(double rate) {

@@ -111,6 +111,9 @@ class CSynth : public CObject {
   // --- Sample rate ----------------------------------------------------------
   double GetSampleRate() const { return m_nSampleRate; }
   bool UpdateSampleRate(bool force);
+  // Makes `rate` the engine's sample rate and tells the components that
+  // follow it (a plug-in's host gives its rate this way).
+  void SetSampleRate(int rate);
   // The driver reports a new rate: shown and applied on the user-interface
   // thread.
   void AllSampleRateChanged(double rate);

@@ -1,16 +1,22 @@
 #include "prims/host/host_info.h"
 
+#include <new>
+
 #include "core/audio_lock.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
 #include "modules/module_stream.h"
 #include "prims/host/input_values.h"
+#include "platform/low_arena.h"
 #include "prims/stream/code_address.h"
 
 using namespace kn::hostio;
 
 namespace kn {
-HostTimeInfo g_hostTimeInfo;
+HostTimeInfo& HostTime() {
+  static HostTimeInfo* const record = new (LowAllocZeroed(sizeof(HostTimeInfo))) HostTimeInfo;
+  return *record;
+}
 }  // namespace kn
 
 namespace {
@@ -52,7 +58,7 @@ CInstHostValueStream::CInstHostValueStream(CSynth* synth, CInstCustom* parent, C
   if (synth == nullptr) return;
   const Field fields[] = {first, second};
   for (int output = 0; output < 2 && fields[output] != nullptr; ++output) {
-    m_sCode += LoadAddress(&(kn::g_hostTimeInfo.*fields[output])) + "fld [eax];\r\n" + StoreLanes(output);
+    m_sCode += LoadAddress(&(kn::HostTime().*fields[output])) + "fld [eax];\r\n" + StoreLanes(output);
   }
   Recompile();
 }
@@ -224,7 +230,7 @@ CString CInstIsPlayingBool::GetHelpText() {
 }
 
 float CInstTimeSignatureFloat::R2L_GetFloat(int, int k) {
-  return kn::ConnIndex(k) == 0 ? kn::g_hostTimeInfo.m_fTimeSigNumerator : kn::g_hostTimeInfo.m_fTimeSigDenominator;
+  return kn::ConnIndex(k) == 0 ? kn::HostTime().m_fTimeSigNumerator : kn::HostTime().m_fTimeSigDenominator;
 }
 
 CString CInstTimeSignatureFloat::GetHelpText() { return TimeSignatureHelp(); }

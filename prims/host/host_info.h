@@ -6,13 +6,13 @@
 // four lanes of its stream outputs every sample frame, and an event form,
 // which answers requests.
 //
-// The transport lives in one process-wide record, g_hostTimeInfo. Nothing
+// The transport lives in one process-wide record, kn::HostTime(). Nothing
 // in this program writes it, so the components show its initial values (a
 // host integration is where new values would be stored, each as one
 // aligned 32-bit store). Sample rate, sample position and editor state come
 // from the engine.
 //
-// Thread rule: the stream forms' code reads g_hostTimeInfo and the sample
+// Thread rule: the stream forms' code reads kn::HostTime() and the sample
 // position on the audio thread every frame without a lock; "Sample
 // Position"'s reference (m_pPosition) is changed on the user-interface
 // thread under the audio lock. The event forms are asked on the
@@ -38,11 +38,13 @@ struct HostTimeInfo {
   float m_fPlaying = 0.0f;
   float m_fOffline = 0.0f;
 };
-extern HostTimeInfo g_hostTimeInfo;
+// The record lies in the low arena, since the code holds its fields'
+// addresses (the runtime may be loaded as a plug-in, far above 4 GiB).
+HostTimeInfo& HostTime();
 
 }  // namespace kn
 
-// A stream form: each output copies one field of g_hostTimeInfo. The
+// A stream form: each output copies one field of kn::HostTime(). The
 // fields are given as member pointers, one per output.
 class CInstHostValueStream : public CInstDynBase2 {
  public:
@@ -134,7 +136,7 @@ class CInstSampleRate final : public CInst {
 class CInstOfflineMode final : public CInst {
  public:
   using CInst::CInst;
-  bool R2L_GetBoolean(int, int) override { return kn::g_hostTimeInfo.m_fOffline != 0.0f; }
+  bool R2L_GetBoolean(int, int) override { return kn::HostTime().m_fOffline != 0.0f; }
   CString GetName() override { return "Offline Mode"; }
   CString GetHelpText() override;
 };
@@ -142,7 +144,7 @@ class CInstOfflineMode final : public CInst {
 class CInstTempoFloat final : public CInst {
  public:
   using CInst::CInst;
-  float R2L_GetFloat(int, int) override { return kn::g_hostTimeInfo.m_fTempo; }
+  float R2L_GetFloat(int, int) override { return kn::HostTime().m_fTempo; }
   CString GetName() override { return "Tempo"; }
   CString GetHelpText() override;
 };
@@ -150,7 +152,7 @@ class CInstTempoFloat final : public CInst {
 class CInstIsPlayingBool final : public CInst {
  public:
   using CInst::CInst;
-  bool R2L_GetBoolean(int, int) override { return kn::g_hostTimeInfo.m_fPlaying != 0.0f; }
+  bool R2L_GetBoolean(int, int) override { return kn::HostTime().m_fPlaying != 0.0f; }
   CString GetName() override { return "Is Playing"; }
   CString GetHelpText() override;
 };

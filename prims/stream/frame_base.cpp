@@ -10,7 +10,10 @@
 #include "platform/thunks.h"
 #include "modules/inst_custom.h"
 
-std::uint32_t g_pFrameDataBase = 0;
+std::uint32_t& FrameDataBase() {
+  static auto* const cell = static_cast<std::uint32_t*>(kn::LowAllocZeroed(sizeof(std::uint32_t)));
+  return *cell;
+}
 
 namespace kn {
 namespace {
@@ -66,7 +69,7 @@ CInstFrameBase::CInstFrameBase(CSynth* synth, CInstCustom* parent, CSymbol* symb
       "mov eax,%d;\nmov ecx,eax;\n"
       "mov eax,%d;\ncall eax;\n"
       "skip:\npop ecx;\n",
-      signed32(kn::Addr32(&g_pFrameDataBase)), signed32(kn::Addr32(this)),
+      signed32(kn::Addr32(&FrameDataBase())), signed32(kn::Addr32(this)),
       signed32(kn::OutCallToMember<&CInstFrameBase::CallProcessFrame>()));
   Recompile();
 }
@@ -124,12 +127,12 @@ void CInstFrameBase::R2L_InitData(int id, CSoundProcess* process, int voice, int
 float* CInstFrameBase::InputFrame(int k, int lane) const {
   CInstInput* input = InputAt(k);
   const int offset = input ? input->R2L_GetOffset(0) : 0;
-  return kn::FromAddr32<float>(g_pFrameDataBase + static_cast<std::uint32_t>(offset + kPointerCellBytes +
+  return kn::FromAddr32<float>(FrameDataBase() + static_cast<std::uint32_t>(offset + kPointerCellBytes +
                                                                           kLaneBufferBytes * lane));
 }
 
 float* CInstFrameBase::OutputFrame(int k, int lane) const {
   const int offset = k >= 0 && k < m_outOffsets.GetSize() ? m_outOffsets[k] : 0;
-  return kn::FromAddr32<float>(g_pFrameDataBase + static_cast<std::uint32_t>(offset + kPointerCellBytes +
+  return kn::FromAddr32<float>(FrameDataBase() + static_cast<std::uint32_t>(offset + kPointerCellBytes +
                                                                           kLaneBufferBytes * lane));
 }

@@ -20,8 +20,9 @@
 
 // The data-block base of the section that is calling a frame processor;
 // written by the compiled code just before each call (audio thread, under
-// the audio lock).
-extern std::uint32_t g_pFrameDataBase;
+// the audio lock). The cell lies in the low arena, since the code holds its
+// address (the runtime may be loaded as a plug-in, far above 4 GiB).
+std::uint32_t& FrameDataBase();
 
 class CInstFrameBase : public CInstDynBase2 {
  public:

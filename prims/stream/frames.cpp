@@ -75,7 +75,7 @@ void CInstFrameOscillator::InitFrameData(BYTE* data, int lane) {
 }
 
 void CInstFrameOscillator::ProcessFrame() {
-  BYTE* data = kn::FromAddr32<BYTE>(g_pFrameDataBase);
+  BYTE* data = kn::FromAddr32<BYTE>(FrameDataBase());
   for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
     std::int32_t active;
     std::memcpy(&active, data + CSoundProcess::kVoiceAlive + 4 * lane, 4);

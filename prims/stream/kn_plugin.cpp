@@ -197,7 +197,7 @@ void CInstKNPlugin::ProcessFrame() {
   // Until a compile has placed every output, the plug-in would write its
   // frames at offset 0, which must stay zero.
   if (m_pPlugin == nullptr || m_outOffsets.GetSize() != GetOutputCount()) return;
-  BYTE* data = kn::FromAddr32<BYTE>(g_pFrameDataBase);
+  BYTE* data = kn::FromAddr32<BYTE>(FrameDataBase());
   for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
     std::int32_t active;
     std::memcpy(&active, data + CSoundProcess::kVoiceAlive + 4 * lane, 4);

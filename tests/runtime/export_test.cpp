@@ -1,7 +1,9 @@
 // The export of a module: a standalone program written into a folder runs
-// by itself and plays what the design plays; the overwrite question, the
-// cancelled progress, a file in use, a missing template and a name that
-// would leave the folder.
+// by itself and plays what the design plays; a plug-in written into a
+// folder loads in the program's own plug-in host and plays what the design
+// plays, and the notes it is sent; the overwrite question, the cancelled
+// progress, a file in use, a missing template and a name that would leave
+// the folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,12 +30,15 @@
 #include "catalogue/catalogue_build.h"
 #include "components/component_classes.h"
 #include "core/synth.h"
+#include "devices/ds_out.h"
 #include "modules/inst_custom.h"
 #include "platform/app_settings.h"
 #include "platform/msgbox.h"
 #include "platform/registry_key.h"
 #include "platform/ui/frame.h"
+#include "prims/host/vst_plugin.h"
 #include "program/demo_design.h"
+#include "program/design_parts.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -76,6 +81,17 @@ class ExportTest : public ::testing::Test {
 
   // The runtime program as the install folder's standalone template.
   void InstallTemplate() { fs::create_symlink(KN_RUNTIME_PROGRAM, m_install / "kestrion"); }
+  // The plug-in build of the runtime as its plug-in template.
+  void InstallPluginTemplate() { fs::create_symlink(KN_PLUGIN_TEMPLATE, m_install / "kestrion-vst.so"); }
+  kn::VstChoices PluginChoices(const char* name) const {
+    kn::VstChoices choices;
+    choices.name = name;
+    choices.vendor = "Maker";
+    choices.id = "Ab3d";
+    choices.version = "3";
+    choices.folder = m_out.path().c_str();
+    return choices;
+  }
   // Files of the output folder.
   std::vector<std::string> OutputFiles() const {
     std::vector<std::string> names;
@@ -318,6 +334,208 @@ TEST_F(ExportTest, PluginStreamStartsWithItsHeader) {
   WORD type = 0;
   ar >> type;
   EXPECT_EQ(type, 1);  // a module's type word
+}
+
+// --- Plug-ins ------------------------------------------------------------------------
+
+// The plug-in host's owner: nothing of what a plug-in raises matters here.
+class QuietOwner : public kn::VstPluginOwner {
+ public:
+  void PluginUpdateDisplay() override {}
+  void PluginMidiOut(int, int, int, int) override {}
+};
+
+// A note for the next block, at frame `delta` of it.
+void SendNote(CVSTPlugin& plugin, int status, int note, int velocity, int delta) {
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = sizeof event;
+  event.deltaFrames = delta;
+  event.midiData[0] = static_cast<char>(status);
+  event.midiData[1] = static_cast<char>(note);
+  event.midiData[2] = static_cast<char>(velocity);
+  VstEventsOf<1> events;
+  events.numEvents = 1;
+  events.events[0] = reinterpret_cast<VstEvent*>(&event);
+  plugin.Dispatch(effProcessEvents, 0, 0, events.Get(), 0.0f);
+}
+
+// `frames` frames of the plug-in's two outputs through processReplacing in
+// blocks of `block`, as interleaved 16-bit stereo samples the way the
+// program's sound output makes them.
+std::vector<std::int16_t> Render(CVSTPlugin& plugin, int frames, int block) {
+  std::vector<float> left(static_cast<std::size_t>(block)), right(left.size());
+  float* outputs[2] = {left.data(), right.data()};
+  std::vector<std::int16_t> samples;
+  for (int done = 0; done < frames; done += block) {
+    const int n = std::min(block, frames - done);
+    plugin.m_pEffect->processReplacing(plugin.m_pEffect, nullptr, outputs, n);
+    for (int f = 0; f < n; ++f) {
+      samples.push_back(CInstDirectSoundOut::ToSample16(left[f]));
+      samples.push_back(CInstDirectSoundOut::ToSample16(right[f]));
+    }
+  }
+  return samples;
+}
+
+std::string EffectText(CVSTPlugin& plugin, std::int32_t opcode) {
+  char text[kVstTextSize] = {};
+  plugin.Dispatch(opcode, 0, 0, text, 0.0f);
+  return text;
+}
+
+TEST_F(ExportTest, ExportedPluginLoadsInTheHostAndPlaysWhatTheDesignPlays) {
+  InstallPluginTemplate();
+  for (bool compressed : {true, false}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    GetSettings()->m_bFileCompression = compressed;
+    ASSERT_EQ(kn::RunVstExport(*m_root, PluginChoices("My Plug")), kn::ExportResult::kWritten);
+    EXPECT_TRUE(m_boxes.Asked().empty());
+    const std::string file = m_out / "My Plug.so";
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"My Plug.so"});
+    CContainerReader reader;
+    ASSERT_EQ(reader.ReadDirectory(file.c_str()), CONTAINER_SUCCESS);
+    ASSERT_EQ(reader.GetCount(), 1);
+    EXPECT_EQ(reader.GetEntry(0).m_sName, kn::kVstEntryName);
+
+    QuietOwner owner;
+    CVSTPlugin plugin(&owner, 44100.0, 4096);
+    ASSERT_EQ(plugin.Load(file.c_str()), CVSTPlugin::kLoaded);
+    // What the header and the module's connectors say: an effect with no
+    // inputs and the design's two outputs, which hears no MIDI.
+    EXPECT_EQ(plugin.m_pEffect->uniqueID, ('A' << 24) | ('b' << 16) | ('3' << 8) | 'd');
+    EXPECT_EQ(plugin.m_pEffect->version, 3);
+    EXPECT_EQ(plugin.m_nNumInputs, 0);
+    EXPECT_EQ(plugin.m_nNumOutputs, 2);
+    EXPECT_FALSE(plugin.m_bIsSynth);
+    EXPECT_FALSE(plugin.CanReceiveMidi());
+    EXPECT_EQ(EffectText(plugin, effGetEffectName), "My Plug");
+    EXPECT_EQ(EffectText(plugin, effGetVendorString), "Maker");
+
+    // Blocks of an odd length, against the design as the program plays it.
+    const std::vector<std::int16_t> played = Render(plugin, 22050, 441);
+    const auto original = kn::test::PlayHalfASecond(KN_DEMO_PROGRAM, (m_out / "original"));
+    const std::size_t a = kn::test::FirstSoundFrame(played);
+    const std::size_t b = kn::test::FirstSoundFrame(original.samples);
+    const std::size_t frames = 11025;
+    ASSERT_GT(played.size(), 2 * (a + frames));
+    ASSERT_GT(original.samples.size(), 2 * (b + frames));
+    const kn::test::Tone tone = kn::test::MeasureTone(played, a, frames);
+    EXPECT_NEAR(tone.hz, 441.0, 8.0);
+    EXPECT_TRUE(tone.sameOnBothChannels);
+    const std::vector<std::int16_t> mine(played.begin() + 2 * a, played.begin() + 2 * (a + frames));
+    const std::vector<std::int16_t> theirs(original.samples.begin() + 2 * b, original.samples.begin() + 2 * (b + frames));
+    EXPECT_TRUE(mine == theirs) << "the plug-in plays other samples than the design";
+    fs::remove(file);
+    for (const char* f : {"original.wav", "original.conf"}) fs::remove(m_out / f);
+  }
+}
+
+TEST_F(ExportTest, ExportedInstrumentPlaysTheNotesItIsSentFromTheirFrame) {
+  InstallPluginTemplate();
+  // MIDI in, one saw voice a note, two mono outputs.
+  auto* synth = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
+  m_synth.m_pRootModule->m_pContents->AddChild(synth);
+  kn::DesignParts parts(m_synth, *synth, 100);
+  CInst* midi = parts.Add(73, 2, 2);
+  CInst* voices = parts.Feed(13, 10, 2, {midi});
+  CInst* saw = parts.Feed(27, 20, 2, {voices});
+  CInst* mono = parts.Feed(8, 30, 2, {saw});
+  parts.Feed(76, 40, 2, {mono});
+  parts.Feed(76, 40, 6, {mono});
+  ASSERT_TRUE(synth->IsVstInstrumentLayout());
+
+  kn::VstChoices choices = PluginChoices("Synth");
+  choices.instrument = true;
+  ASSERT_EQ(kn::RunVstExport(*synth, choices), kn::ExportResult::kWritten);
+  QuietOwner owner;
+  CVSTPlugin plugin(&owner, 44100.0, 4096);
+  ASSERT_EQ(plugin.Load((m_out / "Synth.so").c_str()), CVSTPlugin::kLoaded);
+  EXPECT_TRUE(plugin.m_bIsSynth);
+  EXPECT_TRUE(plugin.CanReceiveMidi());
+  EXPECT_EQ(plugin.m_nNumInputs, 0);
+  EXPECT_EQ(plugin.m_nNumOutputs, 2);
+
+  const auto silent = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    return std::all_of(s.begin() + from, s.begin() + to, [](std::int16_t v) { return v == 0; });
+  };
+  EXPECT_TRUE(silent(Render(plugin, 1024, 256), 0, 2048)) << "sound before any note";
+  // A4 from frame 100 of the next block.
+  SendNote(plugin, 0x90, 69, 100, 100);
+  const std::vector<std::int16_t> note = Render(plugin, 22050, 256);
+  EXPECT_TRUE(silent(note, 0, 2 * 100)) << "the note sounds before its frame";
+  EXPECT_FALSE(silent(note, 2 * 100, 2 * 356)) << "the note does not sound from its frame";
+  const kn::test::Tone tone = kn::test::MeasureTone(note, 256, 22050 - 256);
+  EXPECT_NEAR(tone.hz, 440.0, 8.0);
+  EXPECT_TRUE(tone.sameOnBothChannels);
+  EXPECT_GT(tone.peak, 1000);
+  // Released, the voice ends (it has no envelope).
+  SendNote(plugin, 0x80, 69, 0, 0);
+  Render(plugin, 1024, 256);
+  EXPECT_TRUE(silent(Render(plugin, 1024, 256), 0, 2048)) << "the released note goes on";
+}
+
+TEST_F(ExportTest, ExportedEffectProcessesTheHostsInput) {
+  InstallPluginTemplate();
+  // Mono in, doubled (x + x), mono out.
+  auto* effect = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
+  m_synth.m_pRootModule->m_pContents->AddChild(effect);
+  kn::DesignParts parts(m_synth, *effect, 100);
+  CInst* in = parts.Add(75, 2, 2);
+  parts.Feed(76, 20, 2, {parts.Feed(15, 10, 2, {in, in})});
+  ASSERT_EQ(kn::RunVstExport(*effect, PluginChoices("Doubler")), kn::ExportResult::kWritten);
+  QuietOwner owner;
+  CVSTPlugin plugin(&owner, 44100.0, 4096);
+  ASSERT_EQ(plugin.Load((m_out / "Doubler.so").c_str()), CVSTPlugin::kLoaded);
+  ASSERT_EQ(plugin.m_nNumInputs, 1);
+  ASSERT_EQ(plugin.m_nNumOutputs, 1);
+  EXPECT_FALSE(plugin.m_bIsSynth);
+  // Blocks longer than a piece, and each sample at its own frame.
+  std::vector<float> input(5000), output(5000, 7.0f);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(i % 1000) / 1000.0f - 0.5f;
+  for (int round = 0; round < 3; ++round) {
+    float* inputs[1] = {input.data()};
+    float* outputs[1] = {output.data()};
+    plugin.m_pEffect->processReplacing(plugin.m_pEffect, inputs, outputs, static_cast<std::int32_t>(input.size()));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) wrong += output[i] != 2.0f * input[i];
+    EXPECT_EQ(wrong, 0u) << "round " << round;
+  }
+  // The accumulating form adds to what the buffer holds.
+  std::vector<float> sum(64, 1.0f);
+  float* inputs[1] = {input.data()};
+  float* outputs[1] = {sum.data()};
+  plugin.m_pEffect->process(plugin.m_pEffect, inputs, outputs, 64);
+  EXPECT_EQ(sum[10], 1.0f + 2.0f * input[10]);
+}
+
+TEST_F(ExportTest, PluginOverwriteIsAskedAndACancelledProgressWritesNothing) {
+  InstallPluginTemplate();
+  const std::string file = m_out / "My Plug.so";
+  std::ofstream(file) << "old";
+  GetSettings()->m_bWarnOverwrites = true;
+  {
+    DialogAnswer answer("Overwrite File", "Cancel", false);
+    EXPECT_EQ(kn::RunVstExport(*m_root, PluginChoices("My Plug")), kn::ExportResult::kCancelled);
+  }
+  EXPECT_EQ(fs::file_size(file), 3u);
+  GetSettings()->m_bWarnOverwrites = false;
+  // Cancelled while the module is written: the old file stays as it was.
+  bool pressed = false;
+  kn::PostToUiLoop([&] {
+    if (CProgressDlg* dlg = kn::ActiveExportProgress()) {
+      dlg->OnCancel();
+      pressed = true;
+    }
+  });
+  EXPECT_EQ(kn::RunVstExport(*m_root, PluginChoices("My Plug")), kn::ExportResult::kCancelled);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(fs::file_size(file), 3u);
+  EXPECT_EQ(m_synth.m_pProgress, nullptr);
+  // Overwritten without a question now.
+  EXPECT_EQ(kn::RunVstExport(*m_root, PluginChoices("My Plug")), kn::ExportResult::kWritten);
+  EXPECT_GT(fs::file_size(file), 3u);
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{"My Plug.so"});
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class CountingFrame : public CInstFrameBase {
       : CInstFrameBase(synth, parent, symbol, x, y) {}
 
   void ProcessFrame() override {
-    const BYTE* data = kn::FromAddr32<BYTE>(g_pFrameDataBase);
+    const BYTE* data = kn::FromAddr32<BYTE>(FrameDataBase());
     std::int32_t counter;
     std::memcpy(&counter, data + InputAt(0)->R2L_GetOffset(0), 4);
     m_calls.push_back(counter);
