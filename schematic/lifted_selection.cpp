@@ -69,6 +69,7 @@ bool CLiftedSelection::Make(CSchematicModifier& modifier, const RectF& client, b
     modifier.DrawSelectionOverlay(&pg, client, frames, modulesApart, false, false);
   }
   m_pPicture = std::move(picture);
+  ++m_nMade;
   m_nLeft = left;
   m_nTop = top;
   m_places.clear();

@@ -35,6 +35,8 @@ class CLiftedSelection {
   // Forgets the picture (the drag ended).
   void Drop();
   bool HasPicture() const { return m_pPicture != nullptr; }
+  // How many pictures were made so far.
+  int GetPicturesMade() const { return m_nMade; }
 
  private:
   // What the picture shows, apart from the components' places.
@@ -68,4 +70,5 @@ class CLiftedSelection {
   int m_nLeft = 0;
   int m_nTop = 0;
   std::vector<RectF> m_places;
+  int m_nMade = 0;
 };

@@ -191,7 +191,9 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   const float z = m_modifier.GetZoom();
   float ox, oy;
   m_modifier.GetViewOrigin(&ox, &oy);
-  RectF before = m_modifier.GetSelectionRect(true);
+  // The area the overlay paints: the selection with its labels and every
+  // link touching it, which change shape as it moves.
+  RectF before = m_modifier.GetSelectionDrawRect(true);
   before.Offset(-ox, -oy);
   // Every step is measured from the press, so that the rounding to grid
   // units never adds up: the selection goes from where the previous point
@@ -211,7 +213,7 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   auto pixels = [z](int u) { return u * z + (u > 0 ? 0.5f : u < 0 ? -0.5f : 0.0f); };
   m_modifier.MoveComponents(m_modifier.GetSelection(), pixels(dx), pixels(dy));
   EraseAutoLinkHints();
-  RectF after = m_modifier.GetSelectionRect(true);
+  RectF after = m_modifier.GetSelectionDrawRect(true);
   after.Offset(-ox, -oy);
   RectF both = kn::UnionRect(before, after);
   both.Inflate(z, z);
