@@ -4,10 +4,8 @@
 // is, and a partial repaint changes nothing outside its rectangle.
 #include <QImage>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "tests/schematic/editor_fixture.h"
+#include "tests/support/image_difference.h"
 
 namespace {
 
@@ -38,18 +36,7 @@ class LiftedSelectionTest : public EditorFixture {
     M().DrawSelectionOverlay(&g, client, true, false, !m_wnd->m_bSelectionDrag);
     return out;
   }
-  // The largest difference of a colour channel between two pictures.
-  static int Worst(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-      for (int x = 0; x < a.width(); ++x) {
-        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-      }
-    }
-    return worst;
-  }
+  static int Worst(const QImage& a, const QImage& b) { return kn::test::MaxChannelDifference(a, b); }
   MouseProbe* m_c = nullptr;
 };
 
