@@ -33,6 +33,11 @@ struct ContentsFilter {
 void DrawContents(Graphics* g, CInstCustom* module, float zoom, float originX, float originY,
                   const ContentsFilter& filter);
 
+// Draws the links of the module that touch a component of the list, as
+// DrawContents draws them with that list marked.
+void DrawLinksTouching(Graphics* g, CInstCustom* module, float zoom, float originX, float originY,
+                       const std::vector<CInst*>& list);
+
 // A module shows its panel in its body: it has no front panel, or that
 // panel has fewer than 4 inputs, or its boolean input 3 is not set.
 bool IsPanelShown(CInstCustom* module);

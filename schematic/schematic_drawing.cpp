@@ -226,8 +226,18 @@ void CSchematicModifier::DrawOneSelected(Graphics* g, CInstHandle h,
   }
 }
 
+void CSchematicModifier::DrawSelectionLinks(Graphics* g) {
+  CInstCustom* module = GetCurrentModulePtr();
+  if (m_pSynth == nullptr || module == nullptr || m_selection.empty()) return;
+  CHighQualityScope hq(g);
+  float ox, oy;
+  GetViewOrigin(&ox, &oy);
+  kn::DrawLinksTouching(g, module, GetZoom(), ox, oy, SelectionInsts());
+}
+
 void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bool frames,
-                                              bool modulesApart, bool labelTabs) {
+                                              bool modulesApart, bool labelTabs,
+                                              bool touchingLinks) {
   const BYTE savedPlain = m_bPlainOverlay;
   if (WhiteBackground()) m_bPlainOverlay = 1;
   CInstCustom* module = GetCurrentModulePtr();
@@ -255,6 +265,7 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
   again.marked = &marked;
   again.linkFilter = true;
   again.connectorsOnly = true;
+  again.noLinks = !touchingLinks;
   kn::DrawContents(g, module, z, ox, oy, again);
 
   if (!plainAndDark) {

@@ -241,8 +241,13 @@ class CSchematicModifier : public kn::ModifierServices {
   void DrawComponentsHighlighted(Graphics* g, const std::vector<CInstHandle>& list);
   // The module area under rect, then the component, then the overlay.
   void RedrawComponentArea(Graphics* g, const RectF& rect, CInstHandle component);
+  // The selection drawn again over the contents, with its marks. Without
+  // touchingLinks the links touching the selection are left out (a drag
+  // draws them apart, DrawSelectionLinks, under a picture of the rest).
   void DrawSelectionOverlay(Graphics* g, const RectF& rect, bool frames, bool modulesApart,
-                            bool labelTabs);
+                            bool labelTabs, bool touchingLinks = true);
+  // The links touching a selected component, as the overlay draws them.
+  void DrawSelectionLinks(Graphics* g);
   // The connector label tabs of the single selected component: a tab for
   // each named connector, round at its far end, with the name in it.
   void DrawConnectorLabels(Graphics* g);

@@ -123,9 +123,34 @@ void CSchematicWnd::OnPaint() {
   }
 }
 
+namespace {
+
+// Holds a graphics' drawing inside a rectangle of the device for a scope.
+class DeviceLimitScope {
+ public:
+  DeviceLimitScope(Graphics* g, const CRect* rect) : m_g(rect ? g : nullptr) {
+    if (m_g == nullptr) return;
+    const Rect r(rect->left, rect->top, rect->Width(), rect->Height());
+    m_g->LimitToDeviceRect(&r);
+  }
+  ~DeviceLimitScope() {
+    if (m_g) m_g->LimitToDeviceRect(nullptr);
+  }
+  DeviceLimitScope(const DeviceLimitScope&) = delete;
+  DeviceLimitScope& operator=(const DeviceLimitScope&) = delete;
+
+ private:
+  Graphics* m_g;
+};
+
+}  // namespace
+
 void CSchematicWnd::PaintToBuffer(Graphics* g, const CRect* clip) {
   CRect client;
   GetClientRect(&client);
+  // A partial repaint changes nothing outside its rectangle: what is drawn
+  // over the picture there (the selection overlay) is already in it.
+  const DeviceLimitScope limit(g, clip);
   const RectF clientF(0, 0, static_cast<REAL>(client.Width()), static_cast<REAL>(client.Height()));
   const float zoom = m_modifier.GetZoom();
   float ox, oy;
@@ -165,7 +190,12 @@ void CSchematicWnd::PaintToBuffer(Graphics* g, const CRect* clip) {
   if (m_bRubberBand) m_modifier.DrawComponentsHighlighted(g, m_bandBase);
   const bool stripShown = m_rcButtonStrip.Width > kEpsilon && m_rcButtonStrip.Height > kEpsilon;
   const bool stripPreview = stripShown && m_nHoverButton == 3 && !m_modifier.AllSelectedAreModules();
-  m_modifier.DrawSelectionOverlay(g, clientF, !m_bRubberBand, stripPreview, !m_bSelectionDrag);
+  if (m_bSelectionDrag && !m_bSelectionLifted) {
+    m_liftedSelection.Draw(g, m_modifier, clientF, !m_bRubberBand, stripPreview);
+  } else {
+    m_liftedSelection.Drop();
+    m_modifier.DrawSelectionOverlay(g, clientF, !m_bRubberBand, stripPreview, !m_bSelectionDrag);
+  }
   if (dragPainting) synth->m_bDragPainting = 0;
 
   if (stripShown) {

@@ -34,6 +34,7 @@
 #include "platform/ui/wnd.h"
 #include "schematic/draw/back_buffer.h"
 #include "schematic/highlight_box.h"
+#include "schematic/lifted_selection.h"
 #include "schematic/schematic_modifier.h"
 #include "schematic/tooltip_ctrl.h"
 
@@ -393,6 +394,8 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   std::unique_ptr<Bitmap> m_pPanSnapshot;
   CBackBuffer m_frontBuffer;
   CBackBuffer m_backgroundBuffer;
+  // The selection overlay of a selection drag, drawn once and copied.
+  CLiftedSelection m_liftedSelection;
   std::vector<CInstHandle> m_dragged;
   bool m_bSnapToGrid = true, m_bSelectionLifted = false;
   bool m_bResizeDrag = false;

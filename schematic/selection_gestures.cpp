@@ -192,7 +192,9 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   const float z = m_modifier.GetZoom();
   float ox, oy;
   m_modifier.GetViewOrigin(&ox, &oy);
-  RectF before = m_modifier.GetSelectionRect(true);
+  // The area the overlay paints: the selection with its labels and every
+  // link touching it, which change shape as it moves.
+  RectF before = m_modifier.GetSelectionDrawRect(true);
   before.Offset(-ox, -oy);
   // Every step is measured from the press, so that the rounding to grid
   // units never adds up: the selection goes from where the previous point
@@ -213,7 +215,7 @@ void CSchematicWnd::MoveSelectionDrag(CPoint pt) {
   m_modifier.MoveComponents(m_modifier.GetSelection(), pixels(dx), pixels(dy));
   EraseAutoLinkHints();
   if (m_dragged.size() == 1) UpdateAutoLinkHints();
-  RectF after = m_modifier.GetSelectionRect(true);
+  RectF after = m_modifier.GetSelectionDrawRect(true);
   after.Offset(-ox, -oy);
   RectF both = kn::UnionRect(before, after);
   both.Inflate(z, z);

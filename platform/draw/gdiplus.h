@@ -902,6 +902,11 @@ class Graphics {
   Status GetVisibleClipBounds(RectF* rect) const;
   BOOL IsClipEmpty() const;
   BOOL IsVisible(REAL x, REAL y) const;
+  // The part of the device that drawing may change at all, in device
+  // pixels, as a device context's clip region bounds a paint: the clip above
+  // works inside it, and neither ResetClip nor Restore lifts it. Null lifts
+  // it.
+  void LimitToDeviceRect(const Rect* rect);
 
   // Outlines.
   Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
@@ -1015,6 +1020,8 @@ class Graphics {
   CompositingMode compositing_ = CompositingModeSourceOver;
   Status status_ = Ok;
   bool clipDirty_ = true;
+  bool limited_ = false;
+  Rect deviceLimit_;  // while limited_
 };
 
 // ---------------------------------------------------------------- startup

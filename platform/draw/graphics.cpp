@@ -297,6 +297,7 @@ Status Graphics::GetVisibleClipBounds(RectF* rect) const {
   if (!rect) return InvalidParameter;
   Region r(state_->clip);
   if (device_) r.Intersect(RectF(0, 0, REAL(device_->width()), REAL(device_->height())));
+  if (limited_) r.Intersect(RectF(deviceLimit_));
   Matrix inv(state_->world);
   if (inv.Invert() != Ok) return InvalidParameter;
   r.Transform(&inv);
@@ -309,21 +310,33 @@ BOOL Graphics::IsVisible(REAL x, REAL y) const {
   const QPointF d = state_->world.map(QPointF(x, y));
   if (device_ && (d.x() < 0 || d.y() < 0 || d.x() >= device_->width() || d.y() >= device_->height()))
     return FALSE;
+  if (limited_ && (d.x() < deviceLimit_.GetLeft() || d.y() < deviceLimit_.GetTop() ||
+                   d.x() >= deviceLimit_.GetRight() || d.y() >= deviceLimit_.GetBottom()))
+    return FALSE;
   return state_->clip.IsVisible(REAL(d.x()), REAL(d.y()));
+}
+
+void Graphics::LimitToDeviceRect(const Rect* rect) {
+  limited_ = rect != nullptr;
+  if (rect) deviceLimit_ = *rect;
+  clipDirty_ = true;
 }
 
 void Graphics::applyClip() {
   painter_->setTransform(QTransform());
   const Region& clip = state_->clip;
+  const QRect limit(deviceLimit_.X, deviceLimit_.Y, deviceLimit_.Width, deviceLimit_.Height);
   QRectF rect;
   if (clip.IsInfinite()) {
-    painter_->setClipping(false);
+    if (limited_) painter_->setClipRect(limit);
+    else painter_->setClipping(false);
   } else if (clip.IsEmpty()) {
     painter_->setClipRect(QRect(0, 0, 0, 0));
   } else if (const QPainterPath path = clip.path(); IsRectanglePath(path, &rect)) {
-    painter_->setClipRect(rect);
+    painter_->setClipRect(limited_ ? rect.intersected(QRectF(limit)) : rect);
   } else {
-    painter_->setClipPath(path);
+    if (limited_) painter_->setClipRect(limit);
+    painter_->setClipPath(path, limited_ ? Qt::IntersectClip : Qt::ReplaceClip);
   }
   clipDirty_ = false;
 }

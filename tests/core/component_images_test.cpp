@@ -11,6 +11,7 @@
 #include "core/symb_element.h"
 #include "platform/draw/gdiplus.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/image_difference.h"
 
 namespace {
 
@@ -61,15 +62,7 @@ class ComponentImages : public CoreFixture {
   }
 
   static int MaxDifference(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-      for (int x = 0; x < a.width(); ++x) {
-        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-      }
-    }
-    return worst;
+    return kn::test::MaxChannelDifference(a, b);
   }
 
   static constexpr short kType = 640;

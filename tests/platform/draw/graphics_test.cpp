@@ -207,6 +207,50 @@ TEST_F(GraphicsTest, OnePixelAndEmptyClips) {
   EXPECT_PIXEL(image, 90, 50, kRed, 0);
 }
 
+TEST_F(GraphicsTest, DeviceLimitHoldsThroughResetAndRestoreAndWithAClip) {
+  SolidBrush red(kRed);
+  Graphics g(&image);
+  const Rect limit(20, 20, 30, 30);
+  g.LimitToDeviceRect(&limit);
+  const GraphicsState state = g.Save();
+  g.SetClip(RectF(40, 0, 60, 100));  // meets the limit in (40, 20) - (50, 50)
+  g.FillRectangle(&red, 0, 0, 100, 100);
+  EXPECT_PIXEL(image, 45, 30, kRed, 0);
+  EXPECT_PIXEL(image, 30, 30, kWhite, 0) << "outside the clip";
+  EXPECT_PIXEL(image, 60, 30, kWhite, 0) << "outside the limit";
+  EXPECT_FALSE(g.IsVisible(60, 30));
+  RectF visible;
+  g.GetVisibleClipBounds(&visible);
+  EXPECT_EQ(visible.X, 40.0f);
+  EXPECT_EQ(visible.GetRight(), 50.0f);
+
+  // Neither lifting the clip nor restoring a state lifts the limit; a path
+  // clip works inside it too.
+  image.fill(Qt::white);
+  g.ResetClip();
+  g.Restore(state);
+  g.FillRectangle(&red, 0, 0, 100, 100);
+  EXPECT_PIXEL(image, 21, 21, kRed, 0);
+  EXPECT_PIXEL(image, 49, 49, kRed, 0);
+  EXPECT_PIXEL(image, 19, 30, kWhite, 0);
+  EXPECT_PIXEL(image, 50, 30, kWhite, 0);
+  image.fill(Qt::white);
+  GraphicsPath circle;
+  circle.AddEllipse(0, 0, 40, 40);
+  g.SetClip(&circle);
+  g.FillRectangle(&red, 0, 0, 100, 100);
+  EXPECT_PIXEL(image, 25, 25, kRed, 0);
+  EXPECT_PIXEL(image, 45, 45, kWhite, 0) << "outside the circle";
+  EXPECT_PIXEL(image, 10, 30, kWhite, 0) << "outside the limit";
+
+  image.fill(Qt::white);
+  g.ResetClip();
+  g.LimitToDeviceRect(nullptr);
+  g.FillRectangle(&red, 0, 0, 100, 100);
+  EXPECT_PIXEL(image, 0, 0, kRed, 0);
+  EXPECT_PIXEL(image, 99, 99, kRed, 0);
+}
+
 TEST_F(GraphicsTest, DashPatternsScaleWithTheWidth) {
   struct Case { DashStyle style; double on; };
   const Case cases[] = {{DashStyleSolid, 1.0}, {DashStyleDash, 0.75}, {DashStyleDot, 0.5},
