@@ -228,6 +228,12 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
   } else if (m_bSelectionDrag) {
     // A selection lifted over the toolbox stays at its place.
     changed = FinishSelectionDrag(m_ptPrev, m_bSelectionLifted ? m_ptPress : point);
+  } else if (m_bButtonPressed && ModuleButtonAt(point) != -1) {
+    // A press and a release over the strip run the button; the double
+    // click that may follow is not the editor's.
+    m_bButtonDblClk = true;
+    changed = OnModuleButton(ModuleButtonAt(point));
+    m_bButtonPressed = false;
   } else if (m_bRubberBand) {
     EndRubberBand(flags);
   } else if (m_bLinkDrag) {
@@ -250,7 +256,7 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
     return false;
   }
   EndHandPan();
-  if (m_nHoverButton == -1) ClearAutoLinkHints();
+  if (ModuleButtonAt(point) == -1) ClearAutoLinkHints();
   if (!m_modifier.IsLocked() && changed) {
     Refresh();
     m_modifier.UpdateNavigator(false);

@@ -42,7 +42,8 @@ void CSchematicWnd::OnLButtonDown(UINT flags, CPoint point) {
     BeginHandPan(true);
     return;
   }
-  if (m_nHoverButton != -1) {
+  if (m_bEditable && m_nHoverButton != -1) {
+    // The button runs at the release over it.
     m_bButtonPressed = true;
     return;
   }
@@ -99,17 +100,26 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   Default();
 }
 
-void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
+void CSchematicWnd::OnRButtonDown(UINT flags, CPoint point) {
   BYTE handled = 0;
+  // The editor's own handling (a chooser, a menu, the parent module).
+  bool editorTook = false;
   const bool blocked = m_bResizeDrag || m_bLinkDrag || m_bPressed || m_bRubberBand ||
                        (m_bEditable && (m_bSelectionDrag || m_bLButtonDown));
+  if (m_bEditable && m_bLButtonDown && !m_bSelectionDrag && !m_bResizeDrag && !m_bLinkDrag &&
+      !m_bPressed && !m_bRubberBand && !m_bHandPan) {
+    // The right button added to a held left one pans the view.
+    BeginHandPan(true);
+  }
   if (!blocked) {
     const CPoint p = SchematicPixel(point);
     const float zoom = m_modifier.GetZoom();
     CInstHandle hit;
     if (m_modifier.HitTest(p.x, p.y, &hit)) {
       HideTip();
-      if (hit.ClickBody(p.x, p.y, zoom)) {
+      if (m_bEditable) editorTook = EditorRightPressFirst(flags, point, hit);
+      const bool clicked = !editorTook && hit.ClickBody(p.x, p.y, zoom);
+      if (clicked) {
         DeliveryGraphics g(this);
         if (!m_bPressed) {
           m_pressed = hit;
@@ -117,10 +127,13 @@ void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
         }
         handled = hit.SendRButtonDown(p.x, p.y, zoom, g.get());
       }
+      if (m_bEditable && !editorTook) editorTook = EditorRightPress(flags, point, hit, clicked);
+    } else if (m_bEditable) {
+      editorTook = EditorRightPress(flags, point, CInstHandle(), false);
     }
   }
   Default();
-  if (g_bStandalone && !handled) {
+  if (g_bStandalone && !handled && !editorTook) {
     m_bPressed = false;
     m_bSkipNextLButtonDown = true;
     if (CWnd* parent = GetParent()) {
@@ -176,7 +189,10 @@ void CSchematicWnd::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   if (m_bEditable && EditorMouseMove(flags, point)) return;
-  if (m_bEditable) UpdateConnectorHighlight(flags, point.x, point.y);
+  if (m_bEditable) {
+    ModuleButtonHover(flags, point.x, point.y);
+    UpdateConnectorHighlight(flags, point.x, point.y);
+  }
   // The hover steps of the window: module-button hover, connector highlight,
   // link and label hover are the editor's and find nothing in a locked
   // schematic; the component hover runs in every mode.
