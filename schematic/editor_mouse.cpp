@@ -178,10 +178,11 @@ bool CSchematicWnd::EditorMouseMove(UINT flags, CPoint point) {
     const CInstHandle inst = sel.front();
     RectF before = inst.GetPixelRect(z);
     const GridRect now = GridRectOf(inst);
-    // The start size plus the pointer's way, in grid units.
-    const float w = m_rcResizeStart.w + (point.x - m_ptPress.x) / z;
-    const float h = m_rcResizeStart.h + (point.y - m_ptPress.y) / z;
-    inst.ResizeBy(std::trunc(w) - now.w, std::trunc(h) - now.h);
+    // The start size plus the pointer's way, to the nearest grid unit, so
+    // that the grip stays under the pointer either way.
+    const float w = m_rcResizeStart.w + static_cast<float>(point.x - m_ptPress.x) / z;
+    const float h = m_rcResizeStart.h + static_cast<float>(point.y - m_ptPress.y) / z;
+    inst.ResizeBy(std::round(w) - static_cast<float>(now.w), std::round(h) - static_cast<float>(now.h));
     RectF after = inst.GetPixelRect(z);
     RectF both = kn::UnionRect(before, after);
     both.Offset(-ox, -oy);
