@@ -1,12 +1,14 @@
-// The editor's right press and its context menus: the connector-type
+// The editor's right button and its context menus: the connector-type
 // chooser on a boundary component's connector, the layout editor's menu on
 // an edited front panel, the selection's menu on a component, the link menu
-// on a highlighted link and the menu of empty space. The menus are built
-// here (menu 172 is no resource of this program): the entries the window
-// runs itself (link, drawing-order and module-button commands) come back to
-// the window, any other choice goes to the parent frame. None of it runs in
-// panel mode or in a locked schematic.
+// on a highlighted link and the menu of empty space; the right double
+// click that goes up a module. The menus are built here (menu 172 is no
+// resource of this program): the entries the window runs itself (link,
+// drawing-order and module-button commands) come back to the window, any
+// other choice goes to the parent frame. None of it runs in panel mode; the
+// presses do nothing in a locked schematic.
 #include "platform/app_settings.h"
+#include "platform/ui/keys.h"
 #include "schematic/conn_type_chooser.h"
 #include "schematic/schematic_wnd.h"
 
@@ -92,6 +94,16 @@ bool CSchematicWnd::EditorRightPress(UINT flags, CPoint point, CInstHandle hit, 
   if (selection.size() == 1) submenu = selection.front().IsModule() ? kMenuModule : kMenuComponent;
   ShowPopupMenu(kEditorMenu, submenu, point.x, point.y);
   return true;
+}
+
+void CSchematicWnd::EditorRButtonDblClk(UINT flags) {
+  GoToParentModule();
+  RedrawToolboxWnd();
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  if ((flags & MK_SHIFT) != 0 && (flags & MK_CONTROL) != 0 && alt) {
+    m_bWhiteBackground = !m_bWhiteBackground;
+    Refresh();
+  }
 }
 
 bool CSchematicWnd::PanelContextMenu(CInstHandle module, UINT /*flags*/, int x, int y) {

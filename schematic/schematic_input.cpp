@@ -70,11 +70,11 @@ void CSchematicWnd::OnLButtonDown(UINT flags, CPoint point) {
   Default();
 }
 
-void CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
+bool CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
   const CPoint p = SchematicPixel(point);
   const float zoom = m_modifier.GetZoom();
   CInstHandle hit;
-  if (!m_modifier.HitTest(p.x, p.y, &hit) || !hit.ClickBody(p.x, p.y, zoom)) return;
+  if (!m_modifier.HitTest(p.x, p.y, &hit) || !hit.ClickBody(p.x, p.y, zoom)) return false;
   DeliveryGraphics g(this);
   if (!m_bPressed) {
     m_pressed = hit;
@@ -88,6 +88,7 @@ void CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
     hit.SendRButtonDown(p.x, p.y, zoom, g.get());
     hit.SendRButtonDblClk(p.x, p.y, zoom, g.get());
   }
+  return true;
 }
 
 void CSchematicWnd::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -145,8 +146,9 @@ void CSchematicWnd::OnRButtonDown(UINT flags, CPoint point) {
   }
 }
 
-void CSchematicWnd::OnRButtonDblClk(UINT /*flags*/, CPoint point) {
-  if (!m_bLinkHover) DeliverDoubleClick(point, false);
+void CSchematicWnd::OnRButtonDblClk(UINT flags, CPoint point) {
+  const bool delivered = !m_bLinkHover && DeliverDoubleClick(point, false);
+  if (!delivered && m_bEditable) EditorRButtonDblClk(flags);
   Default();
 }
 

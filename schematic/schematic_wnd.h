@@ -269,6 +269,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   // Each answers true when it took the press.
   bool EditorRightPressFirst(UINT flags, CPoint point, CInstHandle hit);
   bool EditorRightPress(UINT flags, CPoint point, CInstHandle hit, bool onBody);
+  // A right double click no body took: up to the parent module; with
+  // Shift, Ctrl and Alt held the white background switches.
+  void EditorRButtonDblClk(UINT flags);
   // The layout editor's group under the point becomes its selection and
   // its drawing-order menu opens; false when no group is hit.
   bool PanelContextMenu(CInstHandle module, UINT flags, int x, int y);
@@ -424,7 +427,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   CPoint SchematicPixel(CPoint client) const;
   void PaintDirect(const CRect& r, CInstHandle inst);
   // A double click on the body under the point: the press, then the
-  // double click (left or right).
-  void DeliverDoubleClick(CPoint point, bool left);
+  // double click (left or right); false when no body took it.
+  bool DeliverDoubleClick(CPoint point, bool left);
   CInstHandle FindSyncSource(ModifierAction* action) const;
 };

@@ -1,7 +1,7 @@
-// The editor's right press and its context menus, through the window
+// The editor's right button and its context menus, through the window
 // layer's scripted popup menus: which submenu opens where, its entries and
 // their enabled state, and the commands the choices run (each edit one undo
-// step); in panel mode the right press opens none of them.
+// step); the right double click; in panel mode none of them.
 #include <algorithm>
 
 #include "core/link.h"
@@ -159,6 +159,27 @@ TEST_F(EditorContextMenuTest, LinkMenuEnablesTheBendPointCommandsByThePoint) {
   EXPECT_EQ(UndoDepth(), 3u);
   Undo();
   EXPECT_EQ(m_b->InputAt(0)->GetLinkCount(), 1);
+}
+
+TEST_F(EditorContextMenuTest, RightDoubleClickGoesUpAndWithShiftCtrlAltSwitchesTheBackground) {
+  m_synth.m_pCurrentModule = m_design;
+  Paint();
+  Send(WM_RBUTTONDBLCLK, Grid(45, 33), MK_RBUTTON);
+  EXPECT_EQ(m_synth.m_pCurrentModule, m_root.get());
+  EXPECT_FALSE(m_wnd->m_bWhiteBackground);
+  kn::RecordKeyState(VK_MENU, true);
+  Send(WM_RBUTTONDBLCLK, Grid(45, 33), MK_RBUTTON | MK_SHIFT | MK_CONTROL);
+  EXPECT_TRUE(m_wnd->m_bWhiteBackground);
+  Send(WM_RBUTTONDBLCLK, Grid(45, 33), MK_RBUTTON | MK_SHIFT);
+  EXPECT_TRUE(m_wnd->m_bWhiteBackground) << "all three keys are needed";
+  // Panel mode: the view stays.
+  m_wnd->m_bEditable = false;
+  m_synth.m_pCurrentModule = m_design;
+  Send(WM_RBUTTONDBLCLK, Grid(45, 33), MK_RBUTTON | MK_SHIFT | MK_CONTROL);
+  kn::RecordKeyState(VK_MENU, false);
+  EXPECT_EQ(m_synth.m_pCurrentModule, m_design);
+  EXPECT_TRUE(m_wnd->m_bWhiteBackground);
+  m_synth.m_pCurrentModule = m_root.get();
 }
 
 TEST_F(EditorContextMenuTest, PanelModeOpensNoMenu) {
