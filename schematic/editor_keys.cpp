@@ -116,6 +116,7 @@ void CSchematicWnd::MoveSelectionByKey(UINT key) {
   if (!panelModule.IsEmpty() && m_modifier.IsSelected(panelModule) &&
       !panelModule.IsEditPanelOff() && m_guiEditor.GetSelectionCount() > 0) {
     // The arrows move the layout editor's items, not the module.
+    PanelArrowKey(key);
     return;
   }
   if (selection.empty()) return;

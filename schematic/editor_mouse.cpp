@@ -182,10 +182,11 @@ bool CSchematicWnd::EditorMouseMove(UINT flags, CPoint point) {
     const CInstHandle inst = sel.front();
     RectF before = inst.GetPixelRect(z);
     const GridRect now = GridRectOf(inst);
-    // The start size plus the pointer's way, in grid units.
-    const float w = m_rcResizeStart.w + (point.x - m_ptPress.x) / z;
-    const float h = m_rcResizeStart.h + (point.y - m_ptPress.y) / z;
-    inst.ResizeBy(std::trunc(w) - now.w, std::trunc(h) - now.h);
+    // The start size plus the pointer's way, to the nearest grid unit, so
+    // that the grip stays under the pointer either way.
+    const float w = m_rcResizeStart.w + static_cast<float>(point.x - m_ptPress.x) / z;
+    const float h = m_rcResizeStart.h + static_cast<float>(point.y - m_ptPress.y) / z;
+    inst.ResizeBy(std::round(w) - static_cast<float>(now.w), std::round(h) - static_cast<float>(now.h));
     RectF after = inst.GetPixelRect(z);
     RectF both = kn::UnionRect(before, after);
     both.Offset(-ox, -oy);
@@ -242,6 +243,12 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
       // A selection lifted over the toolbox stays at its place.
       changed = FinishSelectionDrag(m_ptPrev, m_bSelectionLifted ? m_ptPress : point);
     }
+  } else if (m_bButtonPressed && ModuleButtonAt(point) != -1) {
+    // A press and a release over the strip run the button; the double
+    // click that may follow is not the editor's.
+    m_bButtonDblClk = true;
+    changed = OnModuleButton(ModuleButtonAt(point));
+    m_bButtonPressed = false;
   } else if (m_bRubberBand) {
     EndRubberBand(flags);
   } else if (m_bLinkDrag) {
@@ -266,8 +273,7 @@ bool CSchematicWnd::EditorLButtonUp(UINT flags, CPoint point) {
   EndHandPan();
   // The pointer itself decides: running a module button forgets the hovered
   // one, and "Link Selected" keeps its links flashing.
-  const CPoint s = SchematicPixel(point);
-  if (m_modifier.HitTestModuleButton(s.x, s.y) == -1) ClearAutoLinkHints();
+  if (ModuleButtonAt(point) == -1) ClearAutoLinkHints();
   if (!m_modifier.IsLocked() && changed) {
     Refresh();
     m_modifier.UpdateNavigator(false);

@@ -1,6 +1,6 @@
 // The editor's module buttons and module commands: the hover over the
 // button strip below the selection, the buttons' actions, the toggles over
-// the selected modules, the export of a module, the context menu, the
+// the selected modules, the export of a module, the
 // insertion of a component from the keyboard and the front-panel ordering
 // commands. None of it runs in panel mode.
 #include <algorithm>
@@ -68,6 +68,12 @@ void CSchematicWnd::ModuleButtonHover(UINT flags, int x, int y) {
   m_nHoverButton = d;
 }
 
+int CSchematicWnd::ModuleButtonAt(CPoint client) const {
+  if (m_modifier.IsLocked()) return -1;
+  const PointF p = m_modifier.ScreenToSchematic(client.x, client.y);
+  return m_modifier.HitTestModuleButton(static_cast<int>(p.X), static_cast<int>(p.Y));
+}
+
 bool CSchematicWnd::OnModuleButton(int index) {
   const int code = m_modifier.GetModuleButton(index);
   if (code < 0) return false;
@@ -83,6 +89,7 @@ bool CSchematicWnd::OnModuleButton(int index) {
       return true;
     case 1:  // "Set Name": the label edit opens on the first selected component
       Refresh();
+      RenameSelected();
       return false;
     case 2:  // "Move Into Module"
       EnterSelectedModule();
@@ -140,14 +147,14 @@ bool CSchematicWnd::OnModuleButton(int index) {
 
 void CSchematicWnd::ToggleEditPanelsOfSelection() {
   m_modifier.ToggleEditPanels();
-  const RectF r = m_modifier.GetSelectionRect(true);
-  RedrawRect(kn::RectFToRect(m_modifier.SchematicToScreenRect(r.X, r.Y, r.Width, r.Height)));
+  RedrawRect(GetSelectionRect(true));
+  RedrawAutoLinkHints();
 }
 
 void CSchematicWnd::ToggleShowInParentOfSelection() {
   m_modifier.ToggleShowInParents();
-  const RectF r = m_modifier.GetSelectionRect(true);
-  RedrawRect(kn::RectFToRect(m_modifier.SchematicToScreenRect(r.X, r.Y, r.Width, r.Height)));
+  RedrawRect(GetSelectionRect(true));
+  RedrawAutoLinkHints();
 }
 
 void CSchematicWnd::ToggleFrontPanelOfSelection() {
@@ -163,18 +170,6 @@ void CSchematicWnd::ExportSelectedStandalone() {
   if (selection.size() != 1 || !selection.front().IsModule()) return;
   CreateAllDirectories(GetSettings()->m_sExeFolder);
   kn::schematic::ExportModule(selection.front().AsModule(), kn::schematic::ExportKind::Standalone);
-}
-
-void CSchematicWnd::ShowPopupMenu(UINT menuId, int submenu, int x, int y) {
-  CMenu menu;
-  if (!menu.LoadMenu(menuId)) return;
-  CMenu* popup = menu.GetSubMenu(submenu);
-  if (popup == nullptr) return;
-  m_bPopupMenuOpen = true;
-  CPoint point(x, y);
-  ClientToScreen(&point);
-  CWnd* owner = GetParent();
-  popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, owner ? owner : this);
 }
 
 bool CSchematicWnd::InsertComponentByKey(short type) {

@@ -312,14 +312,19 @@ void CSchematicModifier::DrawSelectionOverlay(Graphics* g, const RectF& rect, bo
       }
     }
   }
-  if (frames && !m_bPlainOverlay && (m_selection.size() > 1 || loopLinks)) {
+  if (frames && !m_bPlainOverlay) {
     RectF s = GetSelectionRect(true);
     s.Offset(-ox, -oy);
-    Pen dashed(Color(kn::kSelectionBand), z / 4);
-    dashed.SetDashStyle(DashStyleDash);
-    kn::DrawRoundedRectSquare(g, &dashed, s.X, s.Y, s.Width, s.Height, 2 * z);
+    if (m_selection.size() > 1 || loopLinks) {
+      Pen dashed(Color(kn::kSelectionBand), z / 4);
+      dashed.SetDashStyle(DashStyleDash);
+      kn::DrawRoundedRectSquare(g, &dashed, s.X, s.Y, s.Width, s.Height, 2 * z);
+    }
+    if (labelTabs && single) DrawConnectorLabels(g);
+    // The module buttons hang below the selection; a locked schematic
+    // offers none.
+    if (!IsLocked()) DrawModuleButtonBar(g, s.X, s.Y, s.Width, s.Height, GetModuleButtons());
   }
-  if (frames && !m_bPlainOverlay && labelTabs && single) DrawConnectorLabels(g);
   DrawLayoutReadouts(g, true);
   m_bPlainOverlay = savedPlain;
 }

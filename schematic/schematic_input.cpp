@@ -42,7 +42,8 @@ void CSchematicWnd::OnLButtonDown(UINT flags, CPoint point) {
     BeginHandPan(true);
     return;
   }
-  if (m_nHoverButton != -1) {
+  if (m_bEditable && m_nHoverButton != -1) {
+    // The button runs at the release over it.
     m_bButtonPressed = true;
     return;
   }
@@ -69,11 +70,11 @@ void CSchematicWnd::OnLButtonDown(UINT flags, CPoint point) {
   Default();
 }
 
-void CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
+bool CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
   const CPoint p = SchematicPixel(point);
   const float zoom = m_modifier.GetZoom();
   CInstHandle hit;
-  if (!m_modifier.HitTest(p.x, p.y, &hit) || !hit.ClickBody(p.x, p.y, zoom)) return;
+  if (!m_modifier.HitTest(p.x, p.y, &hit) || !hit.ClickBody(p.x, p.y, zoom)) return false;
   DeliveryGraphics g(this);
   if (!m_bPressed) {
     m_pressed = hit;
@@ -87,6 +88,7 @@ void CSchematicWnd::DeliverDoubleClick(CPoint point, bool left) {
     hit.SendRButtonDown(p.x, p.y, zoom, g.get());
     hit.SendRButtonDblClk(p.x, p.y, zoom, g.get());
   }
+  return true;
 }
 
 void CSchematicWnd::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -99,7 +101,7 @@ void CSchematicWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   Default();
 }
 
-void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
+void CSchematicWnd::OnRButtonDown(UINT flags, CPoint point) {
   if (m_bEditable && m_bSelectionDrag) {
     // During a drag the right button makes the proposed links at once; no
     // component gets the press.
@@ -108,6 +110,8 @@ void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
     return;
   }
   BYTE handled = 0;
+  // The editor's own handling (a chooser, a menu, the parent module).
+  bool editorTook = false;
   const bool blocked = m_bResizeDrag || m_bLinkDrag || m_bPressed || m_bRubberBand ||
                        (m_bEditable && (m_bSelectionDrag || m_bLButtonDown));
   if (!blocked) {
@@ -116,7 +120,9 @@ void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
     CInstHandle hit;
     if (m_modifier.HitTest(p.x, p.y, &hit)) {
       HideTip();
-      if (hit.ClickBody(p.x, p.y, zoom)) {
+      if (m_bEditable) editorTook = EditorRightPressFirst(flags, point, hit);
+      const bool clicked = !editorTook && hit.ClickBody(p.x, p.y, zoom);
+      if (clicked) {
         DeliveryGraphics g(this);
         if (!m_bPressed) {
           m_pressed = hit;
@@ -124,10 +130,13 @@ void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
         }
         handled = hit.SendRButtonDown(p.x, p.y, zoom, g.get());
       }
+      if (m_bEditable && !editorTook) editorTook = EditorRightPress(flags, point, hit, clicked);
+    } else if (m_bEditable) {
+      editorTook = EditorRightPress(flags, point, CInstHandle(), false);
     }
   }
   Default();
-  if (g_bStandalone && !handled) {
+  if (g_bStandalone && !handled && !editorTook) {
     m_bPressed = false;
     m_bSkipNextLButtonDown = true;
     if (CWnd* parent = GetParent()) {
@@ -139,8 +148,9 @@ void CSchematicWnd::OnRButtonDown(UINT /*flags*/, CPoint point) {
   }
 }
 
-void CSchematicWnd::OnRButtonDblClk(UINT /*flags*/, CPoint point) {
-  if (!m_bLinkHover) DeliverDoubleClick(point, false);
+void CSchematicWnd::OnRButtonDblClk(UINT flags, CPoint point) {
+  const bool delivered = !m_bLinkHover && DeliverDoubleClick(point, false);
+  if (!delivered && m_bEditable) EditorRButtonDblClk(flags);
   Default();
 }
 
@@ -183,7 +193,10 @@ void CSchematicWnd::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   if (m_bEditable && EditorMouseMove(flags, point)) return;
-  if (m_bEditable) UpdateConnectorHighlight(flags, point.x, point.y);
+  if (m_bEditable) {
+    ModuleButtonHover(flags, point.x, point.y);
+    UpdateConnectorHighlight(flags, point.x, point.y);
+  }
   // The hover steps of the window: module-button hover, connector highlight,
   // link and label hover are the editor's and find nothing in a locked
   // schematic; the component hover runs in every mode.

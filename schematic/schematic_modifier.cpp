@@ -538,6 +538,9 @@ RectF CSchematicModifier::GetSelectionDrawRect(bool withLinks) const {
   if (m_selection.empty()) return RectF();
   const float z = GetZoom();
   RectF r = GetComponentsRect(m_selection, true, true);
+  // The button bar hangs from the selection rectangle, where it is drawn.
+  const RectF s = GetSelectionRect(true);
+  r = kn::UnionRect(r, GetButtonBarRect(static_cast<int>(s.X), static_cast<int>(s.GetBottom())));
   if (withLinks) {
     for (CLink* link : kn::LinksOf(m_selection)) r = kn::UnionRect(r, CLinkHandle(link).GetBounds(z));
   }

@@ -452,6 +452,7 @@ BOOL CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (HIWORD(wParam) == 0 && RunLinkCommand(id)) return TRUE;
   if (m_bEditable && RunPanelOrderCommand(id)) return TRUE;
+  if (m_bEditable && HIWORD(wParam) == 0 && RunEditorMenuCommand(id)) return TRUE;
   return CWnd::OnCommand(wParam, lParam);
 }
 

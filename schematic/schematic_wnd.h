@@ -73,6 +73,14 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   static constexpr int kTipDelayMs = 1000;
   static constexpr int kTipDisplayMs = 60000;
   static constexpr int kMenuCommandBase = 64000;
+  // The editor's context menus (editor_menus.cpp): submenu 0 empty space,
+  // 1 one component, 2 one module, 3 several components, 4 a link, 5 the
+  // front-panel layout editor. Their own commands: a module button by its
+  // code (kCmdModuleButton + code), up to the parent module, default zoom.
+  static constexpr UINT kEditorMenu = 172;
+  static constexpr UINT kCmdModuleButton = 32900;
+  static constexpr UINT kCmdParentModule = 32920;
+  static constexpr UINT kCmdDefaultZoom = 32921;
   // Cursor resources of the program: over a component body (and a front
   // panel), and the text cursor over an edit body.
   static constexpr UINT kCursorBody = 104;
@@ -146,6 +154,9 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   // (module_commands.cpp, editor_keys.cpp; the editor's, m_bEditable)
   // The hover over the module-button strip: highlight, tooltip, previews.
   void ModuleButtonHover(UINT flags, int x, int y);
+  // The strip position of the module button under the client point; -1
+  // when none (and always in a locked schematic).
+  int ModuleButtonAt(CPoint client) const;
   // Runs the module button at position index of the strip; true when the
   // design or the view changed.
   bool OnModuleButton(int index);
@@ -153,7 +164,10 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   void ToggleShowInParentOfSelection();
   void ToggleFrontPanelOfSelection();
   void ExportSelectedStandalone();
-  // The submenu of the menu resource tracked at the client point.
+  // The submenu tracked at the client point with the right button: of the
+  // editor's menu (kEditorMenu, built by BuildEditorMenu) or of a menu
+  // resource. The window's own commands come back to it, other choices go
+  // to the parent frame.
   void ShowPopupMenu(UINT menuId, int submenu, int x, int y);
   // A component of the type below the single selected component or at the
   // pointer; false when the type may not be added or the PC keyboard is on.
@@ -253,6 +267,27 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   void EditNextLabel();
   void EditPreviousLabel();
   void OnLabelEditEnd(const CString& text, bool byTab, bool byClickOutside) override;
+  // The editor's right press and context menus (editor_menus.cpp). First,
+  // before a body takes the press: the connector-type chooser on a
+  // boundary component's connector, the layout editor's menu on an edited
+  // panel; then, when no body took it: the selection and its menu, or on
+  // empty space the link menu, the parent module or the empty-space menu.
+  // Each answers true when it took the press.
+  bool EditorRightPressFirst(UINT flags, CPoint point, CInstHandle hit);
+  bool EditorRightPress(UINT flags, CPoint point, CInstHandle hit, bool onBody);
+  // A right double click no body took: up to the parent module; with
+  // Shift, Ctrl and Alt held the white background switches.
+  void EditorRButtonDblClk(UINT flags);
+  // The layout editor's group under the point becomes its selection and
+  // its drawing-order menu opens; false when no group is hit.
+  bool PanelContextMenu(CInstHandle module, UINT flags, int x, int y);
+  // Submenu of the editor's menu, its entries enabled for the state now
+  // (point: where it opens, client pixels); false for an unknown submenu.
+  bool BuildEditorMenu(int submenu, CPoint point, CMenu* menu);
+  static bool IsEditorMenuCommand(UINT id);
+  // The module-button, parent-module and default-zoom commands; false for
+  // another id.
+  bool RunEditorMenuCommand(UINT id);
   // Front-panel layout gestures (panel_layout_gestures.cpp).
   void PanelMouseDown(CInstHandle module, UINT flags, int x, int y);
   void PanelMouseMove(UINT flags, int x, int y);
@@ -451,7 +486,7 @@ class CSchematicWnd : public CWnd, public kn::SchematicView, public CLabelEditSi
   CPoint SchematicPixel(CPoint client) const;
   void PaintDirect(const CRect& r, CInstHandle inst);
   // A double click on the body under the point: the press, then the
-  // double click (left or right).
-  void DeliverDoubleClick(CPoint point, bool left);
+  // double click (left or right); false when no body took it.
+  bool DeliverDoubleClick(CPoint point, bool left);
   CInstHandle FindSyncSource(ModifierAction* action) const;
 };

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "core/conn_kinds.h"
+#include "core/statics.h"
 #include "platform/ui/wintypes.h"
 #include "schematic/conn_type_chooser.h"
 #include "tests/editing/editor_window_fixture.h"
@@ -84,6 +85,30 @@ TEST_F(ConnTypeChooserTest, OpensOnTheConnectorsKind) {
   EXPECT_EQ(selected(c), CString("Float"));
   c->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_TRUE(m_wnd->m_undoStack.m_undo.empty()) << "keys close without a change";
+}
+
+TEST_F(ConnTypeChooserTest, RightPressOnAPinsConnectorOpensIt) {
+  const bool saved = g_bExportedBuild;
+  g_bExportedBuild = false;
+  m_inner->SetZoom(8.0f);
+  m_synth.m_pCurrentModule = m_inner;
+  const PointF c = CInstHandle(m_pin).GetConnectorCentre(0, 8.0f);
+  const PointF at = m_wnd->m_modifier.SchematicToScreen(c.X - 2, c.Y);
+  const LPARAM point = MAKELPARAM(static_cast<int>(at.X), static_cast<int>(at.Y));
+  auto open = [] { return dynamic_cast<CConnTypeChooser*>(CWnd::GetCapture()); };
+  // Panel mode: nothing opens.
+  m_wnd->m_bEditable = false;
+  m_wnd->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, point);
+  EXPECT_EQ(open(), nullptr);
+  m_wnd->m_bEditable = true;
+  m_wnd->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, point);
+  CConnTypeChooser* chooser = open();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->m_target, CInstHandle(m_pin));
+  EXPECT_EQ(chooser->m_nConnector, 0);
+  EXPECT_TRUE(m_wnd->m_modifier.GetSelection().empty()) << "the press selects nothing";
+  chooser->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  g_bExportedBuild = saved;
 }
 
 TEST_F(ConnTypeChooserTest, KeptOnTheScreen) {

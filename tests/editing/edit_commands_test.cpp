@@ -2,6 +2,7 @@
 // front-panel ordering commands 32880 to 32883 on the layout editor's
 // current item group, the end of a code edit (notification 101, under the
 // audio lock, one undo step), the repaint request 999 and the context menu.
+#include "core/statics.h"
 #include "editing/edit_change_notify.h"
 #include "editing/value_actions.h"
 #include "modules/wireless_in.h"
@@ -60,6 +61,60 @@ TEST_F(EditCommandsTest, PanelOrderCommandsMoveTheCurrentGroup) {
   m_wnd->m_bEditable = false;
   Command(32880);
   EXPECT_EQ(group.GetPosition(), 1);
+}
+
+// A right press on a group of an edited panel: the group becomes the
+// layout selection and the drawing-order menu opens, its entries enabled
+// by where the group stands; the choice runs as one undo step.
+TEST_F(EditCommandsTest, RightPressOnAPanelGroupOpensTheDrawingOrderMenu) {
+  const bool saved = g_bExportedBuild;
+  g_bExportedBuild = false;
+  m_design->SetZoom(8.0f);
+  CInstHandle(m_panel).ToggleEditPanel();
+  SelectInWindow({m_panel});
+  CGuiEditor& editor = m_wnd->m_guiEditor;
+  const CGuiEditor groups{CInstHandle(m_panel)};
+  ASSERT_EQ(groups.m_groups.size(), 3u);
+  auto pressOn = [&](const CWirelessItemHandle& group) {
+    const RectF b = group.GetPixelBounds(8.0f);
+    const CPoint s = groups.PanelToPixel(static_cast<int>(b.X + 2), static_cast<int>(b.Y + 2), 8.0f);
+    const PointF c = Modifier().SchematicToScreen(static_cast<float>(s.x), static_cast<float>(s.y));
+    m_wnd->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON,
+                       MAKELPARAM(static_cast<int>(c.X), static_cast<int>(c.Y)));
+  };
+  auto texts = [](const kn::ui::ScriptedPopupMenus& menus) {
+    std::vector<CString> out;
+    for (const auto& e : menus.m_shown.back().entries) {
+      out.push_back(((e.flags & MF_GRAYED) != 0 ? CString("~") : CString()) + e.text);
+    }
+    return out;
+  };
+  // The three groups' panels lie over each other: the last one is hit.
+  const CWirelessItemHandle last = groups.m_groups[2];
+  kn::ui::ScriptedPopupMenus menus;
+  pressOn(last);
+  ASSERT_EQ(menus.m_shown.size(), 1u);
+  EXPECT_EQ(editor.GetActiveGroup(), last);
+  EXPECT_EQ(texts(menus), (std::vector<CString>{"~Bring to Front", "Send to Back", "~Bring Forward",
+                                                 "Send Backward"}))
+      << "the last group is in front of all";
+  EXPECT_EQ(Modifier().GetSelection(), std::vector<CInstHandle>{CInstHandle(m_panel)});
+  EXPECT_TRUE(m_wnd->m_undoStack.m_undo.empty());
+
+  const std::vector<BYTE> before = Save();
+  menus.Choose(32881);
+  pressOn(last);
+  EXPECT_EQ(last.GetPosition(), 0) << "behind all";
+  ASSERT_EQ(m_wnd->m_undoStack.m_undo.size(), 1u);
+  m_wnd->m_undoStack.m_undo.back()->Undo();
+  EXPECT_EQ(last.GetPosition(), 2);
+  EXPECT_EQ(Save(), before);
+
+  // Panel mode: no menu.
+  m_wnd->m_bEditable = false;
+  pressOn(last);
+  EXPECT_EQ(menus.m_shown.size(), 2u);
+  g_bExportedBuild = saved;
 }
 
 TEST_F(EditCommandsTest, CodeEditEndIsOneStepAndAClickPassesOn) {

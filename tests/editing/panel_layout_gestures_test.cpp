@@ -122,6 +122,41 @@ TEST_F(PanelLayoutGesturesTest, ArrowKeyWithCtrlAndShiftMovesOnePixel) {
   EXPECT_EQ(UndoDepth(), 2u);
 }
 
+TEST_F(PanelLayoutGesturesTest, ArrowKeysMoveTheLayoutSelectionElseTheModule) {
+  // Down and up; whether the layout editor moved in between.
+  auto key = [&](UINT vk) {
+    m_wnd->SendMessage(WM_KEYDOWN, vk, 0);
+    const bool panelMove = m_wnd->m_bPanelKeyMove;
+    m_wnd->SendMessage(WM_KEYUP, vk, 0);
+    EXPECT_FALSE(m_wnd->m_bPanelKeyMove) << "set until the key is released";
+    return panelMove;
+  };
+  const int moduleX = m_panel->m_x;
+  Drag(At(5, 5), At(5, 5));  // selects the item
+  ASSERT_EQ(m_wnd->m_guiEditor.GetSelectionCount(), 1);
+  EXPECT_TRUE(key(VK_RIGHT));
+  EXPECT_TRUE(key(VK_DOWN));
+  EXPECT_FLOAT_EQ(item.GetArea().x, 5.0f);
+  EXPECT_FLOAT_EQ(item.GetArea().y, 5.0f);
+  EXPECT_EQ(m_panel->m_x, moduleX) << "the module stays";
+  EXPECT_EQ(UndoDepth(), 2u);
+  m_wnd->m_undoStack.m_undo.back()->Undo();
+  EXPECT_FLOAT_EQ(item.GetArea().y, 4.0f);
+  // Without a layout selection the arrow moves the module.
+  m_wnd->m_guiEditor.ClearSelection();
+  EXPECT_FALSE(key(VK_RIGHT));
+  EXPECT_EQ(m_panel->m_x, moduleX + 1);
+  EXPECT_FLOAT_EQ(item.GetArea().x, 5.0f);
+  // Panel mode: no key moves anything.
+  m_wnd->m_bEditable = false;
+  m_wnd->m_guiEditor.SetSelection({item});
+  const size_t steps = UndoDepth();
+  EXPECT_FALSE(key(VK_LEFT));
+  EXPECT_FLOAT_EQ(item.GetArea().x, 5.0f);
+  EXPECT_EQ(m_panel->m_x, moduleX + 1);
+  EXPECT_EQ(UndoDepth(), steps);
+}
+
 TEST_F(PanelLayoutGesturesTest, CursorOverEdgesItemsAndThePanel) {
   const RectF panel = CInstHandle(m_panel).GetPanelRect(kZoom);
   const CPoint origin = m_editor.PanelToPixel(0, 0, kZoom);
