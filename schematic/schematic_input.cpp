@@ -114,6 +114,11 @@ void CSchematicWnd::OnRButtonDown(UINT flags, CPoint point) {
   bool editorTook = false;
   const bool blocked = m_bResizeDrag || m_bLinkDrag || m_bPressed || m_bRubberBand ||
                        (m_bEditable && (m_bSelectionDrag || m_bLButtonDown));
+  if (m_bEditable && m_bLButtonDown && !m_bResizeDrag && !m_bLinkDrag && !m_bPressed &&
+      !m_bRubberBand && !m_bHandPan) {
+    // The right button added to a held left one pans the view.
+    BeginHandPan(true);
+  }
   if (!blocked) {
     const CPoint p = SchematicPixel(point);
     const float zoom = m_modifier.GetZoom();

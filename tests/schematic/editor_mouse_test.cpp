@@ -76,6 +76,20 @@ TEST_F(EditorMouseTest, SpaceAndDragPansTheViewAndRoundsTheOrigin) {
   EXPECT_TRUE(Sel().empty()) << "panning selects nothing";
 }
 
+TEST_F(EditorMouseTest, RightPressWithTheLeftHeldPansTheView) {
+  M().SetViewOrigin(100.0f, 100.0f);
+  m_wnd->m_bLButtonDown = true;  // a left press that started no gesture
+  Send(WM_RBUTTONDOWN, CPoint(200, 150), MK_LBUTTON | MK_RBUTTON);
+  EXPECT_TRUE(m_wnd->m_bHandPan);
+  Move(CPoint(190, 150), MK_LBUTTON | MK_RBUTTON);
+  Move(CPoint(170, 120), MK_LBUTTON | MK_RBUTTON);
+  EXPECT_NE(Origin().Y, 100.0f) << "the view follows the pointer";
+  Send(WM_RBUTTONUP, CPoint(170, 120), MK_LBUTTON);
+  EXPECT_FALSE(m_wnd->m_bHandPan);
+  EXPECT_EQ(Origin().X, std::round(Origin().X)) << "the end rounds the origin";
+  EXPECT_TRUE(Sel().empty());
+}
+
 TEST_F(EditorMouseTest, DoubleClickEntersTheSelectedModuleAndEmptySpaceLeavesIt) {
   M().SetSelection({H(m_design)});
   // A point of the module's body that its panel root does not take.
