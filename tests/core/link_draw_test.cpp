@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ui_services.h"
+#include "tests/support/schematic_view_stub.h"
 #include "platform/draw/gdiplus.h"
 #include "tests/core/links_fixture.h"
 
@@ -29,14 +30,8 @@ class LinkDrawTest : public LinksFixture {
 
 namespace {
 
-class LightView : public kn::SchematicView {
+class LightView : public kn::test::SchematicViewStub {
  public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst*, const CRect&) override {}
-  void Refresh() override {}
-  int NavigatorMode() override { return 0; }
-  void UpdateNavigator(bool) override {}
   bool IsLightBackground() override { return true; }
 };
 

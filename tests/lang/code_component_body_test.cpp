@@ -10,6 +10,7 @@
 #include "asm/code.h"
 #include "core/mouse_msg.h"
 #include "core/ui_services.h"
+#include "tests/support/schematic_view_stub.h"
 #include "editing/edit_change_notify.h"
 #include "lang/code_edit_wnd.h"
 #include "platform/app_settings.h"
@@ -90,14 +91,8 @@ TEST_F(CodeBody, BandByModeAndTheTextInTheBody) {
 }
 
 // A schematic window that keeps the edit notifications it receives.
-class NotifiedWindow : public CWnd, public kn::SchematicView {
+class NotifiedWindow : public CWnd, public kn::test::SchematicViewStub {
  public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst*, const CRect&) override {}
-  void Refresh() override {}
-  int NavigatorMode() override { return 0; }
-  void UpdateNavigator(bool) override {}
 
   struct Notice {
     UINT_PTR id;

@@ -10,6 +10,7 @@
 
 #include "core/mouse_msg.h"
 #include "core/ui_services.h"
+#include "tests/support/schematic_view_stub.h"
 #include "modules/panel_item.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -368,14 +369,8 @@ TEST_F(ColourValuesTest, ShownOnThePanelTheBodyCarriesTheBadge) {
   EXPECT_EQ(shown.pixel(25, 30), plain.pixel(25, 30));  // the swatch stays
 }
 
-class RecordingView : public kn::SchematicView {
+class RecordingView : public kn::test::SchematicViewStub {
  public:
-  bool IsVisible() override { return true; }
-  void RedrawComponent(CInst*) override {}
-  void RedrawComponentRect(CInst*, const CRect&) override {}
-  void Refresh() override {}
-  int NavigatorMode() override { return 0; }
-  void UpdateNavigator(bool) override {}
   void RecordColourChange(CInst* inst, COLORREF before, COLORREF after) override {
     m_changes.push_back({inst, before, after});
   }
