@@ -206,6 +206,15 @@ struct VstTimeInfo {
 
 static_assert(sizeof(VstTimeInfo) == 88);
 
+// VstTimeInfo::flags: which fields the host filled, and its transport state.
+enum : std::int32_t {
+  kVstTransportPlaying = 1 << 1,
+  kVstPpqPosValid = 1 << 9,
+  kVstTempoValid = 1 << 10,
+  kVstBarsValid = 1 << 11,
+  kVstTimeSigValid = 1 << 13,
+};
+
 // The editor's rectangle, answered through effEditGetRect.
 struct ERect {
   std::int16_t top;

@@ -16,6 +16,7 @@
 
 #include "catalogue/catalogue_build.h"
 #include "components/component_classes.h"
+#include "prims/host/host_info.h"
 #include "platform/vst2.h"
 #include "program/vst_plugin_design.h"
 
@@ -119,8 +120,32 @@ std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
   }
 }
 
+// The host's transport, asked for before each block, goes into the record
+// the design's host-information components read (audio thread; each field is
+// one aligned 32-bit store). Fields the host does not mark valid keep their
+// values.
+void ReadHostTime(Plugin& plugin) {
+  if (plugin.host == nullptr) return;
+  const std::int32_t wanted = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+  const auto* time =
+      reinterpret_cast<const VstTimeInfo*>(plugin.host(&plugin.effect, audioMasterGetTime, 0, wanted, nullptr, 0.0f));
+  if (time == nullptr) return;
+  kn::HostTimeInfo& record = kn::HostTime();
+  if (time->flags & kVstPpqPosValid) record.m_fPpqPosition = static_cast<float>(time->ppqPos);
+  if (time->flags & kVstBarsValid) record.m_fBarStartPosition = static_cast<float>(time->barStartPos);
+  if (time->flags & kVstTempoValid) record.m_fTempo = static_cast<float>(time->tempo);
+  if (time->flags & kVstTimeSigValid) {
+    record.m_fTimeSigNumerator = static_cast<float>(time->timeSigNumerator);
+    record.m_fTimeSigDenominator = static_cast<float>(time->timeSigDenominator);
+  }
+  record.m_fPlaying = (time->flags & kVstTransportPlaying) != 0 ? 1.0f : 0.0f;
+}
+
 void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
-  if (Plugin* plugin = Of(effect); plugin != nullptr && frames > 0) plugin->design->Process(inputs, outputs, frames);
+  Plugin* plugin = Of(effect);
+  if (plugin == nullptr || frames <= 0) return;
+  ReadHostTime(*plugin);
+  plugin->design->Process(inputs, outputs, frames);
 }
 
 // The accumulating form adds the design's output to what is there.
@@ -132,6 +157,7 @@ void ProcessAccumulating(AEffect* effect, float** inputs, float** outputs, std::
   if (plugin->scratch.size() < length * static_cast<std::size_t>(count)) plugin->scratch.resize(length * count);
   plugin->scratchOutputs.resize(static_cast<std::size_t>(count));
   for (int o = 0; o < count; ++o) plugin->scratchOutputs[o] = plugin->scratch.data() + length * o;
+  ReadHostTime(*plugin);
   plugin->design->Process(inputs, plugin->scratchOutputs.data(), frames);
   for (int o = 0; o < count; ++o) {
     for (std::size_t f = 0; f < length; ++f) outputs[o][f] += plugin->scratchOutputs[o][f];

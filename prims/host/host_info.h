@@ -6,11 +6,11 @@
 // four lanes of its stream outputs every sample frame, and an event form,
 // which answers requests.
 //
-// The transport lives in one process-wide record, kn::HostTime(). Nothing
-// in this program writes it, so the components show its initial values (a
-// host integration is where new values would be stored, each as one
-// aligned 32-bit store). Sample rate, sample position and editor state come
-// from the engine.
+// The transport lives in one process-wide record, kn::HostTime(). The
+// plug-in build fills it from its host before every block, each field one
+// aligned 32-bit store; the standalone program never writes it, so there
+// the components show its initial values. Sample rate, sample position and
+// editor state come from the engine.
 //
 // Thread rule: the stream forms' code reads kn::HostTime() and the sample
 // position on the audio thread every frame without a lock; "Sample

@@ -43,6 +43,7 @@ CVSTPlugin::CVSTPlugin(kn::VstPluginOwner* owner, double sampleRate, int maxBloc
   m_timeInfo.timeSigNumerator = 4;
   m_timeInfo.timeSigDenominator = 4;
   m_timeInfo.smpteFrameRate = 1;
+  m_timeInfo.flags = kVstTempoValid | kVstTimeSigValid;  // the fields filled here
 }
 
 CVSTPlugin::~CVSTPlugin() { Unload(); }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/container_reader.h"
@@ -507,6 +508,35 @@ TEST_F(ExportTest, ExportedEffectProcessesTheHostsInput) {
   float* outputs[1] = {sum.data()};
   plugin.m_pEffect->process(plugin.m_pEffect, inputs, outputs, 64);
   EXPECT_EQ(sum[10], 1.0f + 2.0f * input[10]);
+}
+
+TEST_F(ExportTest, ExportedPluginFollowsTheHostsTransport) {
+  InstallPluginTemplate();
+  // The tempo and the playing state as streams, each to a mono output.
+  auto* design = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
+  m_synth.m_pRootModule->m_pContents->AddChild(design);
+  kn::DesignParts parts(m_synth, *design, 100);
+  parts.Feed(76, 20, 2, {parts.Add(470, 2, 2)});
+  parts.Feed(76, 20, 8, {parts.Add(471, 2, 8)});
+  ASSERT_EQ(kn::RunVstExport(*design, PluginChoices("Transport")), kn::ExportResult::kWritten);
+  QuietOwner owner;
+  CVSTPlugin plugin(&owner, 44100.0, 4096);
+  ASSERT_EQ(plugin.Load((m_out / "Transport.so").c_str()), CVSTPlugin::kLoaded);
+  ASSERT_EQ(plugin.m_nNumOutputs, 2);
+  const auto play = [&plugin] {
+    std::vector<float> tempo(64), playing(64);
+    float* outputs[2] = {tempo.data(), playing.data()};
+    plugin.m_pEffect->processReplacing(plugin.m_pEffect, nullptr, outputs, 64);
+    return std::pair(tempo[63], playing[63]);
+  };
+  EXPECT_EQ(play(), std::pair(120.0f, 0.0f));
+  plugin.m_timeInfo.tempo = 93.5;
+  plugin.m_timeInfo.flags |= kVstTransportPlaying;
+  EXPECT_EQ(play(), std::pair(93.5f, 1.0f));
+  // A tempo the host does not mark valid is not taken.
+  plugin.m_timeInfo.tempo = 60.0;
+  plugin.m_timeInfo.flags &= ~(kVstTempoValid | kVstTransportPlaying);
+  EXPECT_EQ(play(), std::pair(93.5f, 0.0f));
 }
 
 TEST_F(ExportTest, PluginOverwriteIsAskedAndACancelledProgressWritesNothing) {
