@@ -35,10 +35,12 @@ bool CComp::CompileAll(int passId, const CObArray& inputs, kn::CodeBuffer* initB
   kn::MakeReturnAtOnce(*codeBuffer);
   kn::MakeReturnAtOnce(*initBuffer);
   BYTE* data = process ? process->m_pData : nullptr;
-  const kn::SectionRoutine main = kn::BuildRoutine([&](CString* buffer, int* position) {
-    for (int stage = 1; stage <= 3; ++stage) CompileInputsStage(passId, inputs, data, stage, buffer, position);
+  kn::SectionRoutine main, init;
+  kn::BuildSectionRoutines(main, init, [&](const kn::StageOutputs& out) {
+    for (CObject* o : inputs) {
+      static_cast<CInstInput*>(o)->R2L_CompileStages(passId, kn::SectionDataArg(data), out, 0);
+    }
   });
-  const kn::SectionRoutine init = CompileInit(passId, inputs, data);
   std::vector<CString> messages;
   const bool installed =
       kn::InstallSection(*codeBuffer, *initBuffer, main, init, kCodeLimit, kRunOnceMessages, messages);

@@ -9,6 +9,7 @@
 #include "core/link.h"
 #include "core/link_combine.h"
 #include "core/mouse_msg.h"
+#include "core/section_code.h"
 #include "core/symbol.h"
 #include "core/synth.h"
 
@@ -201,6 +202,14 @@ void CInstOutput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
   if (!m_pOwner || !IsStreamKind(GetType())) return;
   m_pOwner->R2L_GetCompileInsts(id, list, m_outIndex);
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_GetCompileInsts(id, list, k); });
+}
+
+void CInstOutput::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int /*k*/) {
+  if (m_pOwner) m_pOwner->R2L_CompileStages(id, code, out, m_outIndex);
+}
+
+void CLink::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k) {
+  if (m_pStart) m_pStart->R2L_CompileStages(id, code, out, k);
 }
 
 void CInstOutput::L2R_TriggerId(int id, int k) {
@@ -515,6 +524,24 @@ void CInstInput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, in
     kn::EmitSumCode(m_links, buffer, position, data.m_nSumOffset,
                     [&](CLink* l) { return l->R2L_GetOffset(k); });
   }
+}
+
+void CInstInput::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k) {
+  if (!TakesStreamPasses() || m_links.IsEmpty()) return;
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_CompileStages(id, code, out, k);
+  CMultiLinkData& data = MultiLinkData();
+  int done = 0;
+  for (int stage = 0; stage < 4; ++stage) done += id == data.m_nCompilePassId[stage] ? 1 : 0;
+  if (done == 4) return;
+  if (done > 0) {
+    // Some stages were walked one at a time already: the rest go the same way.
+    for (int stage : kn::kStageWalkOrder) R2L_Compile(id, code, stage, out.buffer[stage], out.position[stage], k);
+    return;
+  }
+  for (int& mark : data.m_nCompilePassId) mark = id;
+  kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_CompileStages(id, code, out, k); });
+  kn::EmitSumCode(m_links, out.buffer[1], out.position[1], data.m_nSumOffset,
+                  [&](CLink* l) { return l->R2L_GetOffset(k); });
 }
 
 void CInstInput::R2L_InitSound(int id, CPolySection* section, int k) {

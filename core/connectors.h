@@ -185,6 +185,8 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   void R2L_SetInOutType(int id, int kind, int k);
   // Stream kinds only: the owner, then along every link.
   void R2L_GetCompileInsts(int id, CObArray* list, int k);
+  // The owner's compile request of all four stages, with the output's index.
+  void R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k);
   // Bus kind only: the owner, then along every link (bus.cpp).
   void R2L_BusGetCompileInsts(CString bus, int id, CObArray* list, int k);
 
@@ -294,6 +296,8 @@ class CInstInput : public kn::InputOps<CInstInput> {
   void R2L_AllocateOffsets(int id, int* offset, int k);
   int R2L_GetOffset(int k);
   void R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int k);
+  // All four stages in one walk: the same bytes as R2L_Compile for each.
+  void R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k);
   void R2L_InitSound(int id, CPolySection* section, int k);
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k);
 

@@ -10,6 +10,7 @@
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
 #include "core/progress.h"
+#include "core/section_code.h"
 #include "core/schematic_services.h"
 #include "core/statics.h"
 #include "core/symbol.h"
@@ -99,6 +100,10 @@ CInst::~CInst() {
   m_inputs.RemoveAll();
   for (CObject* out : m_outputs) delete out;
   m_outputs.RemoveAll();
+}
+
+void CInst::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k) {
+  for (int stage : kn::kStageWalkOrder) R2L_Compile(id, code, stage, out.buffer[stage], out.position[stage], k);
 }
 
 void CInst::RegisterWithParent() {

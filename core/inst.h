@@ -68,6 +68,15 @@ class CInst : public CObject {
 #undef KN_INST_DECLARE_GENERATED
 #undef KN_INST_DECLARE_OWN
 
+  // The compile request of all four stages at once: stage s goes to
+  // *out.buffer[s] at *out.position[s]. It comes to the same bytes as
+  // R2L_Compile for stages 1, 2, 3 and 0 in turn, which is what this body
+  // does; the common stream components override it to visit their inputs
+  // and append their code once for all four, so that a section is walked
+  // once rather than four times. A component that overrides R2L_Compile
+  // (and any class below one that overrides this) must keep this body.
+  virtual void R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k);
+
   // Adds the component to (removes it from) the parent module's list of
   // components told about deactivation and activation; nothing in an
   // exported build, without an engine or without a parent.

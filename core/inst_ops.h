@@ -79,6 +79,8 @@ class PresetTextWriter;
 
 namespace kn {
 
+struct StageOutputs;
+
 // Values that travel as pointers to containers owned by the answering
 // component (or by the input that combines several links).
 using FloatVector = std::vector<float>;

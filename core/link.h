@@ -141,6 +141,7 @@ class CLink : public kn::LinkForwards<CLink> {
   void R2L_SetCapture(int id, CLink* path, int k);     // sets the capture mark
   void R2L_ReleaseCapture(int id, int k);              // clears it
   void R2L_GetCompileInsts(int id, CObArray* list, int k);  // once per id
+  void R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k);  // plain
   void L2R_TriggerId(int id, int k);                   // guarded
   void L2R_GetCompileInsts(int id, CObArray* list, int k);  // once per id
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k);  // capture filter

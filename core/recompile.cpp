@@ -61,14 +61,14 @@ void ShowMessages(const std::vector<CString>& messages) {
   for (const CString& m : messages) AfxMessageBox(m);
 }
 
-// The code of one stage of the engine's own section.
-void CompileEngineStage(CSynth& synth, int id, BYTE* data, int stage, CString* buffer, int* position) {
+// The code of all four stages of the engine's own section.
+void CompileEngineStages(CSynth& synth, int id, BYTE* data, const kn::StageOutputs& out) {
   CCode* arg = kn::SectionDataArg(data);
   for (CInst* monoOut : synth.m_monoExtOuts) {
-    if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_Compile(id, arg, stage, buffer, position, 0);
+    if (CInstInput* in = MonoOutInput(monoOut)) in->R2L_CompileStages(id, arg, out, 0);
   }
-  synth.CompileMonoToFloats(id, arg, stage, buffer, position);
-  synth.CompileMonoToGraphs(id, arg, stage, buffer, position);
+  synth.CompileMonoToFloats(id, arg, out);
+  synth.CompileMonoToGraphs(id, arg, out);
 }
 
 // Builds the main routine (stages 1 to 3) and the init routine (stage 0) of
@@ -76,11 +76,9 @@ void CompileEngineStage(CSynth& synth, int id, BYTE* data, int stage, CString* b
 // return at once otherwise.
 bool BuildEngineSection(CSynth& synth, int id, BYTE* data, const kn::SectionMessages& texts,
                         std::vector<CString>& messages) {
-  const kn::SectionRoutine main = kn::BuildRoutine([&](CString* buffer, int* position) {
-    for (int stage = 1; stage <= 3; ++stage) CompileEngineStage(synth, id, data, stage, buffer, position);
-  });
-  const kn::SectionRoutine init = kn::BuildRoutine(
-      [&](CString* buffer, int* position) { CompileEngineStage(synth, id, data, 0, buffer, position); });
+  kn::SectionRoutine main, init;
+  kn::BuildSectionRoutines(main, init,
+                           [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); });
   return kn::InstallSection(*synth.m_pCodeBuffer, *synth.m_pCodeBuffer2, main, init,
                             CSynth::kCodeBufferSize, texts, messages);
 }

@@ -11,10 +11,20 @@
 namespace kn {
 namespace {
 
-thread_local CStringArray* t_pErrors = nullptr;
+// The sink of the innermost scope of this thread.
+thread_local SectionErrorSink* t_pSink = nullptr;
 
-void RecordError(const CString& message) {
-  if (t_pErrors) t_pErrors->Add(message);
+void RecordError(const CString* buffer, const CString& message) {
+  if (t_pSink == nullptr) return;
+  if (t_pSink->stages) {
+    for (int stage = 0; stage < 4; ++stage) {
+      if (t_pSink->stages->buffer[stage] == buffer) {
+        t_pSink->stageErrors[stage].Add(message);
+        return;
+      }
+    }
+  }
+  if (t_pSink->errors) t_pSink->errors->Add(message);
 }
 
 // Code buffers that ended routines gave back, for the next routines of the
@@ -42,16 +52,50 @@ SectionRoutine::~SectionRoutine() {
   }
 }
 
-SectionErrorScope::SectionErrorScope(CStringArray& errors) : m_previous(t_pErrors) { t_pErrors = &errors; }
+SectionErrorScope::SectionErrorScope(CStringArray& errors) : m_sink{&errors}, m_previous(t_pSink) {
+  t_pSink = &m_sink;
+}
 
-SectionErrorScope::~SectionErrorScope() { t_pErrors = m_previous; }
+SectionErrorScope::~SectionErrorScope() { t_pSink = m_previous; }
+
+StageWalk::StageWalk(SectionRoutine& main, SectionRoutine& init)
+    : m_main(main),
+      m_init(init),
+      m_out{{&init.code, &main.code, &m_later[0], &m_later[1]},
+            {&init.length, &main.length, &m_laterLength[0], &m_laterLength[1]}},
+      // A text written anywhere else counts as the main routine's.
+      m_sink{&m_errors[1], &m_out, m_errors},
+      m_previousSink(t_pSink) {
+  t_pSink = &m_sink;
+  AppendSectionCode(&m_main.code, &m_main.length, kRoutinePrologue);
+  AppendSectionCode(&m_init.code, &m_init.length, kRoutinePrologue);
+}
+
+StageWalk::~StageWalk() { t_pSink = m_previousSink; }
+
+void StageWalk::Finish() {
+  for (int i = 0; i < 2; ++i) {
+    const int length = std::min(m_laterLength[i], m_later[i].GetLength());
+    if (length <= 0) continue;
+    const int at = std::max(m_main.length, 0);
+    char* bytes = m_main.code.GetBufferSetLength(std::max(m_main.code.GetLength(), at + length));
+    std::copy_n(m_later[i].GetString(), length, bytes + at);
+    m_main.length = at + length;
+  }
+  AppendSectionCode(&m_main.code, &m_main.length, kRoutineEpilogue);
+  AppendSectionCode(&m_init.code, &m_init.length, kRoutineEpilogue);
+  for (int stage : kStageWalkOrder) {
+    SectionRoutine& routine = stage == 0 ? m_init : m_main;
+    routine.errors.Append(m_errors[stage]);
+  }
+}
 
 bool AppendSectionCode(CString* buffer, int* position, const CString& text, const CStringArray* names,
                        const std::vector<std::int32_t>* values) {
   AssembleReport report;
   const std::int32_t size = GetAssembledSize(text, EncodingTarget::X64, &report);
   if (size < 0) {
-    RecordError(report.Message());
+    RecordError(buffer, report.Message());
     return false;
   }
   const int at = std::max(*position, 0);
@@ -60,7 +104,7 @@ bool AppendSectionCode(CString* buffer, int* position, const CString& text, cons
   report = Assemble(text, names, values, bytes.data(), static_cast<std::uint32_t>(bytes.size()), length,
                     EncodingTarget::X64);
   if (!report.ok()) {
-    RecordError(report.Message());
+    RecordError(buffer, report.Message());
     return false;
   }
   const int end = at + static_cast<int>(length);

@@ -32,6 +32,26 @@ inline constexpr const char* kRoutineEpilogue = "pop ebp;\nret;\n";
 inline CCode* SectionDataArg(BYTE* data) { return reinterpret_cast<CCode*>(data); }
 inline BYTE* SectionDataOf(CCode* arg) { return reinterpret_cast<BYTE*>(arg); }
 
+// The order of the stages when each is compiled by a walk of its own: the
+// main routine's stages 1 to 3, then the init routine's stage 0.
+inline constexpr int kStageWalkOrder[4] = {1, 2, 3, 0};
+
+// Where a compile request of all four stages writes (CInst::
+// R2L_CompileStages): stage s at *position[s] of *buffer[s].
+struct StageOutputs {
+  CString* buffer[4];
+  int* position[4];
+};
+
+// Where the assembly errors of AppendSectionCode on a thread go: to
+// `errors`, or, while one walk compiles all four stages, to the list of the
+// stage whose buffer the text was written to (stageErrors[stage]).
+struct SectionErrorSink {
+  CStringArray* errors = nullptr;
+  const StageOutputs* stages = nullptr;
+  CStringArray* stageErrors = nullptr;
+};
+
 // While it lives, assembly errors of AppendSectionCode on this thread go to
 // `errors` (scopes nest; the previous one comes back at the end).
 class SectionErrorScope {
@@ -42,7 +62,8 @@ class SectionErrorScope {
   SectionErrorScope& operator=(const SectionErrorScope&) = delete;
 
  private:
-  CStringArray* m_previous;
+  SectionErrorSink m_sink;
+  SectionErrorSink* m_previous;
 };
 
 // Appends the machine code of an assembly text (section assembler, execution
@@ -80,6 +101,47 @@ SectionRoutine BuildRoutine(Body body) {
   body(&routine.code, &routine.length);
   AppendSectionCode(&routine.code, &routine.length, kRoutineEpilogue);
   return routine;
+}
+
+// The four stage outputs of one compile walk over a section, for its main
+// routine (stages 1 to 3) and init routine (stage 0). Stage 1 is written
+// straight after the main routine's prologue and stage 0 after the init
+// routine's; stages 2 and 3 are kept apart until Finish puts them after
+// stage 1. While it lives, the assembly error of a text goes with the stage
+// it was written for, so that each routine's errors come in the order of
+// walks made one stage at a time.
+class StageWalk {
+ public:
+  // Writes both prologues.
+  StageWalk(SectionRoutine& main, SectionRoutine& init);
+  ~StageWalk();
+  StageWalk(const StageWalk&) = delete;
+  StageWalk& operator=(const StageWalk&) = delete;
+
+  const StageOutputs& Outputs() const { return m_out; }
+  // Stages 2 and 3 after stage 1, both epilogues, and each routine's errors.
+  void Finish();
+
+ private:
+  SectionRoutine& m_main;
+  SectionRoutine& m_init;
+  CString m_later[2];  // stages 2 and 3
+  int m_laterLength[2] = {0, 0};
+  CStringArray m_errors[4];
+  StageOutputs m_out;
+  SectionErrorSink m_sink;
+  SectionErrorSink* m_previousSink;
+};
+
+// Builds a section's main and init routines from one walk: walk(out)
+// appends the code of all four stages, as R2L_CompileStages does. The
+// routines are those that a walk for each stage (stages 1, 2 and 3 into
+// the main routine, then stage 0 into the init routine) would build.
+template <class Walk>
+void BuildSectionRoutines(SectionRoutine& main, SectionRoutine& init, Walk walk) {
+  StageWalk stages(main, init);
+  walk(stages.Outputs());
+  stages.Finish();
 }
 
 enum class RoutineCheck { Fits, Failed, TooLarge };

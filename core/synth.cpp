@@ -293,12 +293,12 @@ void CSynth::UpdateSamplePosInsts() {
   for (CInst* inst : m_samplePosInsts) inst->StreamCompiled();
 }
 
-void CSynth::CompileMonoToFloats(int id, CCode* code, int stage, CString* buffer, int* length) {
-  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_Compile(id, code, stage, buffer, length, 0); });
+void CSynth::CompileMonoToFloats(int id, CCode* code, const kn::StageOutputs& out) {
+  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_CompileStages(id, code, out, 0); });
 }
 
-void CSynth::CompileMonoToGraphs(int id, CCode* code, int stage, CString* buffer, int* length) {
-  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_Compile(id, code, stage, buffer, length, 0); });
+void CSynth::CompileMonoToGraphs(int id, CCode* code, const kn::StageOutputs& out) {
+  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_CompileStages(id, code, out, 0); });
 }
 
 void CSynth::AllocateMonoToFloatOffsets(int id, int* offsets) {

@@ -40,6 +40,7 @@ class CSoundProcess;
 
 namespace kn {
 class CodeBuffer;
+struct StageOutputs;
 }  // namespace kn
 
 using CInstList = std::list<CInst*>;
@@ -154,8 +155,8 @@ class CSynth : public CObject {
   // under the audio lock whenever the running block may have changed (a
   // compile, a driver started or stopped, an output component gone).
   void UpdateSamplePosInsts();
-  void CompileMonoToFloats(int id, CCode* code, int stage, CString* buffer, int* length);
-  void CompileMonoToGraphs(int id, CCode* code, int stage, CString* buffer, int* length);
+  void CompileMonoToFloats(int id, CCode* code, const kn::StageOutputs& out);
+  void CompileMonoToGraphs(int id, CCode* code, const kn::StageOutputs& out);
   void AllocateMonoToFloatOffsets(int id, int* offsets);
   void InitMonoToFloatData(int id, CSoundProcess* process, int lane);
   void AllocateMonoToGraphOffsets(int id, int* offsets);

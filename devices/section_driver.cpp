@@ -43,17 +43,11 @@ float* SectionDriver::GetValueAddress(int input) const {
 void SectionDriver::BuildRoutines(int id, BYTE* data, SectionRoutine& main, SectionRoutine& init) {
   CSynth* synth = Synth();
   CCode* arg = SectionDataArg(data);
-  auto stagePass = [&](int stage, CString* buffer, int* position) {
-    for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
-      m_pOwner->InputAt(i)->R2L_Compile(id, arg, stage, buffer, position, 0);
-    }
-    synth->CompileMonoToFloats(id, arg, stage, buffer, position);
-    synth->CompileMonoToGraphs(id, arg, stage, buffer, position);
-  };
-  main = BuildRoutine([&](CString* buffer, int* position) {
-    for (int stage = 1; stage <= 3; ++stage) stagePass(stage, buffer, position);
+  BuildSectionRoutines(main, init, [&](const StageOutputs& out) {
+    for (int i = 0; i < m_pOwner->GetInputCount(); ++i) m_pOwner->InputAt(i)->R2L_CompileStages(id, arg, out, 0);
+    synth->CompileMonoToFloats(id, arg, out);
+    synth->CompileMonoToGraphs(id, arg, out);
   });
-  init = BuildRoutine([&](CString* buffer, int* position) { stagePass(0, buffer, position); });
 }
 
 void SectionDriver::SetValueAddresses(bool silenceTemplates) {

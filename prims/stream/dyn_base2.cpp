@@ -9,6 +9,7 @@
 #include "asm/stage_assembler.h"
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "core/section_code.h"
 #include "modules/inst_custom.h"
 #include "core/sound_process.h"
 #include "platform/msgbox.h"
@@ -143,6 +144,23 @@ void CInstDynBase2::R2L_Compile(int id, CCode* data, int stage, CString* buffer,
   m_compilePassIds[stage] = id;
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
   if (m_pCode) AppendBytes(buffer, position, m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
+}
+
+void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) {
+  int done = 0;
+  for (int mark : m_compilePassIds) done += mark == id ? 1 : 0;
+  if (done == 4) return;
+  if (done > 0) {
+    // Some stages were walked one at a time already: the rest go the same way.
+    CInst::R2L_CompileStages(id, data, out, k);
+    return;
+  }
+  for (int& mark : m_compilePassIds) mark = id;
+  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_CompileStages(id, data, out, 0);
+  if (m_pCode == nullptr) return;
+  for (int stage : kn::kStageWalkOrder) {
+    AppendBytes(out.buffer[stage], out.position[stage], m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
+  }
 }
 
 void CInstDynBase2::R2L_InitSound(int id, CPolySection* section, int /*k*/) {

@@ -50,6 +50,9 @@ class CInstDynBase2 : public CInst {
   // ---- the stream compile protocol ----
   void R2L_AllocateOffsets(int id, int* offset, int k) override;
   void R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int k) override;
+  // One visit for all four stages. A class below that compiles in its own
+  // way (overrides R2L_Compile) overrides this back to CInst's body.
+  void R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) override;
   void R2L_InitSound(int id, CPolySection* section, int k) override;
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   int R2L_GetOffset(int k) override;

@@ -20,6 +20,10 @@ class CInstPolyToFrame : public CInstDynBase2 {
   // processor.
   void R2L_AllocateOffsets(int id, int* offset, int k) override;
   void R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int k) override;
+  // Compiles stage by stage (the base's one-visit walk does not know its code).
+  void R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) override {
+    CInst::R2L_CompileStages(id, data, out, k);
+  }
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
 };
 

@@ -97,13 +97,9 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
   kn::AudioLock lock;
   const kn::PolyLayoutScope poly;
   ++kn::PolyRoutineSerial();
-  const kn::SectionRoutine main = kn::BuildRoutine([&](CString* buffer, int* position) {
-    for (int stage = 1; stage <= 3; ++stage) {
-      if (in) in->R2L_Compile(id, arg, stage, buffer, position, 0);
-    }
-  });
-  const kn::SectionRoutine init = kn::BuildRoutine([&](CString* buffer, int* position) {
-    if (in) in->R2L_Compile(id, arg, 0, buffer, position, 0);
+  kn::SectionRoutine main, init;
+  kn::BuildSectionRoutines(main, init, [&](const kn::StageOutputs& out) {
+    if (in) in->R2L_CompileStages(id, arg, out, 0);
   });
   std::vector<CString> messages;
   const kn::SectionMessages texts = {kCodeExceeded, kInitCodeExceeded,

@@ -79,15 +79,10 @@ void CInstRunOnce::CompileAll(int id) {
     kn::AudioLock lock;
     CInstInput* in = InputAt(0);
     CCode* arg = kn::SectionDataArg(m_pProcess ? m_pProcess->m_pData : nullptr);
-    auto stages = [&](int first, int last) {
-      return kn::BuildRoutine([&](CString* buffer, int* position) {
-        for (int stage = first; stage <= last; ++stage) {
-          if (in) in->R2L_Compile(id, arg, stage, buffer, position, 0);
-        }
-      });
-    };
-    const kn::SectionRoutine main = stages(1, 3);
-    const kn::SectionRoutine init = stages(0, 0);
+    kn::SectionRoutine main, init;
+    kn::BuildSectionRoutines(main, init, [&](const kn::StageOutputs& out) {
+      if (in) in->R2L_CompileStages(id, arg, out, 0);
+    });
     kn::MakeReturnAtOnce(*m_pMain);
     kn::MakeReturnAtOnce(*m_pInit);
     m_nMainLength = m_nInitLength = 0;

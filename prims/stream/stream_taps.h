@@ -70,6 +70,10 @@ class CInstOSdown : public CInstDynBase2 {
   CString GetName() override;
   CString GetHelpText() override;
   void R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int k) override;
+  // Compiles stage by stage (the base's one-visit walk does not know its code).
+  void R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) override {
+    CInst::R2L_CompileStages(id, data, out, k);
+  }
 };
 
 class CInstMonoTest : public CInst {
