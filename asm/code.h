@@ -113,6 +113,8 @@ class CCode {
   const BYTE* GetStage(int stage) const { return m_pStage[stage].data(); }
   int GetStageLength(int stage) const { return m_nStageLen[stage]; }
   int GetStageCapacity(int stage) const { return static_cast<int>(m_pStage[stage].size()); }
+  // The start of the cache line that holds the stage lengths.
+  const void* StageLengthLine() const { return m_nStageLen; }
 
   // ---- assembly result ----
   // Set by the emit pass when the text did not assemble; such code must not
@@ -139,8 +141,11 @@ class CCode {
   CWordArray m_inTypes;
   CStringArray m_outNames;
   CWordArray m_outTypes;
+  // A compile walk reads every stage's length and the buffers of the stages
+  // that have code: the lengths and the buffers of stages 0 and 1 share a
+  // cache line, stages 2 and 3 the next.
+  alignas(64) std::int32_t m_nStageLen[kStageCount] = {0, 0, 0, 0};
   std::vector<BYTE> m_pStage[kStageCount];
-  std::int32_t m_nStageLen[kStageCount] = {0, 0, 0, 0};
   CInst* m_pOwner = nullptr;
   // The event language's part (thread rules in asm/event_code.h).
   std::vector<std::unique_ptr<CCodeEventHandler>> m_handlers;  // in text order

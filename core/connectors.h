@@ -219,15 +219,17 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   // The value record's list of cells as debug text; empty without a record.
   CString DumpMemFloats() const;
 
+  // What the stream passes read (links, owner, index) comes first, on the
+  // object's first cache line.
   CObArray m_links;  // CLink*
   CInst* m_pOwner;
   CValueRecord* m_pValueRecord = nullptr;
-  CString m_sName;
   CSymbOutput* m_pSymbOutput = nullptr;
   short m_nPrevType = -1;
   BYTE m_xOffset;
   BYTE m_yOffset;
   BYTE m_outIndex = 0;
+  CString m_sName;
 
  private:
   void RenumberKeys();
@@ -320,12 +322,14 @@ class CInstInput : public kn::InputOps<CInstInput> {
   void L2R_GetCompileInsts(int id, CObArray* list, int k);
   int L2R_GetMouseCursor(int id, int k, float x, float y);
 
+  // What the stream passes read (links, kind, owner) comes first, on the
+  // object's first cache line.
   CObArray m_links;  // CLink*
   CInst* m_pOwner;
+  CSymbInput* m_pSymbInput = nullptr;
   CBusData* m_pBusData = nullptr;
   CMultiLinkData* m_pMultiLinkData = nullptr;
   CString m_sName;
-  CSymbInput* m_pSymbInput = nullptr;
   short m_nPrevType = -1;
   short m_xOffset;
   short m_yOffset;

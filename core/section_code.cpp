@@ -58,15 +58,33 @@ SectionErrorScope::SectionErrorScope(CStringArray& errors) : m_sink{&errors}, m_
 
 SectionErrorScope::~SectionErrorScope() { t_pSink = m_previous; }
 
-StageWalk::StageWalk(SectionRoutine& main, SectionRoutine& init)
+void WalkHints::Begin() {
+  // What was not noted (a small walk) is not followed.
+  const bool noted = m_noting;
+  m_noting = m_visit >= kFewestVisits;
+  std::swap(m_last, m_next);
+  std::swap(m_lastEmits, m_nextEmits);
+  m_lastVisits = noted ? m_visit : 0;
+  m_lastEmitCount = noted ? m_emit : 0;
+  m_visit = 0;
+  m_emit = 0;
+}
+
+void WalkHints::Grow(std::vector<const void*>& notes, std::size_t size) {
+  notes.resize(std::max(2 * notes.size(), size));
+}
+
+StageWalk::StageWalk(SectionRoutine& main, SectionRoutine& init, WalkHints* hints)
     : m_main(main),
       m_init(init),
       m_out{{&init.code, &main.code, &m_later[0], &m_later[1]},
-            {&init.length, &main.length, &m_laterLength[0], &m_laterLength[1]}},
+            {&init.length, &main.length, &m_laterLength[0], &m_laterLength[1]},
+            hints},
       // A text written anywhere else counts as the main routine's.
       m_sink{&m_errors[1], &m_out, m_errors},
       m_previousSink(t_pSink) {
   t_pSink = &m_sink;
+  if (hints) hints->Begin();
   AppendSectionCode(&m_main.code, &m_main.length, kRoutinePrologue);
   AppendSectionCode(&m_init.code, &m_init.length, kRoutinePrologue);
 }

@@ -111,6 +111,7 @@ class SectionDriver {
   void Finish(std::vector<CString>& messages);
 
   CInst* m_pOwner;
+  WalkHints m_walkHints;  // what the last compile walk read; the compiling thread only
   SectionDriverConfig m_config;
   std::unique_ptr<CodeBuffer> m_pCodeBuffer;  // main routine
   std::unique_ptr<CodeBuffer> m_pInitBuffer;  // init routine

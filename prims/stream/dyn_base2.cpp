@@ -9,6 +9,7 @@
 #include "asm/stage_assembler.h"
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "core/link.h"
 #include "core/section_code.h"
 #include "modules/inst_custom.h"
 #include "core/sound_process.h"
@@ -156,10 +157,48 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
     return;
   }
   for (int& mark : m_compilePassIds) mark = id;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_CompileStages(id, data, out, 0);
-  if (m_pCode == nullptr) return;
-  for (int stage : kn::kStageWalkOrder) {
-    AppendBytes(out.buffer[stage], out.position[stage], m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
+  if (out.hints) NoteVisit(*out.hints);
+  // The code's stages are read before the inputs are walked: in a long
+  // chain the code object has left the cache by the time the walk comes
+  // back, while these locals stay on the stack it returns along.
+  const BYTE* bytes[4] = {};
+  int lengths[4] = {};
+  if (m_pCode) {
+    for (int stage = 0; stage < 4; ++stage) {
+      lengths[stage] = m_pCode->GetStageLength(stage);
+      if (lengths[stage] > 0) bytes[stage] = m_pCode->GetStage(stage);
+    }
+  }
+  // The count is read once: on the way back this object may have left the
+  // cache, and nothing a compile walk does adds or removes inputs.
+  const int inputs = GetInputCount();
+  for (int i = 0; i < inputs; ++i) InputAt(i)->R2L_CompileStages(id, data, out, 0);
+  if (out.hints) {
+    out.hints->Emit(lengths[1] > 0 ? bytes[1] : bytes[0]);
+    // A chain as long as the section is a recursion as deep: on the way back
+    // up, the callers' frames come next, at higher addresses.
+    __builtin_prefetch(static_cast<const char*>(__builtin_frame_address(0)) + 2048);
+    __builtin_prefetch(static_cast<const char*>(__builtin_frame_address(0)) + 2048 + 64);
+  }
+  for (int stage : kn::kStageWalkOrder) AppendBytes(out.buffer[stage], out.position[stage], bytes[stage], lengths[stage]);
+}
+
+void CInstDynBase2::NoteVisit(kn::WalkHints& hints) const {
+  const void** lines = hints.Visit();
+  if (lines == nullptr) return;
+  int count = 0;
+  lines[count++] = this;
+  lines[count++] = &m_compilePassIds;
+  lines[count++] = m_inputs.GetData();
+  if (m_pCode) lines[count++] = m_pCode->StageLengthLine();
+  for (int i = 0; i < GetInputCount() && count + 4 <= kn::WalkHints::kSlots; ++i) {
+    const CInstInput* in = InputAt(i);
+    lines[count++] = in;
+    if (in->m_links.IsEmpty()) continue;
+    lines[count++] = in->m_links.GetData();
+    const CLink* link = in->GetLink(0);
+    lines[count++] = link;
+    lines[count++] = link->m_pStart;
   }
 }
 

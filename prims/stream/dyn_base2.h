@@ -25,6 +25,9 @@
 #include "platform/cstring.h"
 
 class CCode;
+namespace kn {
+class WalkHints;
+}  // namespace kn
 
 class CInstDynBase2 : public CInst {
  public:
@@ -53,6 +56,8 @@ class CInstDynBase2 : public CInst {
   // One visit for all four stages. A class below that compiles in its own
   // way (overrides R2L_Compile) overrides this back to CInst's body.
   void R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) override;
+  // Notes what this component's compile visit reads, for the next walk.
+  void NoteVisit(kn::WalkHints& hints) const;
   void R2L_InitSound(int id, CPolySection* section, int k) override;
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   int R2L_GetOffset(int k) override;
@@ -82,11 +87,13 @@ class CInstDynBase2 : public CInst {
 
   // The fields below are written under the audio lock (construction and
   // Recompile/UseSharedCode take it; the passes run inside compiles).
-  CCode* m_pCode = nullptr;          // owned; never the class's shared object
+  // The compile walk reads the code pointer and the stage marks together:
+  // they are kept next to each other, on one cache line of the object.
   int m_nAllocPassId = -1;
   int m_pInitSource = -1;            // id of the last init pass
   int m_nInitSoundPassId = -1;
   int m_nCompileInstsPassId = -1;    // one marker for both directions
+  CCode* m_pCode = nullptr;          // owned; never the class's shared object
   int m_compilePassIds[4] = {-1, -1, -1, -1};  // per stage 0..3
   CArrayOf<int> m_outOffsets;        // data offset of each output
   CString m_sCode;                   // the template, set by the derived constructor
