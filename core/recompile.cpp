@@ -77,8 +77,9 @@ void CompileEngineStages(CSynth& synth, int id, BYTE* data, const kn::StageOutpu
 bool BuildEngineSection(CSynth& synth, int id, BYTE* data, const kn::SectionMessages& texts,
                         std::vector<CString>& messages) {
   kn::SectionRoutine main, init;
-  kn::BuildSectionRoutines(main, init,
-                           [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); });
+  kn::BuildSectionRoutines(
+      main, init, [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); },
+      synth.m_pWalkHints.get());
   return kn::InstallSection(*synth.m_pCodeBuffer, *synth.m_pCodeBuffer2, main, init,
                             CSynth::kCodeBufferSize, texts, messages);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "asm/section_assembler.h"
+#include "core/walk_hints.h"
 #include "platform/code_buffer.h"
 
 namespace kn {
@@ -57,22 +58,6 @@ SectionErrorScope::SectionErrorScope(CStringArray& errors) : m_sink{&errors}, m_
 }
 
 SectionErrorScope::~SectionErrorScope() { t_pSink = m_previous; }
-
-void WalkHints::Begin() {
-  // What was not noted (a small walk) is not followed.
-  const bool noted = m_noting;
-  m_noting = m_visit >= kFewestVisits;
-  std::swap(m_last, m_next);
-  std::swap(m_lastEmits, m_nextEmits);
-  m_lastVisits = noted ? m_visit : 0;
-  m_lastEmitCount = noted ? m_emit : 0;
-  m_visit = 0;
-  m_emit = 0;
-}
-
-void WalkHints::Grow(std::vector<const void*>& notes, std::size_t size) {
-  notes.resize(std::max(2 * notes.size(), size));
-}
 
 StageWalk::StageWalk(SectionRoutine& main, SectionRoutine& init, WalkHints* hints)
     : m_main(main),

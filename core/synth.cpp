@@ -8,6 +8,8 @@
 #include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/engine_components.h"
+#include "core/section_code.h"
+#include "core/walk_hints.h"
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "core/inst_container.h"
@@ -72,6 +74,7 @@ CSynth::CSynth() {
   m_pSoundProcess = new CSoundProcess(this);
   m_pCodeBuffer = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
   m_pCodeBuffer2 = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
+  m_pWalkHints = std::make_unique<kn::WalkHints>();
   CreateTopContainer();
   g_synths.Add(this);
 }

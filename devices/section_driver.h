@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/section_code.h"
+#include "core/walk_hints.h"
 #include "platform/thunks.h"
 #include "platform/cstring.h"
 

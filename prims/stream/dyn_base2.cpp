@@ -11,6 +11,7 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/section_code.h"
+#include "core/walk_hints.h"
 #include "modules/inst_custom.h"
 #include "core/sound_process.h"
 #include "platform/msgbox.h"

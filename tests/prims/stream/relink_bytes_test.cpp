@@ -99,6 +99,42 @@ TEST_F(RelinkBytesTest, InitStageCodeAndTheOlderBase) {
   EXPECT_GT(m_runner.Driver().GetInitCodeLength(), 5);  // the bare frame and stage 0's code
 }
 
+// A section large enough that its walks note what they read and follow the
+// last walk's notes; after the links change the notes are stale.
+class LargeRelinkBytesTest : public StreamFixture {
+ protected:
+  static kn::SectionDriverConfig Large() {
+    kn::SectionDriverConfig config;
+    config.codeLimit = 400000;
+    config.codeBufferSize = 410000;
+    return config;
+  }
+  LargeRelinkBytesTest() : StreamFixture(2, Large()) {}
+};
+
+TEST_F(LargeRelinkBytesTest, StaleNotesChangeNothing) {
+  std::vector<CLink*> links;
+  CInst* previous = Source(ConstText(1.0f));
+  std::vector<CInst*> chain;
+  for (int i = 0; i < 6000; ++i) {
+    TextPrim* prim = Prim(kStep);
+    links.push_back(m_runner.Link(previous, 0, prim, 0));
+    chain.push_back(prim);
+    previous = prim;
+  }
+  m_runner.LinkToChannel(previous, 0, 0);
+  ExpectRelinksEqualTheFullCompile(m_runner);
+  // Cut the chain in the middle: its second half now starts from the source
+  // and its first half ends at the other channel.
+  m_runner.Unlink(links[3000]);
+  m_runner.Link(chain[0], 0, chain[3000], 0);
+  m_runner.LinkToChannel(chain[2999], 0, 1);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(m_runner.Relink());
+    EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner)) << "relink " << i + 1;
+  }
+}
+
 using PolyRelinkBytesTest = PolyFixture;
 
 TEST_F(PolyRelinkBytesTest, VoiceSectionSummedIntoTheMonoSection) {
