@@ -1,14 +1,20 @@
 // A relink writes exactly the bytes of the full compile it follows, in both
-// routines, over designs that reach the different ways components add code:
-// a long chain of shared templates, a fan of stream maths summed at a
-// multi-link input, init-stage code, the older base that assembles its
-// stage texts per compile, and a voice section summed into the mono one.
+// routines, and those are the bytes of a walk per stage (the one walk that
+// writes all four stages changes nothing), over designs that reach the
+// different ways components add code: a long chain of shared templates, a
+// fan of stream maths summed at a multi-link input, init-stage code, the
+// older base that assembles its stage texts per compile, a loop that
+// compiles its input by stages, and a voice section summed into the mono
+// one.
 #include <vector>
 
+#include "core/section_code.h"
 #include "core/symbol.h"
+#include "core/synth.h"
 #include "platform/code_buffer.h"
 #include "prims/stream/dyn_base.h"
 #include "prims/stream/stream_maths.h"
+#include "prims/stream/stream_taps.h"
 #include "tests/prims/stream/stream_fixture.h"
 #include "tests/prims/stream/poly_fixture.h"
 
@@ -42,11 +48,37 @@ Routines Installed(kn::OfflineRunner& runner) {
           std::vector<BYTE>(init, init + driver.GetInitCodeLength())};
 }
 
+std::vector<BYTE> Bytes(const kn::SectionRoutine& routine) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(routine.code.GetString());
+  return std::vector<BYTE>(bytes, bytes + routine.length);
+}
+
+// The routines of a walk per stage over the section's inputs: stages 1, 2
+// and 3 into the main routine, then stage 0 into the init routine.
+Routines WalkPerStage(kn::OfflineRunner& runner) {
+  CInst* owner = runner.Output();
+  const int id = runner.Synth().m_nNextId++;
+  CCode* data = kn::SectionDataArg(runner.Driver().GetData());
+  auto stages = [&](int first, int last) {
+    return kn::BuildRoutine([&](CString* buffer, int* position) {
+      for (int stage = first; stage <= last; ++stage) {
+        for (int i = 0; i < owner->GetInputCount(); ++i) {
+          owner->InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
+        }
+      }
+    });
+  };
+  const kn::SectionRoutine main = stages(1, 3);
+  const kn::SectionRoutine init = stages(0, 0);
+  return {Bytes(main), Bytes(init)};
+}
+
 // Compiles in full, then relinks twice; each relink must install the full
-// compile's bytes into the same block.
+// compile's bytes into the same block, and those must be a walk per stage's.
 void ExpectRelinksEqualTheFullCompile(kn::OfflineRunner& runner) {
   ASSERT_TRUE(runner.Compile());
   const Routines full = Installed(runner);
+  EXPECT_EQ(WalkPerStage(runner), full);
   CSoundProcess* block = runner.Driver().GetSoundProcess();
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(runner.Relink());
@@ -87,12 +119,14 @@ TEST_F(RelinkBytesTest, FanOfStreamMathsSummedAtAMultiLinkInput) {
   ExpectRelinksEqualTheFullCompile();
 }
 
-TEST_F(RelinkBytesTest, InitStageCodeAndTheOlderBase) {
+TEST_F(RelinkBytesTest, InitStageCodeTheOlderBaseAndALoopOverItsInput) {
   TextPrim* withInit = Source(kWithInit);
   auto* old = m_runner.Add<OldCopy>(m_oneInOneOut);
+  auto* down = m_runner.Add<CInstOSdown>(m_oneInOneOut);
   TextPrim* step = Prim(kStep);
   m_runner.Link(withInit, 0, old, 0);
-  m_runner.Link(old, 0, step, 0);
+  m_runner.Link(old, 0, down, 0);
+  m_runner.Link(down, 0, step, 0);
   m_runner.LinkToChannel(step, 0, 0);
   m_runner.LinkToChannel(withInit, 0, 1);
   ExpectRelinksEqualTheFullCompile();
