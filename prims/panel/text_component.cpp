@@ -5,6 +5,7 @@
 
 #include "core/component_registry.h"
 #include "core/connectors.h"
+#include "core/conversions.h"
 #include "core/mouse_msg.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
@@ -127,11 +128,7 @@ CPtrArray* CInstMultiLineEdit::GetData() {
 
 CString CInstMultiLineEdit::R2L_GetString(int, int, CInstReference*) { return m_sText; }
 
-bool CInstMultiLineEdit::R2L_GetBoolean(int, int) {
-  CString upper = m_sText;
-  upper.MakeUpper();
-  return upper == "TRUE" || upper == "YES" || upper == "T" || upper == "Y" || upper == "ON";
-}
+bool CInstMultiLineEdit::R2L_GetBoolean(int, int) { return kn::TextIsTrue(m_sText); }
 
 CArea* CInstMultiLineEdit::R2L_GetArea(int, int) { return m_values.Area(m_sText); }
 

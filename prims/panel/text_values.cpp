@@ -1,5 +1,7 @@
 #include "prims/panel/text_values.h"
 
+#include <memory>
+
 #include "core/midi_message.h"
 #include "platform/codepage.h"
 #include "prims/panel/value_parsers.h"
@@ -11,9 +13,6 @@ TextValues::~TextValues() {
   delete m_pFont;
   delete m_pFormat;
   DeleteGraph();
-  delete m_pFloatArray;
-  delete m_pIntArray;
-  delete m_pStringArray;
 }
 
 void TextValues::MarkStale() {
@@ -79,31 +78,31 @@ CFloatBuffer* TextValues::Graph(const CString& text) {
   return m_pGraph;
 }
 
+namespace {
+
+// The kept array, parsed again first when the text changed since (null for
+// an empty text).
+template <class Vector, class Parse>
+Vector* KeptArray(std::unique_ptr<Vector>& kept, BYTE& stale, const CString& text, Parse parse) {
+  if (stale) {
+    kept = text.IsEmpty() ? nullptr : std::make_unique<Vector>(parse(text));
+    stale = 0;
+  }
+  return kept.get();
+}
+
+}  // namespace
+
 kn::FloatVector* TextValues::FloatArray(const CString& text) {
-  if (!m_bFloatArrayStale) return m_pFloatArray;
-  delete m_pFloatArray;
-  m_pFloatArray = nullptr;
-  if (!text.IsEmpty()) m_pFloatArray = new kn::FloatVector(ParseFloatList(text));
-  m_bFloatArrayStale = 0;
-  return m_pFloatArray;
+  return KeptArray(m_pFloatArray, m_bFloatArrayStale, text, ParseFloatList);
 }
 
 kn::IntVector* TextValues::IntArray(const CString& text) {
-  if (!m_bIntArrayStale) return m_pIntArray;
-  delete m_pIntArray;
-  m_pIntArray = nullptr;
-  if (!text.IsEmpty()) m_pIntArray = new kn::IntVector(ParseIntList(text));
-  m_bIntArrayStale = 0;
-  return m_pIntArray;
+  return KeptArray(m_pIntArray, m_bIntArrayStale, text, ParseIntList);
 }
 
 kn::StringVector* TextValues::StringArray(const CString& text) {
-  if (!m_bStringArrayStale) return m_pStringArray;
-  delete m_pStringArray;
-  m_pStringArray = nullptr;
-  if (!text.IsEmpty()) m_pStringArray = new kn::StringVector(ParseStringList(text));
-  m_bStringArrayStale = 0;
-  return m_pStringArray;
+  return KeptArray(m_pStringArray, m_bStringArrayStale, text, ParseStringList);
 }
 
 bool MidiText(const MidiMessage& m, CString* text) {

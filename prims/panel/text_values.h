@@ -9,6 +9,8 @@
 // Owned by its component; its thread rule is the component's.
 #pragma once
 
+#include <memory>
+
 #include "core/helpers.h"
 #include "core/inst_ops.h"
 #include "platform/cstring.h"
@@ -56,9 +58,9 @@ class TextValues {
   Gdiplus::Font* m_pFont = nullptr;            // owned
   Gdiplus::StringFormat* m_pFormat = nullptr;  // owned
   CFloatBuffer* m_pGraph = nullptr;            // owned, with its data
-  kn::FloatVector* m_pFloatArray = nullptr;    // owned
-  kn::IntVector* m_pIntArray = nullptr;        // owned
-  kn::StringVector* m_pStringArray = nullptr;  // owned
+  std::unique_ptr<kn::FloatVector> m_pFloatArray;
+  std::unique_ptr<kn::IntVector> m_pIntArray;
+  std::unique_ptr<kn::StringVector> m_pStringArray;
 };
 
 // The line of text a MIDI message becomes ("NOTEON note=60 vel=100 ch=1"
