@@ -295,9 +295,12 @@ void CInstOutput::L2R_RelinkInLinksChanged(int id, int k) {
 // CInstInput
 
 CInstInput::CInstInput(CInst* owner, short xOffset, short yOffset)
-    : m_pOwner(owner), m_xOffset(xOffset), m_yOffset(yOffset) {}
+    : m_pOwner(owner), m_xOffset(xOffset), m_yOffset(yOffset) {
+  kn::NoteInputShapeEdit();
+}
 
 CInstInput::~CInstInput() {
+  kn::NoteInputShapeEdit();
   while (!m_links.IsEmpty()) {
     CLink* link = LinkAt(m_links, m_links.GetUpperBound());
     m_links.RemoveAt(m_links.GetUpperBound());
@@ -309,9 +312,15 @@ CInstInput::~CInstInput() {
 }
 
 int CInstInput::SetType(int code) {
+  kn::NoteInputShapeEdit();
   m_nPrevType = static_cast<short>(GetType());
   m_pSymbInput = code >= 0 && code < kTemplateSlots ? g_inputTemplates[code] : nullptr;
   return code;
+}
+
+void CInstInput::SetSymbInput(CSymbInput* descriptor) {
+  kn::NoteInputShapeEdit();
+  m_pSymbInput = descriptor;
 }
 
 int CInstInput::GetType() const { return m_pSymbInput ? m_pSymbInput->m_nKind : 0; }
@@ -349,10 +358,20 @@ CLink* CInstInput::GetLink(int i) const {
 }
 
 int CInstInput::AddLink(CLink* link, bool renumber, bool sort) {
+  NoteLinkEdit();
   return AddLinkTo(m_links, link, renumber, sort, InKey);
 }
-int CInstInput::RemoveLink(CLink* link) { return RemoveLinkFrom(m_links, link, InKey); }
-void CInstInput::ReinsertLink(CLink* link) { ReinsertLinkInto(m_links, link, InKey); }
+int CInstInput::RemoveLink(CLink* link) {
+  NoteLinkEdit();
+  return RemoveLinkFrom(m_links, link, InKey);
+}
+void CInstInput::ReinsertLink(CLink* link) {
+  NoteLinkEdit();
+  ReinsertLinkInto(m_links, link, InKey);
+}
+void CInstInput::NoteLinkEdit() {
+  if (m_pOwner) m_pOwner->NoteInputEdit();
+}
 void CInstInput::RenumberKeys() { Renumber(m_links, InKey); }
 
 void CInstInput::SortLinks() { SortByKey(m_links, InKey); }
@@ -370,6 +389,7 @@ bool CInstInput::MoveLink(int from, int to) {
   if (count == 0 || from < -1 || from >= count || to < -1 || to > count) return false;
   if (from == -1) from = count - 1;
   if (from == to) return true;
+  NoteLinkEdit();
   CObject* link = m_links[from];
   m_links.RemoveAt(from);
   if (to == -1 || to >= m_links.GetSize()) {

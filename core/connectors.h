@@ -247,7 +247,7 @@ class CInstInput : public kn::InputOps<CInstInput> {
   CInstInput& operator=(const CInstInput&) = delete;
 
   int SetType(int code);
-  void SetSymbInput(CSymbInput* descriptor) { m_pSymbInput = descriptor; }
+  void SetSymbInput(CSymbInput* descriptor);
   int GetType() const;
   CString GetName() const;
   int GetX() const;
@@ -272,6 +272,13 @@ class CInstInput : public kn::InputOps<CInstInput> {
   void SortLinks();
   // Moves the link at from (-1: the last) to position to (-1: the end).
   bool MoveLink(int from, int to);
+  // True for the kinds the stream passes serve: none, Template, Frame and
+  // the stream kinds.
+  bool TakesStreamPasses() const;
+  // Tells the owner that what feeds this input has changed (CInst::
+  // NoteInputEdit). The link methods above do it; code that edits m_links,
+  // or the ends of a link of this input, itself calls it.
+  void NoteLinkEdit();
   // Detach every link from (re-attach it to) its output side.
   void DeactivateLinks();
   void ActivateLinks();
@@ -339,7 +346,4 @@ class CInstInput : public kn::InputOps<CInstInput> {
   void RenumberKeys();
   CMultiLinkData& MultiLinkData();
   CBusData& BusData();
-  // True for the kinds the stream passes serve: none, Template, Frame and
-  // the stream kinds.
-  bool TakesStreamPasses() const;
 };

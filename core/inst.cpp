@@ -76,11 +76,25 @@ void StepProgress(CSynth* synth) {
 
 }  // namespace
 
+namespace kn {
+namespace {
+std::atomic<std::uint32_t> g_inputShapeEdits{0};
+}  // namespace
+
+std::uint32_t InputShapeEdits() { return g_inputShapeEdits.load(std::memory_order_relaxed); }
+void NoteInputShapeEdit() { g_inputShapeEdits.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace kn
+
 // ---------------------------------------------------------------------------
 // Construction
 
-void* CInst::operator new(std::size_t size) { return kn::LowAlloc(size); }
+void* CInst::operator new(std::size_t size) { return kn::LowAlloc(size, 64); }
+void* CInst::operator new(std::size_t size, std::align_val_t align) {
+  return kn::LowAlloc(size, std::max<std::size_t>(64, static_cast<std::size_t>(align)));
+}
 void CInst::operator delete(void* p) noexcept { kn::LowFree(p); }
+void CInst::operator delete(void* p, std::align_val_t) noexcept { kn::LowFree(p); }
 
 CInst::CInst(CSynth* /*synth*/, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
     : m_pParent(parent), m_pSymbol(symbol), m_x(x), m_y(y) {

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <new>
 
 #include "core/inst_ops.h"
 #include "platform/collections.h"
@@ -16,6 +18,21 @@ class CSymbol;
 // Event-id counter of components that have no engine.
 extern std::atomic<int> g_nNextEventId;
 
+namespace kn {
+
+// Edits that change which inputs components have or what kind an input is
+// (an input made or deleted, its kind or descriptor set), counted for all
+// components at once: they come with loading and symbol changes, not with
+// playing. With a component's own count of edits to the links of its
+// inputs (CInst::m_nInputEdits), they tell a compile walk whether what it
+// found behind a component's inputs the last time still holds. Bumped on
+// the user-interface thread; read by compile walks, which see links only
+// while no edit runs.
+std::uint32_t InputShapeEdits();
+void NoteInputShapeEdit();
+
+}  // namespace kn
+
 class CInst : public CObject {
  public:
   CInst(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y);
@@ -24,9 +41,13 @@ class CInst : public CObject {
   CInst& operator=(const CInst&) = delete;
 
   // Components live in the low arena, so that their own address and the
-  // addresses of their fields fit the 32-bit cells of generated code.
+  // addresses of their fields fit the 32-bit cells of generated code. Each
+  // starts on a cache line, so that a field's line is the same in every
+  // component of a class.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
   static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, std::align_val_t align) noexcept;
 
 // The generated bodies check in debug builds that the calling thread may
 // call the operation (core/inst_ops.h, THREAD).
@@ -98,12 +119,19 @@ class CInst : public CObject {
   CInstInput* HitTestInputs(int x, int y, float zoom);
 
   int GetInputCount() const { return m_inputs.GetSize(); }
+  // A link of one of the inputs came or went, or a link now starts
+  // elsewhere (see m_nInputEdits).
+  void NoteInputEdit() { ++m_nInputEdits; }
   int GetOutputCount() const { return m_outputs.GetSize(); }
   // Connector k (the low 16 bits, signed), or null outside the connectors.
   CInstInput* InputAt(int k) const;
   CInstOutput* OutputAt(int k) const;
 
   CObArray m_inputs;   // CInstInput*, owned; input k at index k
+  // How many times the links of the inputs have changed; read with
+  // m_inputs, on the same cache line. Written where links are edited (the
+  // user-interface thread), read by compile walks.
+  std::uint32_t m_nInputEdits = 0;
   CObArray m_outputs;  // CInstOutput*, owned; output k at index k
   CInstContainer* m_pParent;
   CSymbol* m_pSymbol;

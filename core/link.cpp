@@ -19,6 +19,7 @@ CLink::~CLink() { delete m_pPoints; }
 void CLink::SetStart(CInstOutput* output) {
   if (m_pStart) m_pStart->RemoveLink(this);
   m_pStart = output;
+  if (m_pEnd) m_pEnd->NoteLinkEdit();
   if (output) m_nOutPos = static_cast<BYTE>(output->AddLink(this, true, false));
 }
 

@@ -78,8 +78,7 @@ bool BuildEngineSection(CSynth& synth, int id, BYTE* data, const kn::SectionMess
                         std::vector<CString>& messages) {
   kn::SectionRoutine main, init;
   kn::BuildSectionRoutines(
-      main, init, [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); },
-      synth.m_pWalkHints.get());
+      main, init, [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); });
   return kn::InstallSection(*synth.m_pCodeBuffer, *synth.m_pCodeBuffer2, main, init,
                             CSynth::kCodeBufferSize, texts, messages);
 }

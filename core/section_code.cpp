@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "asm/section_assembler.h"
-#include "core/walk_hints.h"
 #include "platform/code_buffer.h"
 
 namespace kn {
@@ -59,17 +58,15 @@ SectionErrorScope::SectionErrorScope(CStringArray& errors) : m_sink{&errors}, m_
 
 SectionErrorScope::~SectionErrorScope() { t_pSink = m_previous; }
 
-StageWalk::StageWalk(SectionRoutine& main, SectionRoutine& init, WalkHints* hints)
+StageWalk::StageWalk(SectionRoutine& main, SectionRoutine& init)
     : m_main(main),
       m_init(init),
       m_out{{&init.code, &main.code, &m_later[0], &m_later[1]},
-            {&init.length, &main.length, &m_laterLength[0], &m_laterLength[1]},
-            hints},
+            {&init.length, &main.length, &m_laterLength[0], &m_laterLength[1]}},
       // A text written anywhere else counts as the main routine's.
       m_sink{&m_errors[1], &m_out, m_errors},
       m_previousSink(t_pSink) {
   t_pSink = &m_sink;
-  if (hints) hints->Begin();
   AppendSectionCode(&m_main.code, &m_main.length, kRoutinePrologue);
   AppendSectionCode(&m_init.code, &m_init.length, kRoutinePrologue);
 }

@@ -21,7 +21,6 @@ class CCode;
 namespace kn {
 
 class CodeBuffer;
-class WalkHints;
 
 // The frame of every routine: on entry edi holds the data block's base and
 // ecx the sample counter; the body addresses its variables relative to ebp.
@@ -38,12 +37,10 @@ inline BYTE* SectionDataOf(CCode* arg) { return reinterpret_cast<BYTE*>(arg); }
 inline constexpr int kStageWalkOrder[4] = {1, 2, 3, 0};
 
 // Where a compile request of all four stages writes (CInst::
-// R2L_CompileStages): stage s at *position[s] of *buffer[s]. `hints`, when
-// there are any, belong to the section being compiled.
+// R2L_CompileStages): stage s at *position[s] of *buffer[s].
 struct StageOutputs {
   CString* buffer[4];
   int* position[4];
-  WalkHints* hints = nullptr;
 };
 
 // Where the assembly errors of AppendSectionCode on a thread go: to
@@ -116,7 +113,7 @@ SectionRoutine BuildRoutine(Body body) {
 class StageWalk {
  public:
   // Writes both prologues.
-  StageWalk(SectionRoutine& main, SectionRoutine& init, WalkHints* hints = nullptr);
+  StageWalk(SectionRoutine& main, SectionRoutine& init);
   ~StageWalk();
   StageWalk(const StageWalk&) = delete;
   StageWalk& operator=(const StageWalk&) = delete;
@@ -141,8 +138,8 @@ class StageWalk {
 // routines are those that a walk for each stage (stages 1, 2 and 3 into
 // the main routine, then stage 0 into the init routine) would build.
 template <class Walk>
-void BuildSectionRoutines(SectionRoutine& main, SectionRoutine& init, Walk walk, WalkHints* hints = nullptr) {
-  StageWalk stages(main, init, hints);
+void BuildSectionRoutines(SectionRoutine& main, SectionRoutine& init, Walk walk) {
+  StageWalk stages(main, init);
   walk(stages.Outputs());
   stages.Finish();
 }

@@ -9,7 +9,6 @@
 #include "core/connectors.h"
 #include "core/engine_components.h"
 #include "core/section_code.h"
-#include "core/walk_hints.h"
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "core/inst_container.h"
@@ -74,7 +73,6 @@ CSynth::CSynth() {
   m_pSoundProcess = new CSoundProcess(this);
   m_pCodeBuffer = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
   m_pCodeBuffer2 = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
-  m_pWalkHints = std::make_unique<kn::WalkHints>();
   CreateTopContainer();
   g_synths.Add(this);
 }

@@ -41,7 +41,6 @@ class CSoundProcess;
 namespace kn {
 class CodeBuffer;
 struct StageOutputs;
-class WalkHints;
 }  // namespace kn
 
 using CInstList = std::list<CInst*>;
@@ -317,9 +316,6 @@ class CSynth : public CObject {
   int m_nHostSamplePos = 0;
   std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer;
   std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer2;
-  // What the last compile walk of the engine's section read (the compiling
-  // thread, under the audio lock).
-  std::unique_ptr<kn::WalkHints> m_pWalkHints;
   kn::Registry<CSoundProcess, kn::AudioLocked> m_activeProcesses;
   float m_fCpuAverage = 0.0f;
   float m_fCpuTime = 0.0f;

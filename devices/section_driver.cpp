@@ -47,7 +47,7 @@ void SectionDriver::BuildRoutines(int id, BYTE* data, SectionRoutine& main, Sect
     for (int i = 0; i < m_pOwner->GetInputCount(); ++i) m_pOwner->InputAt(i)->R2L_CompileStages(id, arg, out, 0);
     synth->CompileMonoToFloats(id, arg, out);
     synth->CompileMonoToGraphs(id, arg, out);
-  }, &m_walkHints);
+  });
 }
 
 void SectionDriver::SetValueAddresses(bool silenceTemplates) {

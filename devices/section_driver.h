@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "core/section_code.h"
-#include "core/walk_hints.h"
 #include "platform/thunks.h"
 #include "platform/cstring.h"
 
@@ -112,7 +111,6 @@ class SectionDriver {
   void Finish(std::vector<CString>& messages);
 
   CInst* m_pOwner;
-  WalkHints m_walkHints;  // what the last compile walk read; the compiling thread only
   SectionDriverConfig m_config;
   std::unique_ptr<CodeBuffer> m_pCodeBuffer;  // main routine
   std::unique_ptr<CodeBuffer> m_pInitBuffer;  // init routine

@@ -73,9 +73,10 @@ void BM_Relink1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Relink1000)->Unit(benchmark::kMicrosecond);
 
-// The chain lengths of the series. Each primitive compiles its input first,
-// so a chain is a recursion as deep as it is long; the sanitizer build's
-// larger frames stop at shorter chains.
+// The chain lengths of the series. The allocation and init passes of a full
+// compile visit each primitive's input first, so a chain is a recursion as
+// deep as it is long; the sanitizer build's larger frames stop at shorter
+// chains.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kLongestChain = 3000;
 #else

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "asm/code.h"
 #include "asm/stage_assembler.h"
@@ -11,7 +15,6 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/section_code.h"
-#include "core/walk_hints.h"
 #include "modules/inst_custom.h"
 #include "core/sound_process.h"
 #include "platform/msgbox.h"
@@ -148,58 +151,209 @@ void CInstDynBase2::R2L_Compile(int id, CCode* data, int stage, CString* buffer,
   if (m_pCode) AppendBytes(buffer, position, m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
 }
 
-void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) {
-  int done = 0;
-  for (int mark : m_compilePassIds) done += mark == id ? 1 : 0;
-  if (done == 4) return;
-  if (done > 0) {
-    // Some stages were walked one at a time already: the rest go the same way.
-    CInst::R2L_CompileStages(id, data, out, k);
-    return;
+namespace {
+
+// A component's code, read on the way down a chain and appended on the way
+// back up.
+struct PendingCode {
+  const BYTE* bytes[4];
+  int lengths[4];
+};
+
+// The code pending on this thread. A walk that starts inside another one
+// (below a component that walks its own way) stacks its code above the outer
+// walk's and takes back only its own.
+thread_local std::vector<PendingCode> t_pendingCode;
+
+// Puts the stack back to where a walk found it, also when appending throws.
+class PendingScope {
+ public:
+  explicit PendingScope(std::vector<PendingCode>& pending) : m_pending(pending), m_base(pending.size()) {}
+  ~PendingScope() { m_pending.resize(m_base); }
+  PendingScope(const PendingScope&) = delete;
+  PendingScope& operator=(const PendingScope&) = delete;
+  std::size_t Base() const { return m_base; }
+
+ private:
+  std::vector<PendingCode>& m_pending;
+  std::size_t m_base;
+};
+
+// The component a walk asks, through the virtual call an output makes,
+// whether it walks as CInstDynBase2 does (see WalkToWalker).
+thread_local CInstDynBase2* t_probe = nullptr;
+
+// How far down a chain the walk asks for the lines of the component it
+// will reach (as the last walk went).
+constexpr unsigned kWalkAhead = 8;
+
+PendingCode CodeOf(const CCode* code) {
+  PendingCode pending{};
+  if (code == nullptr) return pending;
+  for (int stage = 0; stage < 4; ++stage) {
+    pending.lengths[stage] = code->GetStageLength(stage);
+    if (pending.lengths[stage] > 0) pending.bytes[stage] = code->GetStage(stage);
   }
-  for (int& mark : m_compilePassIds) mark = id;
-  if (out.hints) NoteVisit(*out.hints);
-  // The code's stages are read before the inputs are walked: in a long
-  // chain the code object has left the cache by the time the walk comes
-  // back, while these locals stay on the stack it returns along.
-  const BYTE* bytes[4] = {};
-  int lengths[4] = {};
-  if (m_pCode) {
-    for (int stage = 0; stage < 4; ++stage) {
-      lengths[stage] = m_pCode->GetStageLength(stage);
-      if (lengths[stage] > 0) bytes[stage] = m_pCode->GetStage(stage);
-    }
-  }
-  // The count is read once: on the way back this object may have left the
-  // cache, and nothing a compile walk does adds or removes inputs.
-  const int inputs = GetInputCount();
-  for (int i = 0; i < inputs; ++i) InputAt(i)->R2L_CompileStages(id, data, out, 0);
-  if (out.hints) {
-    out.hints->Emit(lengths[1] > 0 ? bytes[1] : bytes[0]);
-    // A chain as long as the section is a recursion as deep: on the way back
-    // up, the callers' frames come next, at higher addresses.
-    __builtin_prefetch(static_cast<const char*>(__builtin_frame_address(0)) + 2048);
-    __builtin_prefetch(static_cast<const char*>(__builtin_frame_address(0)) + 2048 + 64);
-  }
-  for (int stage : kn::kStageWalkOrder) AppendBytes(out.buffer[stage], out.position[stage], bytes[stage], lengths[stage]);
+  return pending;
 }
 
-void CInstDynBase2::NoteVisit(kn::WalkHints& hints) const {
-  const void** lines = hints.Visit();
-  if (lines == nullptr) return;
-  int count = 0;
-  lines[count++] = this;
-  lines[count++] = &m_compilePassIds;
-  lines[count++] = m_inputs.GetData();
-  if (m_pCode) lines[count++] = m_pCode->StageLengthLine();
-  for (int i = 0; i < GetInputCount() && count + 4 <= kn::WalkHints::kSlots; ++i) {
-    const CInstInput* in = InputAt(i);
-    lines[count++] = in;
-    if (in->m_links.IsEmpty()) continue;
-    lines[count++] = in->m_links.GetData();
-    const CLink* link = in->GetLink(0);
-    lines[count++] = link;
-    lines[count++] = link->m_pStart;
+}  // namespace
+
+void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) {
+  if (t_probe == this) {
+    // Asked whether this class's body runs here: it does, and the walk that
+    // asked goes on here itself.
+    t_probe = nullptr;
+    m_bWalksItself = true;
+    return;
+  }
+  std::vector<PendingCode>& pending = t_pendingCode;
+  const PendingScope scope(pending);
+  // Down the chain: while a component's only input leads to a component that
+  // walks as this one does, the walk goes on there instead of calling it, so
+  // that a chain as long as the section is a loop, not a recursion as deep.
+  // The order of visits and of the code is the recursion's.
+  CInstDynBase2* visited[kWalkAhead] = {};
+  unsigned steps = 0;
+  for (CInstDynBase2* node = this; node != nullptr;) {
+    int done = 0;
+    for (int mark : node->m_compilePassIds) done += mark == id ? 1 : 0;
+    if (done == 4) break;
+    if (done > 0) {
+      // Some stages were walked one at a time already: the rest go the same way.
+      node->CInst::R2L_CompileStages(id, data, out, node == this ? k : 0);
+      break;
+    }
+    for (int& mark : node->m_compilePassIds) mark = id;
+    node->AskAhead(visited[steps % kWalkAhead]);
+    visited[steps++ % kWalkAhead] = node;
+    // The code's stages are read on the way down: by the time the walk comes
+    // back the code object has left the cache, while the pending stack is
+    // read back in order.
+    pending.push_back(CodeOf(node->m_pCode));
+    node = node->WalkInputs(id, data, out);
+  }
+  // Back up: the code in the reverse order of the visits.
+  for (std::size_t i = pending.size(); i > scope.Base(); --i) {
+    if (i > scope.Base() + kWalkAhead) {
+      const PendingCode& later = pending[i - 1 - kWalkAhead];
+      __builtin_prefetch(later.lengths[1] > 0 ? later.bytes[1] : later.bytes[0]);
+    }
+    const PendingCode& code = pending[i - 1];
+    for (int stage : kn::kStageWalkOrder) {
+      AppendBytes(out.buffer[stage], out.position[stage], code.bytes[stage], code.lengths[stage]);
+    }
+  }
+}
+
+void CInstDynBase2::AskAhead(CInstDynBase2* behind) {
+  // What the last walk reached kWalkAhead components further on; only ever
+  // prefetched, never read, so a walk that now goes elsewhere is just as right.
+  const std::ptrdiff_t line = reinterpret_cast<const char*>(&m_pCode) - reinterpret_cast<const char*>(this);
+  if (const void* ahead = m_walkAhead[0]) {
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(static_cast<const char*>(ahead) + line, 1);
+  }
+  if (m_walkAhead[1]) __builtin_prefetch(m_walkAhead[1]);
+  if (behind) {
+    behind->m_walkAhead[0] = this;
+    behind->m_walkAhead[1] = m_pCode ? m_pCode->StageLengthLine() : nullptr;
+  }
+}
+
+CInstDynBase2* CInstDynBase2::WalkInputs(int id, CCode* data, const kn::StageOutputs& out) {
+  const int inputs = GetInputCount();
+  if (ShortcutsHold(inputs)) {
+    if (inputs == 1 && ShortcutKind(m_shortcuts[0]) == kToWalker) return ShortcutTarget<CInstDynBase2>(m_shortcuts[0]);
+    for (int i = 0; i < inputs; ++i) FollowShortcut(m_shortcuts[i], id, data, out);
+    return nullptr;
+  }
+  // Through the objects, keeping the shortcuts for the next walk.
+  CInstDynBase2* next = nullptr;
+  for (int i = 0; i < inputs; ++i) {
+    CInstDynBase2* walker = WalkToWalker(InputAt(i), id, data, out);
+    if (walker == nullptr) continue;
+    if (inputs == 1) {
+      next = walker;
+    } else {
+      walker->CInstDynBase2::R2L_CompileStages(id, data, out, 0);
+    }
+  }
+  if (inputs <= kShortcutInputs) {
+    for (int i = 0; i < kShortcutInputs; ++i) m_shortcuts[i] = i < inputs ? FindShortcut(i) : 0;
+    m_shortcutEdits = m_nInputEdits;
+    m_shortcutShapeEdits = kn::InputShapeEdits();
+  }
+  return next;
+}
+
+CInstDynBase2* CInstDynBase2::WalkToWalker(CInstInput* in, int id, CCode* data, const kn::StageOutputs& out) {
+  CInstOutput* start = PlainStart(in);
+  if (start == nullptr) {
+    in->R2L_CompileStages(id, data, out, 0);
+    return nullptr;
+  }
+  auto* walker = dynamic_cast<CInstDynBase2*>(start->m_pOwner);
+  if (walker && walker->m_bWalksItself) return walker;
+  // Whether the component walks as this class does shows in the call the
+  // output makes: this class's body, asked to, only answers that it runs.
+  CInstDynBase2* const outer = t_probe;
+  t_probe = walker;
+  start->R2L_CompileStages(id, data, out, 0);
+  const bool walksItself = walker != nullptr && t_probe == nullptr;
+  t_probe = outer;
+  return walksItself ? walker : nullptr;
+}
+
+CInstOutput* CInstDynBase2::PlainStart(CInstInput* in) {
+  if (typeid(*in) != typeid(CInstInput) || !in->TakesStreamPasses() || in->GetLinkCount() != 1) return nullptr;
+  const CLink* link = in->GetLink(0);
+  CInstOutput* start = link->m_pStart;
+  if (typeid(*link) != typeid(CLink) || start == nullptr || typeid(*start) != typeid(CInstOutput)) return nullptr;
+  return start;
+}
+
+bool CInstDynBase2::ShortcutsHold(int inputs) const {
+  if (m_shortcutEdits != m_nInputEdits || m_shortcutShapeEdits != kn::InputShapeEdits()) return false;
+  if (inputs > kShortcutInputs || (inputs > 0 && m_shortcuts[inputs - 1] == 0)) return false;
+  if (inputs < kShortcutInputs && m_shortcuts[inputs] != 0) return false;
+#ifndef NDEBUG
+  // Every edit that changes what an input leads to must have been counted.
+  for (int i = 0; i < inputs; ++i) {
+    if (m_shortcuts[i] != FindShortcut(i)) {
+      std::fprintf(stderr, "CInstDynBase2: an edit of input %d of %s was not counted\n", i, m_sLabel.GetString());
+      std::abort();
+    }
+  }
+#endif
+  return true;
+}
+
+std::uintptr_t CInstDynBase2::FindShortcut(int i) const {
+  CInstInput* in = InputAt(i);
+  if (typeid(*in) == typeid(CInstInput) && (!in->TakesStreamPasses() || in->GetLinkCount() == 0)) {
+    return Shortcut(nullptr, kToNothing);
+  }
+  CInstOutput* start = PlainStart(in);
+  if (start == nullptr) return Shortcut(in, kToInput);
+  auto* walker = dynamic_cast<CInstDynBase2*>(start->m_pOwner);
+  if (walker && walker->m_bWalksItself) return Shortcut(walker, kToWalker);
+  return Shortcut(start, kToOutput);
+}
+
+void CInstDynBase2::FollowShortcut(std::uintptr_t shortcut, int id, CCode* data, const kn::StageOutputs& out) {
+  switch (ShortcutKind(shortcut)) {
+    case kToWalker:
+      ShortcutTarget<CInstDynBase2>(shortcut)->CInstDynBase2::R2L_CompileStages(id, data, out, 0);
+      break;
+    case kToOutput:
+      ShortcutTarget<CInstOutput>(shortcut)->R2L_CompileStages(id, data, out, 0);
+      break;
+    case kToInput:
+      ShortcutTarget<CInstInput>(shortcut)->R2L_CompileStages(id, data, out, 0);
+      break;
+    default:
+      break;
   }
 }
 

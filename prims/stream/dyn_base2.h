@@ -20,14 +20,13 @@
 // object, only the section's concatenated copy.
 #pragma once
 
+#include <cstdint>
+
 #include "core/inst.h"
 #include "platform/collections.h"
 #include "platform/cstring.h"
 
 class CCode;
-namespace kn {
-class WalkHints;
-}  // namespace kn
 
 class CInstDynBase2 : public CInst {
  public:
@@ -54,10 +53,10 @@ class CInstDynBase2 : public CInst {
   void R2L_AllocateOffsets(int id, int* offset, int k) override;
   void R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int k) override;
   // One visit for all four stages. A class below that compiles in its own
-  // way (overrides R2L_Compile) overrides this back to CInst's body.
+  // way (overrides R2L_Compile) overrides this back to CInst's body, and no
+  // class below calls this body itself: the walk takes a component it runs
+  // on for one that walks its inputs as this class does.
   void R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) override;
-  // Notes what this component's compile visit reads, for the next walk.
-  void NoteVisit(kn::WalkHints& hints) const;
   void R2L_InitSound(int id, CPolySection* section, int k) override;
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   int R2L_GetOffset(int k) override;
@@ -87,19 +86,37 @@ class CInstDynBase2 : public CInst {
 
   // The fields below are written under the audio lock (construction and
   // Recompile/UseSharedCode take it; the passes run inside compiles).
-  // The compile walk reads the code pointer and the stage marks together:
-  // they are kept next to each other, on one cache line of the object.
+  //
+  // The compile walk's own cache line: with m_inputs and m_nInputEdits on
+  // the first line, the code object's lengths and the code itself, it is
+  // all that a compile visit of a component in a chain reads.
+  alignas(64) CCode* m_pCode = nullptr;  // owned; never the class's shared object
+  int m_compilePassIds[4] = {-1, -1, -1, -1};  // per stage 0..3
+  // What the last compile walk found behind each input (see FindShortcut),
+  // and the edit counts it found it with: it holds while neither count has
+  // moved.
+  std::uint32_t m_shortcutEdits = 0;       // m_nInputEdits
+  std::uint32_t m_shortcutShapeEdits = 0;  // kn::InputShapeEdits()
+  static constexpr int kShortcutInputs = 2;  // more inputs are walked each time
+  std::uintptr_t m_shortcuts[kShortcutInputs] = {};
+  // Where the last walk went kWalkAhead components further down the chain
+  // from here: that component and its code object's first line. Only ever
+  // prefetched, never read through.
+  const void* m_walkAhead[2] = {};
+
   int m_nAllocPassId = -1;
   int m_pInitSource = -1;            // id of the last init pass
   int m_nInitSoundPassId = -1;
   int m_nCompileInstsPassId = -1;    // one marker for both directions
-  CCode* m_pCode = nullptr;          // owned; never the class's shared object
-  int m_compilePassIds[4] = {-1, -1, -1, -1};  // per stage 0..3
   CArrayOf<int> m_outOffsets;        // data offset of each output
   CString m_sCode;                   // the template, set by the derived constructor
   int m_nWalkPassId = -1;            // R2L_WalkStream and L2R_AmIRunning
   int m_nInitVoice = -1;             // lane of the last init pass
   int m_nRelinkPassId = -1;
+  // Set once a compile walk has found that this class's body runs on the
+  // component (its class walks its inputs as this one does), so that a
+  // walk may go on there itself.
+  bool m_bWalksItself = false;
 
  protected:
   // Whether a code variable stands for the value of what feeds an input:
@@ -120,6 +137,41 @@ class CInstDynBase2 : public CInst {
   static void AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count);
 
  private:
+  // What a walk does at an input, kept as a pointer whose low three bits
+  // say what it points to; 0 when nothing is kept.
+  enum ShortcutKindBits : std::uintptr_t {
+    kToNothing = 1,  // an input with no stream link: nothing to walk
+    kToWalker = 2,   // CInstDynBase2 (m_bWalksItself) at the end of the only link
+    kToOutput = 3,   // CInstOutput at the end of the only link, owned by another kind
+    kToInput = 4,    // CInstInput walked as it is (several links, or special)
+  };
+  static std::uintptr_t Shortcut(const void* target, ShortcutKindBits kind) {
+    return reinterpret_cast<std::uintptr_t>(target) | kind;
+  }
+  static std::uintptr_t ShortcutKind(std::uintptr_t shortcut) { return shortcut & 7u; }
+  template <class T>
+  static T* ShortcutTarget(std::uintptr_t shortcut) {
+    return reinterpret_cast<T*>(shortcut & ~std::uintptr_t{7});
+  }
+  // What a walk at input i comes to, from the input, its link and the link's
+  // start as they are now.
+  std::uintptr_t FindShortcut(int i) const;
+  // Whether the shortcuts kept are those of the inputs as they are now.
+  bool ShortcutsHold(int inputs) const;
+  void FollowShortcut(std::uintptr_t shortcut, int id, CCode* data, const kn::StageOutputs& out);
+  // Walks the inputs; answers the component at the end of the only input
+  // instead when the walk may go on there itself (its visit not yet made).
+  CInstDynBase2* WalkInputs(int id, CCode* data, const kn::StageOutputs& out);
+  // Walks one input as its objects say, except that a component of this
+  // walk's kind at the end of a plain link is answered, not walked.
+  CInstDynBase2* WalkToWalker(CInstInput* in, int id, CCode* data, const kn::StageOutputs& out);
+  // The start of the input's only link when input, link and output are of
+  // the plain classes and the input takes the stream passes; null otherwise.
+  static CInstOutput* PlainStart(CInstInput* in);
+  // Asks for what the last walk reached a few components further down, and
+  // tells `behind`, visited that many components ago, that it was this one.
+  void AskAhead(CInstDynBase2* behind);
+
   CCode* Assemble(const CString& text, int margin);
   CString m_sCodeError;
 };

@@ -102,8 +102,7 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
       main, init,
       [&](const kn::StageOutputs& out) {
         if (in) in->R2L_CompileStages(id, arg, out, 0);
-      },
-      &m_walkHints);
+      });
   std::vector<CString> messages;
   const kn::SectionMessages texts = {kCodeExceeded, kInitCodeExceeded,
                                      "CInstPolyToMono::vCompile> error: the poly code does not assemble:"};

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/inst.h"
-#include "core/walk_hints.h"
 #include "platform/collections.h"
 #include "prims/stream/voice_block_loop.h"
 
@@ -120,7 +119,6 @@ class CInstPolyToMono : public CInst {
   int m_nInstsPassId = -1;    // compile-instance walk
   std::unique_ptr<kn::CodeBuffer> m_pCodeBuffer;  // per-frame routine
   std::unique_ptr<kn::CodeBuffer> m_pInitBuffer;  // init routine
-  kn::WalkHints m_walkHints;  // what the last compile walk of the voice section read
   int m_nCodeLength = 0;
   int m_nInitCodeLength = 0;
   // The summing loop reads these two by absolute address every frame; they

@@ -5,9 +5,14 @@
 // fan of stream maths summed at a multi-link input, init-stage code, the
 // older base that assembles its stage texts per compile, a loop that
 // compiles its input by stages, and a voice section summed into the mono
-// one.
+// one. A walk keeps what it found behind each input for the next one; after
+// every kind of edit the next relink still writes a walk per stage's bytes.
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "core/connectors.h"
+#include "core/link.h"
 #include "core/section_code.h"
 #include "core/symbol.h"
 #include "core/synth.h"
@@ -133,8 +138,8 @@ TEST_F(RelinkBytesTest, InitStageCodeTheOlderBaseAndALoopOverItsInput) {
   EXPECT_GT(m_runner.Driver().GetInitCodeLength(), 5);  // the bare frame and stage 0's code
 }
 
-// A section large enough that its walks note what they read and follow the
-// last walk's notes; after the links change the notes are stale.
+// A chain long enough that a walk along it as a recursion would be as deep;
+// cut in the middle, its halves are walked from their new ends.
 class LargeRelinkBytesTest : public StreamFixture {
  protected:
   static kn::SectionDriverConfig Large() {
@@ -146,7 +151,7 @@ class LargeRelinkBytesTest : public StreamFixture {
   LargeRelinkBytesTest() : StreamFixture(2, Large()) {}
 };
 
-TEST_F(LargeRelinkBytesTest, StaleNotesChangeNothing) {
+TEST_F(LargeRelinkBytesTest, AChainCutInTheMiddle) {
   std::vector<CLink*> links;
   CInst* previous = Source(ConstText(1.0f));
   std::vector<CInst*> chain;
@@ -158,8 +163,8 @@ TEST_F(LargeRelinkBytesTest, StaleNotesChangeNothing) {
   }
   m_runner.LinkToChannel(previous, 0, 0);
   ExpectRelinksEqualTheFullCompile(m_runner);
-  // Cut the chain in the middle: its second half now starts from the source
-  // and its first half ends at the other channel.
+  // Its second half now starts from the source and its first half ends at
+  // the other channel.
   m_runner.Unlink(links[3000]);
   m_runner.Link(chain[0], 0, chain[3000], 0);
   m_runner.LinkToChannel(chain[2999], 0, 1);
@@ -168,6 +173,85 @@ TEST_F(LargeRelinkBytesTest, StaleNotesChangeNothing) {
     EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner)) << "relink " << i + 1;
   }
 }
+
+// Two sources; a chain of six from the first, into an adder with the second;
+// the adder to channel 0 and the chain's third to channel 1.
+struct EditedDesign {
+  CInst* sources[2];
+  CInst* chain[6];
+  CLink* chainLinks[6];
+  CInst* adder;
+};
+
+struct Edit {
+  const char* name;
+  std::function<void(EditedDesign&, kn::OfflineRunner&)> apply;
+};
+
+class RelinkAfterEditTest : public StreamFixture, public ::testing::WithParamInterface<Edit> {
+ protected:
+  RelinkAfterEditTest() : StreamFixture(2) {
+    CSymbol* twoIn = m_runner.MakeSymbol({kKindStream, kKindStream}, {kKindStream});
+    m_design.sources[0] = Source(ConstText(1.0f));
+    m_design.sources[1] = Source(kWithInit);
+    CInst* previous = m_design.sources[0];
+    for (int i = 0; i < 6; ++i) {
+      m_design.chain[i] = Prim(kStep);
+      m_design.chainLinks[i] = m_runner.Link(previous, 0, m_design.chain[i], 0);
+      previous = m_design.chain[i];
+    }
+    m_design.adder = m_runner.Add<CInstDynAdd>(twoIn);
+    m_runner.Link(previous, 0, m_design.adder, 0);
+    m_runner.Link(m_design.sources[1], 0, m_design.adder, 1);
+    m_runner.LinkToChannel(m_design.adder, 0, 0);
+    m_runner.LinkToChannel(m_design.chain[2], 0, 1);
+  }
+  EditedDesign m_design;
+};
+
+TEST_P(RelinkAfterEditTest, TheNextRelinksWriteAWalkPerStagesBytes) {
+  ExpectRelinksEqualTheFullCompile(m_runner);
+  GetParam().apply(m_design, m_runner);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(m_runner.Relink());
+    EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner)) << "relink " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, RelinkAfterEditTest,
+    ::testing::Values(
+        Edit{"ALinkCutAndJoinedElsewhere",
+             [](EditedDesign& d, kn::OfflineRunner& r) {
+               r.Unlink(d.chainLinks[3]);
+               r.Link(d.sources[1], 0, d.chain[3], 0);
+             }},
+        Edit{"ALinksStartMoved",
+             [](EditedDesign& d, kn::OfflineRunner&) { d.chainLinks[4]->SetStart(d.sources[1]->OutputAt(0)); }},
+        Edit{"ASecondLinkAtAnInput",
+             [](EditedDesign& d, kn::OfflineRunner& r) { r.Link(d.sources[1], 0, d.chain[1], 0); }},
+        Edit{"TheLinksOfAnInputReordered",
+             [](EditedDesign& d, kn::OfflineRunner& r) {
+               r.Link(d.sources[1], 0, d.chain[1], 0);
+               ASSERT_TRUE(r.Relink());
+               d.chain[1]->InputAt(0)->MoveLink(0, 1);
+             }},
+        Edit{"ASecondLinkTakenOutAgain",
+             [](EditedDesign& d, kn::OfflineRunner& r) {
+               CLink* second = r.Link(d.sources[1], 0, d.chain[1], 0);
+               ASSERT_TRUE(r.Relink());
+               r.Unlink(second);
+             }},
+        Edit{"AnInputNoLongerOfAStreamKind",
+             [](EditedDesign& d, kn::OfflineRunner&) { d.chain[4]->InputAt(0)->SetType(kKindFloat); }},
+        Edit{"AnInputsLinkTakenOut", [](EditedDesign& d, kn::OfflineRunner& r) { r.Unlink(d.chainLinks[5]); }},
+        Edit{"APrimitivesCodeChanged",
+             [](EditedDesign& d, kn::OfflineRunner&) {
+               auto* prim = static_cast<TextPrim*>(d.chain[3]);
+               prim->m_sCode = ConstText(4.0f);
+               prim->Recompile();
+             }}),
+    [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
 
 using PolyRelinkBytesTest = PolyFixture;
 
