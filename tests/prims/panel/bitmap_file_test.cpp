@@ -289,7 +289,10 @@ TEST_F(BitmapFileTest, BitmapSaveRefusesSpecialPathsAndReportsNoSuccessThen) {
 
 TEST_F(BitmapFileTest, SampleAndHoldCopiesAndStoresItsImage) {
   auto* hold = Make<CInstBitmapSH>(281);
-  BitmapSource* source = ImageInto(hold, 0, MakeImage(3, 3, 0xC0804020, Gdiplus::PixelFormat32bppARGB));
+  // Half-transparent, in a colour that survives premultiplying and back
+  // exactly (every channel a multiple of 255 / alpha), whichever way the
+  // drawing library rounds on this processor.
+  BitmapSource* source = ImageInto(hold, 0, MakeImage(3, 3, 0x33503C28, Gdiplus::PixelFormat32bppARGB));
   ValueSource* encoder = TextInto(hold, 2, "png");
   auto [image0, done] = Sinks(hold);
 
