@@ -1,9 +1,9 @@
 #include "core/comp.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/connectors.h"
+#include "core/section_code.h"
 #include "core/sound_process.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
@@ -17,18 +17,6 @@ constexpr kn::SectionMessages kRunOnceMessages = {
 };
 
 }  // namespace
-
-void CComp::CompileInputsStage(int passId, const CObArray& inputs, BYTE* data, int stage, CString* buffer,
-                               int* position) {
-  for (CObject* o : inputs) {
-    static_cast<CInstInput*>(o)->R2L_Compile(passId, kn::SectionDataArg(data), stage, buffer, position, 0);
-  }
-}
-
-kn::SectionRoutine CComp::CompileInit(int passId, const CObArray& inputs, BYTE* data) {
-  return kn::BuildRoutine(
-      [&](CString* buffer, int* position) { CompileInputsStage(passId, inputs, data, 0, buffer, position); });
-}
 
 bool CComp::CompileAll(int passId, const CObArray& inputs, kn::CodeBuffer* initBuffer, kn::CodeBuffer* codeBuffer,
                        CSoundProcess* process) {

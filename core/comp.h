@@ -2,10 +2,7 @@
 // array of input connectors (the Run Once component).
 #pragma once
 
-#include "core/section_code.h"
 #include "platform/collections.h"
-#include "platform/cstring.h"
-#include "platform/types.h"
 
 class CSoundProcess;
 
@@ -19,15 +16,11 @@ class CComp {
   static constexpr int kCodeLimit = 40000;
 
   // Makes both buffers return at once, builds the main routine (stages 1 to
-  // 3 of every input, in order) and the init routine (stage 0), and installs
-  // both when both assembled and fit the limit; otherwise both buffers keep
-  // a bare return and a message box says why. The caller holds the audio
-  // lock. `inputs` holds CInstInput*. Answers whether both were installed.
+  // 3 of every input, in order) and the init routine (stage 0) in one walk
+  // of the inputs (kn::BuildSectionRoutines), and installs both when both
+  // assembled and fit the limit; otherwise both buffers keep a bare return
+  // and a message box says why. The caller holds the audio lock. `inputs`
+  // holds CInstInput*. Answers whether both were installed.
   static bool CompileAll(int passId, const CObArray& inputs, kn::CodeBuffer* initBuffer,
                          kn::CodeBuffer* codeBuffer, CSoundProcess* process);
-  // The init routine of the section.
-  static kn::SectionRoutine CompileInit(int passId, const CObArray& inputs, BYTE* data);
-  // Stage `stage` of every input, in order.
-  static void CompileInputsStage(int passId, const CObArray& inputs, BYTE* data, int stage, CString* buffer,
-                                 int* position);
 };
