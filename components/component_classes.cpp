@@ -9,7 +9,7 @@
 #include "prims/data/data_classes.h"
 #include "prims/host/host_classes.h"
 #include "prims/panel/panel_classes.h"
-#include "prims/stream/stream_classes.h"
+#include "stream/stream_classes.h"
 
 namespace kn {
 

@@ -17,7 +17,7 @@
 
 #include "core/engine_components.h"
 #include "devices/section_driver.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 class CInstTPOut : public CInst {
  public:

@@ -14,7 +14,7 @@
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/wintypes.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace {
 

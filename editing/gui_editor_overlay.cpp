@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editing/gui_editor.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "modules/inst_custom.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "modules/gui_area.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "platform/collections.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 class CCodeEditWnd;
 

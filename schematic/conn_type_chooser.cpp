@@ -5,7 +5,7 @@
 #include "core/conn_kinds.h"
 #include "core/symbol.h"
 #include "platform/ui/mem_dc.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/schematic_wnd.h"
 
 namespace {

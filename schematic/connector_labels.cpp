@@ -6,7 +6,7 @@
 #include "core/inst.h"
 #include "modules/inst_custom.h"
 #include "platform/app_settings.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/schematic_colours.h"
 #include "schematic/schematic_modifier.h"
 

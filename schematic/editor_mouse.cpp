@@ -14,7 +14,7 @@
 #include "modules/inst_custom.h"
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 #include "schematic/toolbox_item_window.h"

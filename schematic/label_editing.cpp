@@ -9,7 +9,7 @@
 #include "editing/value_actions.h"
 #include "platform/ui/keys.h"
 #include "schematic/delivery_graphics.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 

@@ -12,7 +12,7 @@
 #include "editing/link_actions.h"
 #include "modules/inst_custom.h"
 #include "platform/ui/keys.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_colours.h"
 #include "schematic/schematic_wnd.h"

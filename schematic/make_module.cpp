@@ -8,7 +8,7 @@
 #include "editing/selection_links.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/schematic_modifier.h"
 #include "schematic/toolbox_item.h"
 

@@ -12,7 +12,7 @@
 #include "modules/inst_custom.h"
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/module_export.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"

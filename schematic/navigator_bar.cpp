@@ -7,7 +7,7 @@
 
 #include "core/inst.h"
 #include "modules/inst_custom.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/module_drawing.h"
 #include "schematic/schematic_modifier.h"
 

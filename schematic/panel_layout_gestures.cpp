@@ -11,7 +11,7 @@
 #include "editing/panel_actions.h"
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 

@@ -7,7 +7,7 @@
 #include "core/statics.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "editing/link_handle.h"
 #include "editing/selection_links.h"
 #include "schematic/module_drawing.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/keys.h"
 #include "editing/link_handle.h"
 #include "editing/selection_links.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/navigator_bar.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"

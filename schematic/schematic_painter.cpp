@@ -7,7 +7,7 @@
 #include "core/ui_services.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/wnd.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace kn {
 

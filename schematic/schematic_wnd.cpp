@@ -14,7 +14,7 @@
 #include "modules/module_stream.h"
 #include "schematic/delivery_graphics.h"
 #include "schematic/drag_image.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/focus_services.h"
 #include "schematic/module_drawing.h"
 #include "schematic/rect_helpers.h"

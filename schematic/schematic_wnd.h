@@ -32,7 +32,7 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/ui/in_place_edit.h"
 #include "platform/ui/wnd.h"
-#include "schematic/draw/back_buffer.h"
+#include "canvas/back_buffer.h"
 #include "schematic/highlight_box.h"
 #include "schematic/lifted_selection.h"
 #include "schematic/schematic_modifier.h"

@@ -12,7 +12,7 @@
 #include "platform/app_settings.h"
 #include "platform/ui/keys.h"
 #include "schematic/drag_image.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "schematic/rect_helpers.h"
 #include "schematic/schematic_wnd.h"
 

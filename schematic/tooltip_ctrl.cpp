@@ -4,7 +4,7 @@
 
 #include "platform/draw/gdiplus.h"
 #include "platform/ui/window_at.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace {
 

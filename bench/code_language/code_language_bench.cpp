@@ -17,8 +17,8 @@
 #include "lang/code_component.h"
 #include "lang/code_language.h"
 #include "modules/inst_custom.h"
-#include "prims/stream/dyn_base2.h"
-#include "prims/stream/stream_classes.h"
+#include "stream/dyn_base2.h"
+#include "stream/stream_classes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/conn_kinds.h"
 #include "devices/offline_runner.h"
 #include "modules/inst_custom.h"
-#include "prims/stream/dyn_base2.h"
-#include "prims/stream/stream_classes.h"
+#include "stream/dyn_base2.h"
+#include "stream/stream_classes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/connectors.h"
 #include "devices/offline_runner.h"
 #include "modules/inst_custom.h"
-#include "prims/stream/bus_components.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/bus_components.h"
+#include "stream/dyn_base2.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "core/conn_kinds.h"
 #include "devices/offline_runner.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 #include "modules/inst_custom.h"
 
 namespace {

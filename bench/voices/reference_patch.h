@@ -18,9 +18,9 @@
 #include "core/synth.h"
 #include "devices/offline_runner.h"
 #include "modules/inst_custom.h"
-#include "prims/stream/midi_to_poly.h"
-#include "prims/stream/poly_to_mono.h"
-#include "prims/stream/stream_maths.h"
+#include "stream/midi_to_poly.h"
+#include "stream/poly_to_mono.h"
+#include "stream/stream_maths.h"
 
 namespace kn::bench {
 

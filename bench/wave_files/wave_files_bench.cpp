@@ -17,7 +17,7 @@
 #include "core/conn_kinds.h"
 #include "devices/offline_runner.h"
 #include "modules/inst_custom.h"
-#include "prims/stream/wave_files.h"
+#include "stream/wave_files.h"
 
 namespace {
 

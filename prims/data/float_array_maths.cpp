@@ -5,7 +5,7 @@
 
 #include "core/audio_lock.h"
 #include "core/conversions.h"
-#include "prims/stream/fft.h"
+#include "stream/fft.h"
 
 namespace kn::data {
 

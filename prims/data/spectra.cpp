@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/audio_lock.h"
-#include "prims/stream/fft.h"
+#include "stream/fft.h"
 
 namespace kn::data {
 

@@ -1,6 +1,6 @@
 // Spectra of float arrays, conversions between real/imaginary and
 // magnitude/phase forms, and the frequency and phase responses of a biquad
-// filter as arrays to draw. The transforms are those of prims/stream/fft.h.
+// filter as arrays to draw. The transforms are those of stream/fft.h.
 //
 // Fields: the result arrays are ArrayValues (array_value.h), shared by the
 // threads that ask and change them; the ids belong to whichever thread

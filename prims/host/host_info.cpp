@@ -8,7 +8,7 @@
 #include "modules/module_stream.h"
 #include "prims/host/input_values.h"
 #include "platform/low_arena.h"
-#include "prims/stream/code_address.h"
+#include "stream/code_address.h"
 
 using namespace kn::hostio;
 

@@ -23,7 +23,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 namespace kn {
 

@@ -27,7 +27,7 @@
 #include "core/synth.h"
 #include "prims/host/vst_dialogs.h"
 #include "prims/host/vst_plugin.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 // What R2L_GetVstParamInfo answers: one parameter of the plug-in.
 struct VstParamInfo {

@@ -11,7 +11,7 @@
 #include "prims/panel/edit_base.h"
 #include "prims/panel/pointer.h"
 #include "prims/panel/round_rect.h"
-#include "prims/stream/poly_section.h"
+#include "stream/poly_section.h"
 
 using kn::panel::TruncInt;
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "prims/panel/drag_shapes.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 class CInstBodyControl : public CInstDynBase2 {
  public:

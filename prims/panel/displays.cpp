@@ -10,7 +10,7 @@
 #include "core/synth.h"
 #include "prims/panel/graphs.h"
 #include "prims/panel/round_rect.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/connectors.h"
 #include "core/synth.h"
-#include "prims/stream/fft.h"
+#include "stream/fft.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "prims/stream/dyn_base.h"
+#include "stream/dyn_base.h"
 
 class CInstPolyDisplay final : public CInstDynBase {
  public:

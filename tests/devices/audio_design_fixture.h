@@ -23,7 +23,7 @@
 #include "fake_asio_driver.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 namespace kn::test {
 

@@ -13,8 +13,8 @@
 #include "devices/runner_asio_out.h"
 #include "engine_fixture.h"
 #include "platform/audio/offline_driver.h"
-#include "prims/stream/basic_oscillators.h"
-#include "tests/prims/stream/stream_fixture.h"
+#include "stream/basic_oscillators.h"
+#include "tests/stream/stream_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "devices/offline_runner.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 #include "modules/inst_custom.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "core/mouse_msg.h"
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 #include "tests/editing/editing_fixture.h"
 
 namespace kn::test {

@@ -21,7 +21,7 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "prims/panel/mod_start.h"
-#include "prims/stream/bus_components.h"
+#include "stream/bus_components.h"
 
 namespace kn::fuzz {
 

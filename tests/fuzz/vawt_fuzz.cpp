@@ -6,7 +6,7 @@
 #include "core/mem_buffer.h"
 #include "platform/file.h"
 #include "platform/msgbox.h"
-#include "prims/stream/wavetable_files.h"
+#include "stream/wavetable_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static kn::ScriptedMessageBoxes quiet;  // refusals are answered, not printed

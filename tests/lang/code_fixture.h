@@ -13,7 +13,7 @@
 #include "lang/code_component.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
-#include "tests/prims/stream/stream_fixture.h"
+#include "tests/stream/stream_fixture.h"
 #include "tests/support/test_classes.h"
 
 namespace kn::test {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "schematic/draw/drawing_helpers.h"
+#include "canvas/drawing_helpers.h"
 
 namespace kn::test {
 namespace {

@@ -22,7 +22,7 @@
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
 #include "prims/data/data_classes.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 
 namespace kn::test {
 

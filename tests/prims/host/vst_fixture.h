@@ -26,7 +26,7 @@
 #include "platform/app_settings.h"
 #include "platform/msgbox.h"
 #include "prims/host/inst_vst2.h"
-#include "prims/stream/dyn_base2.h"
+#include "stream/dyn_base2.h"
 #include "tests/prims/host/plugins/probe_state.h"
 #include "tests/support/stored_data.h"
 

@@ -12,7 +12,7 @@
 #include "core/symbol.h"
 #include "tests/prims/panel/panel_fixture.h"
 #include "tests/prims/panel/schematic_panel_window.h"
-#include "tests/prims/stream/poly_fixture.h"
+#include "tests/stream/poly_fixture.h"
 
 namespace kn::test {
 

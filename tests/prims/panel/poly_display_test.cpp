@@ -22,7 +22,7 @@
 #include "platform/msgbox.h"
 #include "platform/draw/gdiplus.h"
 #include "prims/panel/panel_classes.h"
-#include "tests/prims/stream/stream_fixture.h"
+#include "tests/stream/stream_fixture.h"
 
 namespace kn::test {
 namespace {

@@ -1,0 +1,433 @@
+#include "stream/voice_block_loop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "asm/section_assembler.h"
+
+namespace kn {
+namespace {
+
+// --- Reading the voice code -------------------------------------------------------
+//
+// The voice code holds what the system's assemblers emit (the stage
+// assembler's forms, the section assembler's language). The decoder knows
+// the lengths of those shapes and what the loop must know of each
+// instruction; anything else is unknown, and the loop then takes the shape
+// the text gives it.
+
+struct Instruction {
+  int offset = 0;
+  int length = 0;
+  bool unknown = false;
+  bool call = false;
+  bool ret = false;
+  bool jump = false;       // 0F 8x rel32
+  bool writesEbp = false;  // ebp is the base of every data operand
+  // A memory write: at ebp + writeOffset for writeSize bytes when known.
+  bool writes = false;
+  bool writeKnown = false;
+  std::int32_t writeOffset = 0;
+  int writeSize = 0;
+  // An SSE instruction (0F op, no prefix) that reads ebp + sseOffset.
+  int sseOp = -1;
+  int sseReg = 0;
+  std::int32_t sseOffset = 0;
+  int predicate = 0;
+  // movaps to ebp + d32 (writeOffset) from this register.
+  int storeReg = -1;
+};
+
+std::int32_t Read32(const BYTE* p) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+// The length of a ModRM operand (ModRM, SIB, displacement) at `p`, or -1
+// for a shape the assemblers never write (absolute or rip-relative).
+int ModRmLength(const BYTE* p, int available) {
+  if (available < 1) return -1;
+  const int mod = p[0] >> 6, rm = p[0] & 7;
+  if (mod == 3) return 1;
+  int length = 1;
+  if (rm == 4) {
+    if (available < 2) return -1;
+    if (mod == 0 && (p[1] & 7) == 5) return -1;
+    ++length;
+  } else if (mod == 0 && rm == 5) {
+    return -1;
+  }
+  if (mod == 1) length += 1;
+  if (mod == 2) length += 4;
+  return length <= available ? length : -1;
+}
+
+// Fills the write fields for a memory operand at `modrm` written with
+// `size` bytes (none for a register operand).
+void NoteWrite(Instruction& in, const BYTE* modrm, int size) {
+  if ((modrm[0] >> 6) == 3) return;
+  in.writes = true;
+  if (modrm[0] == (modrm[0] & 0x38) + 0x85) {  // ebp + d32, no SIB
+    in.writeKnown = true;
+    in.writeOffset = Read32(modrm + 1);
+    in.writeSize = size;
+  }
+}
+
+// A register operand that is ebp, as the destination.
+bool RegisterIsEbp(const BYTE* modrm) { return (modrm[0] >> 6) == 3 && (modrm[0] & 7) == 5; }
+
+Instruction Decode(const BYTE* code, int length, int at) {
+  Instruction in;
+  in.offset = at;
+  in.unknown = true;
+  const BYTE* p = code + at;
+  const int available = length - at;
+  int n = 0;
+  auto need = [&](int count) { return n + count <= available; };
+  int prefix = 0;
+  if (need(1) && (p[0] == 0x66 || p[0] == 0xF2 || p[0] == 0xF3)) prefix = p[n++];
+  if (!need(1)) return in;
+  const int op = p[n++];
+  auto withModRm = [&](int immediate) {
+    const int m = ModRmLength(p + n, available - n);
+    if (m < 0 || !need(m + immediate)) return false;
+    n += m + immediate;
+    return true;
+  };
+  if (op == 0x0F) {
+    if (!need(1)) return in;
+    const int op2 = p[n++];
+    const BYTE* modrm = p + n;
+    if (op2 >= 0x80 && op2 <= 0x8F) {
+      if (prefix != 0 || !need(4)) return in;
+      n += 4;
+      in.jump = true;
+    } else if (op2 == 0x31) {  // rdtsc
+    } else if (op2 == 0x72 || op2 == 0xC2 || op2 == 0xC6) {
+      if (!withModRm(1)) return in;
+      in.predicate = p[n - 1];
+    } else if (op2 == 0x28 || op2 == 0x29 || op2 == 0x51 || op2 == 0x53 || (op2 >= 0x54 && op2 <= 0x5F) ||
+               op2 == 0x66 || op2 == 0x7E || op2 == 0xB6 || op2 == 0xDB || op2 == 0xE6 || op2 == 0xFE) {
+      if (!withModRm(0)) return in;
+      if (op2 == 0x29) {
+        NoteWrite(in, modrm, 16);
+        if (prefix == 0 && in.writeKnown) in.storeReg = (modrm[0] >> 3) & 7;
+      }
+      if (op2 == 0x7E) NoteWrite(in, modrm, 4);
+      if (op2 == 0xB6 && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
+    } else {
+      return in;
+    }
+    const bool replaceable = op2 == 0x28 || op2 == 0x54 || op2 == 0x56 || op2 == 0x58 || op2 == 0x59 ||
+                             (op2 >= 0x5C && op2 <= 0x5F) || op2 == 0xC2;
+    if (prefix == 0 && replaceable && modrm[0] == (modrm[0] & 0x38) + 0x85) {
+      in.sseOp = op2;
+      in.sseReg = (modrm[0] >> 3) & 7;
+      in.sseOffset = Read32(modrm + 1);
+    }
+  } else if (prefix != 0) {
+    return in;
+  } else if (op >= 0x50 && op <= 0x5F) {  // push, pop
+    in.writesEbp = op == 0x5D;
+  } else if (op >= 0xB8 && op <= 0xBF) {
+    if (!need(4)) return in;
+    n += 4;
+    in.writesEbp = op == 0xBD;
+  } else if (op == 0x05 || op == 0x25 || op == 0x2D || op == 0x3D) {
+    if (!need(4)) return in;
+    n += 4;
+  } else if (op == 0x03 || op == 0x0B || op == 0x3B || op == 0x8B || op == 0x88 || op == 0x89) {
+    const BYTE* modrm = p + n;
+    if (!withModRm(0)) return in;
+    const bool toRegister = op != 0x88 && op != 0x89;
+    if (toRegister && op != 0x3B && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
+    if (!toRegister) {
+      NoteWrite(in, modrm, op == 0x88 ? 1 : 4);
+      if (RegisterIsEbp(modrm)) in.writesEbp = true;
+    }
+  } else if (op == 0x81 || op == 0xC1 || op == 0xC7) {
+    const BYTE* modrm = p + n;
+    if (!withModRm(op == 0xC1 ? 1 : 4)) return in;
+    NoteWrite(in, modrm, 4);
+    if (RegisterIsEbp(modrm) && !(op == 0x81 && ((modrm[0] >> 3) & 7) == 7)) in.writesEbp = true;
+  } else if (op >= 0xD8 && op <= 0xDF) {
+    const BYTE* modrm = p + n;
+    if (!withModRm(0)) return in;
+    const int reg = (modrm[0] >> 3) & 7;
+    // Stores and state saves of the x87 unit (the loads and arithmetic
+    // only read).
+    const bool store = (op == 0xD9 || op == 0xDB || op == 0xDD || op == 0xDF) && reg != 0 && reg != 5 &&
+                       !(op == 0xD9 && reg == 4);
+    if (store) NoteWrite(in, modrm, 16);
+  } else if (op == 0xFE || op == 0xFF) {
+    const BYTE* modrm = p + n;
+    if (!withModRm(0)) return in;
+    const int reg = (modrm[0] >> 3) & 7;
+    if (op == 0xFF && reg == 2) {
+      in.call = true;
+    } else if (reg == 0 || reg == 1) {
+      NoteWrite(in, modrm, 4);
+      if (RegisterIsEbp(modrm)) in.writesEbp = true;
+    } else if (!(op == 0xFF && reg == 6)) {  // push r/m only reads
+      return in;
+    }
+  } else if (op == 0xC3) {
+    in.ret = true;
+  } else {
+    return in;
+  }
+  in.length = n;
+  in.unknown = false;
+  return in;
+}
+
+// The code's instructions, or false where a byte is not understood.
+bool DecodeAll(const BYTE* code, int length, std::vector<Instruction>& out) {
+  out.clear();
+  for (int at = 0; at < length;) {
+    const Instruction in = Decode(code, length, at);
+    if (in.unknown) return false;
+    out.push_back(in);
+    at += in.length;
+  }
+  return true;
+}
+
+// --- Assembling ------------------------------------------------------------------------
+
+struct Names {
+  CStringArray names;
+  std::vector<std::int32_t> values;
+  void Bind(const char* name, std::int32_t value) {
+    names.Add(name);
+    values.push_back(value);
+  }
+};
+
+// Appends the code of a text (generator forms allowed); false on an error.
+bool Append(std::vector<BYTE>& out, const CString& text, const Names& names, CString& error) {
+  const std::int32_t size = GetAssembledSize(text, EncodingTarget::X64, nullptr, SectionForms::Generator);
+  if (size < 0) {
+    AssembleReport report;
+    GetAssembledSize(text, EncodingTarget::X64, &report, SectionForms::Generator);
+    error = report.Message();
+    return false;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(size));
+  std::uint32_t length = 0;
+  const AssembleReport report = Assemble(text, &names.names, &names.values, out.data() + at,
+                                         static_cast<std::uint32_t>(size), length, EncodingTarget::X64,
+                                         SectionForms::Generator);
+  if (!report.ok()) {
+    error = report.Message();
+    out.resize(at);
+    return false;
+  }
+  return true;
+}
+
+std::int32_t SizeOf(const CString& text) {
+  return GetAssembledSize(text, EncodingTarget::X64, nullptr, SectionForms::Generator);
+}
+
+const char* SseName(int op) {
+  switch (op) {
+    case 0x28: return "movaps";
+    case 0x54: return "andps";
+    case 0x56: return "orps";
+    case 0x58: return "addps";
+    case 0x59: return "mulps";
+    case 0x5C: return "subps";
+    case 0x5D: return "minps";
+    case 0x5E: return "divps";
+    case 0x5F: return "maxps";
+    default: return "cmpps";
+  }
+}
+
+// The closing lines of both shapes: the mono cell's four lanes become the
+// sum of its lanes.
+constexpr const char* kHorizontalSum =
+    "fld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\nfst mono[2];\n"
+    "fstp mono[3];\npop ebx;\npop ebp;\nret;\n";
+
+// The loop as the assembly text gives it, made a routine of its own.
+VoiceLoop TextLoop(const VoiceLoopInput& in) {
+  VoiceLoop loop;
+  Names names;
+  names.Bind("poly", in.polyOffset);
+  names.Bind("mono", in.monoOffset);
+  names.Bind("mask", in.maskOffset);
+  const auto T = static_cast<int>(in.tableAddress), M = static_cast<int>(in.monoBase);
+  CString body;
+  body.Format(
+      "dec ebx;\nmov ebp,%d;\nmov eax,%d;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\nadd eax,ebx;\n"
+      "mov eax,[eax];\nmov edi,eax;\ncall esi;\nmov ebp,edi;\nmovaps xmm0,poly;\nandps xmm0,mask;\n"
+      "mov ebp,%d;\nmovaps xmm1,mono;\naddps xmm1,xmm0;\nmovaps mono,xmm1;\ncmp ebx,0;\n",
+      T, T, M);
+  constexpr int kJumpLength = 6;  // jnz with a 32-bit displacement
+  const std::int32_t toJump = SizeOf(body);
+  CString head, jump, tail;
+  head.Format(
+      "push ebp;\npush ebx;\nxorps xmm0,xmm0;\nmov ebp,%d;\nmovaps mono,xmm0;\nmov esi,%d;\nmov eax,%d;\n"
+      "mov eax,[eax];\nmov ebx,eax;\ncmp ebx,0;\njz %d;\n",
+      M, static_cast<int>(in.routineAddress), static_cast<int>(in.countAddress), toJump + kJumpLength);
+  jump.Format("jnz %d;\n", -toJump - kJumpLength);
+  tail.Format("mov ebp,%d;\n", M);
+  if (toJump < 0 || !Append(loop.code, head + body + jump + tail + kHorizontalSum, names, loop.error)) {
+    loop.code.clear();
+  }
+  return loop;
+}
+
+// The constants the loop may hold in registers: the candidates that no
+// instruction of either routine writes, those the voice code reads most
+// first (at most seven). None where either routine writes through another
+// address than ebp + d32, moves ebp, or calls out (the callee may write).
+std::vector<VoiceConstant> ChooseConstants(const VoiceLoopInput& in, const std::vector<Instruction>& body) {
+  std::vector<Instruction> init;
+  if (!DecodeAll(in.init, in.initLength, init)) return {};
+  std::vector<const Instruction*> all;
+  for (const std::vector<Instruction>* list : {&body, static_cast<const std::vector<Instruction>*>(&init)}) {
+    for (const Instruction& i : *list) all.push_back(&i);
+  }
+  for (const Instruction* i : all) {
+    if (i->call || i->writesEbp || (i->writes && !i->writeKnown)) return {};
+  }
+  struct Use {
+    VoiceConstant constant;
+    int reads = 0;
+    int first = 0;
+  };
+  std::vector<Use> uses;
+  for (const VoiceConstant& c : in.candidates) {
+    const bool written = std::any_of(all.begin(), all.end(), [&](const Instruction* i) {
+      return i->writes && i->writeOffset < c.offset + 16 && c.offset < i->writeOffset + i->writeSize;
+    });
+    if (written) continue;
+    Use use{c, 0, 0};
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      if (body[k].sseOp >= 0 && body[k].sseOffset == c.offset) {
+        if (use.reads++ == 0) use.first = static_cast<int>(k);
+      }
+    }
+    if (use.reads > 0) uses.push_back(use);
+  }
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+    return a.reads != b.reads ? a.reads > b.reads : a.first < b.first;
+  });
+  std::vector<VoiceConstant> chosen;
+  for (const Use& u : uses) {
+    if (static_cast<int>(chosen.size()) == kVoiceConstantRegisters) break;
+    chosen.push_back(u.constant);
+  }
+  return chosen;
+}
+
+// The voice code for the loop: the instructions as they are, except the
+// reads of the constants in registers, which become register operands; the
+// jumps are aimed anew. False when a jump leaves the code or lands inside an
+// instruction.
+bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body,
+              const std::vector<VoiceConstant>& constants, std::vector<BYTE>& out, CString& error) {
+  std::map<int, int> moved;  // old instruction offset -> new offset
+  std::vector<std::pair<std::size_t, int>> jumps;  // new offset of the jump, old target
+  const Names none;
+  for (const Instruction& i : body) {
+    moved[i.offset] = static_cast<int>(out.size());
+    int reg = -1;
+    for (std::size_t k = 0; k < constants.size(); ++k) {
+      if (i.sseOp >= 0 && i.sseOffset == constants[k].offset) reg = 8 + static_cast<int>(k);
+    }
+    if (reg >= 0) {
+      CString text;
+      if (i.sseOp == 0xC2) {
+        text.Format("cmpps xmm%d,xmm%d,%d;\n", i.sseReg, reg, i.predicate);
+      } else {
+        text.Format("%s xmm%d,xmm%d;\n", SseName(i.sseOp), i.sseReg, reg);
+      }
+      if (!Append(out, text, none, error)) return false;
+      continue;
+    }
+    if (i.jump) jumps.emplace_back(out.size(), i.offset + i.length + Read32(in.body + i.offset + i.length - 4));
+    out.insert(out.end(), in.body + i.offset, in.body + i.offset + i.length);
+  }
+  moved[in.bodyLength] = static_cast<int>(out.size());
+  for (auto [at, target] : jumps) {
+    const auto to = moved.find(target);
+    if (to == moved.end()) return false;
+    const std::int32_t rel = to->second - static_cast<int>(at + 6);
+    std::memcpy(out.data() + at + 2, &rel, 4);
+  }
+  return true;
+}
+
+}  // namespace
+
+VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
+  std::vector<Instruction> body;
+  if (!DecodeAll(in.body, in.bodyLength, body)) return TextLoop(in);
+  for (const Instruction& i : body) {
+    if (i.call || i.ret) return TextLoop(in);
+  }
+  const std::vector<VoiceConstant> constants = ChooseConstants(in, body);
+  VoiceLoop loop;
+  std::vector<BYTE> voice;
+  if (!LoopBody(in, body, constants, voice, loop.error)) return loop.error.IsEmpty() ? TextLoop(in) : loop;
+
+  Names names;
+  names.Bind("poly", in.polyOffset);
+  names.Bind("mono", in.monoOffset);
+  names.Bind("mask", in.maskOffset);
+  CString load;
+  if (!constants.empty()) {
+    load.Format("mov ebp,%d;\n", static_cast<int>(in.constantTableAddress));
+    for (std::size_t k = 0; k < constants.size(); ++k) {
+      CString name, line;
+      name.Format("c%d", static_cast<int>(k));
+      names.Bind(name.GetString(), static_cast<std::int32_t>(16 * k));
+      line.Format("movaps xmm%d,%s;\n", 8 + static_cast<int>(k), name.GetString());
+      load += line;
+      for (int lane = 0; lane < 4; ++lane) in.constantTable[4 * k + static_cast<std::size_t>(lane)] = constants[k].value;
+    }
+  }
+  CString top, end;
+  top.Format("dec ebx;\nmov ebp,%d;\nmov edi,dword ptr [ebp+ebx*4+0];\nmov ebp,edi;\n",
+             static_cast<int>(in.tableAddress));
+  // ebp is the block's again unless the voice code moved it. When the voice
+  // code ends by storing the poly value from a register, the loop masks and
+  // adds that register (the same bits) in place of reading the cell back.
+  const bool movesEbp = std::any_of(body.begin(), body.end(), [](const Instruction& i) { return i.writesEbp; });
+  int polyRegister = 0;
+  if (!movesEbp && !body.empty() && body.back().storeReg >= 0 && body.back().writeOffset == in.polyOffset) {
+    polyRegister = body.back().storeReg;
+    end.Format("andps xmm%d,mask;\naddps xmm15,xmm%d;\ncmp ebx,0;\n", polyRegister, polyRegister);
+  } else {
+    end = movesEbp ? "mov ebp,edi;\n" : "";
+    end += "movaps xmm0,poly;\nandps xmm0,mask;\naddps xmm15,xmm0;\ncmp ebx,0;\n";
+  }
+  constexpr int kJumpLength = 6;
+  const std::int32_t topSize = SizeOf(top), endSize = SizeOf(end);
+  const std::int32_t loopSize = topSize + static_cast<std::int32_t>(voice.size()) + endSize + kJumpLength;
+  CString head, jump, tail;
+  head.Format("push ebp;\npush ebx;\nxorps xmm15,xmm15;\n%smov eax,%d;\nmov eax,[eax];\nmov ebx,eax;\n"
+              "cmp ebx,0;\njz %d;\n",
+              load.GetString(), static_cast<int>(in.countAddress), loopSize);
+  jump.Format("jnz %d;\n", -loopSize);
+  tail.Format("mov ebp,%d;\nmovaps mono,xmm15;\n", static_cast<int>(in.monoBase));
+  if (!Append(loop.code, head + top, names, loop.error)) return loop;
+  loop.code.insert(loop.code.end(), voice.begin(), voice.end());
+  if (!Append(loop.code, end + jump + tail + kHorizontalSum, names, loop.error)) {
+    loop.code.clear();
+    return loop;
+  }
+  loop.generated = true;
+  loop.constantsInRegisters = static_cast<int>(constants.size());
+  return loop;
+}
+
+}  // namespace kn

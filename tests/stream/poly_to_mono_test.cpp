@@ -1,0 +1,172 @@
+// Poly to Mono: the summing loop over the voice blocks, the block table and
+// the section's code limits.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/tables.h"
+#include "stream/poly_section.h"
+#include "tests/stream/poly_fixture.h"
+
+namespace {
+
+using PolyToMonoTest = PolyFixture;
+
+TEST_F(PolyToMonoTest, WithoutVoicesTheMonoOutputIsZeroInEveryLane) {
+  PitchSection();
+  EXPECT_EQ(Run(8), 0.0f);
+  for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(m_runner.OutputValue(m_polyToMono, 0, lane), 0.0f);
+}
+
+TEST_F(PolyToMonoTest, OneVoiceGivesItsValueInAllLanesAndFreeLanesAddNothing) {
+  PitchSection();
+  On(60);
+  ASSERT_EQ(m_midi->BlockCount(), 1);
+  CSoundProcess* block = m_midi->Block(0);
+  // The free lanes compute a value too (their note is not 0), but are masked.
+  EXPECT_EQ(Run(4), 60.0f);
+  for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(m_runner.OutputValue(m_polyToMono, 0, lane), 60.0f);
+  const float* pitch = reinterpret_cast<const float*>(block->m_pData + m_midi->R2L_GetOffset(1));
+  EXPECT_NE(pitch[1], 0.0f);
+  // The gate output repeats the lane's gate word.
+  const auto* gate = reinterpret_cast<const std::int32_t*>(block->m_pData + m_midi->R2L_GetOffset(3));
+  EXPECT_EQ(gate[0], -1);
+  EXPECT_EQ(gate[1], 0);
+}
+
+// Notes started at once: the blocks, their lane words and the mono sum.
+struct NoteCountCase {
+  int notes;
+  int blocks;
+  int lanesInLastBlock;
+};
+
+class NoteCountTest : public PolyFixture, public ::testing::WithParamInterface<NoteCountCase> {};
+
+TEST_P(NoteCountTest, NotesFillBlocksOfFourLanes) {
+  PitchSection();
+  const NoteCountCase c = GetParam();
+  float expected = 0.0f;
+  for (int i = 0; i < c.notes; ++i) {
+    On(static_cast<short>(30 + i));
+    expected += static_cast<float>(30 + i);
+  }
+  ASSERT_EQ(m_midi->BlockCount(), c.blocks);
+  EXPECT_EQ(m_polyToMono->BlockCount(), c.blocks);
+  for (int b = 0; b < c.blocks; ++b) {
+    CSoundProcess* block = m_midi->Block(b);
+    const int lanes = b + 1 == c.blocks ? c.lanesInLastBlock : 4;
+    for (int lane = 0; lane < 4; ++lane) {
+      const bool used = lane < lanes;
+      EXPECT_EQ(block->GateMask()[lane], used ? -1 : 0) << b << "/" << lane;
+      EXPECT_EQ(block->TriggerCounter()[lane], used ? 1.0f : 0.0f) << b << "/" << lane;
+      EXPECT_EQ(block->VoiceAlive()[lane], used ? -1 : 0) << b << "/" << lane;
+    }
+  }
+  EXPECT_FLOAT_EQ(Run(2), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, NoteCountTest,
+                         ::testing::Values(NoteCountCase{1, 1, 1}, NoteCountCase{4, 1, 4}, NoteCountCase{5, 2, 1},
+                                           NoteCountCase{64, 16, 4}));
+
+TEST_F(PolyToMonoTest, VoiceBlocksDoNotAllShareOneOffsetModulo4K) {
+  PitchSection();
+  for (short note = 30; note < 94; ++note) On(note);
+  ASSERT_EQ(m_midi->BlockCount(), 16);
+  std::set<std::uintptr_t> offsets;
+  for (int b = 0; b < 16; ++b) offsets.insert(reinterpret_cast<std::uintptr_t>(m_midi->Block(b)->m_pData) % 4096);
+  EXPECT_GE(offsets.size(), 8u);
+}
+
+TEST_F(PolyToMonoTest, VoiceValuesFollowTheNoteTableAndVelocity) {
+  TextPrim* freq = m_runner.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  TextPrim* vel = m_runner.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  TextPrim* product = m_runner.Add<TextPrim>(m_twoIn, polytexts::kMultiply);
+  m_runner.Link(m_midi, 0, freq, 0);
+  m_runner.Link(m_midi, 2, vel, 0);
+  m_runner.Link(freq, 0, product, 0);
+  m_runner.Link(vel, 0, product, 1);
+  m_runner.Link(product, 0, m_polyToMono, 0);
+  ASSERT_TRUE(m_runner.Compile());
+  On(69, 127);
+  const float nyquistShare = static_cast<float>(g_noteFreq[69] / (m_runner.Synth().GetSampleRate() / 2.0));
+  EXPECT_FLOAT_EQ(Run(1), nyquistShare);
+  // A second voice in the same block gets its own values (only its lane is
+  // re-initialised).
+  On(81, 127);
+  const float second = static_cast<float>(g_noteFreq[81] / (m_runner.Synth().GetSampleRate() / 2.0));
+  EXPECT_FLOAT_EQ(Run(1), nyquistShare + second);
+}
+
+TEST_F(PolyToMonoTest, NoVoicesWithoutASectionThatReachesAnOutput) {
+  TextPrim* prim = m_runner.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  m_runner.Link(m_midi, 1, prim, 0);  // ends nowhere
+  ASSERT_TRUE(m_runner.Compile());
+  for (short note = 60; note < 65; ++note) On(note);
+  EXPECT_EQ(m_midi->BlockCount(), 0);
+  EXPECT_TRUE(m_midi->Targets().IsEmpty());
+}
+
+TEST_F(PolyToMonoTest, TheBlockTableRefusesBlocksPastItsEnd) {
+  std::vector<std::unique_ptr<CSoundProcess>> blocks;
+  for (int i = 0; i <= CInstPolyToMono::kMaxBlocks; ++i) {
+    blocks.push_back(std::make_unique<CSoundProcess>(nullptr, CSoundProcess::kFirstComponentData));
+    m_polyToMono->AddSoundProcess(blocks.back().get());
+  }
+  EXPECT_EQ(m_polyToMono->BlockCount(), CInstPolyToMono::kMaxBlocks);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_STREQ(m_boxes.Asked()[0].text.GetString(), CInstPolyToMono::kTableFull);
+  // A released block makes room again.
+  m_polyToMono->SoundProcessReleased(blocks.front().get());
+  m_polyToMono->AddSoundProcess(blocks.back().get());
+  EXPECT_EQ(m_polyToMono->BlockCount(), CInstPolyToMono::kMaxBlocks);
+  for (auto& b : blocks) m_polyToMono->SoundProcessReleased(b.get());
+  EXPECT_EQ(m_polyToMono->BlockCount(), 0);
+}
+
+TEST_F(PolyToMonoTest, APolySectionPastTheLimitIsRefusedWithItsMessage) {
+  std::string text;
+  for (int i = 0; i < 13000; ++i) text += "movaps xmm0,in0;\n";  // 7 bytes each: 91,000 bytes
+  text += "movaps out0,xmm0;\n";
+  TextPrim* big = m_runner.Add<TextPrim>(m_oneIn, text.c_str());
+  m_runner.Link(m_midi, 1, big, 0);
+  m_runner.Link(big, 0, m_polyToMono, 0);
+  m_runner.Compile();
+  bool shown = false;
+  for (const auto& box : m_boxes.Asked()) shown |= box.text == CInstPolyToMono::kCodeExceeded;
+  EXPECT_TRUE(shown);
+  // Nothing was installed: voices play the empty routine and add nothing.
+  On(60);
+  EXPECT_EQ(Run(2), 0.0f);
+}
+
+TEST_F(PolyToMonoTest, TwoSectionsAreLaidOutOneAfterTheOther) {
+  kn::OfflineRunner& r = m_runner;
+  CInstPolyToMono* second = r.Add<CInstPolyToMono>(m_polyToMonoType);
+  // The runner has one channel: the second section feeds it through a sum.
+  TextPrim* a = r.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  TextPrim* b = r.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  r.Link(m_midi, 1, a, 0);
+  r.Link(m_midi, 1, b, 0);
+  r.Link(a, 0, m_polyToMono, 0);
+  r.Link(b, 0, second, 0);
+  r.LinkToChannel(second, 0, 0);  // two links into channel 0 are summed
+  ASSERT_TRUE(r.Compile());
+  EXPECT_GT(second->DataSize(), m_polyToMono->DataSize());
+  EXPECT_GE(b->R2L_GetOffset(0), m_polyToMono->DataSize());
+  On(50);
+  EXPECT_EQ(Run(1), 100.0f);
+}
+
+TEST_F(PolyToMonoTest, TheReportShowsBothRoutines) {
+  PitchSection();
+  const CString report = m_polyToMono->R2L_GetString(0, 1, nullptr);
+  EXPECT_EQ(report.Find("Data Size="), 0);
+  EXPECT_GT(report.Find("***** Init ***** \r\n"), 0);
+  EXPECT_GT(report.Find("***** Sample Rate ***** \r\n"), report.Find("***** Init"));
+}
+
+}  // namespace
