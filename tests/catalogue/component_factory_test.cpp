@@ -45,8 +45,13 @@ class Factory : public BuiltCatalogue {
     BuiltCatalogue::SetUpTestSuite();
     RegisterComponentClasses();
   }
+  // The probe's registrations are undone and the program's classes
+  // registered again (with their single-instance rules), so that later
+  // tests of the binary see every class.
   void TearDown() override {
+    if (registered_.empty()) return;
     for (short t : registered_) UnregisterComponentClass(t);
+    RegisterComponentClasses();
   }
   void Register(short type) {
     RegisterComponentClass(type, &ProbeInst::Create);
