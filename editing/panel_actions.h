@@ -4,8 +4,10 @@
 // group (ActReorderGuiItem), made by the layout editor; and switching a
 // module's automatic front panel or properties panel on and off
 // (ActToggleAutoGUI, ActToggleAutoPGUI), made by the module buttons.
-// Pixels are converted with the modifier's zoom at the time of each step;
-// without a modifier the four layout actions do nothing.
+// Offsets and rectangles are given in pixels at the modifier's zoom and kept
+// in grid units, so that a step undone or redone after a zoom change puts
+// things back where they were; without a modifier the four layout actions
+// do nothing.
 #pragma once
 
 #include <vector>
@@ -25,6 +27,7 @@ class ActOffsetGuiSelection : public ModifierAction {
   bool TargetsPanelModule() override { return true; }
 
   std::vector<CGuiObjectHandle> m_items;
+  // Grid units.
   float m_fDx;
   float m_fDy;
 
@@ -61,6 +64,7 @@ class ActResizeGuiClientArea : public ModifierAction {
   ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
 
   CInstHandle m_panelModule;
+  // Grid units.
   RectF m_before;
   RectF m_after;
 };
