@@ -6,8 +6,9 @@
 // (ActToggleAutoGUI, ActToggleAutoPGUI), made by the module buttons.
 // Offsets and rectangles are given in pixels at the modifier's zoom and kept
 // in grid units, so that a step undone or redone after a zoom change puts
-// things back where they were; without a modifier the four layout actions
-// do nothing.
+// things back where they were. The four layout actions work on the module
+// whose panel the layout editor edits, so they reach its synchronised
+// copies; without a modifier they do nothing.
 #pragma once
 
 #include <vector>
@@ -62,6 +63,7 @@ class ActResizeGuiClientArea : public ModifierAction {
   void Do() override;
   void Undo() override;
   ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
+  bool TargetsPanelModule() override { return true; }
 
   CInstHandle m_panelModule;
   // Grid units.
