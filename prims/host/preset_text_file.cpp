@@ -66,7 +66,8 @@ void CInstPresetSave::Save(int id) {
 
 void CInstPresetSave::Load(int id) {
   std::string bytes;
-  if (!kn::ReadWholeFile(FilePath(id), &bytes)) return;
+  const CString path = FilePath(id);
+  if (!kn::ReadWholeFile(path, &bytes, kMaxFileBytes)) return;
   kn::EngineQuiet quiet(GetSynth(), false);
   TriggerNew(this, kBeforeOutput);
   m_bOrder = InBool(this, kOrderInput, id);
