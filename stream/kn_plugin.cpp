@@ -19,6 +19,7 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 
 namespace kn {
 namespace {
@@ -120,7 +121,8 @@ bool CInstKNPlugin::LoadPlugin(const CString& fileName) {
     return false;
   }
   const CString path = GetInstallFolder() + "/KNPlugins/" + fileName;
-  void* module = ::dlopen(path.GetString(), RTLD_NOW | RTLD_LOCAL);
+  // Only a regular file: the loader would wait for ever on a pipe.
+  void* module = kn::IsRegularFile(path.GetString()) ? ::dlopen(path.GetString(), RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (module == nullptr) {
     AfxMessageBox(FormatString("error loading %s", path.GetString()));
     return false;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
+#include "platform/regular_file.h"
 
 namespace kn {
 
@@ -50,8 +52,11 @@ CVSTPlugin::~CVSTPlugin() { Unload(); }
 
 int CVSTPlugin::Load(const CString& path) {
   if (m_hModule != nullptr) return kNoLibrary;
-  // Names are Windows-1252 inside the program and UTF-8 on the disk.
-  m_hModule = dlopen(kn::Cp1252ToUtf8(path.GetString()).c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Names are Windows-1252 inside the program and UTF-8 on the disk. Only
+  // a regular file: the loader would wait for ever on a pipe.
+  const std::string file = kn::Cp1252ToUtf8(path.GetString());
+  if (!kn::IsRegularFile(file.c_str())) return kNoLibrary;
+  m_hModule = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (m_hModule == nullptr) return kNoLibrary;
   // The classic entry first, then the one newer plug-ins export.
   auto entry = reinterpret_cast<VstPluginEntryProc>(dlsym(m_hModule, kVstEntryName));

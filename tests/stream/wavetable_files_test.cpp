@@ -1,6 +1,7 @@
 // "Wavetable File": "vawt" files, their refusals and the stored form.
 #include "modules/module_stream.h"
 #include "stream/wavetable_files.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wave_files.h"
 
@@ -53,6 +54,23 @@ TEST_F(WavetableFiles, LoadsWavesIntoOneBuffer) {
   EXPECT_EQ(table->OutputAt(0)->GetType(), kKindMemMono);
   EXPECT_EQ(m_pSent->m_ids.size(), 1u);
   EXPECT_EQ(table->GetName(), "Wavetable File");
+}
+
+// A pipe nobody writes to (opened the usual way it blocks for ever), a
+// device that never ends and a folder are no wavetable files: the table held
+// stays, silently.
+TEST_F(WavetableFiles, OnlyRegularFilesAreRead) {
+  auto* table = Table();
+  Load(table, Vawt(4, 2, 8));
+  CMemBuffer* held = table->m_mem.m_pBuffer;
+  ASSERT_NE(held, nullptr);
+  for (const std::string& path : NonRegularFiles(m_folder, "table.dat")) {
+    m_pPath->m_sValue = path.c_str();
+    Trigger(table, 1);
+  }
+  EXPECT_EQ(table->m_mem.m_pBuffer, held);
+  EXPECT_EQ(m_pSent->m_ids.size(), 1u);
+  EXPECT_TRUE(m_boxes.Asked().empty());
 }
 
 // A wrong magic or a missing file is ignored silently; a header that
