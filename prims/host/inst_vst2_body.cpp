@@ -3,12 +3,15 @@
 // plug-in is loaded), the click that chooses a plug-in, opens the editor or
 // reports a missing plug-in, and the opening of the editor window.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/mouse_msg.h"
 #include "core/schematic_services.h"
 #include "core/symbol.h"
 #include "devices/option_selector.h"
 #include "platform/app_settings.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/ui/wnd.h"
 #include "prims/host/inst_vst2.h"
@@ -71,6 +74,15 @@ void CInstVst2::OnBodyMouse(CMouseMsg* msg) {
       m_bPluginMissing = 0;
       return;
     }
+    // A file that is there but was refused says why; copying it again
+    // would not help.
+    const CString file = kn::PluginFilePath(folder, m_sPluginName);
+    std::error_code error;
+    if (!m_sLoadError.IsEmpty() && !file.IsEmpty() &&
+        std::filesystem::exists(kn::Cp1252ToUtf8(file.GetString()), error)) {
+      ReportLoadFailure(m_sPluginName);
+      return;
+    }
     const CString path = folder + "/" + m_sPluginName;
     AfxMessageBox(FormatString("Failed to load the VST plugin:\n %s\n\nCopy %s to the VST folder and restart KN.",
                                path.GetString(), m_sPluginName.GetString()));
@@ -82,7 +94,15 @@ void CInstVst2::OnBodyMouse(CMouseMsg* msg) {
   }
   if (!kn::WindowsAvailable()) return;
   CDlgVstSelect choice(folder);
-  if (choice.DoModal() == IDOK && !choice.m_sName.IsEmpty()) LoadPlugin(choice.m_sName);
+  if (choice.DoModal() == IDOK && !choice.m_sName.IsEmpty() && !LoadPlugin(choice.m_sName)) {
+    ReportLoadFailure(choice.m_sName);
+  }
+}
+
+void CInstVst2::ReportLoadFailure(const CString& name) {
+  if (m_sLoadError.IsEmpty()) return;
+  const CString path = GetSettings()->m_sPluginsFolder + "/" + name;
+  AfxMessageBox(FormatString("The VST plugin cannot be used:\n %s\n\n%s", path.GetString(), m_sLoadError.GetString()));
 }
 
 void CInstVst2::Draw(Gdiplus::Graphics* g, float zoom, int /*offsetX*/, int /*offsetY*/) {
