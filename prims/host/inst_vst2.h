@@ -136,8 +136,9 @@ class CInstVst2 : public CInstDynBase2, public kn::VstPluginOwner {
   int m_nWalkId = -1;
   CString m_sCaption = "Load plugin...";
   BYTE m_bPluginMissing = 0;
-  // Why the last LoadPlugin failed (a restore that left the plug-in
-  // missing, or a refused choice); empty after a load.
+  // Why the last LoadPlugin failed; empty after a load. A refused choice
+  // shows it (ReportLoadFailure); a plug-in missing at a restore keeps the
+  // message that asks for the file.
   CString m_sLoadError;
   int m_nMidiOutIndex = -1;
   BYTE* m_pChunk = nullptr;

@@ -3,15 +3,12 @@
 // plug-in is loaded), the click that chooses a plug-in, opens the editor or
 // reports a missing plug-in, and the opening of the editor window.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/mouse_msg.h"
 #include "core/schematic_services.h"
 #include "core/symbol.h"
 #include "devices/option_selector.h"
 #include "platform/app_settings.h"
-#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/ui/wnd.h"
 #include "prims/host/inst_vst2.h"
@@ -72,15 +69,6 @@ void CInstVst2::OnBodyMouse(CMouseMsg* msg) {
   if (m_bPluginMissing) {
     if (m_pPlugin) {
       m_bPluginMissing = 0;
-      return;
-    }
-    // A file that is there but was refused says why; copying it again
-    // would not help.
-    const CString file = kn::PluginFilePath(folder, m_sPluginName);
-    std::error_code error;
-    if (!m_sLoadError.IsEmpty() && !file.IsEmpty() &&
-        std::filesystem::exists(kn::Cp1252ToUtf8(file.GetString()), error)) {
-      ReportLoadFailure(m_sPluginName);
       return;
     }
     const CString path = folder + "/" + m_sPluginName;

@@ -198,35 +198,6 @@ TEST_F(Editor, APickedFileThatIsNoPluginIsRefusedOnceAndTheComponentStaysAsItWas
   EXPECT_NE(vst->m_pPlugin, nullptr);
 }
 
-TEST_F(Editor, ARestoredPluginThatIsRefusedSaysWhyWhenClicked) {
-  namespace fs = std::filesystem;
-  TempFolder folder;
-  fs::copy_file(KN_TEST_PLUGIN_DIR "/KnNoEntry.so", folder / "NoEntry.so");
-  PluginSettingsScope::Use(folder.path().c_str());
-  // A file that is there but no plug-in says so; one that is not there
-  // asks for it.
-  const struct {
-    std::string name;
-    const char* says;
-  } cases[] = {{"NoEntry.so", "not a VST 2 plugin"}, {"Gone.so", "Failed to load the VST plugin"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CInstVst2* vst = AddVst();
-    std::vector<BYTE> stored = {0, 0, 0, 0, static_cast<BYTE>(c.name.size())};
-    stored.insert(stored.end(), c.name.begin(), c.name.end());
-    stored.push_back(1);
-    stored.push_back(2);
-    LoadSavedData(vst, stored, CSynth::GetSchematicVersion());
-    ASSERT_EQ(vst->m_bPluginMissing, 1);
-    EXPECT_EQ(vst->GetInputCount(), 1);
-    EXPECT_EQ(vst->GetOutputCount(), 2);
-    ScriptedMessageBoxes boxes;
-    Press(vst);
-    ASSERT_EQ(boxes.Asked().size(), 1u);
-    EXPECT_NE(boxes.Asked()[0].text.Find(c.says), -1) << boxes.Asked()[0].text.GetString();
-  }
-}
-
 TEST(VstDialogs, TheListHoldsTheSharedObjectsOfTheFolderOnly) {
   const auto folder = std::filesystem::temp_directory_path() / "kn_vst_list_test";
   std::filesystem::create_directories(folder / "d.so");
