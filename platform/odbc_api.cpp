@@ -45,7 +45,8 @@ Error Diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN ret) {
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -62,7 +63,8 @@ std::string DriverOfDataSource(SQLHENV env, const std::string& dsn) {
   SQLCHAR driver[256];
   SQLSMALLINT nameLength = 0, driverLength = 0;
   for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
-       SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, driver, sizeof driver, &driverLength));
+       SQL_SUCCEEDED(
+           SQLDataSources(env, direction, name, sizeof name, &nameLength, driver, sizeof driver, &driverLength));
        direction = SQL_FETCH_NEXT) {
     if (EqualsNoCase(reinterpret_cast<const char*>(name), dsn)) return reinterpret_cast<const char*>(driver);
   }
@@ -262,8 +264,7 @@ bool FetchRow(void* handle, std::size_t columns, std::vector<std::optional<std::
   if (ret == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(ret)) throw Diagnostics(SQL_HANDLE_STMT, stmt, ret);
   for (SQLUSMALLINT i = 1; i <= columns; ++i) {
-    std::optional<std::string> value = ReadValue(stmt, i);
-    row->emplace_back(std::move(value));
+    row->emplace_back(ReadValue(stmt, i));
   }
   return true;
 }

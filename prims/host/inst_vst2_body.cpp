@@ -90,7 +90,8 @@ void CInstVst2::OnBodyMouse(CMouseMsg* msg) {
 void CInstVst2::ReportLoadFailure(const CString& name) {
   if (m_sLoadError.IsEmpty()) return;
   const CString path = GetSettings()->m_sPluginsFolder + "/" + name;
-  AfxMessageBox(FormatString("The VST plugin cannot be used:\n %s\n\n%s", path.GetString(), m_sLoadError.GetString()));
+  AfxMessageBox(
+      FormatString("The VST plugin cannot be used:\n %s\n\n%s", path.GetString(), m_sLoadError.GetString()));
 }
 
 void CInstVst2::Draw(Gdiplus::Graphics* g, float zoom, int /*offsetX*/, int /*offsetY*/) {

@@ -68,8 +68,9 @@ int CVSTPlugin::Load(const CString& path) {
   if (entry == nullptr) entry = reinterpret_cast<VstPluginEntryProc>(dlsym(m_hModule, kVstEntryNameAlt));
   if (entry == nullptr) {
     dlclose(std::exchange(m_hModule, nullptr));
-    m_sLoadError = FormatString("It is a shared library but not a VST 2 plugin: it has no entry point \"%s\" or \"%s\".",
-                                kVstEntryName, kVstEntryNameAlt);
+    m_sLoadError = FormatString(
+        "It is a shared library but not a VST 2 plugin: it has no entry point \"%s\" or \"%s\".", kVstEntryName,
+        kVstEntryNameAlt);
     return kNoEntry;
   }
   AEffect* effect = entry(&VstHostCallback);
@@ -97,8 +98,9 @@ int CVSTPlugin::Load(const CString& path) {
   // Every channel gets a buffer and a connector: a count beyond what the
   // connectors can hold is refused, and the effect closed again.
   if (m_nNumInputs > kMaxChannels || m_nNumOutputs > kMaxChannels) {
-    const CString why = FormatString("It claims %d audio inputs and %d audio outputs; at most %d of each can be connected.",
-                                     m_nNumInputs, m_nNumOutputs, kMaxChannels);
+    const CString why =
+        FormatString("It claims %d audio inputs and %d audio outputs; at most %d of each can be connected.",
+                     m_nNumInputs, m_nNumOutputs, kMaxChannels);
     Unload();
     m_sLoadError = why;
     return kTooManyChannels;

@@ -31,7 +31,8 @@ TEST_F(DatabaseText, WindowsTextIsStoredAsUtf8AndReadBackAsItWas) {
   // query.
   m_sql->m_value = CString("CREATE TABLE words (word TEXT, \"pr\xE9nom\" TEXT)");
   Fire(m_query, 2);
-  m_sql->m_value = CString("INSERT INTO words VALUES ('caf\xE9', 'Zo\xE9'), ('gr\xFC\xDF', 'J\xFCrgen'), ('\x80" "5', 'x')");
+  m_sql->m_value =
+      CString("INSERT INTO words VALUES ('caf\xE9', 'Zo\xE9'), ('gr\xFC\xDF', 'J\xFCrgen'), ('\x80" "5', 'x')");
   Fire(m_query, 2);
   ASSERT_TRUE(m_query->R2L_GetBoolean(0, 1)) << m_query->R2L_GetString(0, 1, nullptr);
   // The file holds UTF-8, as any other program reads it.
