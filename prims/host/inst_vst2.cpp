@@ -86,13 +86,23 @@ void CInstVst2::FreeChunk() {
 // Loading
 
 bool CInstVst2::LoadPlugin(const CString& name) {
+  m_sLoadError.Empty();
   if (m_pPlugin || m_bPluginMissing) return false;
   const CString path = kn::PluginFilePath(GetSettings()->m_sPluginsFolder, name);
-  if (path.IsEmpty()) return false;
+  if (path.IsEmpty()) {
+    m_sLoadError = "It is not a file name inside the plugins folder.";
+    return false;
+  }
   CSynth* synth = GetSynth();
   const double rate = synth ? synth->GetSampleRate() : 44100.0;
   auto plugin = std::make_unique<CVSTPlugin>(this, rate, kBufferFrames);
-  if (plugin->Load(path) != CVSTPlugin::kLoaded) return false;
+  if (plugin->Load(path) != CVSTPlugin::kLoaded) {
+    m_sLoadError = plugin->m_sLoadError;
+    return false;
+  }
+  // CVSTPlugin::Load bounds the channels so that, with a MIDI connector
+  // beside them, every connector has its row and its index.
+  static_assert(2 * CVSTPlugin::kMaxChannels + 3 <= 255, "output rows are bytes");
 
   if (m_pChunk && m_nChunkSize != 0) plugin->Dispatch(effSetChunk, 0, m_nChunkSize, m_pChunk, 0.0f);
   FreeChunk();
@@ -223,7 +233,10 @@ void CInstVst2::LoadData(CArchive& ar, short /*version*/) {
   if (size > ar.GetRemaining()) throw CArchiveException(CArchiveException::endOfFile);
   FreeChunk();
   if (size != 0) {
-    m_pChunk = new BYTE[size];
+    // A zero byte past the chunk (not counted): plug-ins that store their
+    // chunk as text (amsynth's) read it back as a C string.
+    m_pChunk = new BYTE[std::size_t{size} + 1];
+    m_pChunk[size] = 0;
     m_nChunkSize = size;
     ar.ReadExact(m_pChunk, size);
   }
