@@ -629,7 +629,6 @@ class FormListPass : public StagePass {
 class EmitPass : public StagePass {
  public:
   EmitPass(CCode& code, const CStringArray* labelNames, const CDWordArray* labelOffsets) : code_(code) {
-    for (CVar* var : code.m_vars) vars_.emplace(var->m_sName.view(), var);
     if (labelNames && labelOffsets) {
       for (int i = 0; i < labelNames->GetSize() && i < labelOffsets->GetSize(); ++i) {
         labels_.emplace((*labelNames)[i].view(), static_cast<std::int32_t>((*labelOffsets)[i]));
@@ -673,15 +672,10 @@ class EmitPass : public StagePass {
   // stage); when the name is new and `create` is set, makes the variable.
   void Reference(int at, WORD element, bool create, NewVar newVar);
   std::int32_t LabelDisplacement() const;
-  void AddVar(CVar* var) {
-    code_.AddVar(var);
-    vars_.emplace(var->m_sName.view(), var);
-  }
 
   CCode& code_;
-  // The first variable and the first label of each name (lookups answer the
-  // first one, as the lists are searched in order).
-  std::unordered_map<std::string_view, CVar*> vars_;
+  // The first label of each name (lookups answer the first one, as the list
+  // is searched in order).
   std::unordered_map<std::string_view, std::int32_t> labels_;
   // The stage of the first label of each name, and every jump, in text order.
   struct Jump {
@@ -696,8 +690,7 @@ class EmitPass : public StagePass {
 };
 
 void EmitPass::Reference(int at, WORD element, bool create, NewVar newVar) {
-  const auto found = vars_.find(name);
-  CVar* var = found == vars_.end() ? nullptr : found->second;
+  CVar* var = code_.FindVar(name);
   if (!var) {
     if (!create) return;
     if (newVar == NewVar::Double) {
@@ -705,7 +698,7 @@ void EmitPass::Reference(int at, WORD element, bool create, NewVar newVar) {
     } else {
       var = new CVarFloat(CString(name), 0.0f);
     }
-    AddVar(var);
+    code_.AddVar(var);
   }
   var->AddReloc(static_cast<DWORD>(at), element, static_cast<WORD>(stage_));
 }
@@ -774,14 +767,14 @@ void EmitPass::OnDeclaration(Decl decl) {
       var->m_fValue = initValue;
       var->m_fMin = initMin;
       var->m_fMax = initMax;
-      AddVar(var);
+      code_.AddVar(var);
       break;
     }
-    case Decl::Float: AddVar(new CVarFloat(varName, real)); break;
+    case Decl::Float: code_.AddVar(new CVarFloat(varName, real)); break;
     case Decl::Int: {
       auto* var = new CVarInt(varName, integer);
       if (!tableName.empty()) var->SetTable(kn::WaveTableKind(tableName));
-      AddVar(var);
+      code_.AddVar(var);
       break;
     }
     case Decl::Input:
