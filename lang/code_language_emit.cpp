@@ -53,7 +53,8 @@ std::size_t NameTable::LongestPrefix(std::string_view text) const {
   const std::size_t longest = m_lengths.size() - 1;
   // The ends of the name characters from the start, as far as the longest
   // entry reaches.
-  std::vector<std::size_t> ends{1};
+  std::vector<std::size_t>& ends = m_ends;
+  ends.assign(1, 1);
   for (const char* p = first + 1;;) {
     const char* next = kn::SkipAll(p, last);
     if (next == last || !IsNameChar(*next) || static_cast<std::size_t>(next + 1 - first) > longest) break;

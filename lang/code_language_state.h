@@ -46,6 +46,7 @@ class NameTable {
   };
   std::unordered_set<std::string, Hash, std::equal_to<>> m_known;
   std::vector<bool> m_lengths;  // whether some entry has the length of the index
+  mutable std::vector<std::size_t> m_ends;  // a lookup's scratch
 };
 
 enum class Operator { Plus, Minus, Times, Divide, And, Or, Equal, NotEqual, Less, LessEqual, Greater,
