@@ -150,6 +150,8 @@ TEST_F(CodeComponent, RefusedTextKeepsTheRunningCode) {
   EXPECT_FALSE(assembler->GetCompileError().IsEmpty());
 }
 
+constexpr short kNewest = 100;
+
 // Crafted texts given through SetText, as the editor and the loader do:
 // each is refused with the component's own message, the code that ran
 // before stays and runs on.
@@ -182,6 +184,13 @@ TEST_F(CodeComponent, CraftedTextsAreRefusedWithTheirMessage) {
     code->SetText(c.text);
     EXPECT_EQ(code->GetCode(), before);
     EXPECT_NE(code->GetCompileError().Find(c.message), -1) << code->GetCompileError().GetString();
+    // A design that stores the text: loading it gives the same message, and
+    // the stored code object never runs.
+    CInstCodeEdit* loaded = Make(154);
+    kn::test::LoadSavedData(loaded, kn::test::SavedData(code), kNewest);
+    loaded->InitAfterLoad();
+    EXPECT_EQ(loaded->GetCode(), nullptr);
+    EXPECT_EQ(loaded->GetCompileError(), code->GetCompileError());
   }
   ASSERT_TRUE(m_runner.Compile());
   m_runner.Run(2, 2);
@@ -249,8 +258,6 @@ struct Stored {
     if (version >= 92) Byte(0);
   }
 };
-
-constexpr short kNewest = 100;
 
 constexpr const char* kProgram = "streamin x; streamout y; y = x * 2;";
 
