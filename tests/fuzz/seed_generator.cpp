@@ -16,6 +16,7 @@
 #include "app/design_archive.h"
 #include "app/self_extractor.h"
 #include "asm/code.h"
+#include "asm/compilers.h"
 #include "asm/section_assembler.h"
 #include "asm/stage_assembler.h"
 #include "catalogue/catalogue_build.h"
@@ -398,6 +399,12 @@ int main(int argc, char** argv) {
   for (const char* text : kCodeTexts) {
     WriteText("code_language", ("text" + std::to_string(n)).c_str(), static_cast<char>(n % 2 == 0), text);
     ++n;
+  }
+  {
+    // Expressions nested as deep as a text may nest them.
+    const std::string open(kn::kMaxExpressionNesting - 1, '('), close(kn::kMaxExpressionNesting - 1, ')');
+    const std::string text = "streamout y; float a;\ny = " + open + "a" + close + ";";
+    WriteText("code_language", "nesting_at_the_limit", 1, text.c_str());
   }
 
   WriteRuleGrammarSeeds();
