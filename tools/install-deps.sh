@@ -26,8 +26,6 @@ packages=(
   fontconfig fonts-liberation2 fonts-dejavu-core
   # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst)
   dpf-plugins-vst
-  # an X server of the tests' own, into whose windows plug-in editors embed
-  xvfb
   # ODBC: the driver manager, its tools and the SQLite driver the database tests use
   unixodbc unixodbc-dev odbcinst libsqliteodbc
 )
