@@ -37,6 +37,7 @@
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/runtime/skinned_design.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -159,13 +160,18 @@ std::string WriteNoCardConfig(const TempPath& config) {
 
 TEST(Program, DemoShowsItsPanelSaysWhereItPlaysAndEndsOnSigterm) {
   const TempPath grab("kn_grab", ".png");
+  // As in a session without a runtime folder: the program makes its own
+  // (in the temporary folder), and the window layer has nothing to say.
+  const kn::test::TempFolder temp;
   ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
-           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str()}));
+                  EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str(), "XDG_RUNTIME_DIR",
+                                   "TMPDIR=" + temp.path()}));
   ASSERT_TRUE(demo.Started());
   demo.Terminate();
   EXPECT_EQ(demo.Exit(), 0);
   // The test runs' sound configuration has one null output, "default".
   EXPECT_TRUE(demo.StderrHas("Sound output: \"default\"\n")) << demo.Stderr();
+  EXPECT_FALSE(demo.StderrHas("XDG_RUNTIME_DIR")) << demo.Stderr();
 
   QImage image(QString::fromStdString(grab.str()));
   ASSERT_FALSE(image.isNull());
@@ -279,14 +285,30 @@ TEST(Program, DemoOnAnXDisplayEndsWithStatusZero) {
   // its own; they do not fail the program.
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-  // As a user runs it: without the test runs' leak rules.
+  // As a user runs it: no platform chosen (the display answers), and
+  // without the test runs' leak rules.
   ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
-                  EnvironmentWith({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), "LSAN_OPTIONS="}));
+                  EnvironmentWith({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY=" + x.Display(), "LSAN_OPTIONS="}));
   ASSERT_TRUE(demo.Started());
   ASSERT_TRUE(demo.WaitForStderr("Sound output:")) << demo.Stderr();
   demo.Terminate();
   EXPECT_EQ(demo.Exit(), 0) << demo.Stderr();
   EXPECT_FALSE(demo.StderrHas("LeakSanitizer")) << demo.Stderr();
+}
+
+TEST(Program, WithoutADisplayItSaysWhatToDoInOneLineAndEndsWithStatusOne) {
+  // No display set, and one that nobody serves.
+  for (const std::string display : {"DISPLAY", "DISPLAY=:61000"}) {
+    SCOPED_TRACE(display);
+    ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+                    EnvironmentWith({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", display}));
+    ASSERT_TRUE(demo.Started());
+    EXPECT_EQ(demo.Exit(), 1);
+    const std::vector<std::string> lines = Lines(demo.Stderr());
+    ASSERT_EQ(lines.size(), 1u) << demo.Stderr();
+    EXPECT_EQ(lines[0].rfind("kestrion-demo: no display to open a window on: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << lines[0];
+  }
 }
 
 TEST(Program, PlainArgumentEndsWithAMessageAndStatusOne) {
