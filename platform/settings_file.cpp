@@ -246,7 +246,9 @@ std::string SettingsFile::Serialise() const {
   std::string out;
   for (const Section& section : m_sections) {
     if (!out.empty()) out += '\n';
-    out += "[" + Cp1252ToUtf8(section.key.str()) + "]\n";
+    out += '[';
+    out += Cp1252ToUtf8(section.key.str());
+    out += "]\n";
     for (const auto& [name, value] : section.values) out += Cp1252ToUtf8(name.str()) + "=" + FormatValue(value) + "\n";
   }
   return out;

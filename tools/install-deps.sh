@@ -27,8 +27,6 @@ packages=(
   # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst,
   # /usr/lib/vst/lsp-plugins, /usr/lib/lxvst); amsynth's editor brings GTK 2
   dpf-plugins-vst amsynth zynaddsubfx-vst dragonfly-reverb-vst lsp-plugins-vst
-  # an X server of the tests' own, into whose windows plug-in editors embed
-  xvfb
   # ODBC: the driver manager, its tools and the SQLite driver the database tests use
   unixodbc unixodbc-dev odbcinst libsqliteodbc
   # the sqlite3 tool, which holds a database locked for the lock tests

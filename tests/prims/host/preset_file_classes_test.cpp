@@ -120,7 +120,9 @@ TEST_F(PresetAndFileClasses, StoredDataComesBackWhole) {
     LoadSavedData(second, saved, CSynth::GetSchematicVersion());
     EXPECT_EQ(SavedData(second), saved);
     if (trip) trip->check(second);
-    if (!trip) EXPECT_TRUE(saved.empty());  // nothing else is stored with the design
+    if (!trip) {
+      EXPECT_TRUE(saved.empty());  // nothing else is stored with the design
+    }
   }
 }
 
