@@ -56,5 +56,3 @@ void BM_FloatList256(benchmark::State& state) {
 BENCHMARK(BM_FloatList256);
 
 }  // namespace
-
-BENCHMARK_MAIN();
