@@ -115,6 +115,9 @@ void SelectorSwitchInHops(benchmark::State& state) {
     state.SkipWithError("lost");
   }
   state.SetItemsProcessed(state.iterations() * kLinks);
+  const double events = static_cast<double>(state.iterations()) * kLinks;
+  state.counters["switch_ns"] = turns.Seconds(0) * 1e9 / events;
+  state.counters["hop_ns"] = turns.Seconds(1) * 1e9 / events;
   state.counters["hops"] = turns.Ratio(0, 1);
 }
 BENCHMARK(SelectorSwitchInHops);
