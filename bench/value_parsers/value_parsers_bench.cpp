@@ -72,5 +72,3 @@ void BM_SplitLine100kTokens(benchmark::State& state) {
 BENCHMARK(BM_SplitLine100kTokens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -19,7 +19,6 @@
 // plays anything else fails the run (exit status 1, and its benchmark skips
 // with the error).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/spread.h"
 #include "bench/voices/reference_patch.h"
 
 namespace {
@@ -222,13 +222,10 @@ BENCHMARK(BM_ReferencePatchPaired)->Unit(benchmark::kMillisecond);
 
 // The console report, and last the ratio of the two benchmarks' mean time
 // per voice-sample.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public kn::bench::SpreadReporter {
  public:
-  // In colour only on a terminal, as the library's own console report.
-  RatioReporter()
-      : benchmark::ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& reports) override {
-    benchmark::ConsoleReporter::ReportRuns(reports);
+    kn::bench::SpreadReporter::ReportRuns(reports);
     for (const Run& run : reports) {
       if (const auto ratio = run.counters.find("ratio");
           run.run_type == Run::RT_Iteration && !run.error_occurred && ratio != run.counters.end()) {
@@ -276,7 +273,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  kn::bench::Initialize(&argc, argv);
   g_check = CheckSamples();
   std::printf("Reference patch check: %s; largest difference %.3g (sample %ld), peak %.3g, %d samples\n",
               g_check.ok ? "the design plays the fused loop's samples" : g_check.failure,

@@ -114,9 +114,11 @@ class CInstVst2 : public CInstDynBase2, public kn::VstPluginOwner {
   CDlgVstGui m_dlgEditor;
   BYTE m_bEditorCreated = 0;
   // The queue for the plug-in, guarded by m_queueLock; the audio thread
-  // hands m_handedEvents over (they stay valid until the next block).
+  // hands m_handedEvents over (they stay valid until the next block). The
+  // count is written under the lock only; the audio thread reads it
+  // without the lock to pass over an empty queue.
   std::mutex m_queueLock;
-  int m_nQueuedEvents = 0;
+  std::atomic<int> m_nQueuedEvents{0};
   VstMidiEvent m_midiEvents[kMaxQueuedEvents] = {};
   VstMidiEvent m_handedEvents[kMaxQueuedEvents] = {};
   VstEventsOf<kMaxQueuedEvents> m_events;

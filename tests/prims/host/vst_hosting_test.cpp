@@ -281,19 +281,27 @@ TEST_F(Hosting, TheFirstBlockReadsSilentInputsAndTheOutputsNeverAccumulate) {
 }
 
 TEST_F(Hosting, TheInputsOfOneBlockReachThePluginInTheNext) {
-  ProbeLibrary probe;
-  probe.Config().offset = 0.0f;
-  CInstVst2* vst = LoadVst("KnProbe.so");
-  SineSource* sine = AddSine();
-  m_runner.Link(sine, 0, vst, 1);
-  m_runner.LinkToChannel(sine, 0, 0);
-  m_runner.LinkToChannel(vst, 1, 1);
-  ASSERT_TRUE(m_runner.Compile());
-  m_runner.Run(4 * 128, 128);
-  const auto& in = m_runner.Channel(0);
-  const auto& out = m_runner.Channel(1);
-  for (int i = 0; i < 128; ++i) EXPECT_EQ(out[i], 0.0f) << i;
-  for (int i = 128; i < 4 * 128; ++i) EXPECT_EQ(out[i], in[i - 128]) << i;
+  // Each audio input in turn carries the sine: the plug-in's output of the
+  // same channel follows it a block later, the other stays silent.
+  for (int input : {1, 2}) {
+    ProbeLibrary probe;
+    probe.Config().offset = 0.0f;
+    OfflineRunner runner(3);
+    auto* vst = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
+    ASSERT_TRUE(vst->LoadPlugin("KnProbe.so"));
+    auto* sine = runner.Add<SineSource>(runner.MakeSymbol({}, {kKindStream}));
+    runner.Link(sine, 0, vst, input);
+    runner.LinkToChannel(sine, 0, 0);
+    runner.LinkToChannel(vst, 1, 1);  // output 0 is the MIDI output
+    runner.LinkToChannel(vst, 2, 2);
+    ASSERT_TRUE(runner.Compile());
+    runner.Run(4 * 128, 128);
+    const auto& in = runner.Channel(0);
+    const auto& out = runner.Channel(input);
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(out[i], 0.0f) << "input " << input << ", frame " << i;
+    for (int i = 128; i < 4 * 128; ++i) EXPECT_EQ(out[i], in[i - 128]) << "input " << input << ", frame " << i;
+    EXPECT_EQ(runner.Channel(3 - input), std::vector<float>(4 * 128, 0.0f)) << "input " << input;
+  }
 }
 
 TEST_F(Hosting, ABlockLongerThanTheBuffersRunsInPieces) {
