@@ -58,6 +58,10 @@ std::vector<Run> SpreadRows(const std::vector<const Run*>& repetitions) {
   return rows;
 }
 
+// Whether the display is the console (no other --benchmark_format); set by
+// Initialize, read by RunSpecified, on the main thread.
+bool g_console = true;
+
 }  // namespace
 
 void Initialize(int* argc, char** argv) {
@@ -66,9 +70,11 @@ void Initialize(int* argc, char** argv) {
   static std::vector<char*> args;
   static char repetitions[64];
   args.assign(argv, argv + *argc);
-  const bool named = std::any_of(args.begin(), args.end(), [](const char* a) {
-    return std::string_view(a).starts_with("--benchmark_repetitions");
-  });
+  auto names = [](std::string_view flag) {
+    return std::any_of(args.begin(), args.end(), [&](const char* a) { return std::string_view(a).starts_with(flag); });
+  };
+  const bool named = names("--benchmark_repetitions");
+  g_console = !names("--benchmark_format=") || names("--benchmark_format=console");
   if (!named) {
     std::snprintf(repetitions, sizeof repetitions, "--benchmark_repetitions=%d", kDefaultRepetitions);
     args.push_back(repetitions);
@@ -116,11 +122,19 @@ void SpreadReporter::ReportRuns(const std::vector<Run>& reports) {
   if (!shown.empty()) benchmark::ConsoleReporter::ReportRuns(shown);
 }
 
+void RunSpecified() {
+  if (!g_console) {
+    benchmark::RunSpecifiedBenchmarks();
+    return;
+  }
+  SpreadReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
 int RunBenchmarks(int argc, char** argv) {
   Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SpreadReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  RunSpecified();
   benchmark::Shutdown();
   return 0;
 }

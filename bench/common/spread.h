@@ -9,7 +9,8 @@
 //
 // A binary without a main of its own links bench/common's main, which is
 // RunBenchmarks(argc, argv). One with its own main calls Initialize and
-// reports through SpreadReporter (or a class derived from it).
+// then RunSpecified, or reports through a class derived from
+// SpreadReporter.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -38,8 +39,12 @@ class SpreadReporter : public benchmark::ConsoleReporter {
   std::set<std::string> m_summarised;
 };
 
-// Initialize, every benchmark the command line selects through a
-// SpreadReporter, Shutdown; the exit status.
+// Runs every benchmark the command line selects: through a SpreadReporter
+// on the console, through the library's own reporter when
+// --benchmark_format names another format (json, csv). After Initialize.
+void RunSpecified();
+
+// Initialize, RunSpecified, Shutdown; the exit status.
 int RunBenchmarks(int argc, char** argv);
 
 }  // namespace kn::bench

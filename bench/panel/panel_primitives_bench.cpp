@@ -224,8 +224,7 @@ int main(int argc, char** argv) {
   static char* qtArgv[] = {name, nullptr};
   QGuiApplication app(qtArgc, qtArgv);
   kn::bench::Initialize(&argc, argv);
-  kn::bench::SpreadReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  kn::bench::RunSpecified();
   benchmark::Shutdown();
   return 0;
 }

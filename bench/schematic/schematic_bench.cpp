@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
   kn::InitUi();
   kn::RegisterModuleClasses();
   kn::bench::Initialize(&argc, argv);
-  kn::bench::SpreadReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  kn::bench::RunSpecified();
   benchmark::Shutdown();
   delete g_scene;
   return 0;
