@@ -9,21 +9,17 @@ namespace {
 
 bool IsSpaceByte(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// The text with ",\r\n" and then "\r\n" made ",", in one pass.
+// The text with ",\r\n" and then "\r\n" made ",", in one pass: each line
+// break becomes a comma unless a comma stands just before it.
 std::string LineBreaksAsCommas(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, 3, ",\r\n") == 0) {
-      out += ',';
-      i += 3;
-    } else if (text.compare(i, 2, "\r\n") == 0) {
-      out += ',';
-      i += 2;
-    } else {
-      out += text[i++];
-    }
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n")) {
+    out.append(text.substr(0, at));
+    if (at == 0 || text[at - 1] != ',') out += ',';
+    text.remove_prefix(at + 2);
   }
+  out.append(text);
   return out;
 }
 

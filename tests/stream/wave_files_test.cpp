@@ -68,6 +68,23 @@ class WaveFiles : public WaveFixture {
     m_pPath->m_sValue = path.c_str();
     Trigger(wave, loadInput);
   }
+  // "Wave File", a one-slot "Wave File Array" and the stream primitive on
+  // one path source.
+  struct AllThree {
+    CInstWaveFileMem* wave;
+    CInstWaveFileMemArray* array;
+    CInstWaveFile* stream;
+  };
+  AllThree MakeAllThree() {
+    const AllThree all{WaveFile(), Array(1), MakeAs<CInstWaveFile>(156)};
+    m_runner.Link(m_pPath, 0, all.stream, 0);
+    return all;
+  }
+  void LoadAll(const AllThree& all, const std::string& path) {
+    Load(all.wave, path, 1);
+    Load(all.array, path, 5);
+    Load(all.stream, path, 0);
+  }
 
   TempFolder m_folder;
   kn::test::Values* m_pPath = nullptr;
@@ -134,15 +151,11 @@ TEST_F(WaveFiles, TruncatedFileLoadsTheSamplesPresent) {
 // bad file and keeps its wave; the array and the stream primitive keep
 // theirs.
 TEST_F(WaveFiles, OnlyRegularFilesAreRead) {
-  auto* wave = WaveFile();
-  auto* array = Array(1);
-  auto* stream = MakeAs<CInstWaveFile>(156);
-  m_runner.Link(m_pPath, 0, stream, 0);
+  const AllThree all = MakeAllThree();
+  const auto [wave, array, stream] = all;
   const std::string good = m_folder / "good.wav";
   WriteBytes(good, PcmWave(2, 8000, 16, Le16s({100, 200, 300, 400})));
-  Load(wave, good, 1);
-  Load(array, good, 5);
-  Load(stream, good, 0);
+  LoadAll(all, good);
   CMemBuffer* held = wave->m_mem.m_pBuffer;
   CMemBuffer* slot = array->m_buffers[0];
   ASSERT_NE(held, nullptr);
@@ -150,9 +163,7 @@ TEST_F(WaveFiles, OnlyRegularFilesAreRead) {
   m_pStatus->m_values.clear();
   for (const std::string& path : NonRegularFiles(m_folder, "w.wav")) {
     SCOPED_TRACE(path);
-    Load(wave, path, 1);
-    Load(array, path, 5);
-    Load(stream, path, 0);
+    LoadAll(all, path);
   }
   EXPECT_EQ(m_pStatus->m_values, (std::vector<int>{3, 3, 3}));
   EXPECT_EQ(wave->m_mem.m_pBuffer, held);
@@ -166,10 +177,8 @@ TEST_F(WaveFiles, OnlyRegularFilesAreRead) {
 // missing block is copied. A wave of 0 channels or a rate of 0 is a bad
 // format: "Wave File" says so (4); all three keep what they hold.
 TEST_F(WaveFiles, WavesWithoutFramesChannelsOrRate) {
-  auto* wave = WaveFile();
-  auto* array = Array(1);
-  auto* stream = MakeAs<CInstWaveFile>(156);
-  m_runner.Link(m_pPath, 0, stream, 0);
+  const AllThree all = MakeAllThree();
+  const auto [wave, array, stream] = all;
   const std::string path = m_folder / "w.wav";
   const std::string good = PcmWave(2, 8000, 16, Le16s({100, 200, 300, 400}));
   const auto wav = [](int tag, int channels, int rate, int bits, const std::string& data) {
@@ -202,9 +211,7 @@ TEST_F(WaveFiles, WavesWithoutFramesChannelsOrRate) {
   EXPECT_EQ(array->m_samples[0], 0);
 
   WriteBytes(path, good);
-  Load(wave, path, 1);
-  Load(array, path, 5);
-  Load(stream, path, 0);
+  LoadAll(all, path);
   CMemBuffer* held = wave->m_mem.m_pBuffer;
   CMemBuffer* slot = array->m_buffers[0];
   for (const std::string& bad : {wav(1, 0, 8000, 16, Le16s({1, 2})), wav(1, 2, 0, 16, Le16s({1, 2}))}) {

@@ -101,16 +101,11 @@ TEST_F(FileComponentsTest, OnlyRegularFilesAreLoadedAndSaved) {
   ValueSource* savePath = Feed(save, 1, CString());
   Fire(load, 1);
   ASSERT_EQ(load->m_sText, "kept\r\n");
-  const std::string huge = m_folder / "huge.txt";
-  WriteBytes(huge, "");
-  std::filesystem::resize_file(huge, CInstTextLoad::kMaxFileBytes + 1);  // sparse
-  std::vector<std::string> refused = NonRegularFiles(m_folder, "t.txt");
-  refused.push_back(huge);
-  for (const std::string& path : refused) {
+  for (const std::string& path : UnreadableFiles(m_folder, "t.txt", CInstTextLoad::kMaxFileBytes)) {
     SCOPED_TRACE(path);
     loadPath->m_value = CString(path);
     Fire(load, 1);
-    if (path == huge) continue;
+    if (path.find("huge-") != std::string::npos) continue;  // a regular file: Text Save may write it
     savePath->m_value = CString(path);
     Fire(save, 2);
   }

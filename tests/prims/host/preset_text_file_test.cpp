@@ -272,12 +272,7 @@ TEST_F(PresetTextFileTest, DamagedNumbersKeepTheirValuesAndAreToldOnce) {
 // loaded: nothing changes and nothing is sent.
 TEST_F(PresetTextFileTest, OnlyRegularFilesAreLoaded) {
   CInstPreset* gain = Single("Gain", {0.5f});
-  const std::string huge = m_folder / "huge.txt";
-  WriteFile(huge, "");
-  std::filesystem::resize_file(huge, CInstPresetSave::kMaxFileBytes + 1);  // sparse
-  std::vector<std::string> refused = NonRegularFiles(m_folder, "presets.txt");
-  refused.push_back(huge);
-  for (const std::string& path : refused) {
+  for (const std::string& path : UnreadableFiles(m_folder, "presets.txt", CInstPresetSave::kMaxFileBytes)) {
     m_path->m_value = CString(path);
     Load();
   }

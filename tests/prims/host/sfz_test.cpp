@@ -196,12 +196,7 @@ TEST_F(SfzParserTest, LoopsComeFromTheWaveFiles) {
 // triggers still go. Named as samples they give no loop. An sfz file beyond
 // the limit is not read.
 TEST_F(SfzParserTest, OnlyRegularFilesAreRead) {
-  const std::string huge = m_folder / "huge.sfz";
-  WriteBytes(huge, "");
-  std::filesystem::resize_file(huge, CInstSFZ::kMaxFileBytes + 1);  // sparse
-  std::vector<std::string> refused = NonRegularFiles(m_folder, "inst.sfz");
-  refused.push_back(huge);
-  for (const std::string& path : refused) {
+  for (const std::string& path : UnreadableFiles(m_folder, "inst.sfz", CInstSFZ::kMaxFileBytes)) {
     SCOPED_TRACE(path);
     m_sink->Clear();
     m_path->m_value = CString(path);
