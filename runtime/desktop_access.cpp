@@ -94,7 +94,7 @@ bool XDisplayAnswers(const std::string& display) {
   if (!AllDigits(number) || number.size() > 5) return false;
   const int n = std::atoi(number.c_str());
   std::string host = rest.substr(0, colon);
-  // A socket named by its path (as some session managers set it).
+  // A socket named by its path (as some desktop managers set it).
   if (!host.empty() && host[0] == '/') return LocalSocketAnswers(host, false);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   if ((host.empty() || host == "unix") && protocol != "tcp" && protocol != "inet" && protocol != "inet6") {

@@ -2,7 +2,7 @@
 // (an X or a Wayland display) answers when no platform was chosen, so that a
 // machine without one gets a line saying what to do instead of the window
 // layer's abort; and a private runtime folder for the window layer when the
-// session has none.
+// environment names none.
 #pragma once
 
 #include <string>

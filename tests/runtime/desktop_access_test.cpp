@@ -240,10 +240,10 @@ TEST(RuntimeFolder, AnUnsetRuntimeFolderBecomesAPrivateOneOfTheUsers) {
     EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), nullptr);
   }
   {
-    // A folder the session named is left alone.
-    const ScopedVariable set("XDG_RUNTIME_DIR", temp / "session");
+    // A folder the environment names is left alone.
+    const ScopedVariable set("XDG_RUNTIME_DIR", temp / "named");
     EXPECT_TRUE(kn::ProvideRuntimeFolder());
-    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), temp / "session");
+    EXPECT_EQ(std::string(std::getenv("XDG_RUNTIME_DIR")), temp / "named");
   }
 }
 

@@ -175,7 +175,7 @@ std::string WriteNoCardConfig(const TempPath& config) {
 
 TEST(Program, DemoShowsItsPanelSaysWhereItPlaysAndEndsOnSigterm) {
   const TempPath grab("kn_grab", ".png");
-  // As in a session without a runtime folder: the program makes its own
+  // As with no runtime folder in the environment: the program makes its own
   // (in the temporary folder), and the window layer has nothing to say.
   const kn::test::TempFolder temp;
   ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
