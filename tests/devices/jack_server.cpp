@@ -13,16 +13,35 @@
 #include <vector>
 
 #include "devices/asio_host.h"
+#include "devices/ds_output.h"
 #include "platform/audio/jack_driver.h"
 #include "tests/support/time_limits.h"
 
 extern char** environ;
 
 namespace kn::test {
+namespace {
+
+std::optional<std::string> Saved(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void Restore(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+}  // namespace
 
 JackServer::JackServer(JackServerOptions options) {
   static std::atomic<int> counter{0};
   m_name = "kn_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+  m_savedServer = Saved("JACK_DEFAULT_SERVER");
+  m_savedNoStart = Saved("JACK_NO_START_SERVER");
   setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   posix_spawn_file_actions_t actions;
@@ -49,6 +68,9 @@ JackServer::~JackServer() { Stop(); }
 
 void JackServer::Stop() {
   if (m_pid <= 0) return;
+  Restore("JACK_DEFAULT_SERVER", m_savedServer);
+  Restore("JACK_NO_START_SERVER", m_savedNoStart);
+  CDXLMain::RescanDevices();
   kill(m_pid, SIGTERM);
   int status = 0;
   if (!WaitScaled([&] { return waitpid(m_pid, &status, WNOHANG) != 0; }, std::chrono::seconds(5))) {

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 namespace kn::test {
@@ -30,7 +31,12 @@ class JackServer {
   bool Ready() const { return m_ready; }
   const std::string& Name() const { return m_name; }
   // Stops the server (SIGTERM, then SIGKILL after five seconds, stretched
-  // likewise).
+  // likewise). First the environment's server names go back to what they
+  // were and PortAudio looks for its devices again, so that a PortAudio
+  // that met this server (its JACK back-end keeps a client on it) leaves it
+  // while it still answers: terminating PortAudio later, with its client's
+  // server gone, would end the process on the back-end's assertion. A
+  // PortAudio stream that plays on is left alone (a lost output's test).
   void Stop();
   // Installs the driver list of the machine once it lists the JACK driver
   // (a loaded machine may refuse a client now and then); false after five
@@ -41,6 +47,9 @@ class JackServer {
   pid_t m_pid = -1;
   bool m_ready = false;
   std::string m_name;
+  // The environment's values before this server took them (unset: none).
+  std::optional<std::string> m_savedServer;
+  std::optional<std::string> m_savedNoStart;
 };
 
 }  // namespace kn::test
