@@ -83,7 +83,8 @@ void InitLane(void* plugin, unsigned char* data, int lane) {
   std::memcpy(data + Self(plugin)->stateOffset + 4 * lane, &zero, 4);
 }
 
-const KNPluginTable kTable = {&InputCount, &OutputCount, &InputName,   &OutputName, &InputKind,
+// Unused by the variants that make no plug-in object.
+[[maybe_unused]] const KNPluginTable kTable = {&InputCount, &OutputCount, &InputName,   &OutputName, &InputKind,
                               &OutputKind, &Trigger,     &Process,     &ReserveData, &InitLane};
 
 }  // namespace
