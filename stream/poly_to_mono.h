@@ -91,6 +91,9 @@ class CInstPolyToMono : public CInst {
   // routine per block), and how many constants it holds in registers.
   bool LoopIsGenerated() const { return m_bLoopGenerated; }
   int LoopConstants() const { return m_nLoopConstants; }
+  // The mono section's data block the loop writes its sum into (0 before
+  // the first mono compile).
+  std::uint32_t MonoBase() const { return m_nMonoBase; }
 
  private:
   void RebuildBlockTable();
