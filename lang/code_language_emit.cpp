@@ -41,13 +41,27 @@ bool IsHopPower(int n) { return n >= 2 && n <= 4096 && (n & (n - 1)) == 0; }
 // Tables
 
 void NameTable::Enter(std::string_view name) {
-  if (name.empty() || !m_known.emplace(name).second) return;
+  if (name.empty()) return;
+  const auto [entry, fresh] = m_known.emplace(name);
+  if (!fresh) return;
   if (m_lengths.size() <= name.size()) m_lengths.resize(name.size() + 1);
   m_lengths[name.size()] = true;
+  // One more than kMostCompared marks a first character whose entries are
+  // looked up by their ends.
+  std::vector<std::string_view>& sameFirst = m_byFirst[static_cast<unsigned char>(name[0])];
+  if (sameFirst.size() <= kMostCompared) sameFirst.emplace_back(*entry);
 }
 
 std::size_t NameTable::LongestPrefix(std::string_view text) const {
   if (m_lengths.empty() || text.empty() || !IsLetter(text[0])) return 0;
+  const std::vector<std::string_view>& sameFirst = m_byFirst[static_cast<unsigned char>(text[0])];
+  if (sameFirst.size() <= kMostCompared) {
+    std::size_t best = 0;
+    for (std::string_view name : sameFirst) {
+      if (name.size() > best && text.starts_with(name)) best = name.size();
+    }
+    return best;
+  }
   const char* const first = text.data();
   const char* const last = first + text.size();
   const std::size_t longest = m_lengths.size() - 1;
