@@ -13,7 +13,9 @@
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a warning of GCC's only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/spirit/include/classic_core.hpp>
 
 #include "asm/skip_grammar.h"

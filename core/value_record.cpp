@@ -178,36 +178,32 @@ namespace {
 
 // --- The output's stream requests ------------------------------------------------
 
-namespace {
-
-bool MirrorsValue(const CInstOutput* output) {
+bool kn::OutputMirrorsValue(const CInstOutput* output) {
   const int kind = output->GetType();
   return kind == kKindFloat || kind == kKindInt || kind == kKindBoolean;
 }
 
-}  // namespace
-
 void CInstOutput::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
   if (!m_pOwner) return;
-  if (MirrorsValue(this)) return kn::OutputAllocateOffsets(this, id, offset);
+  if (kn::OutputMirrorsValue(this)) return kn::OutputAllocateOffsets(this, id, offset);
   m_pOwner->R2L_AllocateOffsets(id, offset, m_outIndex);
 }
 
 int CInstOutput::R2L_GetOffset(int /*k*/) {
   if (!m_pOwner) return 0;
-  if (MirrorsValue(this)) return kn::OutputGetOffset(this);
+  if (kn::OutputMirrorsValue(this)) return kn::OutputGetOffset(this);
   return m_pOwner->R2L_GetOffset(m_outIndex);
 }
 
 void CInstOutput::R2L_InitData(int id, CSoundProcess* process, int voice, int /*k*/) {
   if (!m_pOwner) return;
-  if (MirrorsValue(this)) return kn::OutputInitData(this, id, process, voice);
+  if (kn::OutputMirrorsValue(this)) return kn::OutputInitData(this, id, process, voice);
   m_pOwner->R2L_InitData(id, process, voice, m_outIndex);
 }
 
 void CInstOutput::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
   if (!m_pOwner) return;
-  if (!MirrorsValue(this)) return m_pOwner->R2L_InitSound(id, section, m_outIndex);
+  if (!kn::OutputMirrorsValue(this)) return m_pOwner->R2L_InitSound(id, section, m_outIndex);
   if (section == nullptr) return;
   kn::EnsureValueRecord(this);
   // A pass id does not tell whether this section lists the output: a relink

@@ -107,8 +107,11 @@ class PolyLayoutScope {
 };
 SlotLayout CurrentSlotLayout();
 
-// The output's side of value mirroring, for the kinds Float, Int and
-// Boolean: the record is made on the first request that needs it, with the
+// Whether the output is itself the data source of its value in the stream
+// sections it feeds (the kinds Float, Int and Boolean): it then answers the
+// allocation, offset, init and init-sound passes, not its owner.
+bool OutputMirrorsValue(const CInstOutput* output);
+// The output's side of value mirroring, for those kinds: the record is made on the first request that needs it, with the
 // output's current value (read with a new event id of the owner).
 CValueRecord* EnsureValueRecord(CInstOutput* output);
 void OutputAllocateOffsets(CInstOutput* output, int id, int* offset);

@@ -136,7 +136,20 @@ CCode* CInstCodeEdit::CompileChecked(const CString& text) {
 }
 
 bool CInstCodeEdit::CompileCode(bool recompile) {
-  if (!recompile || GetSynth() == nullptr) return true;
+  if (GetSynth() == nullptr) return true;
+  if (!recompile) {
+    // An Events text is split again all the same, into the code object
+    // that runs: its handlers and declarations follow the text.
+    if (m_nMode == kModeEvents && m_pCode) {
+      {
+        std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+        kn::AudioLock lock;
+        BuildEventCode(m_pCode);
+      }
+      TriggerCodeOutput();
+    }
+    return true;
+  }
   CCode* code = CompileChecked(m_sCode);
   if (code == nullptr) return false;
   m_sCompileError.Empty();

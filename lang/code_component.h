@@ -61,8 +61,9 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
   // trigger out of output 0 and the connectors.
   void SetText(const CString& text);
   // Replaces the code object by one compiled from the assembly text (when
-  // `recompile`; nothing without an engine). False when the new code was
-  // refused; the old code object then stays.
+  // `recompile`; nothing without an engine); in Events mode the text is
+  // split into the code object's handlers either way. False when the new
+  // code was refused; the old code object then stays.
   bool CompileCode(bool recompile);
   // Brings the connectors in line with the declarations; `keepExtra` keeps
   // connectors beyond them as they are.

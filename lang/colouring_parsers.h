@@ -10,7 +10,10 @@
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a warning of GCC's only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_symbols.hpp>
 

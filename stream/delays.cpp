@@ -72,8 +72,7 @@ void CInstDynDelay::R2L_InitSound(int id, CPolySection* section, int k) {
   std::memset(m_buffer, 0, sizeof m_buffer);
 }
 
-void CInstDynDelay::R2L_InitData(int id, CSoundProcess* process, int lane, int k) {
-  CInstDynBase2::R2L_InitData(id, process, lane, k);
+void CInstDynDelay::InitVoiceData(int /*id*/, CSoundProcess* /*process*/, int /*lane*/, int /*flag*/) {
   std::memset(m_buffer, 0, sizeof m_buffer);
 }
 

@@ -32,7 +32,8 @@ class CInstDynDelay : public CInstDynBase2 {
   void InitAfterLoad() override;
   void L2R_ResolveStreamType(int id, int k) override;
   void R2L_InitSound(int id, CPolySection* section, int k) override;
-  void R2L_InitData(int id, CSoundProcess* process, int lane, int k) override;
+  // An init pass clears the line.
+  void InitVoiceData(int id, CSoundProcess* process, int lane, int flag) override;
 
   // The line and its positions: the audio thread's code reads and writes
   // them every frame; the user-interface thread changes them only under

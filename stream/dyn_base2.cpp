@@ -15,6 +15,7 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/section_code.h"
+#include "core/value_record.h"
 #include "modules/inst_custom.h"
 #include "core/sound_process.h"
 #include "platform/msgbox.h"
@@ -113,44 +114,6 @@ void CInstDynBase2::AppendBytes(CString* buffer, int* position, const BYTE* byte
 // ---------------------------------------------------------------------------
 // The passes
 
-void CInstDynBase2::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
-  AllocateWithOutputCells(id, offset, 16);
-}
-
-bool CInstDynBase2::ReserveOutputs(int id, int* offset, int cellBytes) {
-  if (id == m_nAllocPassId) return false;
-  m_nAllocPassId = id;
-  m_outOffsets.RemoveAll();
-  for (int i = 0; i < GetOutputCount(); ++i) {
-    BindVar("out", i, *offset);
-    m_outOffsets.Add(*offset);
-    *offset += cellBytes;
-  }
-  return true;
-}
-
-void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) {
-  // Outputs first: in a feedback loop they have their cells when the walk
-  // comes back here.
-  if (!ReserveOutputs(id, offset, cellBytes)) return;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_AllocateOffsets(id, offset, 0);
-  if (m_pCode) {
-    for (CVar* var : m_pCode->m_vars) {
-      if (kn::IsConnectorVarName(var->m_sName)) continue;
-      m_pCode->SetVarAddress(var->m_sName.GetString(), *offset);
-      *offset += var->GetSize();
-    }
-  }
-  for (int i = 0; i < GetInputCount(); ++i) BindVar("in", i, InputAt(i)->R2L_GetOffset(0));
-}
-
-void CInstDynBase2::R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int /*k*/) {
-  if (stage < 0 || stage > 3 || id == m_compilePassIds[stage]) return;
-  m_compilePassIds[stage] = id;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
-  if (m_pCode) AppendBytes(buffer, position, m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
-}
-
 namespace {
 
 // A component's code, read on the way down a chain and appended on the way
@@ -165,27 +128,39 @@ struct PendingCode {
 // walk's and takes back only its own.
 thread_local std::vector<PendingCode> t_pendingCode;
 
-// Puts the stack back to where a walk found it, also when appending throws.
+// Puts a stack back to where a walk found it, also when a step throws.
+template <class T>
 class PendingScope {
  public:
-  explicit PendingScope(std::vector<PendingCode>& pending) : m_pending(pending), m_base(pending.size()) {}
+  explicit PendingScope(std::vector<T>& pending) : m_pending(pending), m_base(pending.size()) {}
   ~PendingScope() { m_pending.resize(m_base); }
   PendingScope(const PendingScope&) = delete;
   PendingScope& operator=(const PendingScope&) = delete;
   std::size_t Base() const { return m_base; }
 
  private:
-  std::vector<PendingCode>& m_pending;
+  std::vector<T>& m_pending;
   std::size_t m_base;
 };
 
 // The component a walk asks, through the virtual call an output makes,
-// whether it walks as CInstDynBase2 does (see WalkToWalker).
-thread_local CInstDynBase2* t_probe = nullptr;
+// whether the base's body of a pass runs on it (see BaseOwner), and the
+// pass.
+struct Probe {
+  CInstDynBase2* inst = nullptr;
+  int pass = 0;
+};
+thread_local Probe t_probe;
 
 // How far down a chain the walk asks for the lines of the component it
 // will reach (as the last walk went).
 constexpr unsigned kWalkAhead = 8;
+
+// On the way back up a chain of the allocation or init pass, how many
+// components ahead the walk asks for the component's code line, the code
+// object's variable list, the list's array, the variables and (allocation)
+// their relocation lists: each step reads what an earlier one asked for.
+constexpr std::size_t kComponentAhead = 24, kCodeAhead = 18, kVarListAhead = 13, kVarsAhead = 8, kRelocsAhead = 4;
 
 PendingCode CodeOf(const CCode* code) {
   PendingCode pending{};
@@ -197,18 +172,181 @@ PendingCode CodeOf(const CCode* code) {
   return pending;
 }
 
+void AskForCode(const CInstDynBase2* inst) { __builtin_prefetch(&inst->m_pCode); }
+void AskForVarList(const CInstDynBase2* inst) {
+  if (const CCode* code = inst->m_pCode) __builtin_prefetch(&code->m_vars);
+}
+void AskForVarArray(const CInstDynBase2* inst) {
+  const CCode* code = inst->m_pCode;
+  if (code == nullptr || code->m_vars.GetSize() == 0) return;
+  __builtin_prefetch(&code->m_vars[0]);
+  if (code->m_vars.GetSize() > 8) __builtin_prefetch(&code->m_vars[8]);
+}
+void AskForVars(const CInstDynBase2* inst) {
+  if (const CCode* code = inst->m_pCode) {
+    for (const CVar* var : code->m_vars) {
+      // Both lines: the relocation lists on the first, name and offset on the second.
+      __builtin_prefetch(var, 1);
+      __builtin_prefetch(reinterpret_cast<const char*>(var) + 64, 1);
+    }
+  }
+}
+void AskForRelocations(const CInstDynBase2* inst) {
+  const CCode* code = inst->m_pCode;
+  if (code == nullptr) return;
+  for (const CVar* var : code->m_vars) {
+    if (var->GetRelocCount() == 0) continue;
+    __builtin_prefetch(&var->m_relocOffsets[0]);
+    __builtin_prefetch(&var->m_relocStages[0]);
+    __builtin_prefetch(&var->m_relocElements[0]);
+  }
+}
+
 }  // namespace
 
-void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) {
-  if (t_probe == this) {
-    // Asked whether this class's body runs here: it does, and the walk that
-    // asked goes on here itself.
-    t_probe = nullptr;
-    m_bWalksItself = true;
-    return;
+
+void CInstDynBase2::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
+  if (AnswersProbe(ProbedPass::Allocate)) return;
+  AllocateWithOutputCells(id, offset, 16);
+}
+
+bool CInstDynBase2::ReserveOutputs(int id, int* offset, int cellBytes) {
+  if (!MarkOutputs(id, offset, cellBytes)) return false;
+  BindOutputs();
+  return true;
+}
+
+bool CInstDynBase2::MarkOutputs(int id, int* offset, int cellBytes) {
+  if (id == m_nAllocPassId) return false;
+  m_nAllocPassId = id;
+  m_outOffsets.RemoveAll();
+  for (int i = 0; i < GetOutputCount(); ++i) {
+    m_outOffsets.Add(*offset);
+    *offset += cellBytes;
   }
+  return true;
+}
+
+void CInstDynBase2::BindOutputs() {
+  for (int i = 0; i < m_outOffsets.GetSize(); ++i) BindVar("out", i, m_outOffsets[i]);
+}
+
+void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) {
+  // Outputs first: in a feedback loop they have their cells when the walk
+  // comes back here.
+  if (!MarkOutputs(id, offset, cellBytes)) return;
+  // Up a chain: where the last input leads to a component that takes the
+  // base's pass, its output cells are reserved and the walk goes on there,
+  // so that a chain is a loop. The cells' variables are bound on the way
+  // back, then the component's own variables follow, in the order of the
+  // recursion (no step between reads the variables bound later).
+  WalkChain(
+      {this, 0},
+      [&](ChainNode& node) {
+        CInstDynBase2* next = node.inst->AllocateInputs(id, offset, &node.k);
+        if (next == nullptr || !next->MarkOutputs(id, offset, 16)) return false;
+        node.inst = next;
+        return true;
+      },
+      [&](const ChainNode& node, const ChainNode* next) {
+        node.inst->BindOutputs();
+        node.inst->AllocateVariables(offset, next);
+      },
+      true);
+}
+
+CInstDynBase2::KeptStep CInstDynBase2::KeptLastInput(int inputs, bool CInstDynBase2::*flag, CInstDynBase2** next,
+                                                      int* k) const {
+  if (!ShortcutsHold(inputs)) return KeptStep::Unknown;
+  const std::uintptr_t shortcut = m_shortcuts[inputs - 1];
+  if (ShortcutKind(shortcut) == kToNothing) return KeptStep::Nothing;
+  if (ShortcutKind(shortcut) != kToWalker) return KeptStep::Unknown;
+  auto* walker = ShortcutTarget<CInstDynBase2>(shortcut);
+  if (!(walker->*flag)) return KeptStep::Unknown;
+  *next = walker;
+  *k = ShortcutOutput(shortcut);
+  return KeptStep::Walker;
+}
+
+CInstDynBase2* CInstDynBase2::AllocateInputs(int id, int* offset, int* k) {
+  const int inputs = GetInputCount();
+  for (int i = 0; i + 1 < inputs; ++i) InputAt(i)->R2L_AllocateOffsets(id, offset, 0);
+  if (inputs == 0) return nullptr;
+  CInstDynBase2* next = nullptr;
+  switch (KeptLastInput(inputs, &CInstDynBase2::m_bAllocatesAsBase, &next, k)) {
+    case KeptStep::Nothing: return nullptr;
+    case KeptStep::Walker: return next;
+    case KeptStep::Unknown: break;
+  }
+  CInstInput* last = InputAt(inputs - 1);
+  CInstOutput* start = PlainStart(last);
+  if (start == nullptr || kn::OutputMirrorsValue(start)) {
+    last->R2L_AllocateOffsets(id, offset, 0);
+    return nullptr;
+  }
+  *k = start->m_outIndex;
+  return BaseOwner(start, ProbedPass::Allocate, &CInstDynBase2::m_bAllocatesAsBase,
+                   [&] { start->R2L_AllocateOffsets(id, offset, 0); });
+}
+
+void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
+  if (m_pCode) {
+    for (CVar* var : m_pCode->m_vars) {
+      if (kn::IsConnectorVarName(var->m_sName)) continue;
+      m_pCode->SetVarAddress(var->m_sName.GetString(), *offset);
+      *offset += var->GetSize();
+    }
+  }
+  const int inputs = GetInputCount();
+  for (int i = 0; i < inputs; ++i) {
+    // The last input's offset is its source's, the component the walk went
+    // on to through it (the same answer its objects lead to).
+    const bool fromNext = next != nullptr && i == inputs - 1;
+    BindVar("in", i, fromNext ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0));
+  }
+}
+
+thread_local std::vector<CInstDynBase2::ChainNode> CInstDynBase2::s_pendingChain;
+
+template <class Down, class Up>
+void CInstDynBase2::WalkChain(ChainNode first, Down&& down, Up&& up, bool relocations) {
+  std::vector<ChainNode>& pending = s_pendingChain;
+  const PendingScope<ChainNode> scope(pending);
+  CInstDynBase2* visited[kWalkAhead] = {};
+  unsigned steps = 0;
+  for (ChainNode node = first;;) {
+    node.inst->AskAhead(visited[steps % kWalkAhead], true);
+    visited[steps++ % kWalkAhead] = node.inst;
+    pending.push_back(node);
+    if (!down(node)) break;
+  }
+  const std::size_t base = scope.Base();
+  for (std::size_t i = pending.size(); i > base; --i) {
+    const std::size_t left = i - 1 - base;  // components after this one on the way back
+    if (left >= kComponentAhead) AskForCode(pending[i - 1 - kComponentAhead].inst);
+    if (left >= kCodeAhead) AskForVarList(pending[i - 1 - kCodeAhead].inst);
+    if (left >= kVarListAhead) AskForVarArray(pending[i - 1 - kVarListAhead].inst);
+    if (left >= kVarsAhead) AskForVars(pending[i - 1 - kVarsAhead].inst);
+    if (relocations && left >= kRelocsAhead) AskForRelocations(pending[i - 1 - kRelocsAhead].inst);
+    // Copies: a step may start a walk of its own, which stacks above these.
+    const ChainNode node = pending[i - 1];
+    const ChainNode next = i < pending.size() ? pending[i] : ChainNode{nullptr, 0};
+    up(node, next.inst ? &next : nullptr);
+  }
+}
+
+void CInstDynBase2::R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int /*k*/) {
+  if (stage < 0 || stage > 3 || id == m_compilePassIds[stage]) return;
+  m_compilePassIds[stage] = id;
+  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
+  if (m_pCode) AppendBytes(buffer, position, m_pCode->GetStage(stage), m_pCode->GetStageLength(stage));
+}
+
+
+void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) {
+  if (AnswersProbe(ProbedPass::Compile)) return;
   std::vector<PendingCode>& pending = t_pendingCode;
-  const PendingScope scope(pending);
+  const PendingScope<PendingCode> scope(pending);
   // Down the chain: while a component's only input leads to a component that
   // walks as this one does, the walk goes on there instead of calling it, so
   // that a chain as long as the section is a loop, not a recursion as deep.
@@ -246,13 +384,22 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
   }
 }
 
-void CInstDynBase2::AskAhead(CInstDynBase2* behind) {
+void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
   // What the last walk reached kWalkAhead components further on; only ever
   // prefetched, never read, so a walk that now goes elsewhere is just as right.
   const std::ptrdiff_t line = reinterpret_cast<const char*>(&m_pCode) - reinterpret_cast<const char*>(this);
   if (const void* ahead = m_walkAhead[0]) {
     __builtin_prefetch(ahead);
     __builtin_prefetch(static_cast<const char*>(ahead) + line, 1);
+    if (passLine) {
+      __builtin_prefetch(static_cast<const char*>(ahead) + line + 64, 1);
+      // Twice as far: the walks of these passes do little on the way down.
+      if (const void* far = static_cast<const CInstDynBase2*>(ahead)->m_walkAhead[0]) {
+        __builtin_prefetch(far);
+        __builtin_prefetch(static_cast<const char*>(far) + line, 1);
+        __builtin_prefetch(static_cast<const char*>(far) + line + 64, 1);
+      }
+    }
   }
   if (m_walkAhead[1]) __builtin_prefetch(m_walkAhead[1]);
   if (behind) {
@@ -293,16 +440,30 @@ CInstDynBase2* CInstDynBase2::WalkToWalker(CInstInput* in, int id, CCode* data, 
     in->R2L_CompileStages(id, data, out, 0);
     return nullptr;
   }
-  auto* walker = dynamic_cast<CInstDynBase2*>(start->m_pOwner);
-  if (walker && walker->m_bWalksItself) return walker;
-  // Whether the component walks as this class does shows in the call the
-  // output makes: this class's body, asked to, only answers that it runs.
-  CInstDynBase2* const outer = t_probe;
-  t_probe = walker;
-  start->R2L_CompileStages(id, data, out, 0);
-  const bool walksItself = walker != nullptr && t_probe == nullptr;
+  return BaseOwner(start, ProbedPass::Compile, &CInstDynBase2::m_bWalksItself,
+                   [&] { start->R2L_CompileStages(id, data, out, 0); });
+}
+
+bool CInstDynBase2::AnswersProbe(ProbedPass pass) {
+  if (t_probe.inst != this || t_probe.pass != static_cast<int>(pass)) return false;
+  t_probe.inst = nullptr;
+  return true;
+}
+
+template <class Ask>
+CInstDynBase2* CInstDynBase2::BaseOwner(CInstOutput* start, ProbedPass pass, bool CInstDynBase2::*flag, Ask&& ask) {
+  auto* owner = dynamic_cast<CInstDynBase2*>(start->m_pOwner);
+  if (owner && owner->*flag) return owner;
+  // Whether the base's body runs on the component shows in the call the
+  // output makes: that body, asked to, only answers that it runs.
+  const Probe outer = t_probe;
+  t_probe = {owner, static_cast<int>(pass)};
+  ask();
+  const bool answered = owner != nullptr && t_probe.inst == nullptr;
   t_probe = outer;
-  return walksItself ? walker : nullptr;
+  if (!answered) return nullptr;
+  owner->*flag = true;
+  return owner;
 }
 
 CInstOutput* CInstDynBase2::PlainStart(CInstInput* in) {
@@ -337,7 +498,9 @@ std::uintptr_t CInstDynBase2::FindShortcut(int i) const {
   CInstOutput* start = PlainStart(in);
   if (start == nullptr) return Shortcut(in, kToInput);
   auto* walker = dynamic_cast<CInstDynBase2*>(start->m_pOwner);
-  if (walker && walker->m_bWalksItself) return Shortcut(walker, kToWalker);
+  if (walker && walker->m_bWalksItself && start->m_outIndex < 8 && !kn::OutputMirrorsValue(start)) {
+    return Shortcut(walker, kToWalker) | std::uintptr_t{start->m_outIndex} << 3;
+  }
   return Shortcut(start, kToOutput);
 }
 
@@ -369,10 +532,50 @@ void CInstDynBase2::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
 }
 
 void CInstDynBase2::R2L_InitData(int id, CSoundProcess* process, int voice, int k) {
-  if (id == m_pInitSource && voice == m_nInitVoice) return;
+  if (AnswersProbe(ProbedPass::Init) || !MarkInit(id, voice)) return;
+  // Up a chain as the allocation pass goes: each component's own data is
+  // initialised after everything its inputs lead to, in the order of the
+  // recursion, so that variables drawn with rand() take the same numbers.
+  WalkChain(
+      {this, k},
+      [&](ChainNode& node) {
+        CInstDynBase2* next = node.inst->InitInputs(id, process, voice, &node.k);
+        if (next == nullptr || !next->MarkInit(id, voice)) return false;
+        node.inst = next;
+        return true;
+      },
+      [&](const ChainNode& node, const ChainNode*) { node.inst->InitOwnData(id, process, voice, node.k); }, false);
+}
+
+bool CInstDynBase2::MarkInit(int id, int voice) {
+  if (id == m_pInitSource && voice == m_nInitVoice) return false;
   m_pInitSource = id;
   m_nInitVoice = voice;
-  for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitData(id, process, voice, 0);
+  return true;
+}
+
+CInstDynBase2* CInstDynBase2::InitInputs(int id, CSoundProcess* process, int voice, int* k) {
+  const int inputs = GetInputCount();
+  for (int i = 0; i + 1 < inputs; ++i) InputAt(i)->R2L_InitData(id, process, voice, 0);
+  if (inputs == 0) return nullptr;
+  CInstDynBase2* next = nullptr;
+  switch (KeptLastInput(inputs, &CInstDynBase2::m_bInitsAsBase, &next, k)) {
+    case KeptStep::Nothing: return nullptr;
+    case KeptStep::Walker: return next;
+    case KeptStep::Unknown: break;
+  }
+  CInstInput* last = InputAt(inputs - 1);
+  CInstOutput* start = PlainStart(last);
+  if (start == nullptr || kn::OutputMirrorsValue(start)) {
+    last->R2L_InitData(id, process, voice, 0);
+    return nullptr;
+  }
+  *k = start->m_outIndex;
+  return BaseOwner(start, ProbedPass::Init, &CInstDynBase2::m_bInitsAsBase,
+                   [&] { start->R2L_InitData(id, process, voice, 0); });
+}
+
+void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k) {
   if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {

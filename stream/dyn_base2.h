@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/inst.h"
 #include "platform/collections.h"
@@ -50,7 +51,6 @@ class CInstDynBase2 : public CInst {
   virtual void InitVoiceData(int id, CSoundProcess* process, int lane, int flag);
 
   // ---- the stream compile protocol ----
-  void R2L_AllocateOffsets(int id, int* offset, int k) override;
   void R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int k) override;
   // One visit for all four stages. A class below that compiles in its own
   // way (overrides R2L_Compile) overrides this back to CInst's body, and no
@@ -58,6 +58,12 @@ class CInstDynBase2 : public CInst {
   // on for one that walks its inputs as this class does.
   void R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) override;
   void R2L_InitSound(int id, CPolySection* section, int k) override;
+  // The allocation and init passes. A class below that overrides one of
+  // them never calls this body and then does more (the init pass's own
+  // work after the inputs belongs in InitVoiceData): the walk along a chain
+  // takes a component on which this body runs for one whose share of the
+  // pass it may do itself.
+  void R2L_AllocateOffsets(int id, int* offset, int k) override;
   void R2L_InitData(int id, CSoundProcess* process, int voice, int k) override;
   int R2L_GetOffset(int k) override;
   CCode* R2L_GetCode(int id, int k) override;
@@ -104,19 +110,23 @@ class CInstDynBase2 : public CInst {
   // prefetched, never read through.
   const void* m_walkAhead[2] = {};
 
+  // What the way down a chain of the allocation and init passes reads
+  // besides the two lines above, on the line after them: the marks, and
+  // whether this class's body of each pass runs on the component (found by
+  // a walk, so that a walk may go on there itself: the compile walk, the
+  // allocation pass and the init pass).
   int m_nAllocPassId = -1;
   int m_pInitSource = -1;            // id of the last init pass
+  int m_nInitVoice = -1;             // lane of the last init pass
+  bool m_bWalksItself = false;
+  bool m_bAllocatesAsBase = false;
+  bool m_bInitsAsBase = false;
   int m_nInitSoundPassId = -1;
   int m_nCompileInstsPassId = -1;    // one marker for both directions
   CArrayOf<int> m_outOffsets;        // data offset of each output
   CString m_sCode;                   // the template, set by the derived constructor
   int m_nWalkPassId = -1;            // R2L_WalkStream and L2R_AmIRunning
-  int m_nInitVoice = -1;             // lane of the last init pass
   int m_nRelinkPassId = -1;
-  // Set once a compile walk has found that this class's body runs on the
-  // component (its class walks its inputs as this one does), so that a
-  // walk may go on there itself.
-  bool m_bWalksItself = false;
 
  protected:
   // Whether a code variable stands for the value of what feeds an input:
@@ -124,12 +134,17 @@ class CInstDynBase2 : public CInst {
   // number here.
   virtual bool IsInputVariable(const CString& name) const;
   // The allocation pass with `cellBytes` bytes per output (16 for a plain
-  // stream, 32 for a double stream).
+  // stream, 32 for a double stream). Up a chain of components that take
+  // this class's pass it is a loop, not a recursion as deep as the chain.
   void AllocateWithOutputCells(int id, int* offset, int cellBytes);
   // The start of every allocation pass: false for a repeated pass id;
   // otherwise the pass id is stored and each output gets `cellBytes` bytes
   // (its out variable bound, its offset recorded).
   bool ReserveOutputs(int id, int* offset, int cellBytes);
+  // Its two parts: the pass id and the cells (false for a repeated pass
+  // id), then the out variables bound to them.
+  bool MarkOutputs(int id, int* offset, int cellBytes);
+  void BindOutputs();
   // Binds the named variable of the code object to `offset` (nothing when
   // there is no code object or no such variable).
   void BindVar(const char* prefix, int index, int offset);
@@ -141,7 +156,10 @@ class CInstDynBase2 : public CInst {
   // say what it points to; 0 when nothing is kept.
   enum ShortcutKindBits : std::uintptr_t {
     kToNothing = 1,  // an input with no stream link: nothing to walk
-    kToWalker = 2,   // CInstDynBase2 (m_bWalksItself) at the end of the only link
+    // CInstDynBase2 (m_bWalksItself) at the end of the only link, through an
+    // output that is no value's source (its index, below 8, in bits 3 to 5:
+    // components start on a cache line)
+    kToWalker = 2,
     kToOutput = 3,   // CInstOutput at the end of the only link, owned by another kind
     kToInput = 4,    // CInstInput walked as it is (several links, or special)
   };
@@ -151,8 +169,10 @@ class CInstDynBase2 : public CInst {
   static std::uintptr_t ShortcutKind(std::uintptr_t shortcut) { return shortcut & 7u; }
   template <class T>
   static T* ShortcutTarget(std::uintptr_t shortcut) {
-    return reinterpret_cast<T*>(shortcut & ~std::uintptr_t{7});
+    const std::uintptr_t bits = ShortcutKind(shortcut) == kToWalker ? 63 : 7;
+    return reinterpret_cast<T*>(shortcut & ~bits);
   }
+  static int ShortcutOutput(std::uintptr_t shortcut) { return static_cast<int>((shortcut >> 3) & 7u); }
   // What a walk at input i comes to, from the input, its link and the link's
   // start as they are now.
   std::uintptr_t FindShortcut(int i) const;
@@ -168,9 +188,61 @@ class CInstDynBase2 : public CInst {
   // The start of the input's only link when input, link and output are of
   // the plain classes and the input takes the stream passes; null otherwise.
   static CInstOutput* PlainStart(CInstInput* in);
-  // Asks for what the last walk reached a few components further down, and
-  // tells `behind`, visited that many components ago, that it was this one.
-  void AskAhead(CInstDynBase2* behind);
+  // A component on a chain walk of the allocation or init pass, and the
+  // index of the output the walk reached it by.
+  struct ChainNode {
+    CInstDynBase2* inst;
+    int k;
+  };
+  // The components of the chain walks on this thread whose own share of
+  // the pass is still to come. A walk that starts inside another one
+  // stacks its components above the outer walk's and takes back only its
+  // own.
+  static thread_local std::vector<ChainNode> s_pendingChain;
+  // Which pass a probe asks about.
+  enum class ProbedPass { Compile, Allocate, Init };
+  // Whether this body was reached as the answer to a probe of `pass` (it
+  // then does nothing else).
+  bool AnswersProbe(ProbedPass pass);
+  // The owner of `start` when the base's body of `pass` runs on it (known
+  // from the flag, or found by `ask`, the pass's call through the output,
+  // which that body only answers); null when `ask` ran the pass as the
+  // objects say.
+  template <class Ask>
+  static CInstDynBase2* BaseOwner(CInstOutput* start, ProbedPass pass, bool CInstDynBase2::*flag, Ask&& ask);
+  // The allocation pass on all inputs but the last, then on the last one,
+  // except that a component on which the base's body runs at the end of
+  // its plain link is answered instead (with *k its output). Then, on the
+  // way back up a chain, the component's own variables, and the inputs
+  // bound to their offsets (the last one's from `next`, the component it
+  // led to, when there is one).
+  CInstDynBase2* AllocateInputs(int id, int* offset, int* k);
+  void AllocateVariables(int* offset, const ChainNode* next);
+  // The init pass's mark: false when the lane was initialised in this pass.
+  bool MarkInit(int id, int voice);
+  // As AllocateInputs, for the init pass. Then its own variables and
+  // InitVoiceData.
+  CInstDynBase2* InitInputs(int id, CSoundProcess* process, int voice, int* k);
+  void InitOwnData(int id, CSoundProcess* process, int voice, int k);
+  // Asks for what the last walk reached a few components further down (with
+  // `passLine`, the line of the allocation and init marks too), and tells
+  // `behind`, visited that many components ago, that it was this one.
+  void AskAhead(CInstDynBase2* behind, bool passLine = false);
+  // What a chain walk of the allocation or init pass finds behind the last
+  // of `inputs` inputs from the shortcut the last compile walk kept, while
+  // it holds: nothing to walk, or a component on which the pass's base body
+  // runs (`flag`), reached through its output *k. Unknown otherwise: the
+  // input is then walked through its objects.
+  enum class KeptStep { Unknown, Nothing, Walker };
+  KeptStep KeptLastInput(int inputs, bool CInstDynBase2::*flag, CInstDynBase2** next, int* k) const;
+  // A chain walk of the allocation or init pass: from `first`, `down` turns
+  // each component into the next one up the chain, or answers false at the
+  // chain's end; then `up` runs on each component in the reverse order
+  // (with the one after it, null for the last), the variables of those a
+  // few places further on asked for in time (with their relocations when
+  // `relocations`).
+  template <class Down, class Up>
+  static void WalkChain(ChainNode first, Down&& down, Up&& up, bool relocations);
 
   CCode* Assemble(const CString& text, int margin);
   CString m_sCodeError;

@@ -260,5 +260,3 @@ void BM_OnePolePrimitiveChain(benchmark::State& state) { RunFilter(state, ChainF
 BENCHMARK(BM_OnePolePrimitiveChain);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,11 +1,14 @@
 // Stream section speed: full compile and relink of a 1,000-primitive chain
 // (each under the audio lock, as the driver takes it), both over chains of
 // 100 to 30,000 primitives (items are primitives, so the rate shows whether
-// the cost per primitive stays flat), and the cost of one sample frame of an
-// empty section and of a 100-primitive chain.
+// the cost per primitive stays flat), the same series each in alternation
+// with the 1,000-primitive chain (the ratio of the costs per primitive,
+// which holds better on a loaded machine), and the cost of one sample frame
+// of an empty section and of a 100-primitive chain.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "core/conn_kinds.h"
@@ -113,6 +116,53 @@ void BM_RelinkSeries(benchmark::State& state) {
 }
 BENCHMARK(BM_RelinkSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
+// How a chain's cost per primitive compares with the 1,000-primitive
+// chain's: `step` runs on the two chains in alternation, as many times on
+// each that both handle the same number of primitives, timed apart, so
+// that both see the same load of a shared machine. Counters: ns per
+// primitive of each, and their ratio.
+template <class Step>
+void Scaling(benchmark::State& state, Step step) {
+  constexpr int kReference = 1000;
+  const int length = static_cast<int>(state.range(0));
+  auto reference = Chain(state, kReference);
+  auto runner = reference ? Chain(state, length) : nullptr;
+  if (!runner) return;
+  const int referenceSteps = std::max(1, length / kReference);
+  const int steps = std::max(1, kReference / length);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration referenceTime{}, time{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < referenceSteps; ++i) step(*reference);
+    const Clock::time_point middle = Clock::now();
+    for (int i = 0; i < steps; ++i) step(*runner);
+    referenceTime += middle - start;
+    time += Clock::now() - middle;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double perPrimitive = std::chrono::duration<double, std::nano>(time).count() / (n * steps * length);
+  const double referencePerPrimitive =
+      std::chrono::duration<double, std::nano>(referenceTime).count() / (n * referenceSteps * kReference);
+  state.counters["ns_per_primitive"] = perPrimitive;
+  state.counters["ns_per_primitive_1000"] = referencePerPrimitive;
+  state.counters["ratio"] = perPrimitive / referencePerPrimitive;
+}
+
+void BM_FullCompileScaling(benchmark::State& state) {
+  Scaling(state, [&](kn::OfflineRunner& runner) {
+    if (!runner.Compile()) state.SkipWithError("a compile was not installed");
+  });
+}
+BENCHMARK(BM_FullCompileScaling)->Apply(ChainLengths)->Unit(benchmark::kMillisecond);
+
+void BM_RelinkScaling(benchmark::State& state) {
+  Scaling(state, [&](kn::OfflineRunner& runner) {
+    if (!runner.Relink()) state.SkipWithError("a relink was not installed");
+  });
+}
+BENCHMARK(BM_RelinkScaling)->Apply(ChainLengths)->Unit(benchmark::kMillisecond);
+
 // Per sample frame, in blocks of 256.
 void RunFrames(benchmark::State& state, int length) {
   auto runner = Chain(state, length);
@@ -132,5 +182,3 @@ void BM_FrameChain100(benchmark::State& state) { RunFrames(state, 100); }
 BENCHMARK(BM_FrameChain100);
 
 }  // namespace
-
-BENCHMARK_MAIN();

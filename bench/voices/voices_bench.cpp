@@ -11,7 +11,10 @@
 // plays the same voices through a voice that does nothing, so the report
 // shows how much of the system's time the voice-block loop takes by itself.
 // BM_ReferencePatchPaired runs the design and the fused loop in alternation
-// and reports the ratio of their times per repetition.
+// and reports the ratio of their times per repetition. BM_FrameCostPaired
+// does the same with no voices on either side: the per-frame cost, what
+// the frame routine, the section driver and the voice-block loop (or the
+// fused loop) do once per frame whatever the voices.
 //
 // Before anything is timed, the design's 10 s of samples are checked against
 // the fused loop's: they are the same voices summed in another order, so
@@ -19,7 +22,6 @@
 // plays anything else fails the run (exit status 1, and its benchmark skips
 // with the error).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -28,8 +30,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "bench/common/spread.h"
 #include "bench/voices/reference_patch.h"
 
 namespace {
@@ -45,14 +49,28 @@ struct alignas(16) FusedState {
   float w2[kVoices] = {};
 };
 
-void RenderFused(FusedState& s, float* out, int frames) {
+// The voice count of a frame and the sum it starts from: for the reference
+// the compile-time constant and zero; otherwise a count and a zero that the
+// compiler cannot know frame by frame, so that it does not turn the loop
+// for no voices into a store of zeros (the four-lane sum of a known zero).
+inline std::integral_constant<int, kVoices> FrameVoices(std::integral_constant<int, kVoices> voices, __m128&) {
+  return voices;
+}
+inline int FrameVoices(int voices, __m128& sum) {
+  asm volatile("" : "+r"(voices), "+x"(sum));
+  return voices;
+}
+
+template <class VoiceCount>
+inline void RenderFusedLoop(FusedState& s, float* out, int frames, VoiceCount voices) {
   const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
   const __m128 fb1 = _mm_set1_ps(kFb1), fb2 = _mm_set1_ps(kFb2);
   const __m128 ff1 = _mm_set1_ps(kFf1), ff2 = _mm_set1_ps(kFf2), ff3 = _mm_set1_ps(kFf3);
   const __m128 scale = _mm_set1_ps(kScale);
   for (int i = 0; i < frames; ++i) {
     __m128 sum = _mm_setzero_ps();
-    for (int g = 0; g < kVoices; g += 16) {
+    const auto frameVoices = FrameVoices(voices, sum);
+    for (int g = 0; g < frameVoices; g += 16) {
       __m128 y[4];
       for (int j = 0; j < 4; ++j) {
         const int v = g + 4 * j;
@@ -74,6 +92,18 @@ void RenderFused(FusedState& s, float* out, int frames) {
     _mm_store_ps(lanes, sum);
     out[i] = lanes[0] + lanes[1] + lanes[2] + lanes[3];
   }
+}
+
+void RenderFused(FusedState& s, float* out, int frames) {
+  RenderFusedLoop(s, out, frames, std::integral_constant<int, kVoices>{});
+}
+
+// The fused loop for a number of voices (a multiple of 16) that the
+// compiler does not know: with none, what the loop does once per frame
+// whatever the voices (the sum zeroed, its four lanes added, the sample
+// stored, the frame counted).
+[[gnu::noinline]] void RenderFusedVoices(FusedState& s, float* out, int frames, int voices) {
+  RenderFusedLoop(s, out, frames, voices);
 }
 
 FusedState StartedFused() {
@@ -126,26 +156,64 @@ SampleCheck CheckSamples() {
   return check;
 }
 
+// The design with the given voice template, compiled, its voices started
+// or not; null and the benchmark skipped when it does not start.
+std::unique_ptr<SystemPatch> StartedPatch(benchmark::State& state, const CString& voiceTemplate, bool voices) {
+  auto patch = std::make_unique<SystemPatch>(voiceTemplate);
+  const char* failure = voices ? patch->Start() : (patch->runner->Compile() ? nullptr : "the design does not compile");
+  if (failure == nullptr) return patch;
+  state.SkipWithError(failure);
+  return nullptr;
+}
+
+// One block of the design as the audio driver runs it.
+void PlayBlock(SystemPatch& patch, float* const* channels) {
+  patch.runner->Driver().RunBlock(kBlock, channels, 1);
+  patch.runner->Synth().CheckVoiceEnds(kBlock);
+}
+
 // Plays the design with the given voice template, block by block as the
 // audio driver runs it.
 void PlaySystem(benchmark::State& state, const CString& voiceTemplate) {
-  SystemPatch patch(voiceTemplate);
-  if (const char* failure = patch.Start()) {
-    state.SkipWithError(failure);
-    return;
-  }
+  const auto patch = StartedPatch(state, voiceTemplate, true);
+  if (!patch) return;
   float buffer[kBlock];
   float* channels[] = {buffer};
   for (auto _ : state) {
-    for (int b = 0; b < kBlocksPer10s; ++b) {
-      patch.runner->Driver().RunBlock(kBlock, channels, 1);
-      patch.runner->Synth().CheckVoiceEnds(kBlock);
-    }
+    for (int b = 0; b < kBlocksPer10s; ++b) PlayBlock(*patch, channels);
     benchmark::DoNotOptimize(buffer[kBlock - 1]);
   }
   state.counters["ns_per_voice_sample"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * kVoices,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
+// Runs `system` and `fused` (each plays n blocks) in alternation, 16 blocks
+// of each in turn, timed apart, for 10 s of frames an iteration: on a
+// shared, loaded machine both see the same load, so the ratio of the two
+// times holds better than that of two benchmarks run one after the other.
+// Sets the counters system_ns and fused_ns (per `unit` frames) and ratio.
+template <class System, class Fused>
+void Alternate(benchmark::State& state, double unit, System&& system, Fused&& fused) {
+  constexpr int kTurn = 16;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration systemTime{}, fusedTime{};
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocksPer10s; b += kTurn) {
+      const int n = std::min(kTurn, kBlocksPer10s - b);
+      const Clock::time_point start = Clock::now();
+      system(n);
+      const Clock::time_point middle = Clock::now();
+      fused(n);
+      benchmark::ClobberMemory();
+      systemTime += middle - start;
+      fusedTime += Clock::now() - middle;
+    }
+  }
+  const double units = static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * unit;
+  state.counters["system_ns"] = std::chrono::duration<double, std::nano>(systemTime).count() / units;
+  state.counters["fused_ns"] = std::chrono::duration<double, std::nano>(fusedTime).count() / units;
+  state.counters["ratio"] = std::chrono::duration<double>(systemTime) / std::chrono::duration<double>(fusedTime);
 }
 
 void BM_ReferencePatchSystem(benchmark::State& state) {
@@ -176,66 +244,74 @@ void BM_ReferencePatchFused(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferencePatchFused)->Unit(benchmark::kMillisecond);
 
-// The design and the fused loop in alternation, 16 blocks of each in turn,
-// timed apart: on a shared, loaded machine both see the same load, so the
-// ratio of the two times holds better than that of two benchmarks run one
-// after the other.
+// The design and the fused loop in alternation (see Alternate); the times
+// are per voice-sample.
 void BM_ReferencePatchPaired(benchmark::State& state) {
   if (!g_check.ok) {
     state.SkipWithError(g_check.failure ? g_check.failure : "the samples were not checked");
     return;
   }
-  SystemPatch patch;
-  if (const char* failure = patch.Start()) {
-    state.SkipWithError(failure);
-    return;
-  }
+  const auto patch = StartedPatch(state, SawBiquadTemplate(), true);
+  if (!patch) return;
   FusedState fused = StartedFused();
   float buffer[kBlock];
   float* channels[] = {buffer};
   std::vector<float> out(kBlock);
-  constexpr int kTurn = 16;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration system{}, reference{};
-  for (auto _ : state) {
-    for (int b = 0; b < kBlocksPer10s; b += kTurn) {
-      const int n = std::min(kTurn, kBlocksPer10s - b);
-      const Clock::time_point start = Clock::now();
-      for (int i = 0; i < n; ++i) {
-        patch.runner->Driver().RunBlock(kBlock, channels, 1);
-        patch.runner->Synth().CheckVoiceEnds(kBlock);
-      }
-      const Clock::time_point middle = Clock::now();
-      for (int i = 0; i < n; ++i) RenderFused(fused, out.data(), kBlock);
-      benchmark::DoNotOptimize(out.data());
-      benchmark::ClobberMemory();
-      system += middle - start;
-      reference += Clock::now() - middle;
-    }
-  }
-  const double samples = static_cast<double>(state.iterations()) * kBlocksPer10s * kBlock * kVoices;
-  state.counters["system_ns"] = std::chrono::duration<double, std::nano>(system).count() / samples;
-  state.counters["fused_ns"] = std::chrono::duration<double, std::nano>(reference).count() / samples;
-  state.counters["ratio"] = std::chrono::duration<double>(system) / std::chrono::duration<double>(reference);
+  Alternate(
+      state, kVoices,
+      [&](int n) {
+        for (int i = 0; i < n; ++i) PlayBlock(*patch, channels);
+      },
+      [&](int n) {
+        for (int i = 0; i < n; ++i) RenderFused(fused, out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+      });
 }
 BENCHMARK(BM_ReferencePatchPaired)->Unit(benchmark::kMillisecond);
 
-// The console report, and last the ratio of the two benchmarks' mean time
-// per voice-sample.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The per-frame cost: the same design with no voice started, against the
+// fused loop with none (see RenderFusedVoices), in alternation; the times
+// are per frame. What the frame routine, the section driver and the
+// voice-block loop do once per frame, whatever the voices.
+void BM_FrameCostPaired(benchmark::State& state) {
+  const auto patch = StartedPatch(state, SawBiquadTemplate(), false);
+  if (!patch) return;
+  FusedState fused = StartedFused();
+  float buffer[kBlock];
+  float* channels[] = {buffer};
+  std::vector<float> out(kBlock);
+  int voices = 0;
+  Alternate(
+      state, 1.0,
+      [&](int n) {
+        for (int i = 0; i < n; ++i) PlayBlock(*patch, channels);
+      },
+      [&](int n) {
+        benchmark::DoNotOptimize(voices);
+        for (int i = 0; i < n; ++i) RenderFusedVoices(fused, out.data(), kBlock, voices);
+        benchmark::DoNotOptimize(out.data());
+      });
+}
+BENCHMARK(BM_FrameCostPaired)->Unit(benchmark::kMillisecond);
+
+// The console report, then the ratio of the two benchmarks' mean time per
+// voice-sample, and for each paired benchmark the spread of its ratio over
+// the repetitions with the median times: the reference patch per
+// voice-sample, and next to it the per-frame cost.
+class RatioReporter : public kn::bench::SpreadReporter {
  public:
-  // In colour only on a terminal, as the library's own console report.
-  RatioReporter()
-      : benchmark::ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& reports) override {
-    benchmark::ConsoleReporter::ReportRuns(reports);
+    kn::bench::SpreadReporter::ReportRuns(reports);
     for (const Run& run : reports) {
-      if (const auto ratio = run.counters.find("ratio");
-          run.run_type == Run::RT_Iteration && !run.error_occurred && ratio != run.counters.end()) {
-        m_paired.push_back(ratio->second.value);
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end()) {
+        Paired& paired = m_paired[run.run_name.function_name];
+        paired.ratio.push_back(ratio->second.value);
+        paired.system.push_back(run.counters.at("system_ns").value);
+        paired.fused.push_back(run.counters.at("fused_ns").value);
       }
       const auto counter = run.counters.find("ns_per_voice_sample");
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || counter == run.counters.end()) continue;
+      if (counter == run.counters.end()) continue;
       Mean& mean = m_means[run.run_name.function_name];
       mean.sum += counter->second.value;
       ++mean.count;
@@ -245,23 +321,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     benchmark::ConsoleReporter::Finalize();
     const auto system = m_means.find("BM_ReferencePatchSystem");
     const auto fused = m_means.find("BM_ReferencePatchFused");
-    if (system == m_means.end() || fused == m_means.end()) return;
-    const double systemSeconds = system->second.sum / system->second.count;
-    const double fusedSeconds = fused->second.sum / fused->second.count;
-    std::printf("Reference patch: system %.3f ns, fused loop %.3f ns per voice-sample; ratio %.2f\n",
-                systemSeconds * 1e9, fusedSeconds * 1e9, systemSeconds / fusedSeconds);
-    if (!m_paired.empty()) {
-      std::vector<double> sorted = m_paired;
-      std::sort(sorted.begin(), sorted.end());
-      std::printf("Reference patch in alternation with the fused loop: ratio min %.2f, median %.2f, max %.2f "
-                  "over %zu repetitions\n",
-                  sorted.front(), sorted[sorted.size() / 2], sorted.back(), sorted.size());
+    if (system != m_means.end() && fused != m_means.end()) {
+      const double systemSeconds = system->second.sum / system->second.count;
+      const double fusedSeconds = fused->second.sum / fused->second.count;
+      std::printf("Reference patch: system %.3f ns, fused loop %.3f ns per voice-sample; ratio %.2f\n",
+                  systemSeconds * 1e9, fusedSeconds * 1e9, systemSeconds / fusedSeconds);
+      if (const auto loop = m_means.find("BM_VoiceLoopAlone"); loop != m_means.end()) {
+        const double loopSeconds = loop->second.sum / loop->second.count;
+        std::printf("Voice-block loop with an empty voice: %.3f ns per voice-sample, %.2f of the fused loop\n",
+                    loopSeconds * 1e9, loopSeconds / fusedSeconds);
+      }
     }
-    const auto loop = m_means.find("BM_VoiceLoopAlone");
-    if (loop == m_means.end()) return;
-    const double loopSeconds = loop->second.sum / loop->second.count;
-    std::printf("Voice-block loop with an empty voice: %.3f ns per voice-sample, %.2f of the fused loop\n",
-                loopSeconds * 1e9, loopSeconds / fusedSeconds);
+    PrintPaired("BM_ReferencePatchPaired", "Reference patch in alternation with the fused loop", "voice-sample");
+    PrintPaired("BM_FrameCostPaired", "Per-frame cost (the design with no voices, against the fused loop with none)",
+                "frame");
   }
 
  private:
@@ -269,14 +342,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double sum = 0.0;
     int count = 0;
   };
+  // Each repetition's ratio and times of a paired benchmark.
+  struct Paired {
+    std::vector<double> ratio, system, fused;
+  };
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+  void PrintPaired(const char* name, const char* title, const char* unit) const {
+    const auto paired = m_paired.find(name);
+    if (paired == m_paired.end()) return;
+    const std::vector<double>& ratio = paired->second.ratio;
+    std::printf("%s: system %.3f ns, fused loop %.3f ns per %s (medians); ratio min %.2f, median %.2f, max %.2f "
+                "over %zu repetitions\n",
+                title, Median(paired->second.system), Median(paired->second.fused), unit,
+                *std::min_element(ratio.begin(), ratio.end()), Median(ratio),
+                *std::max_element(ratio.begin(), ratio.end()), ratio.size());
+  }
   std::map<std::string, Mean> m_means;
-  std::vector<double> m_paired;  // the ratio of each repetition of the paired benchmark
+  std::map<std::string, Paired> m_paired;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  kn::bench::Initialize(&argc, argv);
   g_check = CheckSamples();
   std::printf("Reference patch check: %s; largest difference %.3g (sample %ld), peak %.3g, %d samples\n",
               g_check.ok ? "the design plays the fused loop's samples" : g_check.failure,

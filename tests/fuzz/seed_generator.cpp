@@ -176,8 +176,8 @@ const char* const kStageTexts[] = {
 
 const char* const kCodeTexts[] = {
     "streamin in; streamout out; float g=0.5; out = in*g + sin1(in) - cos1(in) % 3;",
-    "streamin x; streamout y; float w[8]=rand(-1,1), v[4]; float i;\r\n"
-    "v[i] = w[x*8] + max(x, 0.5); y = v[i] / tan1(x) & (x > 0.25) | log10(x);",
+    ("streamin x; streamout y; float w[8]=rand(-1,1), v[4]; float i;\r\n"
+     "v[i] = w[x*8] + max(x, 0.5); y = v[i] / tan1(x) & (x > 0.25) | log10(x);"),  // one text of two lines
     "polyin p; polyout q; float c; stage(0){ c = 1; } hop(16){ c = c + 1; } loop(4){ q = int(p) + rndint(c); }",
     "monoin m; monoout n; /* a comment */ float a=1, b; n = (m >= a) == (b != m) - min(a, b) <= m;",
 };
