@@ -90,8 +90,9 @@ void Compiler::Put(const char* format, ...) {
   va_start(args, format);
   for (const char* p = format; *p; ++p) {
     if (*p != '%') {
-      const char* run = p;
-      while (p[1] && p[1] != '%') ++p;
+      const char* const run = p;
+      const char* const percent = std::strchr(p, '%');
+      p = (percent ? percent : p + std::strlen(p)) - 1;
       m_code.append(run, static_cast<std::size_t>(p - run + 1));
       continue;
     }
@@ -383,7 +384,9 @@ void Compiler::ScalarAssignmentEnd() {
 void Compiler::Lanes(std::initializer_list<std::string_view> lines) {
   for (char d = '0'; d <= '3'; ++d) {
     for (std::string_view line : lines) {
-      for (char c : line) m_code += c == '#' ? d : c;
+      const std::size_t at = m_code.size();
+      m_code.append(line);
+      for (std::size_t i = line.find('#'); i != std::string_view::npos; i = line.find('#', i + 1)) m_code[at + i] = d;
     }
   }
 }
