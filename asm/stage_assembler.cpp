@@ -55,8 +55,8 @@ using Rule = sc::rule<Scanner>;
 
 // ASCII letters, and letters and digits, whatever the process's locale:
 // the statements are indexed by ASCII first characters too.
-bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 struct letter_parser : sc::char_parser<letter_parser> {
   template <typename CharT>
   bool test(CharT c) const {
@@ -514,7 +514,7 @@ bool StartsWith(std::string_view text, std::string_view keyword) {
 // Whether `next`, the character where an operand of a form begins (after
 // what the skipper passes; -1 at the end of the text), can begin it. One
 // that the skipper may skip leaves the question to the parse.
-bool MayFollow(int next, First first) {
+constexpr bool MayBegin(int next, First first) {
   if (first == First::Any || next < 0) return true;
   const auto c = static_cast<unsigned char>(next);
   if (c <= ' ' || c == '/') return true;
@@ -530,6 +530,21 @@ bool MayFollow(int next, First first) {
   }
   return true;
 }
+
+// MayBegin as a table, by the kind of operand and the character plus one:
+// it is asked for most candidate forms of every statement.
+struct BeginTable {
+  bool may[static_cast<int>(First::Any) + 1][257];
+};
+constexpr BeginTable MakeBeginTable() {
+  BeginTable table{};
+  for (int kind = 0; kind <= static_cast<int>(First::Any); ++kind) {
+    for (int next = -1; next < 256; ++next) table.may[kind][next + 1] = MayBegin(next, static_cast<First>(kind));
+  }
+  return table;
+}
+constexpr BeginTable kBeginTable = MakeBeginTable();
+inline bool MayFollow(int next, First first) { return kBeginTable.may[static_cast<int>(first)][next + 1]; }
 
 // The character where the operand after a register first operand at `at`
 // begins: past "xmm" and a digit (an SSE register, with the skipper between
