@@ -26,14 +26,10 @@
 
 namespace {
 
-// Repetitions with their minimum, median and maximum, so that one run shows
-// its spread.
-void Spread(benchmark::internal::Benchmark* b) {
-  b->Repetitions(12)
-      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-      ->DisplayAggregatesOnly(true);
-}
+// More repetitions than the binaries' default for the 200-line compile,
+// whose spread on a loaded machine is wide; the console shows their
+// minimum, median and maximum.
+void Spread(benchmark::internal::Benchmark* b) { b->Repetitions(12); }
 
 // 200-line programs: declarations, then statements. The typical one is
 // mostly filter and mixing arithmetic with a built-in function or an array
