@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -37,13 +39,71 @@ void Restore(const char* name, const std::optional<std::string>& value) {
 
 }  // namespace
 
+// JACK keeps its servers in a registry of eight places, and takes a place
+// back only from a dead server of the same name. A server that was killed
+// (a test run cut short) leaves its place taken, so the tests' servers are
+// named from a pool of eight names, each claimed by a lock on a file while
+// it is in use: a killed server's place is taken back by the next server of
+// its name, and no two tests ever meet on one name.
+constexpr int kPoolNames = 8;
+
 JackServer::JackServer(JackServerOptions options) {
-  static std::atomic<int> counter{0};
-  m_name = "kn_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
   m_savedServer = Saved("JACK_DEFAULT_SERVER");
   m_savedNoStart = Saved("JACK_NO_START_SERVER");
-  setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
+  const auto end = std::chrono::steady_clock::now() + ScaledLimit(std::chrono::seconds(15));
+  for (int attempt = 0; !m_ready && std::chrono::steady_clock::now() < end; ++attempt) {
+    const int slot = attempt % kPoolNames;
+    if (slot == 0 && attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!ClaimName(slot)) continue;
+    setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+    // A server of this name that outlived its test still answers: the name
+    // is not free.
+    if (asio::JackServerAnswers() || !Spawn(options)) {
+      ReleaseName();
+      continue;
+    }
+    // Ready once a client gets through; a server that ends first (every
+    // place of the registry taken) gives its name back for another try.
+    bool ended = false;
+    m_ready = WaitScaled(
+        [&] {
+          int status = 0;
+          ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
+          return ended || asio::JackServerAnswers();
+        },
+        std::chrono::seconds(15), std::chrono::milliseconds(50));
+    if (ended) {
+      m_ready = false;
+      m_pid = -1;
+      ReleaseName();
+    } else if (!m_ready) {
+      break;  // a server that runs but never answers: Stop ends it
+    }
+  }
+}
+
+bool JackServer::ClaimName(int slot) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("kn-jack-test-" + std::to_string(getuid()) + "-" + std::to_string(slot) + ".lock"))
+                               .string();
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  m_lock = fd;
+  m_name = "kn_test_" + std::to_string(slot);
+  return true;
+}
+
+void JackServer::ReleaseName() {
+  if (m_lock >= 0) close(m_lock);
+  m_lock = -1;
+}
+
+bool JackServer::Spawn(const JackServerOptions& options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -59,9 +119,7 @@ JackServer::JackServer(JackServerOptions options) {
   argv.push_back(nullptr);
   if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  if (m_pid <= 0) return;
-  m_ready = WaitScaled([] { return asio::JackServerAnswers(); }, std::chrono::seconds(15),
-                       std::chrono::milliseconds(50));
+  return m_pid > 0;
 }
 
 JackServer::~JackServer() { Stop(); }
@@ -79,6 +137,7 @@ void JackServer::Stop() {
   }
   m_pid = -1;
   m_ready = false;
+  ReleaseName();
 }
 
 bool JackServer::BuildDriverListWithJack() {

@@ -1,5 +1,5 @@
 // A private JACK server for a test: jackd with the dummy backend under a
-// name of its own, which the test's clients (the program's, RtMidi's and the
+// name of its own while it runs (one of a pool, see jack_server.cpp), which the test's clients (the program's, RtMidi's and the
 // JACK library's own) reach through JACK_DEFAULT_SERVER, never starting one
 // themselves. Ready once a client gets through; stopped by its process id.
 // Its waits stretch with the machine's load (tests/support/time_limits.h).
@@ -44,7 +44,13 @@ class JackServer {
   static bool BuildDriverListWithJack();
 
  private:
+  // Takes the pool's name of the slot when no other test holds it.
+  bool ClaimName(int slot);
+  void ReleaseName();
+  bool Spawn(const JackServerOptions& options);
+
   pid_t m_pid = -1;
+  int m_lock = -1;  // the claimed name's lock file, held while the server runs
   bool m_ready = false;
   std::string m_name;
   // The environment's values before this server took them (unset: none).
