@@ -10,18 +10,28 @@
 #include "core/inst.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
+#include "devices/frame_routine.h"
 #include "platform/code_buffer.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
 #include "platform/thunks.h"
 
 namespace kn {
+namespace {
+
+// Room the frame routine has beyond the main routine's buffer size: the
+// frame's set-up, the control-word check and the loop, and 22 bytes for
+// each value's copy (a section whose copies do not fit runs frame by frame).
+constexpr std::size_t kFrameRoom = 4096;
+
+}  // namespace
 
 SectionDriver::SectionDriver(CInst* owner, const SectionDriverConfig& config)
     : m_pOwner(owner),
       m_config(config),
       m_pCodeBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
-      m_pInitBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))) {
+      m_pInitBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
+      m_pFrameBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize) + kFrameRoom)) {
   AudioLock lock;
   m_pSoundProcess = new CSoundProcess(Synth());
 }
@@ -102,6 +112,7 @@ bool SectionDriver::Compile() {
       m_nCodeLength = main.length;
       m_nInitCodeLength = init.length;
       SetValueAddresses(m_config.silenceTemplateInputs);
+      RebuildFrameRoutine();
       for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
         for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
           m_pOwner->InputAt(i)->R2L_InitData(id, m_pSoundProcess, lane, 0);
@@ -146,12 +157,33 @@ bool SectionDriver::Relink(int id) {
       m_nCodeLength = main.length;
       m_nInitCodeLength = init.length;
       SetValueAddresses(false);
+      RebuildFrameRoutine();
       m_bCompiled = true;
       RunInitCode();
     }
   }
   Finish(messages);
   return installed;
+}
+
+void SectionDriver::RebuildFrameRoutine() {
+  m_bFrameRoutine = false;
+  MakeReturnAtOnce(*m_pFrameBuffer);
+  m_frameInputs.clear();
+  std::vector<std::int32_t> offsets;
+  for (std::size_t i = 0; i < m_valueAddresses.size(); ++i) {
+    if (m_valueAddresses[i] == nullptr) continue;
+    m_frameInputs.push_back(static_cast<int>(i));
+    offsets.push_back(static_cast<std::int32_t>(reinterpret_cast<BYTE*>(m_valueAddresses[i]) - GetData()));
+  }
+  m_frameDestinations.assign(m_frameInputs.size(), nullptr);
+  const std::vector<BYTE> routine = BuildFrameRoutine(m_pCodeBuffer->Data(), m_nCodeLength, offsets);
+  if (routine.empty() || routine.size() > m_pFrameBuffer->Size()) return;
+  // The first byte goes in last: the buffer returns at once until the
+  // whole routine is there.
+  m_pFrameBuffer->Write(1, routine.data() + 1, routine.size() - 1);
+  m_pFrameBuffer->Write(0, routine.data(), 1);
+  m_bFrameRoutine = true;
 }
 
 void SectionDriver::Finish(std::vector<CString>& messages) {
@@ -196,6 +228,21 @@ void SectionDriver::RunBlock(int frames, float* const* channels, int channelCoun
     }
   }
   if (!runs) return;
+  if (m_bFrameRoutine) {
+    // Every value's channel, or the block runs frame by frame.
+    bool complete = true;
+    for (std::size_t c = 0; c < m_frameInputs.size(); ++c) {
+      const int input = m_frameInputs[c];
+      m_frameDestinations[c] = input < channelCount ? channels[input] : nullptr;
+      complete = complete && m_frameDestinations[c] != nullptr;
+    }
+    if (complete) {
+      RunFrameRoutine(m_pFrameBuffer->Address(), Addr32(m_pSoundProcess->m_pData), m_nSampleCounter,
+                      static_cast<std::uint32_t>(frames), m_frameDestinations.data());
+      m_nSampleCounter += static_cast<std::uint32_t>(frames);
+      return;
+    }
+  }
   const int inputs = std::min(channelCount, static_cast<int>(m_valueAddresses.size()));
   // The copies' room is reserved with the value addresses: nothing is
   // allocated here on the audio thread.

@@ -146,6 +146,47 @@ kn_run_frames:
         .cfi_endproc
         .size   kn_run_frames, .-kn_run_frames
 
+        // Frame routine: runs a routine that loops over a block's frames
+        // itself (see platform/thunks.h) with the state it expects.
+        //
+        //   void kn_run_block(uint32_t routine, uint32_t dataBlock,
+        //                     uint32_t counter, uint32_t frames,
+        //                     float* const* destinations)
+        //
+        // SysV arguments: edi, esi, edx, ecx, r8. The routine finds the data
+        // block in r14, the counter of frame 0 in r13, the frame index
+        // (from 0) in r12, the destinations in r15 and the frame count at
+        // [rsp + 16]; it keeps r12 to r15 and the stack as it found them.
+        .globl  kn_run_block
+        .type   kn_run_block, @function
+        .p2align 4
+kn_run_block:
+        .cfi_startproc
+        SAVE_CALLEE_SAVED
+        // [rsp]: the caller's control word; [rsp+8]: frames. rsp stays
+        // 16-byte aligned at the call.
+        sub     rsp, 24
+        .cfi_def_cfa_offset 80
+        fnstcw  word ptr [rsp]
+        fldcw   word ptr [rip + kn_generated_x87_cw]
+        mov     dword ptr [rsp + 8], ecx
+        mov     r14d, esi           // data block, zero-extended
+        mov     r13d, edx           // counter of frame 0
+        xor     r12d, r12d          // frame index
+        mov     r15, r8             // destinations
+        test    ecx, ecx
+        jz      .Lblock_done
+        mov     eax, edi
+        call    rax
+.Lblock_done:
+        fldcw   word ptr [rsp]
+        add     rsp, 24
+        .cfi_def_cfa_offset 56
+        RESTORE_CALLEE_SAVED
+        ret
+        .cfi_endproc
+        .size   kn_run_block, .-kn_run_block
+
         .section .rodata
         .p2align 1
         // 53-bit precision, round to nearest, all exceptions masked.

@@ -4,238 +4,15 @@
 #include <cstring>
 #include <map>
 
+#include "asm/code_reader.h"
 #include "asm/section_assembler.h"
 
 namespace kn {
 namespace {
 
-// --- Reading the voice code -------------------------------------------------------
-//
-// The voice code holds what the system's assemblers emit (the stage
-// assembler's forms, the section assembler's language). The decoder knows
-// the lengths of those shapes and what the loop must know of each
-// instruction; anything else is unknown, and the loop then takes the shape
-// the text gives it.
-
-struct Instruction {
-  int offset = 0;
-  int length = 0;
-  bool unknown = false;
-  bool call = false;
-  bool ret = false;
-  bool jump = false;       // 0F 8x rel32
-  bool writesEbp = false;  // ebp is the base of every data operand
-  // A memory write: at ebp + writeOffset for writeSize bytes when known.
-  bool writes = false;
-  bool writeKnown = false;
-  std::int32_t writeOffset = 0;
-  int writeSize = 0;
-  // An SSE instruction (0F op, no prefix) that reads ebp + sseOffset.
-  int sseOp = -1;
-  int sseReg = 0;
-  std::int32_t sseOffset = 0;
-  int predicate = 0;
-  // movaps to ebp + d32 (writeOffset) from this register.
-  int storeReg = -1;
-  // The SSE register the instruction writes (-1: none).
-  int xmmWritten = -1;
-  // Whether it reads or writes edi (the block's address in the text's
-  // loop), as a register or in an address.
-  bool namesEdi = false;
-};
-
-std::int32_t Read32(const BYTE* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
-// The length of a ModRM operand (ModRM, SIB, displacement) at `p`, or -1
-// for a shape the assemblers never write (absolute or rip-relative).
-int ModRmLength(const BYTE* p, int available) {
-  if (available < 1) return -1;
-  const int mod = p[0] >> 6, rm = p[0] & 7;
-  if (mod == 3) return 1;
-  int length = 1;
-  if (rm == 4) {
-    if (available < 2) return -1;
-    if (mod == 0 && (p[1] & 7) == 5) return -1;
-    ++length;
-  } else if (mod == 0 && rm == 5) {
-    return -1;
-  }
-  if (mod == 1) length += 1;
-  if (mod == 2) length += 4;
-  return length <= available ? length : -1;
-}
-
-// Fills the write fields for a memory operand at `modrm` written with
-// `size` bytes (none for a register operand).
-void NoteWrite(Instruction& in, const BYTE* modrm, int size) {
-  if ((modrm[0] >> 6) == 3) return;
-  in.writes = true;
-  if (modrm[0] == (modrm[0] & 0x38) + 0x85) {  // ebp + d32, no SIB
-    in.writeKnown = true;
-    in.writeOffset = Read32(modrm + 1);
-    in.writeSize = size;
-  }
-}
-
-// A register operand that is ebp, as the destination.
-bool RegisterIsEbp(const BYTE* modrm) { return (modrm[0] >> 6) == 3 && (modrm[0] & 7) == 5; }
-
-// Whether the operand at `modrm` (its length already checked) names edi as
-// a 32-bit register (r/m), or uses it in an address.
-bool OperandNamesEdi(const BYTE* modrm, bool registerIsEdi) {
-  const int mod = modrm[0] >> 6, rm = modrm[0] & 7;
-  if (mod == 3) return registerIsEdi && rm == 7;
-  if (rm == 7) return true;
-  if (rm != 4) return false;
-  const int index = (modrm[1] >> 3) & 7, base = modrm[1] & 7;
-  return index == 7 || base == 7;
-}
-
-Instruction Decode(const BYTE* code, int length, int at) {
-  Instruction in;
-  in.offset = at;
-  in.unknown = true;
-  const BYTE* p = code + at;
-  const int available = length - at;
-  int n = 0;
-  auto need = [&](int count) { return n + count <= available; };
-  int prefix = 0;
-  if (need(1) && (p[0] == 0x66 || p[0] == 0xF2 || p[0] == 0xF3)) prefix = p[n++];
-  if (!need(1)) return in;
-  const int op = p[n++];
-  auto withModRm = [&](int immediate) {
-    const int m = ModRmLength(p + n, available - n);
-    if (m < 0 || !need(m + immediate)) return false;
-    n += m + immediate;
-    return true;
-  };
-  if (op == 0x0F) {
-    if (!need(1)) return in;
-    const int op2 = p[n++];
-    const BYTE* modrm = p + n;
-    if (op2 >= 0x80 && op2 <= 0x8F) {
-      if (prefix != 0 || !need(4)) return in;
-      n += 4;
-      in.jump = true;
-    } else if (op2 == 0x31) {  // rdtsc
-    } else if (op2 == 0x72 || op2 == 0xC2 || op2 == 0xC6) {
-      if (!withModRm(1)) return in;
-      in.predicate = p[n - 1];
-    } else if (op2 == 0x28 || op2 == 0x29 || op2 == 0x51 || op2 == 0x53 || (op2 >= 0x54 && op2 <= 0x5F) ||
-               op2 == 0x66 || op2 == 0x7E || op2 == 0xB6 || op2 == 0xDB || op2 == 0xE6 || op2 == 0xFE) {
-      if (!withModRm(0)) return in;
-      if (op2 == 0x29) {
-        NoteWrite(in, modrm, 16);
-        if (prefix == 0 && in.writeKnown) in.storeReg = (modrm[0] >> 3) & 7;
-      }
-      if (op2 == 0x7E) NoteWrite(in, modrm, 4);
-      if (op2 == 0xB6 && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
-      // movzx names a 32-bit register in its reg field (its r/m is a byte
-      // register); movd with 66 writes a 32-bit register or memory.
-      in.namesEdi = OperandNamesEdi(modrm, op2 == 0x7E && prefix == 0x66) ||
-                    (op2 == 0xB6 && ((modrm[0] >> 3) & 7) == 7);
-    } else {
-      return in;
-    }
-    if (op2 == 0x72 || op2 == 0xC2 || op2 == 0xC6) in.namesEdi = OperandNamesEdi(modrm, false);
-    // The SSE register written: the ModRM reg field, except for the
-    // stores (movaps to a register, psrld) that name it in the r/m field
-    // and the forms that write a general register or memory.
-    // (Forms of the MMX registers count as writing the SSE register of the
-    // same number: no more than a register kept from being hoisted.)
-    if (in.jump || op2 == 0x31 || op2 == 0xB6) {
-    } else if (op2 == 0x29 || op2 == 0x72) {
-      if ((modrm[0] >> 6) == 3) in.xmmWritten = modrm[0] & 7;
-    } else if (op2 == 0x7E) {
-      if (prefix == 0xF3) in.xmmWritten = (modrm[0] >> 3) & 7;  // movq; movd writes r/m32
-    } else {
-      in.xmmWritten = (modrm[0] >> 3) & 7;
-    }
-    const bool replaceable = op2 == 0x28 || op2 == 0x54 || op2 == 0x56 || op2 == 0x58 || op2 == 0x59 ||
-                             (op2 >= 0x5C && op2 <= 0x5F) || op2 == 0xC2;
-    if (prefix == 0 && replaceable && modrm[0] == (modrm[0] & 0x38) + 0x85) {
-      in.sseOp = op2;
-      in.sseReg = (modrm[0] >> 3) & 7;
-      in.sseOffset = Read32(modrm + 1);
-    }
-  } else if (prefix != 0) {
-    return in;
-  } else if (op >= 0x50 && op <= 0x5F) {  // push, pop
-    in.writesEbp = op == 0x5D;
-    in.namesEdi = op == 0x57 || op == 0x5F;
-  } else if (op >= 0xB8 && op <= 0xBF) {
-    if (!need(4)) return in;
-    n += 4;
-    in.writesEbp = op == 0xBD;
-    in.namesEdi = op == 0xBF;
-  } else if (op == 0x05 || op == 0x25 || op == 0x2D || op == 0x3D) {
-    if (!need(4)) return in;
-    n += 4;
-  } else if (op == 0x03 || op == 0x0B || op == 0x3B || op == 0x8B || op == 0x88 || op == 0x89) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(0)) return in;
-    const bool toRegister = op != 0x88 && op != 0x89;
-    if (toRegister && op != 0x3B && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
-    if (!toRegister) {
-      NoteWrite(in, modrm, op == 0x88 ? 1 : 4);
-      if (RegisterIsEbp(modrm)) in.writesEbp = true;
-    }
-    // (0x88's registers are bytes: its 7 is bh.)
-    in.namesEdi = OperandNamesEdi(modrm, op != 0x88) || (op != 0x88 && ((modrm[0] >> 3) & 7) == 7);
-  } else if (op == 0x81 || op == 0xC1 || op == 0xC7) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(op == 0xC1 ? 1 : 4)) return in;
-    NoteWrite(in, modrm, 4);
-    if (RegisterIsEbp(modrm) && !(op == 0x81 && ((modrm[0] >> 3) & 7) == 7)) in.writesEbp = true;
-    in.namesEdi = OperandNamesEdi(modrm, true);
-  } else if (op >= 0xD8 && op <= 0xDF) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(0)) return in;
-    const int reg = (modrm[0] >> 3) & 7;
-    // Stores and state saves of the x87 unit (the loads and arithmetic
-    // only read).
-    const bool store = (op == 0xD9 || op == 0xDB || op == 0xDD || op == 0xDF) && reg != 0 && reg != 5 &&
-                       !(op == 0xD9 && reg == 4);
-    if (store) NoteWrite(in, modrm, 16);
-    in.namesEdi = OperandNamesEdi(modrm, false);  // a register operand is st(i)
-  } else if (op == 0xFE || op == 0xFF) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(0)) return in;
-    const int reg = (modrm[0] >> 3) & 7;
-    in.namesEdi = OperandNamesEdi(modrm, op == 0xFF);  // FE's registers are bytes
-    if (op == 0xFF && reg == 2) {
-      in.call = true;
-    } else if (reg == 0 || reg == 1) {
-      NoteWrite(in, modrm, 4);
-      if (RegisterIsEbp(modrm)) in.writesEbp = true;
-    } else if (!(op == 0xFF && reg == 6)) {  // push r/m only reads
-      return in;
-    }
-  } else if (op == 0xC3) {
-    in.ret = true;
-  } else {
-    return in;
-  }
-  in.length = n;
-  in.unknown = false;
-  return in;
-}
-
-// The code's instructions, or false where a byte is not understood.
-bool DecodeAll(const BYTE* code, int length, std::vector<Instruction>& out) {
-  out.clear();
-  for (int at = 0; at < length;) {
-    const Instruction in = Decode(code, length, at);
-    if (in.unknown) return false;
-    out.push_back(in);
-    at += in.length;
-  }
-  return true;
-}
+// The voice code holds what the system's assemblers emit; where the reader
+// does not know a byte, the loop takes the shape the text gives it.
+using Instruction = CodeInstruction;
 
 // --- Assembling ------------------------------------------------------------------------
 
@@ -331,7 +108,7 @@ VoiceLoop TextLoop(const VoiceLoopInput& in) {
 // moves ebp, or calls out (the callee may write).
 std::vector<VoiceConstant> UsableConstants(const VoiceLoopInput& in, const std::vector<Instruction>& body) {
   std::vector<Instruction> init;
-  if (!DecodeAll(in.init, in.initLength, init)) return {};
+  if (!ReadCode(in.init, in.initLength, init)) return {};
   std::vector<const Instruction*> all;
   for (const std::vector<Instruction>* list : {&body, static_cast<const std::vector<Instruction>*>(&init)}) {
     for (const Instruction& i : *list) all.push_back(&i);
@@ -436,7 +213,7 @@ bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body, st
       if (!Append(out, text, none, error)) return false;
       continue;
     }
-    if (i.jump) jumps.emplace_back(out.size(), i.offset + i.length + Read32(in.body + i.offset + i.length - 4));
+    if (i.jump) jumps.emplace_back(out.size(), i.offset + i.length + ReadCodeWord(in.body + i.offset + i.length - 4));
     out.insert(out.end(), in.body + i.offset, in.body + i.offset + i.length);
   }
   moved[in.bodyLength] = static_cast<int>(out.size());
@@ -453,7 +230,7 @@ bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body, st
 
 VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   std::vector<Instruction> body;
-  if (!DecodeAll(in.body, in.bodyLength, body)) return TextLoop(in);
+  if (!ReadCode(in.body, in.bodyLength, body)) return TextLoop(in);
   for (const Instruction& i : body) {
     if (i.call || i.ret) return TextLoop(in);
   }
@@ -499,7 +276,8 @@ VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   // edi as the text's loop leaves it when the voice code names edi or ebp
   // is set again from it.
   load = FormatString("mov r8d,%d;\n", static_cast<int>(in.tableAddress)) + load;
-  const bool namesEdi = std::any_of(body.begin(), body.end(), [](const Instruction& i) { return i.namesEdi; });
+  const bool namesEdi = std::any_of(body.begin(), body.end(),
+                                    [](const Instruction& i) { return (i.registersNamed & Instruction::kEdi) != 0; });
   CString top, end;
   if (namesEdi || movesEbp) {
     top.Format("mov edi,dword ptr [r8+ebx*4+%u];\nmov ebp,edi;\n", static_cast<unsigned>(-4));
