@@ -19,10 +19,15 @@
 namespace kn {
 namespace {
 
-// Room the frame routine has beyond the main routine's buffer size: the
-// frame's set-up, the control-word check and the loop, and 22 bytes for
-// each value's copy (a section whose copies do not fit runs frame by frame).
-constexpr std::size_t kFrameRoom = 4096;
+// The longest main routine a frame routine copies: what a frame routine
+// saves is the few instructions of a call per frame, which matter only for
+// a section that does little per frame; a longer section runs frame by
+// frame and its compile and relink never read its code.
+constexpr int kFrameRoutineLimit = 1024;
+// The frame routine's buffer: that code, the frame's set-up, the
+// control-word check and the loop, and 22 bytes for each value's copy (a
+// section whose copies do not fit runs frame by frame).
+constexpr std::size_t kFrameBufferSize = 8192;
 
 }  // namespace
 
@@ -31,7 +36,7 @@ SectionDriver::SectionDriver(CInst* owner, const SectionDriverConfig& config)
       m_config(config),
       m_pCodeBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
       m_pInitBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
-      m_pFrameBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize) + kFrameRoom)) {
+      m_pFrameBuffer(std::make_unique<CodeBuffer>(kFrameBufferSize)) {
   AudioLock lock;
   m_pSoundProcess = new CSoundProcess(Synth());
 }
@@ -167,17 +172,28 @@ bool SectionDriver::Relink(int id) {
 }
 
 void SectionDriver::RebuildFrameRoutine() {
-  m_bFrameRoutine = false;
-  MakeReturnAtOnce(*m_pFrameBuffer);
-  m_frameInputs.clear();
+  std::vector<int> inputs;
   std::vector<std::int32_t> offsets;
   for (std::size_t i = 0; i < m_valueAddresses.size(); ++i) {
     if (m_valueAddresses[i] == nullptr) continue;
-    m_frameInputs.push_back(static_cast<int>(i));
+    inputs.push_back(static_cast<int>(i));
     offsets.push_back(static_cast<std::int32_t>(reinterpret_cast<BYTE*>(m_valueAddresses[i]) - GetData()));
   }
+  const BYTE* main = m_pCodeBuffer->Data();
+  const int length = m_nCodeLength <= kFrameRoutineLimit ? m_nCodeLength : 0;
+  // The same code and values (a relink that changed nothing): the routine
+  // holds already.
+  if (m_bFrameRoutine && inputs == m_frameInputs && offsets == m_frameOffsets &&
+      std::equal(main, main + length, m_frameCode.begin(), m_frameCode.end())) {
+    return;
+  }
+  m_bFrameRoutine = false;
+  MakeReturnAtOnce(*m_pFrameBuffer);
+  m_frameInputs = inputs;
+  m_frameOffsets = offsets;
+  m_frameCode.assign(main, main + length);
   m_frameDestinations.assign(m_frameInputs.size(), nullptr);
-  const std::vector<BYTE> routine = BuildFrameRoutine(m_pCodeBuffer->Data(), m_nCodeLength, offsets);
+  const std::vector<BYTE> routine = length > 0 ? BuildFrameRoutine(main, length, offsets) : std::vector<BYTE>();
   if (routine.empty() || routine.size() > m_pFrameBuffer->Size()) return;
   // The first byte goes in last: the buffer returns at once until the
   // whole routine is there.

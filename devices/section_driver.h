@@ -114,7 +114,8 @@ class SectionDriver {
   void BuildRoutines(int id, BYTE* data, SectionRoutine& main, SectionRoutine& init);
   void SetValueAddresses(bool silenceTemplates);
   // Builds the frame routine from the installed main routine and the value
-  // addresses (none when the main routine cannot be copied).
+  // addresses (none when the main routine is long or cannot be copied;
+  // nothing to do when both are those it was built from).
   void RebuildFrameRoutine();
   void Finish(std::vector<CString>& messages);
 
@@ -136,12 +137,15 @@ class SectionDriver {
   std::vector<float*> m_valueAddresses;
   // RunBlock's channel copies, room reserved with m_valueAddresses.
   std::vector<FrameCopy> m_frameCopies;
-  // The frame routine: its buffer, whether it holds one, the input of each
-  // of its values in order, and their destinations for the block (room
+  // The frame routine: its buffer, whether it holds one, the input and the
+  // data offset of each of its values in order, the main routine's code it
+  // was built from, and the values' destinations for the block (room
   // reserved when it is built).
   std::unique_ptr<CodeBuffer> m_pFrameBuffer;
   bool m_bFrameRoutine = false;
   std::vector<int> m_frameInputs;
+  std::vector<std::int32_t> m_frameOffsets;
+  std::vector<BYTE> m_frameCode;
   std::vector<float*> m_frameDestinations;
   std::vector<CString> m_lastMessages;
 };
