@@ -363,7 +363,7 @@ void BM_WholeProcessPaired(benchmark::State& state) {
   state.counters["fused_ns"] = 1e9 * fused / samples;
   state.counters["ratio"] = system / fused;
 }
-BENCHMARK(BM_WholeProcessPaired)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WholeProcessPaired)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The console report, then the ratio of the two benchmarks' mean time per
 // voice-sample, and for each paired benchmark the spread of its ratio over
