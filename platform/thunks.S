@@ -46,6 +46,26 @@
         .cfi_def_cfa_offset 8
         .endm
 
+        // The frame of the block entries: the callee-saved registers, 24
+        // bytes of their own with the caller's x87 control word at [rsp]
+        // (rsp 16-byte aligned), and the generated code's word loaded; and
+        // back to the caller with its word.
+        .macro ENTER_BLOCK
+        SAVE_CALLEE_SAVED
+        sub     rsp, 24
+        .cfi_def_cfa_offset 80
+        fnstcw  word ptr [rsp]
+        fldcw   word ptr [rip + kn_generated_x87_cw]
+        .endm
+
+        .macro LEAVE_BLOCK
+        fldcw   word ptr [rsp]
+        add     rsp, 24
+        .cfi_def_cfa_offset 56
+        RESTORE_CALLEE_SAVED
+        ret
+        .endm
+
         .text
 
         .globl  kn_run_code
@@ -91,14 +111,10 @@ kn_run_code:
         .p2align 4
 kn_run_frames:
         .cfi_startproc
-        SAVE_CALLEE_SAVED
         // [rsp]: the caller's control word; [rsp+2]: the word a frame left;
         // [rsp+4]: data block; [rsp+8]: frames; [rsp+12]: copy count.
         // rsp stays 16-byte aligned at the calls.
-        sub     rsp, 24
-        .cfi_def_cfa_offset 80
-        fnstcw  word ptr [rsp]
-        fldcw   word ptr [rip + kn_generated_x87_cw]
+        ENTER_BLOCK
         mov     dword ptr [rsp + 4], esi
         mov     dword ptr [rsp + 8], ecx
         mov     dword ptr [rsp + 12], r9d
@@ -138,11 +154,7 @@ kn_run_frames:
         cmp     r14d, dword ptr [rsp + 8]
         jb      .Lframe
 .Lframes_done:
-        fldcw   word ptr [rsp]
-        add     rsp, 24
-        .cfi_def_cfa_offset 56
-        RESTORE_CALLEE_SAVED
-        ret
+        LEAVE_BLOCK
         .cfi_endproc
         .size   kn_run_frames, .-kn_run_frames
 
@@ -162,13 +174,8 @@ kn_run_frames:
         .p2align 4
 kn_run_block:
         .cfi_startproc
-        SAVE_CALLEE_SAVED
-        // [rsp]: the caller's control word; [rsp+8]: frames. rsp stays
-        // 16-byte aligned at the call.
-        sub     rsp, 24
-        .cfi_def_cfa_offset 80
-        fnstcw  word ptr [rsp]
-        fldcw   word ptr [rip + kn_generated_x87_cw]
+        // [rsp]: the caller's control word; [rsp+8]: frames.
+        ENTER_BLOCK
         mov     dword ptr [rsp + 8], ecx
         mov     r14d, esi           // data block, zero-extended
         mov     r13d, edx           // counter of frame 0
@@ -179,11 +186,7 @@ kn_run_block:
         mov     eax, edi
         call    rax
 .Lblock_done:
-        fldcw   word ptr [rsp]
-        add     rsp, 24
-        .cfi_def_cfa_offset 56
-        RESTORE_CALLEE_SAVED
-        ret
+        LEAVE_BLOCK
         .cfi_endproc
         .size   kn_run_block, .-kn_run_block
 

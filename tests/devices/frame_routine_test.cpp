@@ -155,11 +155,12 @@ TEST(FrameRoutine, RefusesCodeItCannotCopy) {
   EXPECT_FALSE(kn::BuildFrameRoutine(bare.data(), 5, {}).empty());
 }
 
+// out0 lane 0 = the frame's counter, written `times` times.
 class CounterPrim : public CInstDynBase2 {
  public:
-  CounterPrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+  CounterPrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, int times = 1)
       : CInstDynBase2(synth, parent, symbol, x, y) {
-    m_sCode = "mov eax,ecx;\nmov out0[0],eax;\n";
+    for (int i = 0; i < times; ++i) m_sCode += "mov eax,ecx;\nmov out0[0],eax;\n";
     Recompile();
   }
 };
@@ -191,6 +192,22 @@ TEST(FrameRoutine, ASectionRunsItsBlocksThroughIt) {
   const std::vector<std::uint32_t> perFrame = play(nullptr);
   EXPECT_EQ(routine, perFrame);
   for (std::uint32_t i = 0; i < 64; ++i) EXPECT_EQ(routine[i], 0xFFFFFFF0u + i) << i;
+}
+
+// A section whose main routine is long (its call per frame costs it
+// little) has no frame routine, and runs frame by frame.
+TEST(FrameRoutine, ALongSectionRunsFrameByFrame) {
+  kn::ScriptedMessageBoxes boxes;
+  kn::OfflineRunner runner(1);
+  CSymbol* source = runner.MakeSymbol({}, {kKindStream});
+  runner.LinkToChannel(runner.Add<CounterPrim>(source, 200), 0, 0);
+  ASSERT_TRUE(runner.Compile());
+  EXPECT_GT(runner.Driver().GetCodeLength(), 1024);
+  EXPECT_FALSE(runner.Driver().HasFrameRoutine());
+  runner.Run(8, 8);
+  std::vector<std::uint32_t> bits(8);
+  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 8);
+  EXPECT_EQ(bits, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 }  // namespace
