@@ -168,7 +168,8 @@ kn_run_frames:
         // SysV arguments: edi, esi, edx, ecx, r8. The routine finds the data
         // block in r14, the counter of frame 0 in r13, the frame index
         // (from 0) in r12, the destinations in r15 and the frame count at
-        // [rsp + 16]; it keeps r12 to r15 and the stack as it found them.
+        // [rsp + 16]; it may change r12 to r15 (generated code of the
+        // language never names them) and leaves the stack as it found it.
         .globl  kn_run_block
         .type   kn_run_block, @function
         .p2align 4

@@ -66,8 +66,8 @@ inline void RunFrames(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t
 // `frames` frames of a block itself, with the registers saved and the x87
 // control word set once as RunFrames does: it starts with r14 = `dataBlock`,
 // r13 = `counter`, r12 = 0 (the frame index), r15 = `destinations` and the
-// frame count at [rsp + 16], and returns with r12 to r15 as it found them.
-// Nothing runs for no frames.
+// frame count at [rsp + 16] (r12 to r15 are its own; generated code of the
+// language never names them). Nothing runs for no frames.
 inline void RunFrameRoutine(std::uint32_t routine, std::uint32_t dataBlock, std::uint32_t counter,
                             std::uint32_t frames, float* const* destinations) {
   kn_run_block(routine, dataBlock, counter, frames, destinations);
