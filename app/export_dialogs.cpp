@@ -182,6 +182,10 @@ void CEXEDlg::ShowIcon() {
   auto* label = picture ? qobject_cast<QLabel*>(picture->GetQWidget()) : nullptr;
   if (label == nullptr) return;
   const CString path = m_sIconPath.IsEmpty() ? GetInstallFolder() + "/KNicon.ico" : m_sIconPath;
+  if (!FileExists(path)) {  // a pipe or a device named in the settings is not read
+    label->clear();
+    return;
+  }
   label->setPixmap(QIcon(QString::fromLocal8Bit(path.GetString())).pixmap(32, 32));
 }
 

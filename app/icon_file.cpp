@@ -1,7 +1,9 @@
 #include "app/icon_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <string>
+
+#include "platform/text_files.h"
 
 namespace kn {
 namespace {
@@ -49,14 +51,9 @@ bool ReadIconDirectory(const BYTE* data, std::size_t size, IconDirectory& direct
 
 bool ReadIconFile(const CString& path, std::vector<BYTE>& bytes, IconDirectory& directory) {
   bytes.clear();
-  std::ifstream in(path.GetString(), std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  if (length < 0 || static_cast<std::uint64_t>(length) > kMaxIconFileSize) return false;
-  in.seekg(0);
-  bytes.resize(static_cast<std::size_t>(length));
-  if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+  std::string file;
+  if (!ReadWholeFile(path, &file, kMaxIconFileSize)) return false;
+  bytes.assign(file.begin(), file.end());
   return ReadIconDirectory(bytes.data(), bytes.size(), directory);
 }
 

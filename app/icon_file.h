@@ -31,7 +31,8 @@ struct IconDirectory {
 bool ReadIconDirectory(const BYTE* data, std::size_t size, IconDirectory& directory);
 
 // Reads the whole icon file and checks it as above; false when it cannot be
-// read or is not a sound icon file. At most kMaxIconFileSize bytes.
+// read (also a pipe or a device: never waited for) or is not a sound icon
+// file. At most kMaxIconFileSize bytes.
 constexpr std::size_t kMaxIconFileSize = 16 * 1024 * 1024;
 bool ReadIconFile(const CString& path, std::vector<BYTE>& bytes, IconDirectory& directory);
 

@@ -28,6 +28,7 @@
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 #include "platform/ui/frame.h"
 
 extern char** environ;
@@ -188,9 +189,9 @@ bool FileExists(const CString& path) {
 }
 
 // Whether an existing file can be opened for writing (a running program
-// cannot).
+// cannot, nor can anything but a regular file: a pipe is not waited for).
 bool OpensForWriting(const CString& path) {
-  const int fd = ::open(path.GetString(), O_WRONLY | O_CLOEXEC);
+  const int fd = kn::OpenRegularFile(path.GetString(), O_WRONLY);
   if (fd < 0) return false;
   ::close(fd);
   return true;

@@ -44,15 +44,19 @@ CCode::CCode(CInst* owner, int initSize, int size1, int size2, int size3) : m_pO
 CCode::~CCode() { DeleteVars(); }
 
 void CCode::DeleteVars() {
+  m_varsByName.clear();
   for (CVar* var : m_vars) delete var;
   m_vars.RemoveAll();
 }
 
+void CCode::AddVar(CVar* var) {
+  m_vars.Add(var);
+  m_varsByName.emplace(var->m_sName.view(), var);
+}
+
 CVar* CCode::FindVar(std::string_view name) const {
-  for (CVar* var : m_vars) {
-    if (var->m_sName.view() == name) return var;
-  }
-  return nullptr;
+  const auto found = m_varsByName.find(name);
+  return found == m_varsByName.end() ? nullptr : found->second;
 }
 
 void CCode::SetVarAddress(std::string_view name, std::int32_t offset) {
@@ -170,10 +174,11 @@ void CCode::LoadBin(CArchive& ar, int version) {
       ar >> stored;
       type = stored;
     }
-    CVar* var = NewVarOfStoredType(type);
-    loaded.AddVar(var);
+    // Named by its record before it joins the index.
+    std::unique_ptr<CVar> var(NewVarOfStoredType(type));
     var->LoadBin(ar, version);
-    if (type == kStoredTypeTableInt) static_cast<CVarInt*>(var)->LoadTableKind();
+    if (type == kStoredTypeTableInt) static_cast<CVarInt*>(var.get())->LoadTableKind();
+    loaded.AddVar(var.release());
   }
 
   auto loadStage = [&ar, &loaded](int stage) {
@@ -244,6 +249,7 @@ void CCode::Validate() const {
 void CCode::TakeCompiled(CCode& other) {
   DeleteVars();
   std::swap(m_vars, other.m_vars);
+  std::swap(m_varsByName, other.m_varsByName);
   std::swap(m_inNames, other.m_inNames);
   std::swap(m_inTypes, other.m_inTypes);
   std::swap(m_outNames, other.m_outNames);

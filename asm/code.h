@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "asm/code_var.h"
@@ -36,10 +37,11 @@ class CCode {
   CCode& operator=(const CCode&) = delete;
 
   // ---- variables ----
-  // The first variable of that name, or null.
+  // The first variable of that name, or null; by the name index.
   CVar* FindVar(std::string_view name) const;
-  // Appends a variable (the code object owns it).
-  void AddVar(CVar* var) { m_vars.Add(var); }
+  // Appends a variable (the code object owns it) and indexes its name: a
+  // variable's name does not change once it is added.
+  void AddVar(CVar* var);
   // Gives the named variable the data offset and writes offset + 4 x element
   // into the code at each of its relocations. Relocations outside stages 0
   // to 3, or whose word lies outside the stage's code, are skipped.
@@ -136,7 +138,7 @@ class CCode {
   // Table references of stage 0.
   CWordArray m_tableKindsInit;
   CDWordArray m_tableOffsetsInit;
-  CArrayOf<CVar*> m_vars;  // owned, in the order of creation
+  CArrayOf<CVar*> m_vars;  // owned, in the order of creation; added only by AddVar
   CStringArray m_inNames;
   CWordArray m_inTypes;
   CStringArray m_outNames;
@@ -168,6 +170,8 @@ class CCode {
 
   bool m_bFailed = false;
   CString m_sFailure;
+  // The first variable of each name in m_vars, keyed by its own name's text.
+  std::unordered_map<std::string_view, CVar*> m_varsByName;
   mutable std::mutex m_eventVarsLock;  // guards the list, not the values
   std::vector<std::unique_ptr<CEventVarFloat>> m_eventVars;
   std::shared_ptr<char> m_eventLife = std::make_shared<char>();

@@ -27,4 +27,10 @@ namespace kn {
 // action may enter another grammar on the same thread.
 CMutex& GrammarMutex();
 
+// The most expressions that the languages' grammars keep open at once (each
+// parenthesis, function call or element index opens one). A text nested
+// deeper ends its parse (the DSP code language refuses it) instead of the
+// stack.
+inline constexpr int kMaxExpressionNesting = 200;
+
 }  // namespace kn

@@ -115,7 +115,7 @@ class Reader {
   // parenthesised expression. The depth limit keeps a hostile text from
   // exhausting the stack; so deep a text is no statement.
   bool Expression(const char*& p, int depth = 0) const {
-    if (depth > kMaxDepth || !Term(p, depth)) return false;
+    if (depth >= kn::kMaxExpressionNesting || !Term(p, depth)) return false;
     for (;;) {
       const char* q = p;
       if (!(Char(q, '+') || Char(q, '-')) || !Term(q, depth)) return true;
@@ -172,8 +172,6 @@ class Reader {
   }
 
  private:
-  static constexpr int kMaxDepth = 200;
-
   bool Term(const char*& p, int depth) const {
     if (!Factor(p, depth)) return false;
     for (;;) {

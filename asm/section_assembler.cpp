@@ -108,7 +108,9 @@
 // and its grammar bookkeeping (definitions it frees at exit) for use after
 // free; neither is real.
 #if defined(__GNUC__) && !defined(__clang__)
+#ifndef __clang__  // a warning of GCC's only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 #endif
 

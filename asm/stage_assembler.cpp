@@ -13,7 +13,9 @@
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a warning of GCC's only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/spirit/include/classic_core.hpp>
 
 #include "asm/skip_grammar.h"
@@ -51,6 +53,25 @@ class SkipPolicy : public sc::skip_parser_iteration_policy<skip_grammar> {
 using Scanner = sc::scanner<Iter, sc::scanner_policies<SkipPolicy>>;
 using Rule = sc::rule<Scanner>;
 
+// ASCII letters, and letters and digits, whatever the process's locale:
+// the statements are indexed by ASCII first characters too.
+bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+struct letter_parser : sc::char_parser<letter_parser> {
+  template <typename CharT>
+  bool test(CharT c) const {
+    return IsAsciiLetter(static_cast<unsigned char>(c));
+  }
+};
+struct letter_or_digit_parser : sc::char_parser<letter_or_digit_parser> {
+  template <typename CharT>
+  bool test(CharT c) const {
+    return IsAsciiLetter(static_cast<unsigned char>(c)) || IsAsciiDigit(static_cast<unsigned char>(c));
+  }
+};
+const letter_parser letter_p = letter_parser();
+const letter_or_digit_parser letter_or_digit_p = letter_or_digit_parser();
+
 using namespace kn::stage_asm;
 
 constexpr int TailSize(Tail tail) {
@@ -81,7 +102,29 @@ struct Failure {
 
 [[noreturn]] void Fail(kn::StageAsmStatus status) { throw Failure{status}; }
 
-class StagePass {
+// The operands of a statement, as the grammar's actions leave them for the
+// pass's handlers.
+struct StageOperands {
+  std::string_view name;       // the last variable name
+  std::string_view labelRef;   // the last label name read in a jump
+  std::string_view tableName;  // empty unless the last immediate was a table name
+  int xmmD = 0;
+  int xmmS = 0;
+  std::int32_t integer = 0;
+  std::uint32_t hex = 0;
+  bool hexPending = false;
+  float real = 0.0f;
+  int index = 0;
+  int digit = 0;
+  int ioKind = 0;
+  // The array initialiser, reset by every array declaration.
+  int initMode = CVarFloatArray::initZero;
+  float initValue = 0.0f;
+  float initMin = 0.0f;
+  float initMax = 1.0f;
+};
+
+class StagePass : public StageOperands {
  public:
   virtual ~StagePass() = default;
 
@@ -100,25 +143,6 @@ class StagePass {
     if (stage < CCode::stageInit || stage > CCode::stage3) Fail(kn::StageAsmStatus::BadStage);
     OnStage(stage);
   }
-
-  // Operands, as the last statement left them.
-  std::string_view name;       // the last variable name
-  std::string_view labelRef;   // the last label name read in a jump
-  std::string_view tableName;  // empty unless the last immediate was a table name
-  int xmmD = 0;
-  int xmmS = 0;
-  std::int32_t integer = 0;
-  std::uint32_t hex = 0;
-  bool hexPending = false;
-  float real = 0.0f;
-  int index = 0;
-  int digit = 0;
-  int ioKind = 0;
-  // The array initialiser, reset by every array declaration.
-  int initMode = CVarFloatArray::initZero;
-  float initValue = 0.0f;
-  float initMin = 0.0f;
-  float initMax = 1.0f;
 
   Iter statementStart = nullptr;
 
@@ -216,7 +240,7 @@ StageGrammar::StageGrammar() {
   DefineDeclarations();
   // A label: letters and digits (possibly none), then ":".
   AddStatement("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:", "",
-               (*sc::alnum_p >> ':')[([](Iter first, Iter last) { g_pass->Label(first, last); })]);
+               (*letter_or_digit_p >> ':')[([](Iter first, Iter last) { g_pass->Label(first, last); })]);
   AddStatement("s", "stage",
                (sc::str_p("stage") >> integer_ >> ';')[([](Iter, Iter) { g_pass->Stage(g_pass->integer); })]);
   IndexRuns();
@@ -237,9 +261,9 @@ void StageGrammar::IndexRuns() {
 }
 
 void StageGrammar::DefineOperands() {
-  name_ = (sc::alpha_p >> *sc::alnum_p)[([](Iter f, Iter l) { g_pass->name = {f, static_cast<size_t>(l - f)}; })];
+  name_ = (letter_p >> *letter_or_digit_p)[([](Iter f, Iter l) { g_pass->name = {f, static_cast<size_t>(l - f)}; })];
   labelRef_ =
-      (sc::alpha_p >> *sc::alnum_p)[([](Iter f, Iter l) { g_pass->labelRef = {f, static_cast<size_t>(l - f)}; })];
+      (letter_p >> *letter_or_digit_p)[([](Iter f, Iter l) { g_pass->labelRef = {f, static_cast<size_t>(l - f)}; })];
   xmmD_ = sc::str_p("xmm") >> sc::range_p('0', '7')[([](char c) { g_pass->xmmD = c - '0'; })];
   xmmS_ = sc::str_p("xmm") >> sc::range_p('0', '7')[([](char c) { g_pass->xmmS = c - '0'; })];
   element_ = name_ >> '[' >> sc::range_p('0', '7')[([](char c) { g_pass->index = c - '0'; })] >> ']';
@@ -494,8 +518,8 @@ bool MayFollow(int next, First first) {
     case First::Reg: return c == 'e';
     case First::Xmm: return c == 'x';
     case First::Bracket: return c == '[';
-    case First::Name: return std::isalpha(c) != 0;
-    case First::Int: return std::isdigit(c) != 0 || c == '+' || c == '-';
+    case First::Name: return IsAsciiLetter(c);
+    case First::Int: return IsAsciiDigit(c) || c == '+' || c == '-';
     case First::St: return c == 's';
     case First::End: return c == ';';
     case First::Any: break;
@@ -535,20 +559,16 @@ const StageGrammar& Grammar() {
   return grammar;
 }
 
-// Runs one pass over the text under the grammar lock and turns a failure
-// into a report naming the offending line.
-kn::StageAsmReport RunPass(StagePass& pass, const CString& text) {
-  CSingleLock lock(&kn::GrammarMutex(), true);
-  const Iter begin = text.GetString();
-  // The whole text: a zero byte inside it is no statement, not its end.
-  const Iter end = begin + text.GetLength();
-  StagePass* outer = g_pass;
-  g_pass = &pass;
+// Runs `work` (a pass over the text) and turns a failure into a report
+// naming the line of the pass's offending statement.
+template <typename WorkT>
+kn::StageAsmReport Reported(const StagePass& pass, const CString& text, WorkT work) {
   kn::StageAsmReport report;
   try {
-    Grammar().Parse(begin, end);
-    pass.EndOfText();
+    work();
   } catch (const Failure& failure) {
+    const Iter begin = text.GetString();
+    const Iter end = begin + text.GetLength();
     report.status = failure.status;
     const Iter at = pass.statementStart ? pass.statementStart : begin;
     report.line = 1 + static_cast<int>(std::count(begin, at, '\n'));
@@ -559,9 +579,70 @@ kn::StageAsmReport RunPass(StagePass& pass, const CString& text) {
     if (lineEnd > lineBegin && lineEnd[-1] == '\r') --lineEnd;
     report.lineText = CString(lineBegin, static_cast<int>(lineEnd - lineBegin));
   }
+  return report;
+}
+
+// Runs one pass over the text under the grammar lock.
+kn::StageAsmReport RunPass(StagePass& pass, const CString& text) {
+  CSingleLock lock(&kn::GrammarMutex(), true);
+  StagePass* outer = g_pass;
+  g_pass = &pass;
+  const kn::StageAsmReport report = Reported(pass, text, [&] {
+    // The whole text: a zero byte inside it is no statement, not its end.
+    Grammar().Parse(text.GetString(), text.GetString() + text.GetLength());
+    pass.EndOfText();
+  });
   g_pass = outer;
   return report;
 }
+
+// ---------------------------------------------------------------------------
+// The recording pass: what the actions handed to the pass, in text order, so
+// that the size and emit passes of a whole compile take it from one parse.
+
+class RecordingPass : public StagePass {
+ public:
+  explicit RecordingPass(std::size_t textLength) { events_.reserve(textLength / 12 + 16); }
+
+  void Instruction(Form form) override { Record(Event::Instruction, static_cast<int>(form)); }
+  void Label(Iter first, Iter last) override {
+    Record(Event::Label, 0);
+    events_.back().labelFirst = first;
+    events_.back().labelLast = last;
+  }
+
+  // Hands every event to `pass` as the parse handed it over.
+  void Replay(StagePass& pass) const {
+    for (const Event& event : events_) {
+      static_cast<StageOperands&>(pass) = event.operands;
+      pass.statementStart = event.statementStart;
+      switch (event.kind) {
+        case Event::Instruction: pass.Instruction(static_cast<Form>(event.value)); break;
+        case Event::Label: pass.Label(event.labelFirst, event.labelLast); break;
+        case Event::Declaration: pass.Declaration(static_cast<Decl>(event.value)); break;
+        case Event::Stage: pass.Stage(event.value); break;
+      }
+    }
+    pass.EndOfText();
+  }
+
+ protected:
+  void OnDeclaration(Decl decl) override { Record(Event::Declaration, static_cast<int>(decl)); }
+  void OnStage(int stage) override { Record(Event::Stage, stage); }
+
+ private:
+  struct Event {
+    enum Kind : std::uint8_t { Instruction, Label, Declaration, Stage } kind;
+    int value;  // the form, the declaration or the stage
+    Iter statementStart;
+    StageOperands operands;
+    Iter labelFirst = nullptr;
+    Iter labelLast = nullptr;
+  };
+  void Record(Event::Kind kind, int value) { events_.push_back({kind, value, statementStart, *this}); }
+
+  std::vector<Event> events_;
+};
 
 void PutWord(BYTE* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
@@ -629,7 +710,6 @@ class FormListPass : public StagePass {
 class EmitPass : public StagePass {
  public:
   EmitPass(CCode& code, const CStringArray* labelNames, const CDWordArray* labelOffsets) : code_(code) {
-    for (CVar* var : code.m_vars) vars_.emplace(var->m_sName.view(), var);
     if (labelNames && labelOffsets) {
       for (int i = 0; i < labelNames->GetSize() && i < labelOffsets->GetSize(); ++i) {
         labels_.emplace((*labelNames)[i].view(), static_cast<std::int32_t>((*labelOffsets)[i]));
@@ -673,15 +753,10 @@ class EmitPass : public StagePass {
   // stage); when the name is new and `create` is set, makes the variable.
   void Reference(int at, WORD element, bool create, NewVar newVar);
   std::int32_t LabelDisplacement() const;
-  void AddVar(CVar* var) {
-    code_.AddVar(var);
-    vars_.emplace(var->m_sName.view(), var);
-  }
 
   CCode& code_;
-  // The first variable and the first label of each name (lookups answer the
-  // first one, as the lists are searched in order).
-  std::unordered_map<std::string_view, CVar*> vars_;
+  // The first label of each name (lookups answer the first one, as the list
+  // is searched in order).
   std::unordered_map<std::string_view, std::int32_t> labels_;
   // The stage of the first label of each name, and every jump, in text order.
   struct Jump {
@@ -696,8 +771,7 @@ class EmitPass : public StagePass {
 };
 
 void EmitPass::Reference(int at, WORD element, bool create, NewVar newVar) {
-  const auto found = vars_.find(name);
-  CVar* var = found == vars_.end() ? nullptr : found->second;
+  CVar* var = code_.FindVar(name);
   if (!var) {
     if (!create) return;
     if (newVar == NewVar::Double) {
@@ -705,7 +779,7 @@ void EmitPass::Reference(int at, WORD element, bool create, NewVar newVar) {
     } else {
       var = new CVarFloat(CString(name), 0.0f);
     }
-    AddVar(var);
+    code_.AddVar(var);
   }
   var->AddReloc(static_cast<DWORD>(at), element, static_cast<WORD>(stage_));
 }
@@ -774,14 +848,14 @@ void EmitPass::OnDeclaration(Decl decl) {
       var->m_fValue = initValue;
       var->m_fMin = initMin;
       var->m_fMax = initMax;
-      AddVar(var);
+      code_.AddVar(var);
       break;
     }
-    case Decl::Float: AddVar(new CVarFloat(varName, real)); break;
+    case Decl::Float: code_.AddVar(new CVarFloat(varName, real)); break;
     case Decl::Int: {
       auto* var = new CVarInt(varName, integer);
       if (!tableName.empty()) var->SetTable(kn::WaveTableKind(tableName));
-      AddVar(var);
+      code_.AddVar(var);
       break;
     }
     case Decl::Input:
@@ -850,17 +924,31 @@ kn::StageAsmReport ParseAssCode(CString text, CCode* code, const CStringArray* l
   return CAssCode::Parse(std::move(text), code, labelNames, labelOffsets, target);
 }
 
-CCode* kn::AssembleStageCode(const CString& text, CInst* owner, int margin, EncodingTarget target,
+CCode* kn::AssembleStageCode(const CString& text, CInst* owner, int margin, [[maybe_unused]] EncodingTarget target,
                              StageAsmReport* report) {
-  int sizes[CCode::kStageCount] = {0, 0, 0, 0};
-  CStringArray labelNames;
-  CDWordArray labelOffsets;
-  StageAsmReport result =
-      CAssCodeSize::Parse(text, &sizes[0], &sizes[1], &sizes[2], &sizes[3], labelNames, labelOffsets, target);
+  // The text is parsed once; the size pass and the emit pass take what the
+  // parse recorded, in its order, exactly as they would from parses of
+  // their own.
+  CSingleLock lock(&kn::GrammarMutex(), true);
+  RecordingPass recording(static_cast<std::size_t>(text.GetLength()));
+  StageAsmReport result = RunPass(recording, text);
   std::unique_ptr<CCode> code;
   if (result.ok()) {
-    code = std::make_unique<CCode>(owner, sizes[0] + margin, sizes[1] + margin, sizes[2] + margin, sizes[3] + margin);
-    result = CAssCode::Parse(text, code.get(), &labelNames, &labelOffsets, target);
+    int sizes[CCode::kStageCount] = {0, 0, 0, 0};
+    int* counts[CCode::kStageCount] = {&sizes[0], &sizes[1], &sizes[2], &sizes[3]};
+    CStringArray labelNames;
+    CDWordArray labelOffsets;
+    SizePass size(counts, labelNames, labelOffsets);
+    result = Reported(size, text, [&] { recording.Replay(size); });
+    size.Finish();
+    if (result.ok()) {
+      code = std::make_unique<CCode>(owner, sizes[0] + margin, sizes[1] + margin, sizes[2] + margin,
+                                     sizes[3] + margin);
+      EmitPass emit(*code, &labelNames, &labelOffsets);
+      result = Reported(emit, text, [&] { recording.Replay(emit); });
+      emit.Finish();
+      if (!result.ok()) code->SetFailure(result.Message());
+    }
   }
   if (report) *report = result;
   return result.ok() ? code.release() : nullptr;

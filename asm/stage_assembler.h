@@ -88,8 +88,10 @@ kn::StageAsmReport ParseAssCode(CString text, CCode* code, const CStringArray* l
 namespace kn {
 
 // The whole compile in the callers' fixed order: size pass, a code object
-// with each stage's count plus `margin` bytes, emit pass. Answers the new code
-// object, or null when the text does not assemble (`report` says why).
+// with each stage's count plus `margin` bytes, emit pass. The text is parsed
+// once, and both passes take the statements that parse read, in its order,
+// with what the two parses would give. Answers the new code object, or null
+// when the text does not assemble (`report` says why).
 CCode* AssembleStageCode(const CString& text, CInst* owner, int margin, EncodingTarget target,
                          StageAsmReport* report = nullptr);
 

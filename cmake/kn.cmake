@@ -174,15 +174,18 @@ function(kn_test name)
 endfunction()
 
 # kn_bench(<name> SOURCES <files>... [DEPS <targets>...])
+# A benchmark binary, bench_<name>. It links bench/common: each benchmark
+# runs kn::bench::kDefaultRepetitions times and the console shows the min,
+# median and max; a binary without a main of its own gets bench/common's.
 function(kn_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} bench_common benchmark::benchmark)
   # In a test build each benchmark also runs once as a test, so that a
   # benchmark that no longer runs is noticed; its figures mean nothing there.
   if(KN_BUILD_TESTS)
-    add_test(NAME Benchmark.${name}.RunsOnce COMMAND bench_${name} --benchmark_min_time=0)
+    add_test(NAME Benchmark.${name}.RunsOnce COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1)
     set_tests_properties(Benchmark.${name}.RunsOnce PROPERTIES ENVIRONMENT "${KN_TEST_ENVIRONMENT}")
   endif()
 endfunction()

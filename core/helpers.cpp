@@ -2,34 +2,49 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <string_view>
 
 namespace {
 
 bool IsSpaceByte(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-void TrimBoth(std::string& s) {
-  auto first = std::find_if_not(s.begin(), s.end(), IsSpaceByte);
-  auto last = std::find_if_not(s.rbegin(), s.rend(), IsSpaceByte).base();
-  s = first < last ? std::string(first, last) : std::string();
+// The text with ",\r\n" and then "\r\n" made ",", in one pass: each line
+// break becomes a comma unless a comma stands just before it.
+std::string LineBreaksAsCommas(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n")) {
+    out.append(text.substr(0, at));
+    if (at == 0 || text[at - 1] != ',') out += ',';
+    text.remove_prefix(at + 2);
+  }
+  out.append(text);
+  return out;
 }
 
 }  // namespace
 
+// One pass: the rest of the text is a view that only moves forward. Trimming
+// the whole text on the right once trims every rest, each a tail of it; a
+// text of white space only is one empty part.
 void SplitStringList(CString text, CStringArray* out, CString separator) {
   if (out == nullptr) return;
-  text.Replace(",\r\n", ",");
-  text.Replace("\r\n", ",");
-  std::string rest = text.str();
-  while (!rest.empty()) {
-    TrimBoth(rest);
-    const std::size_t p = separator.IsEmpty() ? std::string::npos : rest.find(separator.str());
-    if (p == std::string::npos) {
+  const std::string whole = LineBreaksAsCommas(text.view());
+  if (whole.empty()) return;
+  std::string_view rest = whole;
+  while (!rest.empty() && IsSpaceByte(rest.back())) rest.remove_suffix(1);
+  const std::string_view cut = separator.view();
+  for (;;) {
+    while (!rest.empty() && IsSpaceByte(rest.front())) rest.remove_prefix(1);
+    const std::size_t p = cut.empty() ? std::string_view::npos : rest.find(cut);
+    if (p == std::string_view::npos) {
       out->Add(CString(rest));
-      rest.clear();
-    } else {
-      out->Add(CString(rest.substr(0, p)));
-      rest.erase(0, p + 1);
+      return;
     }
+    out->Add(CString(rest.substr(0, p)));
+    rest.remove_prefix(p + 1);  // the separator's first character
+    if (rest.empty()) return;
   }
 }
 

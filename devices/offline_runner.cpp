@@ -110,22 +110,25 @@ void OfflineRunner::Run(int frames, int blockSize) {
   blockSize = std::max(blockSize, 1);
   const std::size_t channels = m_recordings.size();
   m_block.resize(channels * static_cast<std::size_t>(blockSize));
-  std::vector<float*> pointers(channels);
-  for (std::size_t c = 0; c < channels; ++c) pointers[c] = m_block.data() + c * static_cast<std::size_t>(blockSize);
+  m_pointers.resize(channels);
+  for (std::size_t c = 0; c < channels; ++c) m_pointers[c] = m_block.data() + c * static_cast<std::size_t>(blockSize);
   for (int done = 0; done < frames;) {
     int n = std::min(blockSize, frames - done);
     {
-      // Hosted plug-ins run before the block, as in a device's block, in
-      // pieces no longer than their buffers.
+      // The block under one audio lock, as a device's block: hosted
+      // plug-ins first, in pieces no longer than their buffers, then the
+      // section, then the engine's check of its voices.
       AudioLock lock;
       if (m_pSynth->PluginsRun()) {
         n = std::min(n, CSynth::kMaxPluginFrames);
         m_pSynth->RunPlugins(n);
       }
+      Driver().RunBlock(n, m_pointers.data(), static_cast<int>(channels));
+      m_pSynth->CheckVoiceEnds(n);
     }
-    Driver().RunBlock(n, pointers.data(), static_cast<int>(channels));
-    m_pSynth->CheckVoiceEnds(n);  // as an audio driver after every block
-    for (std::size_t c = 0; c < channels; ++c) m_recordings[c].insert(m_recordings[c].end(), pointers[c], pointers[c] + n);
+    for (std::size_t c = 0; c < channels; ++c) {
+      m_recordings[c].insert(m_recordings[c].end(), m_pointers[c], m_pointers[c] + n);
+    }
     done += n;
   }
 }

@@ -101,6 +101,7 @@ class OfflineRunner {
   OfflineOutput* m_pOutput = nullptr;  // a child of the top module
   std::vector<std::vector<float>> m_recordings;
   std::vector<float> m_block;
+  std::vector<float*> m_pointers;  // into m_block, one a channel
 };
 
 }  // namespace kn

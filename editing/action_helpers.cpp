@@ -1,9 +1,26 @@
 #include "editing/action_helpers.h"
 
+#include <cmath>
+
 #include "core/conn_kinds.h"
 #include "core/inst.h"
+#include "editing/modifier_services.h"
 
 namespace kn {
+
+float PixelsToUnits(const ModifierServices* modifier, float pixels) {
+  const float zoom = modifier ? modifier->GetZoom() : 0.0f;
+  return zoom > 0.0f ? pixels / zoom : 0.0f;
+}
+
+int PixelsToWholeUnits(const ModifierServices* modifier, float pixels) {
+  return static_cast<int>(std::trunc(PixelsToUnits(modifier, pixels)));
+}
+
+RectF PixelsToUnits(const ModifierServices* modifier, const RectF& pixels) {
+  return RectF(PixelsToUnits(modifier, pixels.X), PixelsToUnits(modifier, pixels.Y),
+               PixelsToUnits(modifier, pixels.Width), PixelsToUnits(modifier, pixels.Height));
+}
 
 bool IsStreamSectionKind(int kind) {
   switch (kind) {

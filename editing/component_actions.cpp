@@ -46,25 +46,27 @@ ModifierAction* WithMappedList(Act* copy, std::vector<CInstHandle> Act::*list, c
 
 ActOffsetSelected::ActOffsetSelected(kn::ModifierServices* modifier, float dx, float dy)
     : ModifierAction(modifier, false),
-      m_fDx(dx),
-      m_fDy(dy),
+      m_fDx(static_cast<float>(kn::PixelsToWholeUnits(modifier, dx))),
+      m_fDy(static_cast<float>(kn::PixelsToWholeUnits(modifier, dy))),
       m_selection(modifier ? modifier->GetSelection() : std::vector<CInstHandle>()) {}
 
 void ActOffsetSelected::Do() {
   if (m_pModifier == nullptr) return;
   kn::DesignChange change(SynthOf(m_pModifier));
-  m_pModifier->MoveComponents(m_selection, m_fDx, m_fDy);
+  m_pModifier->MoveComponentsByUnits(m_selection, static_cast<int>(m_fDx), static_cast<int>(m_fDy));
 }
 
 void ActOffsetSelected::Undo() {
   if (m_pModifier == nullptr) return;
   kn::DesignChange change(SynthOf(m_pModifier));
-  m_pModifier->MoveComponents(m_selection, -m_fDx, -m_fDy);
+  m_pModifier->MoveComponentsByUnits(m_selection, -static_cast<int>(m_fDx), -static_cast<int>(m_fDy));
 }
 
 ModifierAction* ActOffsetSelected::CloneForModule(CInstHandle source, CInstHandle target) {
-  return WithMappedList(new ActOffsetSelected(m_pModifier, m_fDx, m_fDy),
-                        &ActOffsetSelected::m_selection, *this, source, target);
+  auto* copy = new ActOffsetSelected(m_pModifier, 0.0f, 0.0f);
+  copy->m_fDx = m_fDx;
+  copy->m_fDy = m_fDy;
+  return WithMappedList(copy, &ActOffsetSelected::m_selection, *this, source, target);
 }
 
 // ---------------------------------------------------------------------------
@@ -123,7 +125,10 @@ bool ActDeleteSelected::RelinkWirelessAfter(bool, bool, bool afterUndo) {
 
 ActDropItems::ActDropItems(kn::ModifierServices* modifier, const std::vector<CInstHandle>& items,
                            int dx, int dy)
-    : ModifierAction(modifier, false), m_nDx(dx), m_nDy(dy), m_items(items) {}
+    : ModifierAction(modifier, false),
+      m_nDx(kn::PixelsToWholeUnits(modifier, static_cast<float>(dx))),
+      m_nDy(kn::PixelsToWholeUnits(modifier, static_cast<float>(dy))),
+      m_items(items) {}
 
 ActDropItems::~ActDropItems() {
   if (!m_bDone) DeleteOut(m_items);
@@ -135,7 +140,7 @@ void ActDropItems::Do() {
   // Applied again after an Undo: the items come back first.
   if (m_bOut) m_pModifier->RestoreComponents(m_items);
   m_bOut = false;
-  m_pModifier->MoveComponents(m_items, static_cast<float>(m_nDx), static_cast<float>(m_nDy));
+  m_pModifier->MoveComponentsByUnits(m_items, m_nDx, m_nDy);
 }
 
 void ActDropItems::Undo() {
@@ -159,7 +164,9 @@ ModifierAction* ActDropItems::CloneForModule(CInstHandle source, CInstHandle tar
     const CInstHandle copy = item.CloneInto(module);
     if (!copy.IsEmpty()) copies.push_back(copy);
   }
-  auto* copy = new ActDropItems(m_pModifier, copies, m_nDx, m_nDy);
+  auto* copy = new ActDropItems(m_pModifier, copies);
+  copy->m_nDx = m_nDx;
+  copy->m_nDy = m_nDy;
   copy->m_bJoined = m_bJoined;
   return copy;
 }

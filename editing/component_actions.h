@@ -22,6 +22,8 @@ class ActOffsetSelected : public ModifierAction {
   void Undo() override;
   ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
 
+  // Whole grid units (the pixels truncated toward zero, as the move does),
+  // so that a step undone after a zoom change moves as far as it did.
   float m_fDx;
   float m_fDy;
   std::vector<CInstHandle> m_selection;
@@ -46,7 +48,8 @@ class ActDeleteSelected : public ModifierAction {
 class ActDropItems : public ModifierAction {
  public:
   // items: components the window has just added to the design; dx and dy
-  // pixels (0 from every maker: the step then re-routes their links only).
+  // pixels at the modifier's zoom (0 from every maker: the step then
+  // re-routes their links only).
   ActDropItems(kn::ModifierServices* modifier, const std::vector<CInstHandle>& items, int dx = 0,
                int dy = 0);
   // The components while they are out of the design.
@@ -65,6 +68,7 @@ class ActDropItems : public ModifierAction {
   void ReinitAfter(bool afterDo, bool afterRedo, bool afterUndo) override;
   bool RelinkWirelessAfter(bool afterDo, bool afterRedo, bool afterUndo) override;
 
+  // Whole grid units, as in ActOffsetSelected.
   int m_nDx;
   int m_nDy;
   std::vector<CInstHandle> m_items;

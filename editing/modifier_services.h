@@ -29,6 +29,8 @@ class ModifierServices {
   // Moves the components by (dx, dy) pixels at the shown module's zoom, in
   // whole grid units, with the bend points of the links between them.
   virtual void MoveComponents(std::vector<CInstHandle> list, float dx, float dy) = 0;
+  // The same move given in grid units.
+  virtual void MoveComponentsByUnits(std::vector<CInstHandle> list, int dx, int dy) = 0;
   // Takes the components out of their modules in list order without
   // destroying them (each keeps its parent and index); the caller owns them.
   virtual void DeleteComponents(std::vector<CInstHandle> list) = 0;

@@ -1,6 +1,7 @@
 #include "editing/panel_actions.h"
 
 #include "core/inst.h"
+#include "editing/action_helpers.h"
 #include "editing/design_change.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
@@ -20,13 +21,15 @@ CGuiObjectHandle MapItem(const CGuiObjectHandle& item, const CInstHandle& source
 ActOffsetGuiSelection::ActOffsetGuiSelection(kn::ModifierServices* modifier,
                                              const std::vector<CGuiObjectHandle>& items, float dx,
                                              float dy)
-    : ModifierAction(modifier, false), m_items(items), m_fDx(dx), m_fDy(dy) {}
+    : ModifierAction(modifier, false),
+      m_items(items),
+      m_fDx(kn::PixelsToUnits(modifier, dx)),
+      m_fDy(kn::PixelsToUnits(modifier, dy)) {}
 
 void ActOffsetGuiSelection::Offset(float dx, float dy) {
   if (m_pModifier == nullptr) return;
-  const float zoom = m_pModifier->GetZoom();
   for (const CGuiObjectHandle& item : m_items) {
-    item.OffsetBy(dx, dy, zoom);
+    item.OffsetBy(dx, dy, 1.0f);
     CInstHandle(item.Inst()).MarkPanelItemChanged();
   }
 }
@@ -37,7 +40,9 @@ void ActOffsetGuiSelection::Undo() { Offset(-m_fDx, -m_fDy); }
 ModifierAction* ActOffsetGuiSelection::CloneForModule(CInstHandle source, CInstHandle target) {
   std::vector<CGuiObjectHandle> items;
   for (const CGuiObjectHandle& item : m_items) items.push_back(MapItem(item, source, target));
-  auto* copy = new ActOffsetGuiSelection(m_pModifier, items, m_fDx, m_fDy);
+  auto* copy = new ActOffsetGuiSelection(m_pModifier, items, 0.0f, 0.0f);
+  copy->m_fDx = m_fDx;
+  copy->m_fDy = m_fDy;
   copy->m_bJoined = m_bJoined;
   return copy;
 }
@@ -74,23 +79,26 @@ ModifierAction* ActResizeGuiObject::CloneForModule(CInstHandle source, CInstHand
 
 ActResizeGuiClientArea::ActResizeGuiClientArea(kn::ModifierServices* modifier, CInstHandle module,
                                                const RectF& before, const RectF& after)
-    : ModifierAction(modifier, false), m_panelModule(module), m_before(before), m_after(after) {}
+    : ModifierAction(modifier, false),
+      m_panelModule(module),
+      m_before(kn::PixelsToUnits(modifier, before)),
+      m_after(kn::PixelsToUnits(modifier, after)) {}
 
 void ActResizeGuiClientArea::Do() {
   if (m_pModifier == nullptr) return;
-  m_panelModule.SetPanelClientArea(m_after.X, m_after.Y, m_after.Width, m_after.Height,
-                                   m_pModifier->GetZoom());
+  m_panelModule.SetPanelClientArea(m_after.X, m_after.Y, m_after.Width, m_after.Height, 1.0f);
 }
 
 void ActResizeGuiClientArea::Undo() {
   if (m_pModifier == nullptr) return;
-  m_panelModule.SetPanelClientArea(m_before.X, m_before.Y, m_before.Width, m_before.Height,
-                                   m_pModifier->GetZoom());
+  m_panelModule.SetPanelClientArea(m_before.X, m_before.Y, m_before.Width, m_before.Height, 1.0f);
 }
 
 ModifierAction* ActResizeGuiClientArea::CloneForModule(CInstHandle source, CInstHandle target) {
-  auto* copy = new ActResizeGuiClientArea(
-      m_pModifier, m_panelModule.MapIntoModule(source, target), m_before, m_after);
+  auto* copy = new ActResizeGuiClientArea(m_pModifier, m_panelModule.MapIntoModule(source, target),
+                                          RectF(), RectF());
+  copy->m_before = m_before;
+  copy->m_after = m_after;
   copy->m_bJoined = m_bJoined;
   return copy;
 }

@@ -4,8 +4,11 @@
 // group (ActReorderGuiItem), made by the layout editor; and switching a
 // module's automatic front panel or properties panel on and off
 // (ActToggleAutoGUI, ActToggleAutoPGUI), made by the module buttons.
-// Pixels are converted with the modifier's zoom at the time of each step;
-// without a modifier the four layout actions do nothing.
+// Offsets and rectangles are given in pixels at the modifier's zoom and kept
+// in grid units, so that a step undone or redone after a zoom change puts
+// things back where they were. The four layout actions work on the module
+// whose panel the layout editor edits, so they reach its synchronised
+// copies; without a modifier they do nothing.
 #pragma once
 
 #include <vector>
@@ -25,6 +28,7 @@ class ActOffsetGuiSelection : public ModifierAction {
   bool TargetsPanelModule() override { return true; }
 
   std::vector<CGuiObjectHandle> m_items;
+  // Grid units.
   float m_fDx;
   float m_fDy;
 
@@ -59,8 +63,10 @@ class ActResizeGuiClientArea : public ModifierAction {
   void Do() override;
   void Undo() override;
   ModifierAction* CloneForModule(CInstHandle source, CInstHandle target) override;
+  bool TargetsPanelModule() override { return true; }
 
   CInstHandle m_panelModule;
+  // Grid units.
   RectF m_before;
   RectF m_after;
 };

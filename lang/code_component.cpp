@@ -20,6 +20,7 @@
 #include "lang/code_language.h"
 #include "lang/edit_ml.h"
 #include "modules/inst_custom.h"
+#include "platform/msgbox.h"
 #include "platform/ui/wnd.h"
 
 namespace {
@@ -135,7 +136,20 @@ CCode* CInstCodeEdit::CompileChecked(const CString& text) {
 }
 
 bool CInstCodeEdit::CompileCode(bool recompile) {
-  if (!recompile || GetSynth() == nullptr) return true;
+  if (GetSynth() == nullptr) return true;
+  if (!recompile) {
+    // An Events text is split again all the same, into the code object
+    // that runs: its handlers and declarations follow the text.
+    if (m_nMode == kModeEvents && m_pCode) {
+      {
+        std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+        kn::AudioLock lock;
+        BuildEventCode(m_pCode);
+      }
+      TriggerCodeOutput();
+    }
+    return true;
+  }
   CCode* code = CompileChecked(m_sCode);
   if (code == nullptr) return false;
   m_sCompileError.Empty();
@@ -147,6 +161,7 @@ bool CInstCodeEdit::CompileCode(bool recompile) {
     delete m_pCode;
     m_pCode = code;
     m_bPrecompiled = 0;
+    m_bNestingSaid = false;
   }
   if (m_nMode == kModeEvents) TriggerCodeOutput();
   return true;
@@ -414,23 +429,41 @@ float CInstCodeEdit::R2L_GetFloat(int /*id*/, int k) {
   return m_pCode && out ? m_pCode->GetEventVar(out->GetName()) : 0.0f;
 }
 
+void CInstCodeEdit::RunHandler(const CString& input, const std::function<void(CCode*)>& run) {
+  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+  if (m_pCode == nullptr) return;
+  if (m_nHandlerDepth >= kn::kMaxHandlerNesting) {
+    if (!m_bNestingSaid) {
+      m_bNestingSaid = true;
+      AfxMessageBox(FormatString("Events: the handler of input \"%s\" was started from inside %d handler runs of "
+                                 "the same component (is an output linked back to an input?); runs that deep are "
+                                 "dropped",
+                                 input.GetString(), kn::kMaxHandlerNesting));
+    }
+    return;
+  }
+  ++m_nHandlerDepth;
+  run(m_pCode);
+  --m_nHandlerDepth;
+}
+
 void CInstCodeEdit::L2R_TriggerId(int /*id*/, int k) {
   if (m_nMode != kModeEvents) return;
   CInstInput* in = InputAt(kn::ConnIndex(k));
   if (in == nullptr) return;
-  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
-  if (m_pCode) m_pCode->OnTrigger(in->GetName());
+  const CString input = in->GetName();
+  RunHandler(input, [&input](CCode* code) { code->OnTrigger(input); });
 }
 
 void CInstCodeEdit::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int k) {
   if (m_nMode != kModeEvents || msg == nullptr) return;
   CInstInput* in = InputAt(kn::ConnIndex(k));
   if (in == nullptr) return;
-  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
-  if (m_pCode) {
-    m_pCode->OnMidiEvent(in->GetName(), static_cast<BYTE>(msg->status), static_cast<BYTE>(msg->channel),
-                         static_cast<BYTE>(msg->data1), static_cast<BYTE>(msg->data2));
-  }
+  const CString input = in->GetName();
+  RunHandler(input, [&input, msg](CCode* code) {
+    code->OnMidiEvent(input, static_cast<BYTE>(msg->status), static_cast<BYTE>(msg->channel),
+                      static_cast<BYTE>(msg->data1), static_cast<BYTE>(msg->data2));
+  });
 }
 
 void CInstCodeEdit::TriggerNamedOutputs(const CString& name) {

@@ -37,6 +37,7 @@
 // replaced under the grammar lock and then the audio lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "asm/event_code.h"
@@ -60,8 +61,9 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
   // trigger out of output 0 and the connectors.
   void SetText(const CString& text);
   // Replaces the code object by one compiled from the assembly text (when
-  // `recompile`; nothing without an engine). False when the new code was
-  // refused; the old code object then stays.
+  // `recompile`; nothing without an engine); in Events mode the text is
+  // split into the code object's handlers either way. False when the new
+  // code was refused; the old code object then stays.
   bool CompileCode(bool recompile);
   // Brings the connectors in line with the declarations; `keepExtra` keeps
   // connectors beyond them as they are.
@@ -111,6 +113,10 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
   int R2L_GetOffset(int k) override;
   CString R2L_GetString(int id, int k, CInstReference* ref) override;
   float R2L_GetFloat(int id, int k) override;
+  // In mode 3 they run the input's handler, unless runs of this
+  // component's handlers are open kn::kMaxHandlerNesting deep on the stack
+  // already (an output linked back to an input): such a run is dropped,
+  // and said once for each code object.
   void L2R_TriggerId(int id, int k) override;
   void L2R_MidiEvent(int id, MidiMessage* msg, int k) override;
 
@@ -150,6 +156,9 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
   // Splits the text into the code object's handlers and reads its
   // declarations (mode 3).
   void BuildEventCode(CCode* code);
+  // Runs `run` on the code object under the grammar lock, within the
+  // nesting limit of handler runs.
+  void RunHandler(const CString& input, const std::function<void(CCode*)>& run);
   void TriggerCodeOutput();
   int DeclaredInputCount() const;
   int DeclaredOutputCount() const;
@@ -160,11 +169,18 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
   void RedrawInSchematic();
 
   CString m_sCompileError;
+  // Handler runs of this component open on the stack, and whether a run
+  // dropped for their depth has been said; both under the grammar lock.
+  int m_nHandlerDepth = 0;
+  bool m_bNestingSaid = false;
   int m_nResolveId = -1;  // the last L2R_ResolveStreamType id handled
   int m_nSetTypeId = -1;  // the last R2L_SetInOutType id handled
 };
 
 namespace kn {
+
+// The most handler runs of one Events component open on the stack at once.
+inline constexpr int kMaxHandlerNesting = 16;
 
 // The factory's creator of a code component in one mode.
 template <int Mode>

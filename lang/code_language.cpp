@@ -24,10 +24,6 @@
 namespace kn::code_lang {
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-
 constexpr std::array<std::string_view, 5> kInputKeywords = {"streamin", "polyin", "monoin", "polyboolin",
                                                             "streamboolin"};
 constexpr std::array<std::string_view, 5> kOutputKeywords = {"streamout", "polyout", "monoout", "polyboolout",
@@ -174,6 +170,9 @@ class Parser {
     c_.number = static_cast<float>(value);
     p_ = q;
     Reached();
+    // Every number is a literal or an initial value, whichever alternative
+    // reads it, and the assembler has no text for an infinite one.
+    if (!std::isfinite(c_.number)) throw Failure{CodeLangStatus::NumberOutOfRange};
     return true;
   }
   bool Number() { return Real(); }
@@ -371,7 +370,7 @@ class Parser {
 
   bool ElementAssignment() {
     std::string_view name;
-    if (!Lookup(c_.arrays, &name)) return false;
+    if (!Lookup(c_.arrays, &name) || !c_.IsArray(name)) return false;
     c_.target.assign(name);
     if (!Char('[') || !Expression()) return false;
     c_.ConvertAssignmentIndex();
@@ -381,7 +380,17 @@ class Parser {
   }
 
   // ---- expressions
+  // Every parenthesis, function argument and element index opens one; a
+  // text nested deeper than the limit is refused before the stack runs out.
   bool Expression() {
+    if (depth_ >= kn::kMaxExpressionNesting) throw Failure{CodeLangStatus::TooDeep};
+    ++depth_;
+    const bool matched = Sum();
+    --depth_;
+    return matched;
+  }
+
+  bool Sum() {
     if (!Term()) return false;
     for (;;) {
       if (Try([&] { return Char('+') && Term(); })) {
@@ -440,7 +449,7 @@ class Parser {
   // An array that the variables do not match as long or longer.
   bool ElementRead() {
     const std::size_t array = Longest(c_.arrays);
-    if (array == 0 || Longest(c_.variables) >= array) return false;
+    if (array == 0 || Longest(c_.variables) >= array || !c_.IsArray(std::string_view(p_, array))) return false;
     const std::string_view name(p_, array);
     p_ += array;
     Reached();
@@ -467,6 +476,7 @@ class Parser {
   const char* p_;
   const char* const end_;
   const char* furthest_ = p_;
+  int depth_ = 0;  // expressions open
 };
 
 // The 1-based line of `at` and that line's text, without its line break.
@@ -515,15 +525,21 @@ CodeTranslation Translate(const CString& source, bool sse2) {
 }  // namespace kn::code_lang
 
 CString kn::CodeTranslation::Message() const {
-  const char* reason = "";
+  CString reason;
   switch (status) {
     case CodeLangStatus::Ok: return CString();
     case CodeLangStatus::Syntax: reason = "the text does not compile here"; break;
     case CodeLangStatus::RegistersExhausted: reason = "the statement needs more than eight registers"; break;
     case CodeLangStatus::BadArraySize: reason = "an array needs at least one element"; break;
-    case CodeLangStatus::ReservedName: reason = "a name may not begin with xmm"; break;
+    case CodeLangStatus::ReservedName: reason = "a name may not begin with xmm or knIntVar"; break;
+    case CodeLangStatus::BoundName: reason = "a name may not be an array's name followed by max"; break;
+    case CodeLangStatus::ArrayNameTaken: reason = "an array's name may not be declared as anything else"; break;
+    case CodeLangStatus::TooDeep:
+      reason = FormatString("expressions may nest at most %d deep", kn::kMaxExpressionNesting);
+      break;
+    case CodeLangStatus::NumberOutOfRange: reason = "the number lies beyond the float range"; break;
   }
-  return FormatString("line %d: %s: %s", line, reason, lineText.GetString());
+  return FormatString("line %d: %s: %s", line, reason.GetString(), lineText.GetString());
 }
 
 kn::CodeTranslation TranslateCodeText(CString text, bool sse2) {

@@ -19,10 +19,14 @@
 //
 // A text is translated whole or not at all: a text that stops matching the
 // grammar, a statement that needs more than the eight registers, an array
-// of fewer than one element or a declared name that the assembler would
-// read as a register makes the translation fail, and the caller installs
-// nothing. The failed translation still carries the text generated up to
-// the failure, for diagnostics.
+// of fewer than one element, a declared name that the assembler would read
+// as a register or that names one of the compiler's own variables (its
+// temporaries, an array's maximum index), an array whose name is declared
+// as something else as well, expressions nested more than
+// kn::kMaxExpressionNesting deep or a number beyond the float range makes
+// the translation fail, and the caller installs nothing. The failed
+// translation still carries the text generated up to the failure, for
+// diagnostics.
 //
 // The entry point holds the process-wide grammar lock (asm/compilers.h);
 // every call starts from a fresh state.
@@ -37,7 +41,11 @@ enum class CodeLangStatus {
   Syntax,              // the text stops matching the grammar
   RegistersExhausted,  // a statement needs more than the eight SSE registers
   BadArraySize,        // an array of fewer than one element
-  ReservedName,        // a declared name beginning with "xmm" (a register to the assembler)
+  ReservedName,        // a declared name beginning with "xmm" (a register to the assembler) or "knIntVar"
+  BoundName,           // a declared name equal to an array's name followed by "max"
+  ArrayNameTaken,      // an array whose name is also declared as a variable, input or output
+  TooDeep,             // expressions nested more than kn::kMaxExpressionNesting deep
+  NumberOutOfRange,    // a number beyond the float range
 };
 
 struct CodeTranslation {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "asm/skip_grammar.h"
 #include "lang/code_language_state.h"
 
 namespace kn::code_lang {
@@ -33,6 +34,7 @@ std::string G(float value) {
 // The hop counts that test the counter modulo the count.
 bool IsHopPower(int n) { return n >= 2 && n <= 4096 && (n & (n - 1)) == 0; }
 
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -40,19 +42,31 @@ bool IsHopPower(int n) { return n >= 2 && n <= 4096 && (n & (n - 1)) == 0; }
 
 void NameTable::Enter(std::string_view name) {
   if (name.empty() || !m_known.emplace(name).second) return;
-  m_byFirst[static_cast<unsigned char>(name[0])].emplace_back(name);
+  if (m_lengths.size() <= name.size()) m_lengths.resize(name.size() + 1);
+  m_lengths[name.size()] = true;
 }
 
 std::size_t NameTable::LongestPrefix(std::string_view text) const {
-  if (text.empty()) return 0;
-  std::size_t best = 0;
-  for (const std::string& name : m_byFirst[static_cast<unsigned char>(text[0])]) {
-    if (name.size() > best && name.size() <= text.size() &&
-        std::memcmp(name.data(), text.data(), name.size()) == 0) {
-      best = name.size();
+  if (m_lengths.empty() || text.empty() || !IsLetter(text[0])) return 0;
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  const std::size_t longest = m_lengths.size() - 1;
+  // The ends of the name characters from the start, as far as the longest
+  // entry reaches.
+  std::vector<std::size_t>& ends = m_ends;
+  ends.assign(1, 1);
+  for (const char* p = first + 1;;) {
+    const char* next = kn::SkipAll(p, last);
+    if (next == last || !IsNameChar(*next) || static_cast<std::size_t>(next + 1 - first) > longest) break;
+    p = next + 1;
+    ends.push_back(static_cast<std::size_t>(p - first));
+  }
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    if (*end < m_lengths.size() && m_lengths[*end] && m_known.find(text.substr(0, *end)) != m_known.end()) {
+      return *end;
     }
   }
-  return best;
+  return 0;
 }
 
 // The formats of the generated lines use only "%s" (a C string) and "%d"
@@ -105,15 +119,24 @@ CString Compiler::Output() const {
 // ---------------------------------------------------------------------------
 // Declarations
 
+void Compiler::CheckNewName(std::string_view name) const {
+  // The assembler reads "xmm" names as registers; the temporaries begin
+  // with "knIntVar".
+  if (name.starts_with("xmm") || name.starts_with("knIntVar")) throw Failure{CodeLangStatus::ReservedName};
+  if (name.size() > 3 && name.ends_with("max") && IsArray(name.substr(0, name.size() - 3))) {
+    throw Failure{CodeLangStatus::BoundName};
+  }
+}
+
 void Compiler::DeclareVariable(std::string_view name) {
-  // The assembler reads such a name as a register.
-  if (name.substr(0, 3) == "xmm") throw Failure{CodeLangStatus::ReservedName};
+  CheckNewName(name);
+  if (IsArray(name)) throw Failure{CodeLangStatus::ArrayNameTaken};
   variables.Enter(name);
   declaredName.assign(name);
 }
 
 void Compiler::DeclareArrayName(std::string_view name) {
-  if (name.substr(0, 3) == "xmm") throw Failure{CodeLangStatus::ReservedName};
+  CheckNewName(name);
   arrays.Enter(name);
   declaredName.assign(name);
 }
@@ -138,7 +161,12 @@ std::string Compiler::RegisterValue(float value) {
 void Compiler::DeclareArray() {
   // A maximum index below 0 would let the clamp reach outside the array.
   if (integer < 1) throw Failure{CodeLangStatus::BadArraySize};
-  RegisterConstant(declaredName + "max", static_cast<float>(integer - 1));
+  // Declared first as a variable, an input or an output, the name would
+  // stand for that 16-byte cell in the assembly.
+  if (variables.Contains(declaredName)) throw Failure{CodeLangStatus::ArrayNameTaken};
+  const std::string bound = declaredName + "max";
+  if (variables.Contains(bound) || IsArray(bound)) throw Failure{CodeLangStatus::BoundName};
+  RegisterConstant(bound, static_cast<float>(integer - 1));
   if (m_arrayKnown.insert(declaredName).second) {
     m_arrayNames.push_back(declaredName);
     m_arraySizes.push_back(std::to_string(integer));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -15,21 +16,37 @@
 
 namespace kn::code_lang {
 
+// The characters of names: ASCII letters, then letters, digits and
+// underscores.
+inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
 // Thrown by an action that ends the translation.
 struct Failure {
   CodeLangStatus status;
 };
 
 // A symbol table of the grammar: lookup answers the longest entry that is
-// a prefix of the text.
+// a prefix of the text. Entries are declared names: a letter, then name
+// characters with what the skipper passes between them, so only the ends
+// of the name characters at the text's start can end an entry, and a lookup
+// costs a hash per such end that is the length of some entry, whatever the
+// number of entries.
 class NameTable {
  public:
   void Enter(std::string_view name);
+  bool Contains(std::string_view name) const { return m_known.find(name) != m_known.end(); }
   std::size_t LongestPrefix(std::string_view text) const;
 
  private:
-  std::vector<std::string> m_byFirst[256];  // by the first character
-  std::unordered_set<std::string> m_known;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_set<std::string, Hash, std::equal_to<>> m_known;
+  std::vector<bool> m_lengths;  // whether some entry has the length of the index
+  mutable std::vector<std::size_t> m_ends;  // a lookup's scratch
 };
 
 enum class Operator { Plus, Minus, Times, Divide, And, Or, Equal, NotEqual, Less, LessEqual, Greater,
@@ -46,12 +63,19 @@ class Compiler {
 
   // ---- declarations
   // A name being declared enters a table and becomes the declared name.
+  // The element accesses of an array rely on its maximum-index constant and
+  // on the temporaries: a name that would take one of them over, or the
+  // array's own name in another declaration, is refused (in either order).
   void DeclareVariable(std::string_view name);
   void DeclareArrayName(std::string_view name);
   // At the end of an array declarator: its maximum-index constant and its
   // line (once per name); the initialiser kind returns to none.
   void DeclareArray();
   void RegisterNamedConstant(const std::string& name, float value);
+  // Whether an array declarator of that name has ended (the array table
+  // also holds the names of scalar declarators, which try the array form
+  // first).
+  bool IsArray(std::string_view name) const { return m_arrayKnown.find(std::string(name)) != m_arrayKnown.end(); }
 
   // ---- blocks
   void StageStart();
@@ -101,6 +125,9 @@ class Compiler {
   void Put(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void RegisterConstant(const std::string& name, float value);
   std::string RegisterValue(float value);
+  // Refuses a name the assembler reads as a register, one of the
+  // temporaries' and an array's maximum-index constant.
+  void CheckNewName(std::string_view name) const;
 
   // Registers: allocation answers the lowest free one without marking it.
   int Allocate();

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 
 // Spirit's match<T> holds its value in boost::optional, which GCC's
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a warning of GCC's only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_symbols.hpp>
 
@@ -107,7 +111,7 @@ struct depth_parser : sc::unary<SubjectT, sc::parser<depth_parser<SubjectT>>> {
 
   template <typename ScannerT>
   typename sc::parser_result<self_t, ScannerT>::type parse(ScannerT const& scan) const {
-    if (*m_depth >= kMaxNesting) return scan.no_match();
+    if (*m_depth >= kn::kMaxExpressionNesting) return scan.no_match();
     const Iter first = scan.first;
     ++*m_depth;
     auto hit = this->subject().parse(scan);
@@ -115,8 +119,6 @@ struct depth_parser : sc::unary<SubjectT, sc::parser<depth_parser<SubjectT>>> {
     if (!hit) return scan.no_match();
     return scan.create_match(hit.length(), sc::nil_t(), first, scan.first);
   }
-
-  static constexpr int kMaxNesting = 200;
 
  private:
   int* m_depth;
@@ -132,11 +134,21 @@ inline auto Letter() { return sc::range_p('a', 'z') | sc::range_p('A', 'Z'); }
 inline auto Digit() { return sc::range_p('0', '9'); }
 inline auto LetterOrDigit() { return Letter() | Digit(); }
 
+// The longest name a name table takes. The table's search tree holds a
+// node per character and frees its nodes recursively, a level of the stack
+// per node along the deepest path. A path passes one node per character of
+// a name and, at each, at most one per other byte found there in other
+// names: names of up to 256 bytes keep it under 66,000 levels (about 2.5 MB
+// of stack with the sanitizers). A longer name (no program has one) is
+// coloured but not entered.
+inline constexpr std::ptrdiff_t kMaxTableName = 256;
+
 // Adds a name to a table unless it is there already. A name that holds a
 // zero byte (inside a comment the skipper passed over) cannot be a key of
-// the table: it is coloured but not entered.
+// the table, nor can one longer than kMaxTableName: it is coloured but not
+// entered.
 inline void AddName(sc::symbols<int>& table, Iter first, Iter last) {
-  if (first == last || std::find(first, last, '\0') != last) return;
+  if (first == last || last - first > kMaxTableName || std::find(first, last, '\0') != last) return;
   const std::string name(first, last);
   if (sc::find(table, name.c_str()) == nullptr) table.add(first, last, 0);
 }

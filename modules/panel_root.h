@@ -23,7 +23,7 @@ class CInstWirelessOut;
 
 namespace Gdiplus {
 class Graphics;
-class RectF;
+struct RectF;
 }  // namespace Gdiplus
 
 namespace kn {

@@ -61,6 +61,14 @@ std::string Utf8ToCp1252(std::string_view s) {
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
+    // A run of ASCII is the same in both.
+    size_t ascii = i;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(s, i, ascii - i);
+      i = ascii;
+      continue;
+    }
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     size_t n;

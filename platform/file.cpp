@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/regular_file.h"
+
 namespace {
 
 int CauseOfErrno(int err) {
@@ -21,7 +23,8 @@ int CauseOfErrno(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return CFileException::accessDenied;
+    case EISDIR:
+    case kn::kNotRegularFileError: return CFileException::accessDenied;
     case ENOSPC: return CFileException::diskFull;
     case EIO: return CFileException::hardIO;
     default: return CFileException::genericException;
@@ -62,7 +65,7 @@ CFile::~CFile() {
 
 bool CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
   Close();
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (openFlags & 3) {
     case modeWrite: flags |= O_WRONLY; break;
     case modeReadWrite: flags |= O_RDWR; break;
@@ -72,15 +75,11 @@ bool CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     flags |= O_CREAT;
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
-  int fd = ::open(fileName ? fileName : "", flags, 0644);
+  // Only regular files: a folder, a pipe or a device is refused, never
+  // waited for.
+  const int fd = kn::OpenRegularFile(fileName, flags, 0644);
   if (fd < 0) {
     if (error) *error = CFileException(CauseOfErrno(errno), fileName, errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    if (error) *error = CFileException(CFileException::accessDenied, fileName, EISDIR);
     return false;
   }
   m_fd = fd;

@@ -78,7 +78,9 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  // Answers false (and fills error when given) on failure.
+  // Answers false (and fills error when given) on failure. Only a regular
+  // file opens: a folder, a pipe or a device is refused (accessDenied)
+  // without waiting for the other end of a pipe.
   virtual bool Open(const char* fileName, UINT openFlags, CFileException* error = nullptr);
   virtual void Close();
   virtual void Abort();  // closes without reporting errors

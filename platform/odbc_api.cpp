@@ -3,6 +3,11 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+
 namespace kn::odbc {
 
 namespace {
@@ -37,7 +42,95 @@ Error Diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN ret) {
   return e;
 }
 
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
+  }
+  return false;
+}
+
+// The driver of the data source `dsn`, from the driver manager's list;
+// empty when there is no such source.
+std::string DriverOfDataSource(SQLHENV env, const std::string& dsn) {
+  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+  SQLCHAR driver[256];
+  SQLSMALLINT nameLength = 0, driverLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+       SQL_SUCCEEDED(
+           SQLDataSources(env, direction, name, sizeof name, &nameLength, driver, sizeof driver, &driverLength));
+       direction = SQL_FETCH_NEXT) {
+    if (EqualsNoCase(reinterpret_cast<const char*>(name), dsn)) return reinterpret_cast<const char*>(driver);
+  }
+  return std::string();
+}
+
+// True when the driver registered as `driver` (or the library it names) is
+// the SQLite driver.
+bool IsSqliteDriver(SQLHENV env, const std::string& driver) {
+  if (ContainsNoCase(driver, "sqlite")) return true;
+  SQLCHAR name[256];
+  SQLCHAR attributes[2048];
+  SQLSMALLINT nameLength = 0, attributesLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+       SQL_SUCCEEDED(SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes, sizeof attributes,
+                                &attributesLength));
+       direction = SQL_FETCH_NEXT) {
+    if (!EqualsNoCase(reinterpret_cast<const char*>(name), driver)) continue;
+    // "key=value" pairs, each ended by a zero, the list by another.
+    for (const char* a = reinterpret_cast<const char*>(attributes); *a != '\0'; a += std::strlen(a) + 1) {
+      if (ContainsNoCase(a, "sqlite")) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string ConnectionValue(std::string_view text, std::string_view key) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t equals = text.find('=', i);
+    if (equals == std::string_view::npos) break;
+    std::string_view name = text.substr(i, equals - i);
+    // Text without a "=" before it ("ODBC;") names nothing.
+    if (const std::size_t semicolon = name.rfind(';'); semicolon != std::string_view::npos) {
+      name.remove_prefix(semicolon + 1);
+    }
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::size_t end = equals + 1;
+    std::string value;
+    if (end < text.size() && text[end] == '{') {
+      // A braced value runs to its closing brace; "}}" stands for one.
+      for (++end; end < text.size(); ++end) {
+        if (text[end] == '}') {
+          if (end + 1 < text.size() && text[end + 1] == '}') {
+            value += '}';
+            ++end;
+            continue;
+          }
+          ++end;
+          break;
+        }
+        value += text[end];
+      }
+      end = std::min(text.find(';', end), text.size());
+    } else {
+      end = std::min(text.find(';', end), text.size());
+      value = std::string(text.substr(equals + 1, end - equals - 1));
+    }
+    if (EqualsNoCase(name, key)) return value;
+    i = end + 1;
+  }
+  return std::string();
+}
 
 void* Connect(const std::string& text, bool readOnly) {
   SQLHENV env = Environment();
@@ -48,7 +141,29 @@ void* Connect(const std::string& text, bool readOnly) {
   if (readOnly) {
     SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
   }
+  // A database another program holds locked must not hold the caller for
+  // minutes: drivers that keep to the login timeout give up after it. The
+  // SQLite driver does not; it takes its wait for a lock (for the
+  // connection and every statement after) from the connection string,
+  // where it is given unless the string names one itself.
+  SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{kTimeoutSeconds}), 0);
   std::string in = text;
+  if (ConnectionValue(in, "Timeout").empty()) {
+    std::string driver = ConnectionValue(in, "Driver");
+    if (driver.empty()) driver = DriverOfDataSource(env, ConnectionValue(in, "DSN"));
+    if (!driver.empty() && IsSqliteDriver(env, driver)) {
+      if (!in.empty() && in.back() != ';') in += ';';
+      in += "Timeout=" + std::to_string(kTimeoutSeconds * 1000);
+    }
+  }
+  // The driver manager takes the length as a 16-bit count.
+  if (in.size() > static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max())) {
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    throw Error{SQL_ERROR,
+                "The connection string is too long: " + std::to_string(in.size()) +
+                    " characters, where ODBC takes at most 32767.\n",
+                "HY090"};
+  }
   SQLCHAR out[1024] = {};
   SQLSMALLINT outLength = 0;
   ret = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), static_cast<SQLSMALLINT>(in.size()),
@@ -73,8 +188,13 @@ void* Execute(void* dbcHandle, const std::string& sql, bool readOnly, std::vecto
   SQLRETURN ret = SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
   if (!SQL_SUCCEEDED(ret)) throw Diagnostics(SQL_HANDLE_DBC, dbc, ret);
   SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{kTimeoutSeconds}), 0);
   if (readOnly) {
     SQLSetStmtAttr(stmt, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+  }
+  if (sql.size() > static_cast<std::size_t>(std::numeric_limits<SQLINTEGER>::max())) {
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    throw Error{SQL_ERROR, "The statement is too long for ODBC.\n", "HY090"};
   }
   std::string text = sql;
   ret = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
@@ -96,6 +216,47 @@ void* Execute(void* dbcHandle, const std::string& sql, bool readOnly, std::vecto
   return stmt;
 }
 
+namespace {
+
+// Column `column` of the current row as text; none for an SQL NULL. A long
+// value is read in linear time: the first piece tells its whole length, the
+// rest comes in one more call (drivers that cannot tell get pieces that
+// double in size, so the calls stay few). Each call costs the driver time
+// in proportion to what is left of the value, so pieces of a fixed size
+// would cost time in proportion to the square of its length.
+std::optional<std::string> ReadValue(SQLHSTMT stmt, SQLUSMALLINT column) {
+  std::string value;
+  std::size_t piece = 4096;
+  for (;;) {
+    // Each piece goes straight behind what the value holds.
+    const std::size_t start = value.size();
+    value.resize(start + piece);
+    SQLLEN indicator = 0;
+    const SQLRETURN ret =
+        SQLGetData(stmt, column, SQL_C_CHAR, value.data() + start, static_cast<SQLLEN>(piece), &indicator);
+    if (ret == SQL_NO_DATA) {
+      value.resize(start);
+      break;
+    }
+    if (!SQL_SUCCEEDED(ret)) throw Diagnostics(SQL_HANDLE_STMT, stmt, ret);
+    if (indicator == SQL_NULL_DATA) return std::nullopt;
+    // A piece that did not fit fills the buffer less its terminator; the
+    // indicator then says how much was left before this call (or that the
+    // driver does not know).
+    const bool more =
+        ret == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(piece));
+    const std::size_t n = more ? piece - 1
+                          : indicator >= 0 ? std::min(static_cast<std::size_t>(indicator), piece - 1)
+                                           : std::char_traits<char>::length(value.data() + start);
+    value.resize(start + n);
+    if (!more) break;
+    piece = indicator == SQL_NO_TOTAL ? 2 * piece : static_cast<std::size_t>(indicator) - n + 1;
+  }
+  return value;
+}
+
+}  // namespace
+
 bool FetchRow(void* handle, std::size_t columns, std::vector<std::optional<std::string>>* row) {
   SQLHSTMT stmt = static_cast<SQLHSTMT>(handle);
   row->clear();
@@ -103,32 +264,7 @@ bool FetchRow(void* handle, std::size_t columns, std::vector<std::optional<std::
   if (ret == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(ret)) throw Diagnostics(SQL_HANDLE_STMT, stmt, ret);
   for (SQLUSMALLINT i = 1; i <= columns; ++i) {
-    std::string value;
-    bool isNull = false;
-    for (;;) {
-      char chunk[4096];
-      SQLLEN indicator = 0;
-      ret = SQLGetData(stmt, i, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
-      if (ret == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(ret)) throw Diagnostics(SQL_HANDLE_STMT, stmt, ret);
-      if (indicator == SQL_NULL_DATA) {
-        isNull = true;
-        break;
-      }
-      // A piece that did not fit fills the buffer less its terminator.
-      const bool more = ret == SQL_SUCCESS_WITH_INFO &&
-                        (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk));
-      const std::size_t n = more ? sizeof chunk - 1
-                            : indicator >= 0 ? static_cast<std::size_t>(indicator)
-                                             : std::char_traits<char>::length(chunk);
-      value.append(chunk, n);
-      if (!more) break;
-    }
-    if (isNull) {
-      row->emplace_back(std::nullopt);
-    } else {
-      row->emplace_back(std::move(value));
-    }
+    row->emplace_back(ReadValue(stmt, i));
   }
   return true;
 }

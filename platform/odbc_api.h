@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kn::odbc {
@@ -18,8 +19,19 @@ struct Error {
   std::string state;
 };
 
-// A connection from the connection string, never with the driver's prompt.
+// How long a connection or a statement waits for a database that another
+// program holds locked, at most.
+inline constexpr unsigned kTimeoutSeconds = 2;
+
+// A connection from the connection string, never with the driver's prompt,
+// waiting at most kTimeoutSeconds for a lock (the SQLite driver gets its
+// "Timeout" keyword unless the string names one). A string longer than
+// ODBC's 16-bit length is refused.
 void* Connect(const std::string& text, bool readOnly);
+// The value of keyword `key` (case aside) in a connection string
+// ("key=value;..." with values in braces where they hold a ';'); empty when
+// it is not there.
+std::string ConnectionValue(std::string_view text, std::string_view key);
 void Disconnect(void* dbc);
 // Runs the statement read forward; fills the result's column names (none
 // for a statement without a result set).

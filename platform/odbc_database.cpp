@@ -4,12 +4,17 @@
 #include <string>
 #include <utility>
 
+#include "platform/codepage.h"
 #include "platform/odbc_api.h"
 
 namespace {
 
+// Texts cross the ODBC calls as UTF-8 (what the drivers on this system
+// speak) and are Windows-1252 in the program: converted both ways here.
+CString FromDriver(const std::string& text) { return CString(kn::Utf8ToCp1252(text)); }
+
 CDBException ToException(const kn::odbc::Error& e) {
-  return CDBException(e.retCode, CString(e.message.c_str()), CString(e.state.c_str()));
+  return CDBException(e.retCode, FromDriver(e.message), CString(e.state.c_str()));
 }
 
 CDBException Failure(const CString& message, const char* state) { return CDBException(-1, message + "\n", state); }
@@ -30,7 +35,7 @@ BOOL CDatabase::Open(const char* dsn, BOOL /*exclusive*/, BOOL readOnly, const c
   if (rest.Left(5).CompareNoCase("ODBC;") == 0) rest = rest.Mid(5);
   text += rest;
   try {
-    m_hdbc = kn::odbc::Connect(std::string(text.view()), readOnly != FALSE);
+    m_hdbc = kn::odbc::Connect(kn::Cp1252ToUtf8(text.view()), readOnly != FALSE);
   } catch (const kn::odbc::Error& e) {
     throw ToException(e);
   }
@@ -59,12 +64,13 @@ BOOL CRecordset::Open(UINT /*openType*/, const char* sql, DWORD options) {
   }
   std::vector<std::string> columns;
   try {
-    m_hstmt = kn::odbc::Execute(m_pDatabase->m_hdbc, sql != nullptr ? sql : "", (options & readOnly) != 0, &columns);
+    m_hstmt = kn::odbc::Execute(m_pDatabase->m_hdbc, kn::Cp1252ToUtf8(sql != nullptr ? sql : ""),
+                                (options & readOnly) != 0, &columns);
   } catch (const kn::odbc::Error& e) {
     throw ToException(e);
   }
   m_pDatabase->Attach(this);
-  for (const std::string& c : columns) m_columns.emplace_back(c.c_str());
+  for (const std::string& c : columns) m_columns.push_back(FromDriver(c));
   m_bEOF = false;
   Fetch();
   return TRUE;
@@ -101,7 +107,7 @@ void CRecordset::Fetch() {
   }
   for (const auto& v : row) {
     if (v) {
-      m_row.emplace_back(CString(v->data(), static_cast<int>(v->size())));
+      m_row.emplace_back(FromDriver(*v));
     } else {
       m_row.emplace_back(std::nullopt);
     }

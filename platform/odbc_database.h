@@ -7,6 +7,12 @@
 // driver's message instead of showing a dialog. Connection strings and SQL
 // text are run as they stand; their authors are trusted.
 //
+// Texts are Windows-1252 in the program and UTF-8 at the driver: the
+// connection string, the SQL text, column names, values and the driver's
+// messages are converted on the way (a character the code page lacks reads
+// as '?'). A database that another program holds locked holds the
+// connection or a statement a few seconds at most (odbc_api.h).
+//
 // Thread rule: a connection and its record sets are used by one thread at a
 // time (the thread that carries the design's triggers); the process's ODBC
 // environment is made once and shared.

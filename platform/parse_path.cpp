@@ -20,13 +20,9 @@ std::string WithSlashes(std::string text) {
 // and the separators at the start (the root, or the two of a network path)
 // are kept as they stand.
 std::string Canonicalize(std::string_view path) {
-  std::string prefix;
-  std::size_t pos = 0;
-  if (path.size() >= 2 && path[1] == ':') {
-    prefix = path.substr(0, 2);
-    pos = 2;
-  }
-  while (pos < path.size() && path[pos] == '/') prefix += path[pos++];
+  std::size_t pos = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  while (pos < path.size() && path[pos] == '/') ++pos;
+  const std::string prefix(path.substr(0, pos));
   std::vector<std::string_view> parts;
   while (pos < path.size()) {
     std::size_t end = path.find('/', pos);

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/text_files.h"
 
 namespace kn {
 
@@ -190,11 +190,9 @@ size_t SettingsValue::RegistrySize() const { return bytes.size() + (IsString() ?
 
 bool SettingsFile::Load(const CString& path) {
   m_sections.clear();
-  std::ifstream in(path.GetString(), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  Parse(text.str());
+  std::string text;
+  if (!ReadWholeFile(path, &text, kMaxBytes)) return false;
+  Parse(text);
   return true;
 }
 
@@ -248,7 +246,9 @@ std::string SettingsFile::Serialise() const {
   std::string out;
   for (const Section& section : m_sections) {
     if (!out.empty()) out += '\n';
-    out += "[" + Cp1252ToUtf8(section.key.str()) + "]\n";
+    out += '[';
+    out += Cp1252ToUtf8(section.key.str());
+    out += "]\n";
     for (const auto& [name, value] : section.values) out += Cp1252ToUtf8(name.str()) + "=" + FormatValue(value) + "\n";
   }
   return out;

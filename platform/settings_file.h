@@ -20,6 +20,7 @@
 // Lines that do not parse are skipped.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,11 @@ struct SettingsValue {
 
 class SettingsFile {
  public:
-  // Reads the file; false (and empty) when it cannot be read.
+  // The largest settings file read: far beyond what the program writes.
+  static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+
+  // Reads the file; false (and empty) when it cannot be read, is no regular
+  // file (a pipe or a device is not waited for) or holds more than kMaxBytes.
   bool Load(const CString& path);
   // Writes the file through a temporary file in the same folder, creating
   // missing folders; false on failure.

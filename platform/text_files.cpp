@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+
+#include "platform/regular_file.h"
 
 namespace kn {
 
@@ -31,29 +34,35 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-bool ReadWholeFile(const CString& path, std::string* bytes) {
+bool ReadWholeFile(const CString& path, std::string* bytes, std::size_t limit) {
   bytes->clear();
   if (path.IsEmpty()) return false;
-  const int fd = ::open(path.GetString(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path.GetString(), O_RDONLY);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  bool ok = ::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) <= limit;
+  if (ok) bytes->reserve(static_cast<std::size_t>(info.st_size));
+  // Read to the end, which may come before or after the size said (a file
+  // being written, a file of the process folder): never past the limit.
   char buffer[65536];
   while (ok) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n < 0 || static_cast<std::size_t>(n) > limit - bytes->size()) ok = false;
+    if (n <= 0 || !ok) break;
     bytes->append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (!ok) bytes->clear();
+  if (!ok) {
+    bytes->clear();
+    bytes->shrink_to_fit();
+  }
   return ok;
 }
 
 bool WriteWholeFile(const CString& path, std::string_view bytes) {
   if (path.IsEmpty()) return false;
-  const int fd = ::open(path.GetString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = OpenRegularFile(path.GetString(), O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes);
   return ::close(fd) == 0 && written;

@@ -21,11 +21,14 @@
 namespace kn {
 
 // The whole file as bytes; false when it cannot be opened or read (a
-// folder, a missing file, an I/O error). `bytes` is left empty then.
-bool ReadWholeFile(const CString& path, std::string* bytes);
+// missing file, an I/O error), when it is no regular file (a folder, a
+// pipe, a device: never waited for, never read), or when it holds more than
+// `limit` bytes. `bytes` is left empty then.
+bool ReadWholeFile(const CString& path, std::string* bytes, std::size_t limit);
 
 // Creates or empties the file and writes the bytes as they are; false when
-// it cannot be opened or a write, flush or close fails.
+// it cannot be opened or a write, flush or close fails, and when the path
+// names anything but a regular file or a new one (a pipe, a device).
 bool WriteWholeFile(const CString& path, std::string_view bytes);
 
 // A file written whole beside its target and then renamed over it, so that

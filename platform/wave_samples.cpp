@@ -56,7 +56,7 @@ bool ConvertWaveSamples(const WaveSampleFormat& format, const BYTE* bytes, std::
   if (!CanConvertWaveSamples(format)) return false;
   if (format.kind == WaveSampleFormat::kFloat) {
     if (format.bits == 32) {
-      std::memmove(out, bytes, count * 4);
+      if (count > 0) std::memmove(out, bytes, count * 4);  // no block needed for no samples
     } else {
       FromFloat64(bytes, count, out);
     }

@@ -14,8 +14,11 @@
 #include <QPixmap>
 #include <QWidget>
 #include <csignal>
+#include <cstdio>
+#include <string>
 
 #include "components/component_classes.h"
+#include "runtime/desktop_access.h"
 #include "runtime/exe_app.h"
 
 namespace {
@@ -63,6 +66,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 int main(int argc, char** argv) {
+  // Without a desktop the window layer would abort: say what to do instead.
+  const std::string missing = kn::MissingDisplayMessage(argc, argv);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
+    return 1;
+  }
+  kn::ProvideRuntimeFolder();
   QApplication qapp(argc, argv);
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     struct sigaction action = {};

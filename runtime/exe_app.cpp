@@ -37,7 +37,9 @@ void Step(const char* name) {
 
 void kn::SetRuntimeStepHook(RuntimeStepHook hook) { g_stepHook = hook; }
 
-CEXEApp::CEXEApp(void (*registerClasses)()) : CWinApp("EXE"), m_registerClasses(registerClasses) {
+// No application title of its own: the framework names the application, and
+// so the captions of its boxes, after the program file.
+CEXEApp::CEXEApp(void (*registerClasses)()) : CWinApp(nullptr), m_registerClasses(registerClasses) {
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
 

@@ -375,7 +375,11 @@ BOOL CEXEDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
     const int i = static_cast<int>(nID - (second ? kn::kCmdAsioFirst : kn::kCmdDsOutFirst));
     CInstOptionSelector* selector = second ? AsioSelector() : m_pDsOut;
     if (command) {
-      if (selector) selector->ToggleOption(i);
+      // The entry that plays stays as it is: choosing it again changes
+      // nothing (a chosen entry that does not play is toggled as before).
+      const kn::AudioState state = second ? kn::kAudioAsio : kn::kAudioDirectSound;
+      const bool plays = selector != nullptr && selector->GetSelected() == i && kn::GetAudioState() == state;
+      if (selector && !plays) selector->ToggleOption(i);
     } else if (ui) {
       ui->Enable(TRUE);
       ui->SetCheck(selector != nullptr && selector->GetSelected() == i ? 1 : 0);

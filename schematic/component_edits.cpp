@@ -1,6 +1,7 @@
 // CSchematicModifier: moving components, taking them out of their modules
 // and putting them back.
 #include <cmath>
+#include <utility>
 
 #include "core/audio_lock.h"
 #include "core/link.h"
@@ -30,11 +31,16 @@ class BusyScope {
 }  // namespace
 
 void CSchematicModifier::MoveComponents(std::vector<CInstHandle> list, float dx, float dy) {
+  const float zoom = GetZoom();
+  if (!(zoom > 0.0f)) return;
+  MoveComponentsByUnits(std::move(list), static_cast<int>(std::trunc(dx / zoom)),
+                        static_cast<int>(std::trunc(dy / zoom)));
+}
+
+void CSchematicModifier::MoveComponentsByUnits(std::vector<CInstHandle> list, int gx, int gy) {
   if (list.empty()) return;
   const float zoom = GetZoom();
   if (!(zoom > 0.0f)) return;
-  const int gx = static_cast<int>(std::trunc(dx / zoom));
-  const int gy = static_cast<int>(std::trunc(dy / zoom));
   for (const CInstHandle& h : list) h.MoveBy(gx, gy, zoom);
   for (const CLinkHandle& link : kn::CollectSelectionLinks(list)) link.OffsetBendPoints(gx, gy);
   list.front().UpdateParentPins();

@@ -27,7 +27,6 @@ constexpr const char* kFrozenLinkTip =
 
 constexpr UINT kCmdDeleteLink = 32843;
 constexpr UINT kCmdDeleteBendPoint = 32844;
-constexpr UINT kCmdStraighten = 32845;
 constexpr UINT kCmdAddBendPoint = 32846;
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }

@@ -208,6 +208,8 @@ class CSchematicModifier : public kn::ModifierServices {
   // truncated toward zero to whole grid units, with the bend points of the
   // links between them; the first one's module then orders its connectors.
   void MoveComponents(std::vector<CInstHandle> list, float dx, float dy) override;
+  // The same move given in whole grid units.
+  void MoveComponentsByUnits(std::vector<CInstHandle> list, int dx, int dy) override;
   // Takes the components out of their modules in list order (each keeps
   // its parent and the index it had when it left; its module rearranges its
   // connectors and refits its size), forgets the bookmarks of removed

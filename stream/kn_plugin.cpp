@@ -19,6 +19,7 @@
 #include "platform/draw/gdiplus.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 
 namespace kn {
 namespace {
@@ -100,18 +101,17 @@ int CInstKNPlugin::GetPluginInputOffset(void* component, int index) {
   return self->InputAt(index)->R2L_GetOffset(0);
 }
 
-bool CInstKNPlugin::AcceptsConnectors(KNPlugin* plugin) {
+// The counts and kinds are asked once: what is built is what was checked,
+// whatever a later answer would say.
+bool CInstKNPlugin::AcceptsConnectors(KNPlugin* plugin, Declared* declared) {
   const KNPluginTable* t = plugin->table;
   const int inputs = t->InputCount(plugin);
   const int outputs = t->OutputCount(plugin);
   if (inputs < 0 || inputs > kMaxConnectors || outputs < 0 || outputs > kMaxConnectors) return false;
-  for (int i = 0; i < inputs; ++i) {
-    if (!IsHostableKind(t->InputKind(plugin, i))) return false;
-  }
-  for (int i = 0; i < outputs; ++i) {
-    if (!IsHostableKind(t->OutputKind(plugin, i))) return false;
-  }
-  return true;
+  for (int i = 0; i < inputs; ++i) declared->inputKinds.push_back(t->InputKind(plugin, i));
+  for (int i = 0; i < outputs; ++i) declared->outputKinds.push_back(t->OutputKind(plugin, i));
+  return std::all_of(declared->inputKinds.begin(), declared->inputKinds.end(), IsHostableKind) &&
+         std::all_of(declared->outputKinds.begin(), declared->outputKinds.end(), IsHostableKind);
 }
 
 bool CInstKNPlugin::LoadPlugin(const CString& fileName) {
@@ -121,7 +121,8 @@ bool CInstKNPlugin::LoadPlugin(const CString& fileName) {
     return false;
   }
   const CString path = GetInstallFolder() + "/KNPlugins/" + fileName;
-  void* module = ::dlopen(path.GetString(), RTLD_NOW | RTLD_LOCAL);
+  // Only a regular file: the loader would wait for ever on a pipe.
+  void* module = kn::IsRegularFile(path.GetString()) ? ::dlopen(path.GetString(), RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (module == nullptr) {
     AfxMessageBox(FormatString("error loading %s", path.GetString()));
     return false;
@@ -144,9 +145,10 @@ bool CInstKNPlugin::LoadPlugin(const CString& fileName) {
   record->context = this;
   KNPlugin* plugin = entry(AsHost(record));
   const char* refusal = nullptr;
+  Declared declared;
   if (plugin == nullptr || plugin->table == nullptr) {
     refusal = "error: plugin %s made no plugin object";
-  } else if (!AcceptsConnectors(plugin)) {
+  } else if (!AcceptsConnectors(plugin, &declared)) {
     refusal = "error: plugin %s declares connectors that cannot be hosted";
   }
   if (refusal != nullptr) {
@@ -163,28 +165,26 @@ bool CInstKNPlugin::LoadPlugin(const CString& fileName) {
     m_hModule = module;
     m_pDestroy = destroy;
     m_pPlugin = plugin;
-    AddPluginConnectors();
+    AddPluginConnectors(declared);
     m_bLoaded = 1;
   }
   if (CSynth* synth = GetSynth()) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
   return true;
 }
 
-void CInstKNPlugin::AddPluginConnectors() {
+void CInstKNPlugin::AddPluginConnectors(const Declared& declared) {
   const KNPluginTable* t = m_pPlugin->table;
-  const int inputs = t->InputCount(m_pPlugin);
-  for (int i = 0; i < inputs; ++i) {
+  for (std::size_t i = 0; i < declared.inputKinds.size(); ++i) {
     auto* in = new CInstInput(this, kInputX, static_cast<short>(2 * GetInputCount() + 3));
-    in->SetType(t->InputKind(m_pPlugin, i));
-    in->m_sName = NameText(t->InputName(m_pPlugin, i));
+    in->SetType(declared.inputKinds[i]);
+    in->m_sName = NameText(t->InputName(m_pPlugin, static_cast<int>(i)));
     in->m_inIndex = static_cast<BYTE>(GetInputCount());
     m_inputs.Add(in);
   }
-  const int outputs = t->OutputCount(m_pPlugin);
-  for (int i = 0; i < outputs; ++i) {
+  for (std::size_t i = 0; i < declared.outputKinds.size(); ++i) {
     auto* out = new CInstOutput(this, kOutputX, static_cast<BYTE>(2 * GetOutputCount() + 3));
-    out->SetType(t->OutputKind(m_pPlugin, i));
-    out->m_sName = NameText(t->OutputName(m_pPlugin, i));
+    out->SetType(declared.outputKinds[i]);
+    out->m_sName = NameText(t->OutputName(m_pPlugin, static_cast<int>(i)));
     out->m_outIndex = static_cast<BYTE>(GetOutputCount());
     m_outputs.Add(out);
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/helpers.h"
 #include "stream/frame_base.h"
@@ -30,8 +31,11 @@ void SetPluginChooser(PluginChooser chooser);
 
 class CInstKNPlugin : public CInstFrameBase {
  public:
-  // The most inputs and outputs a plug-in may declare.
+  // The most inputs and outputs a plug-in may declare. Connector n sits on
+  // grid row 2n + 3, which an output keeps in a byte: every one accepted
+  // has a row of its own.
   static constexpr int kMaxConnectors = 64;
+  static_assert(2 * (kMaxConnectors - 1) + 3 <= 255);
 
   CInstKNPlugin(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
   ~CInstKNPlugin() override;
@@ -69,7 +73,13 @@ class CInstKNPlugin : public CInstFrameBase {
   BYTE m_bLoaded = 0;
 
  private:
-  // Whether the object's counts and kinds can be hosted.
-  static bool AcceptsConnectors(KNPlugin* plugin);
-  void AddPluginConnectors();
+  // The connectors an object declares, asked once.
+  struct Declared {
+    std::vector<int> inputKinds;
+    std::vector<int> outputKinds;
+  };
+  // The object's counts and kinds into *declared; false when they cannot
+  // be hosted.
+  static bool AcceptsConnectors(KNPlugin* plugin, Declared* declared);
+  void AddPluginConnectors(const Declared& declared);
 };

@@ -18,8 +18,12 @@ using kn::mem::Send;
 
 namespace {
 
+// Channels, and a rate to play them at: a wave of 0 channels or a rate of 0
+// is a bad format for every component here.
+bool HasChannelsAndRate(const kn::WaveSampleFormat& f) { return f.channels > 0 && f.rate > 0; }
+
 bool IsPcm16Or24(const kn::WaveSampleFormat& f) {
-  return f.kind == kn::WaveSampleFormat::kPcm && (f.bits == 16 || f.bits == 24);
+  return HasChannelsAndRate(f) && f.kind == kn::WaveSampleFormat::kPcm && (f.bits == 16 || f.bits == 24);
 }
 
 // The first `size` bytes of the sample data, read whole from the start;
@@ -369,11 +373,14 @@ CInstWaveFile::CInstWaveFile(CSynth* synth, CInstCustom* parent, CSymbol* symbol
 }
 
 void CInstWaveFile::Install(const float* left, const float* right, int frames) {
+  frames = std::clamp(frames, 0, kFrames);
   kn::AudioLock lock;
   std::memset(m_left, 0, sizeof m_left);
   std::memset(m_right, 0, sizeof m_right);
-  std::memcpy(m_left, left, static_cast<std::size_t>(frames) * 4);
-  std::memcpy(m_right, right, static_cast<std::size_t>(frames) * 4);
+  if (frames > 0) {  // an empty wave brings no samples (and may bring no block)
+    std::memcpy(m_left, left, static_cast<std::size_t>(frames) * 4);
+    std::memcpy(m_right, right, static_cast<std::size_t>(frames) * 4);
+  }
   m_nFrames = frames;
 }
 
@@ -385,7 +392,7 @@ void CInstWaveFile::L2R_TriggerId(int id, int k) {
   m_pWaveFile = std::make_unique<CMmioWaveFile>();
   if (m_pWaveFile->Open(FilePath(this, InString(this, 0, id)), nullptr, CMmioWaveFile::WAVEFILE_READ) != S_OK) return;
   const kn::WaveSampleFormat format = kn::DescribeWaveFormat(m_pWaveFile->m_pFormat);
-  if (!kn::CanConvertWaveSamples(format) || format.channels < 1) return;
+  if (!kn::CanConvertWaveSamples(format) || !HasChannelsAndRate(format)) return;
   const std::size_t frameBytes = static_cast<std::size_t>(format.channels) * (format.bits / 8);
   const int frames = static_cast<int>(std::min<std::size_t>(m_pWaveFile->GetSize() / frameBytes, kFrames));
   const std::unique_ptr<BYTE[]> data = ReadData(*m_pWaveFile, static_cast<DWORD>(frames * frameBytes));

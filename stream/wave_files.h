@@ -49,6 +49,7 @@ class CInstWaveFileMem : public CInst {
 // count (files of the other are mixed down or up as they load).
 class CInstWaveFileMemArray : public CInst {
  public:
+  using CInst::Resize;  // beside the private helper of that name
   // Most slots a Resize makes.
   static constexpr int kMaxSlots = 65536;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"
@@ -24,6 +25,12 @@ namespace kn {
 float FloatIndexBelow(std::int64_t index) {
   float f = static_cast<float>(index);
   if (static_cast<std::int64_t>(f) > index) f = std::nextafter(f, 0.0f);
+  return f;
+}
+
+float FloatIndexAbove(std::int64_t index) {
+  float f = static_cast<float>(index);
+  if (static_cast<std::int64_t>(f) < index) f = std::nextafter(f, std::numeric_limits<float>::infinity());
   return f;
 }
 
@@ -87,6 +94,7 @@ void CInstWaveMemBase::SetLargestIndex(std::int64_t largest) {
   }
   for (std::uint32_t& lane : m_maxIndex) lane = bits;
   m_nMaxIndex = static_cast<int>(largest);
+  for (float& lane : m_writeBound) lane = kn::FloatIndexAbove(largest + 1);
 }
 
 // 1. The buffer of input 0 (a new event id). 2. The bound one: nothing.
@@ -123,6 +131,7 @@ void CInstWaveMemBase::Release(bool fromBuffer) {
   m_nSize = 0;
   for (std::uint32_t& lane : m_maxIndex) lane = 0;
   m_nMaxIndex = 0;
+  for (float& lane : m_writeBound) lane = 0.0f;
 }
 
 void CInstWaveMemBase::ReleaseMemReference(CMemBuffer* buffer) {
@@ -192,12 +201,15 @@ CString CInstWaveMemBase::FloatLanes(bool stereo, int outputs) const {
   return text;
 }
 
+// The index is held between 0 and the write bound before its conversion
+// (NaN and -infinity become 0), so the converted index is never negative
+// and the signed test against the largest index holds.
 CString CInstWaveMemBase::WriterIndex() const {
   return FormatString(
-      "movaps xmm0,in1;\r\nmaxps xmm0,zero;\r\nmovaps protected,xmm0;\r\nfld protected[0];\r\nfistp "
-      "waveindex[0];\r\nmov eax,waveindex[0];\r\nmov ebx,eax;\r\nmov eax,%d;\r\nmov eax,[eax];\r\ncmp "
-      "ebx,eax;\r\njg end;",
-      kn::CodeAddress(&m_nMaxIndex));
+      "movaps xmm0,in1;\r\nmaxps xmm0,zero;\r\nmov eax,%d;\r\nminps xmm0,[eax];\r\nmovaps "
+      "protected,xmm0;\r\nfld protected[0];\r\nfistp waveindex[0];\r\nmov eax,waveindex[0];\r\nmov "
+      "ebx,eax;\r\nmov eax,%d;\r\nmov eax,[eax];\r\ncmp ebx,eax;\r\njg end;",
+      kn::CodeAddress(m_writeBound), kn::CodeAddress(&m_nMaxIndex));
 }
 
 namespace {

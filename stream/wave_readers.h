@@ -68,6 +68,11 @@ class CInstWaveMemBase : public CInstDynBase2, public kn::MemBufferUser {
   int m_nSize = 0;                               // bytes
   alignas(16) std::uint32_t m_maxIndex[4] = {};  // largest index, float or int bits, all lanes
   int m_nMaxIndex = 0;                           // writers: the largest index as an int
+  // Writers: a float above the largest index, all lanes. The index is held
+  // below it before its conversion, so that a huge index (2^31 or more,
+  // +infinity) stays above the largest and is not written, where the
+  // conversion alone would give 0x80000000 and wrap to element 0.
+  alignas(16) float m_writeBound[4] = {};
   CMemBuffer* m_pMem = nullptr;                  // borrowed; joined while bound
   int m_nChannels = 1;                           // channel-adaptive members: what the code is built for
 
@@ -128,5 +133,7 @@ CString FloatLaneOutputs(int lane, bool stereo, int outputs);
 // The largest float not above the index: a float index clamped to it never
 // reaches past the last element, however large the buffer.
 float FloatIndexBelow(std::int64_t index);
+// The smallest float not below the index.
+float FloatIndexAbove(std::int64_t index);
 
 }  // namespace kn

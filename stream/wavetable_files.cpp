@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/conn_kinds.h"
+#include "modules/module_stream.h"
 #include "platform/archive.h"
 #include "platform/msgbox.h"
 
@@ -84,6 +85,14 @@ void CInstWavetableFileMem::LoadData(CArchive& ar, short /*version*/) {
   if (size == 0) return;
   LONG floats = 0;
   ar >> floats;
+  // A wavetable is stored with a wave size of at least 1 and a count of
+  // floats that cannot be negative: anything else is a damaged record, and
+  // would answer a negative wave size or count.
+  if (size < 0 || floats < 0) {
+    kn::AbandonSchematicLoad(FormatString("CInstWavetableFileMem::LoadData> wave size=%d, floats=%d: the "
+                                          "design is damaged",
+                                          static_cast<int>(size), static_cast<int>(floats)));
+  }
   BYTE* bytes = kn::LoadMemBytes(ar, std::int64_t{floats} * 4, "Wavetable File");
   if (bytes == nullptr) return;
   m_nWaveSize = size;

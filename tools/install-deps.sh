@@ -24,12 +24,13 @@ packages=(
   libasound2-dev
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
-  # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst)
-  dpf-plugins-vst
-  # an X server of the tests' own, into whose windows plug-in editors embed
-  xvfb
+  # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst,
+  # /usr/lib/vst/lsp-plugins, /usr/lib/lxvst); amsynth's editor brings GTK 2
+  dpf-plugins-vst amsynth zynaddsubfx-vst dragonfly-reverb-vst lsp-plugins-vst
   # ODBC: the driver manager, its tools and the SQLite driver the database tests use
   unixodbc unixodbc-dev odbcinst libsqliteodbc
+  # the sqlite3 tool, which holds a database locked for the lock tests
+  sqlite3
 )
 
 missing=()

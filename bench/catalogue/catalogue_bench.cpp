@@ -34,5 +34,3 @@ void BM_DeleteCatalogue(benchmark::State& state) {
 BENCHMARK(BM_DeleteCatalogue)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,13 +1,17 @@
 // The DSP code language: compiling a 200-line program to machine code (the
-// compiler and the four-stage assembler), and the per-sample cost of a
-// compiled one-pole filter against the same filter built from stream
-// primitives (two multiplies, an add and a one-sample delay, with constant
-// sources for the coefficients).
+// compiler and the four-stage assembler; the aim: under 1 ms, shown as the
+// minimum, median and maximum over repetitions), the cost of a text of n
+// declarations from 100 to 100,000 in the code component (SetText, and the
+// compile of its stream section), which grows linearly with n, and the
+// per-sample cost of a compiled one-pole filter against the same filter
+// built from stream primitives (two multiplies, an add and a one-sample
+// delay, with constant sources for the coefficients).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "asm/code.h"
 #include "asm/stage_assembler.h"
@@ -21,6 +25,15 @@
 #include "stream/stream_classes.h"
 
 namespace {
+
+// Repetitions with their minimum, median and maximum, so that one run shows
+// its spread.
+void Spread(benchmark::internal::Benchmark* b) {
+  b->Repetitions(12)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+      ->DisplayAggregatesOnly(true);
+}
 
 // 200-line programs: declarations, then statements. The typical one is
 // mostly filter and mixing arithmetic with a built-in function or an array
@@ -70,10 +83,10 @@ void Compile(benchmark::State& state, bool dense) {
 }
 
 void BM_CompileProgram200Lines(benchmark::State& state) { Compile(state, false); }
-BENCHMARK(BM_CompileProgram200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileProgram200Lines)->Unit(benchmark::kMicrosecond)->Apply(Spread);
 
 void BM_CompileDenseProgram200Lines(benchmark::State& state) { Compile(state, true); }
-BENCHMARK(BM_CompileDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileDenseProgram200Lines)->Unit(benchmark::kMicrosecond)->Apply(Spread);
 
 // The two halves of a compile: the compiler alone, and the four-stage
 // assembler alone on its output (lines of assembly per second).
@@ -92,13 +105,13 @@ void Assemble(benchmark::State& state, bool dense) {
 }
 
 void BM_TranslateProgram200Lines(benchmark::State& state) { Translate(state, false); }
-BENCHMARK(BM_TranslateProgram200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TranslateProgram200Lines)->Unit(benchmark::kMicrosecond)->Apply(Spread);
 void BM_AssembleProgram200Lines(benchmark::State& state) { Assemble(state, false); }
-BENCHMARK(BM_AssembleProgram200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AssembleProgram200Lines)->Unit(benchmark::kMicrosecond)->Apply(Spread);
 void BM_TranslateDenseProgram200Lines(benchmark::State& state) { Translate(state, true); }
-BENCHMARK(BM_TranslateDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TranslateDenseProgram200Lines)->Unit(benchmark::kMicrosecond)->Apply(Spread);
 void BM_AssembleDenseProgram200Lines(benchmark::State& state) { Assemble(state, true); }
-BENCHMARK(BM_AssembleDenseProgram200Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AssembleDenseProgram200Lines)->Unit(benchmark::kMicrosecond)->Apply(Spread);
 
 // A stream source given by its text.
 class TextSource : public CInstDynBase2 {
@@ -164,6 +177,61 @@ std::unique_ptr<Filter> ChainFilter() {
   return f;
 }
 
+// n declarations, one a line ("float d0;" ...), and a statement that reads
+// the last into the output.
+std::string Declarations(int n) {
+  std::string text = "streamout y;\n";
+  for (int i = 0; i < n; ++i) text += "float d" + std::to_string(i) + ";\n";
+  return text + "y = d" + std::to_string(n - 1) + ";\n";
+}
+
+// A Code component in a running engine with the text, its output on
+// channel 0.
+struct DeclarationsText {
+  std::unique_ptr<Filter> engine = std::make_unique<Filter>();
+  CInstCodeEdit* code = engine->runner->Add<CInstCodeEdit>(engine->runner->MakeSymbol({}, {kKindString}));
+  CString text;
+
+  explicit DeclarationsText(int n) : text(Declarations(n).c_str()) {
+    code->m_nMode = CInstCodeEdit::kModeCode;
+    code->SetText(text);
+    engine->runner->LinkToChannel(code, 1, 0);
+  }
+};
+
+// SetText as an edit or a paste gives it: the translation, the assembly,
+// the colouring of both editors and the connectors. Declarations a second.
+void BM_SetTextOfDeclarations(benchmark::State& state) {
+  DeclarationsText d(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    d.code->SetText(d.text);
+    if (!d.code->GetCompileError().IsEmpty()) state.SkipWithError("the text does not compile");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SetTextOfDeclarations)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The compile of the stream section that holds the component: each
+// variable gets its data offset and its code patched.
+void BM_SectionCompileOfDeclarations(benchmark::State& state) {
+  DeclarationsText d(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (!d.engine->runner->Compile()) state.SkipWithError("the section does not compile");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SectionCompileOfDeclarations)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // Per sample frame, in blocks of 256.
 void RunFilter(benchmark::State& state, std::unique_ptr<Filter> filter) {
   float buffer[256];
@@ -193,5 +261,3 @@ void BM_OnePolePrimitiveChain(benchmark::State& state) { RunFilter(state, ChainF
 BENCHMARK(BM_OnePolePrimitiveChain);
 
 }  // namespace
-
-BENCHMARK_MAIN();

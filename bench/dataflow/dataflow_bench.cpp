@@ -7,69 +7,16 @@
 // run, so the difference is what the data-flow conventions cost.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <type_traits>
 #include <vector>
 
-#include "catalogue/catalogue_build.h"
-#include "core/connectors.h"
-#include "core/inst.h"
-#include "core/link.h"
-#include "core/symbol.h"
-#include "core/synth.h"
-#include "modules/inst_custom.h"
-#include "prims/data/data_classes.h"
-#include "prims/data/float_maths.h"
+#include "bench/dataflow/designs.h"
 
 namespace {
 
-constexpr short kFloatAdd = 59;
-constexpr int kLinks = 1000;
-
+using kn::bench::dataflow::BareRelay;
+using kn::bench::dataflow::Design;
+using kn::bench::dataflow::kLinks;
 using kn::data::CInstFloatAdd;
-
-// Passes every trigger on, as a bare link would, with nothing else.
-class BareRelay : public CInst {
- public:
-  using CInst::CInst;
-  void L2R_TriggerId(int id, int) override {
-    m_nLastTriggerId = id;
-    OutputAt(0)->L2R_TriggerId(id, 0);
-  }
-  int m_nLastTriggerId = -1;
-};
-
-class Design {
- public:
-  Design() {
-    BuildCatalogue();
-    kn::RegisterDataFlowClasses();
-    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, nullptr, 0, 0);
-  }
-
-  template <typename T>
-  T* Add() {
-    CInst* inst = std::is_same_v<T, CInstFloatAdd>
-                      ? m_root->CreateInst(&m_synth, m_root.get(), kFloatAdd, 0, 0)
-                      : new T(&m_synth, m_root.get(), GetSymbolByType(kFloatAdd), 0, 0);
-    m_root->m_pContents->AddChild(inst);
-    return static_cast<T*>(inst);
-  }
-  void Link(CInst* from, CInst* to, int in) { m_root->CreateLink(from, to, 0, in); }
-  // kLinks + 1 components, each linked into input 0 of the next.
-  template <typename T>
-  std::vector<T*> Chain() {
-    std::vector<T*> chain;
-    for (int i = 0; i <= kLinks; ++i) chain.push_back(Add<T>());
-    for (int i = 0; i < kLinks; ++i) Link(chain[i], chain[i + 1], 0);
-    return chain;
-  }
-  int NewId() { return m_synth.m_nNextId.fetch_add(1); }
-
- private:
-  CSynth m_synth;
-  std::unique_ptr<CInstCustom> m_root;
-};
 
 void Report(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLinks);
@@ -99,7 +46,7 @@ void FanTrigger(benchmark::State& state) {
   std::vector<T*> fan;
   for (int i = 0; i < kLinks; ++i) {
     fan.push_back(d.Add<T>());
-    d.Link(source, fan.back(), i % 2);
+    d.Connect(source, 0, fan.back(), i % 2);
   }
   int id = 0;
   for (auto _ : state) {
@@ -125,5 +72,3 @@ void FloatAddChainRequest(benchmark::State& state) {
 BENCHMARK(FloatAddChainRequest);
 
 }  // namespace
-
-BENCHMARK_MAIN();

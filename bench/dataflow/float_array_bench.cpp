@@ -1,8 +1,9 @@
 // Float-array maths on 65,536 elements: Float Array Add, Multiply Float
 // Array, Max Float Array and Sort Float Array, each triggered so that it
-// reads its inputs and rebuilds its result, beside the plain standard-library
-// loop that computes the same (std::transform, std::max_element, a copy and
-// std::sort) in the same binary.
+// reads its inputs and rebuilds its result, in alternation with the plain
+// standard-library loop that computes the same (std::transform,
+// std::max_element, a copy and std::sort) on the same inputs; `ratio` is the
+// component's time over the loop's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/alternation.h"
 #include "catalogue/catalogue_build.h"
 #include "core/connectors.h"
 #include "core/inst.h"
@@ -73,89 +75,76 @@ class Bench {
   CInst* m_component = nullptr;
 };
 
-void Report(benchmark::State& state) {
+// The component's trigger and the plain loop in alternation, one each in
+// turn: `ratio` is the component's time over the loop's, both under one
+// load. `check` runs last and answers an error, or null.
+template <typename Plain, typename Check>
+void Paired(benchmark::State& state, Bench& b, Plain plain, Check check) {
+  kn::bench::Alternation turns;
+  for (auto _ : state) turns.Turn([&] { b.Run(); }, plain);
+  if (const char* error = check()) state.SkipWithError(error);
   state.SetItemsProcessed(state.iterations() * kElements);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["component_us"] = turns.Seconds(0) * 1e6 / runs;
+  state.counters["plain_us"] = turns.Seconds(1) * 1e6 / runs;
+  state.counters["ratio"] = turns.Ratio(0, 1);
 }
 
 void FloatArrayAdd(benchmark::State& state) {
   Bench b(360);
-  for (auto _ : state) b.Run();
-  if (b.Result()->at(7) != b.m_a[7] + b.m_b[7]) state.SkipWithError("wrong sum");
-  Report(state);
+  std::vector<float> out(kElements);
+  Paired(
+      state, b,
+      [&] {
+        std::transform(b.m_a.begin(), b.m_a.end(), b.m_b.begin(), out.begin(), std::plus<float>());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+      },
+      [&] { return b.Result()->at(7) != b.m_a[7] + b.m_b[7] ? "wrong sum" : nullptr; });
 }
 BENCHMARK(FloatArrayAdd);
 
-void PlainAdd(benchmark::State& state) {
-  const std::vector<float> a = RandomFloats(1), b = RandomFloats(2);
-  std::vector<float> out(kElements);
-  for (auto _ : state) {
-    std::transform(a.begin(), a.end(), b.begin(), out.begin(), std::plus<float>());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state);
-}
-BENCHMARK(PlainAdd);
-
 void MultiplyFloatArray(benchmark::State& state) {
   Bench b(358);
-  for (auto _ : state) b.Run();
-  if (b.Result()->at(7) != b.m_a[7] * 1.5f) state.SkipWithError("wrong product");
-  Report(state);
+  std::vector<float> out(kElements);
+  float x = 1.5f;
+  Paired(
+      state, b,
+      [&] {
+        benchmark::DoNotOptimize(x);
+        std::transform(b.m_a.begin(), b.m_a.end(), out.begin(), [x](float v) { return v * x; });
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+      },
+      [&] { return b.Result()->at(7) != b.m_a[7] * 1.5f ? "wrong product" : nullptr; });
 }
 BENCHMARK(MultiplyFloatArray);
 
-void PlainMultiply(benchmark::State& state) {
-  const std::vector<float> a = RandomFloats(1);
-  std::vector<float> out(kElements);
-  float x = 1.5f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    std::transform(a.begin(), a.end(), out.begin(), [x](float v) { return v * x; });
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state);
-}
-BENCHMARK(PlainMultiply);
-
 void MaxFloatArray(benchmark::State& state) {
   Bench b(232);
-  for (auto _ : state) b.Run();
-  if (b.Number(1) != *std::max_element(b.m_a.begin(), b.m_a.end())) state.SkipWithError("wrong maximum");
-  Report(state);
+  Paired(
+      state, b,
+      [&] {
+        benchmark::DoNotOptimize(b.m_a.data());
+        const auto top = std::max_element(b.m_a.begin(), b.m_a.end());
+        benchmark::DoNotOptimize(top);
+      },
+      [&] { return b.Number(1) != *std::max_element(b.m_a.begin(), b.m_a.end()) ? "wrong maximum" : nullptr; });
 }
 BENCHMARK(MaxFloatArray);
 
-void PlainMax(benchmark::State& state) {
-  const std::vector<float> a = RandomFloats(1);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(a.data());
-    const auto top = std::max_element(a.begin(), a.end());
-    benchmark::DoNotOptimize(top);
-  }
-  Report(state);
-}
-BENCHMARK(PlainMax);
-
 void SortFloatArray(benchmark::State& state) {
   Bench b(147);
-  for (auto _ : state) b.Run();
-  if (!std::is_sorted(b.Result()->begin(), b.Result()->end())) state.SkipWithError("not sorted");
-  Report(state);
+  std::vector<float> out;
+  Paired(
+      state, b,
+      [&] {
+        out.assign(b.m_a.begin(), b.m_a.end());
+        std::sort(out.begin(), out.end());
+        benchmark::DoNotOptimize(out.data());
+      },
+      [&] { return std::is_sorted(b.Result()->begin(), b.Result()->end()) ? nullptr : "not sorted"; });
 }
 BENCHMARK(SortFloatArray);
-
-void PlainSort(benchmark::State& state) {
-  const std::vector<float> a = RandomFloats(1);
-  std::vector<float> out;
-  for (auto _ : state) {
-    out.assign(a.begin(), a.end());
-    std::sort(out.begin(), out.end());
-    benchmark::DoNotOptimize(out.data());
-  }
-  Report(state);
-}
-BENCHMARK(PlainSort);
 
 }  // namespace

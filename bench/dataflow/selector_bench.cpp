@@ -1,10 +1,12 @@
 // A Selector switching among 16 Float sources and a Multiplexer spreading
-// one input over 16 outputs, in events per second. The bare link hop of the
-// same run (BareRelayChainTrigger, dataflow_bench.cpp) is the yardstick: a
-// switch should cost no more than three hops.
+// one input over 16 outputs, in events per second. The bare link hop
+// (BareRelayChainTrigger, dataflow_bench.cpp) is the yardstick: a switch
+// should cost no more than three hops, which SelectorSwitchInHops measures
+// in alternation with the hops.
 //
 //   SelectorSwitch16     an Index trigger that changes the selection: the
 //                        selector reads the Index and sends a wave of its own
+//   SelectorSwitchInHops the same switch, in bare link hops
 //   SelectorPass16       a trigger from the selected source passes through
 //   MultiplexerFanOut16  a trigger at the data input leaves the selected one
 //                        of 16 outputs, the Index moving on every time
@@ -12,22 +14,19 @@
 //                        the newly selected output
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
-#include "catalogue/catalogue_build.h"
-#include "core/connectors.h"
-#include "core/inst.h"
-#include "core/link.h"
-#include "core/symbol.h"
-#include "core/synth.h"
-#include "modules/inst_custom.h"
-#include "prims/data/data_classes.h"
+#include "bench/common/alternation.h"
+#include "bench/dataflow/designs.h"
 
 namespace {
 
+using kn::bench::dataflow::BareRelay;
+using kn::bench::dataflow::Design;
+using kn::bench::dataflow::kLinks;
+
 constexpr int kWays = 16;
-constexpr short kFloatAdd = 59;
+constexpr short kFloatAdd = kn::bench::dataflow::kFloatAdd;
 constexpr short kSelector = 137;
 constexpr short kMultiplexer = 149;
 
@@ -48,39 +47,6 @@ class Counter : public CInst {
   void L2R_TriggerId(int, int) override { ++m_nCount; }
   bool TriggerOnConnect(int) override { return false; }
   long m_nCount = 0;
-};
-
-class Design {
- public:
-  Design() {
-    BuildCatalogue();
-    kn::RegisterDataFlowClasses();
-    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, nullptr, 0, 0);
-  }
-
-  CInst* Add(short type) {
-    CInst* inst = m_root->CreateInst(&m_synth, m_root.get(), type, 0, 0);
-    m_root->m_pContents->AddChild(inst);
-    return inst;
-  }
-  // Built on the Float Add descriptor: one Float input, one Float output.
-  template <typename T>
-  T* AddOwn() {
-    auto* inst = new T(&m_synth, m_root.get(), GetSymbolByType(kFloatAdd), 0, 0);
-    m_root->m_pContents->AddChild(inst);
-    return inst;
-  }
-  // As the editor links: both ends are told.
-  void Link(CInst* from, int out, CInst* to, int in) {
-    CLink* link = m_root->CreateLink(from, to, out, in);
-    link->m_pStart->OnLinksChanged();
-    link->m_pEnd->OnLinksChanged();
-  }
-  int NewId() { return m_synth.m_nNextId.fetch_add(1); }
-
- private:
-  CSynth m_synth;
-  std::unique_ptr<CInstCustom> m_root;
 };
 
 void Report(benchmark::State& state, long delivered) {
@@ -104,9 +70,9 @@ struct SelectorDesign {
       sources.push_back(d.Add(kFloatAdd));
       d.Link(sources.back(), 0, selector, i + 1);
     }
-    index = d.AddOwn<IndexSource>();
+    index = d.Add<IndexSource>();
     d.Link(index, 0, selector, 0);
-    out = d.AddOwn<Counter>();
+    out = d.Add<Counter>();
     d.Link(selector, 0, out, 0);
     out->m_nCount = 0;
   }
@@ -122,6 +88,39 @@ void SelectorSwitch16(benchmark::State& state) {
   Report(state, s.out->m_nCount);
 }
 BENCHMARK(SelectorSwitch16);
+
+// The switch in link hops: kLinks switches as in SelectorSwitch16 and one
+// trigger relayed through a chain of kLinks bare relays, in alternation, so
+// that `hops` (a switch's time over a hop's) is measured under one load.
+void SelectorSwitchInHops(benchmark::State& state) {
+  SelectorDesign s;
+  const std::vector<BareRelay*> chain = s.d.Chain<BareRelay>();
+  CInstOutput* first = chain[0]->OutputAt(0);
+  kn::bench::Alternation turns;
+  int i = 0, id = 0;
+  for (auto _ : state) {
+    turns.Turn(
+        [&] {
+          for (int n = 0; n < kLinks; ++n) {
+            s.index->m_nIndex = ++i % kWays;
+            s.index->OutputAt(0)->L2R_TriggerId(s.d.NewId(), 0);
+          }
+        },
+        [&] {
+          id = s.d.NewId();
+          first->L2R_TriggerId(id, 0);
+        });
+  }
+  if (chain.back()->m_nLastTriggerId != id || s.out->m_nCount < state.iterations() * kLinks) {
+    state.SkipWithError("lost");
+  }
+  state.SetItemsProcessed(state.iterations() * kLinks);
+  const double events = static_cast<double>(state.iterations()) * kLinks;
+  state.counters["switch_ns"] = turns.Seconds(0) * 1e9 / events;
+  state.counters["hop_ns"] = turns.Seconds(1) * 1e9 / events;
+  state.counters["hops"] = turns.Ratio(0, 1);
+}
+BENCHMARK(SelectorSwitchInHops);
 
 void SelectorPass16(benchmark::State& state) {
   SelectorDesign s;
@@ -145,10 +144,10 @@ struct MultiplexerDesign {
     source = d.Add(kFloatAdd);
     d.Link(source, 0, multiplexer, 1);
     for (int i = 0; i < kWays; ++i) {
-      outs.push_back(d.AddOwn<Counter>());
+      outs.push_back(d.Add<Counter>());
       d.Link(multiplexer, i, outs.back(), 0);
     }
-    index = d.AddOwn<IndexSource>();
+    index = d.Add<IndexSource>();
     d.Link(index, 0, multiplexer, 0);
     for (Counter* c : outs) c->m_nCount = 0;
   }

@@ -137,5 +137,3 @@ void BM_AsioBlockReferencePatch(benchmark::State& state) {
 BENCHMARK(BM_AsioBlockReferencePatch)->Arg(64)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

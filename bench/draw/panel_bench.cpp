@@ -84,5 +84,3 @@ void BM_PanelRedraw(benchmark::State& state) {
 BENCHMARK(BM_PanelRedraw)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

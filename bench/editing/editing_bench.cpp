@@ -152,5 +152,3 @@ void BM_DuplicateSelection(benchmark::State& state) {
 BENCHMARK(BM_DuplicateSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

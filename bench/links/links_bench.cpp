@@ -112,5 +112,3 @@ void FloatRequestFanIn(benchmark::State& state) {
 BENCHMARK(FloatRequestFanIn);
 
 }  // namespace
-
-BENCHMARK_MAIN();

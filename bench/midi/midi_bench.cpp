@@ -70,5 +70,3 @@ void BM_SysExText(benchmark::State& state) {
 BENCHMARK(BM_SysExText);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -110,5 +110,3 @@ void BM_LoadModuleStream(benchmark::State& state) {
 BENCHMARK(BM_LoadModuleStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -120,5 +120,3 @@ void BM_MallocFree64(benchmark::State& state) {
 BENCHMARK(BM_MallocFree64)->Threads(1)->Threads(4);
 
 }  // namespace
-
-BENCHMARK_MAIN();

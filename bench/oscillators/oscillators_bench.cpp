@@ -88,5 +88,3 @@ void BM_PitchSawLowPass(benchmark::State& state) {
 BENCHMARK(BM_PitchSawLowPass);
 
 }  // namespace
-
-BENCHMARK_MAIN();

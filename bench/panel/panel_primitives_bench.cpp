@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "bench/common/spread.h"
 #include "catalogue/catalogue_build.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
@@ -222,8 +223,8 @@ int main(int argc, char** argv) {
   static char name[] = "bench_panel";
   static char* qtArgv[] = {name, nullptr};
   QGuiApplication app(qtArgc, qtArgv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  kn::bench::Initialize(&argc, argv);
+  kn::bench::RunSpecified();
   benchmark::Shutdown();
   return 0;
 }

@@ -147,5 +147,3 @@ void BM_LoadPresetFile(benchmark::State& state) {
 BENCHMARK(BM_LoadPresetFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

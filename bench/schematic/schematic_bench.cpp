@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/spread.h"
 #include "catalogue/catalogue_build.h"
 #include "core/inst.h"
 #include "core/statics.h"
@@ -139,8 +140,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   kn::InitUi();
   kn::RegisterModuleClasses();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  kn::bench::Initialize(&argc, argv);
+  kn::bench::RunSpecified();
   benchmark::Shutdown();
   delete g_scene;
   return 0;

@@ -93,5 +93,3 @@ void BM_Assemble40000ByteRoutine(benchmark::State& state) {
 BENCHMARK(BM_Assemble40000ByteRoutine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -61,5 +61,3 @@ void BM_SizeAndEmitPass(benchmark::State& state) {
 BENCHMARK(BM_SizeAndEmitPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

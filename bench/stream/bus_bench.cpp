@@ -116,5 +116,3 @@ BENCHMARK(BM_Frames16Direct);
 BENCHMARK(BM_Frames16ViaBus);
 
 }  // namespace
-
-BENCHMARK_MAIN();

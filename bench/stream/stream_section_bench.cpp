@@ -182,5 +182,3 @@ void BM_FrameChain100(benchmark::State& state) { RunFrames(state, 100); }
 BENCHMARK(BM_FrameChain100);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 // The String component's text parsers, each on a typical designer text: an
 // area, a colour by name and in the "(a:r:g:b)" form, a pen, a font, a
-// string format, and a list of 256 floats (the array rebuilt after a change).
+// string format, and a list of 256 floats (the array rebuilt after a change);
+// and the list splitter under them on a line of 100,000 tokens (an sfz line
+// of that many opcodes, a preset table of that many columns).
 #include <benchmark/benchmark.h>
 
+#include "core/helpers.h"
 #include "prims/panel/value_parsers.h"
 
 namespace {
@@ -55,6 +58,17 @@ void BM_FloatList256(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatList256);
 
-}  // namespace
+void BM_SplitLine100kTokens(benchmark::State& state) {
+  constexpr int kTokens = 100000;
+  CString line;
+  for (int i = 0; i < kTokens; ++i) line += i % 2 == 0 ? "<region> " : "lokey=60  ";
+  for (auto _ : state) {
+    CStringArray parts;
+    SplitStringList(line, &parts, " ");
+    benchmark::DoNotOptimize(parts.GetSize());
+  }
+  state.SetItemsProcessed(state.iterations() * kTokens);
+}
+BENCHMARK(BM_SplitLine100kTokens)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+}  // namespace

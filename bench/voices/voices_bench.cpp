@@ -41,6 +41,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/common/spread.h"
 #include "bench/voices/reference_patch.h"
 
 namespace {
@@ -369,13 +370,10 @@ BENCHMARK(BM_WholeProcessPaired)->Unit(benchmark::kMillisecond)->Iterations(8);
 // voice-sample, and for each paired benchmark the spread of its ratio over
 // the repetitions with the median times: the reference patch per
 // voice-sample, and next to it the per-frame cost.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public kn::bench::SpreadReporter {
  public:
-  // In colour only on a terminal, as the library's own console report.
-  RatioReporter()
-      : benchmark::ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& reports) override {
-    benchmark::ConsoleReporter::ReportRuns(reports);
+    kn::bench::SpreadReporter::ReportRuns(reports);
     for (const Run& run : reports) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       if (const auto ratio = run.counters.find("ratio"); ratio != run.counters.end()) {
@@ -447,7 +445,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strncmp(argv[1], kRenderOption, std::strlen(kRenderOption)) == 0) {
     return RenderProcess(argv[1] + std::strlen(kRenderOption), std::atoi(argv[2]));
   }
-  benchmark::Initialize(&argc, argv);
+  kn::bench::Initialize(&argc, argv);
   g_check = CheckSamples();
   std::printf("Reference patch check: %s; largest difference %.3g (sample %ld), peak %.3g, %d samples\n",
               g_check.ok ? "the design plays the fused loop's samples" : g_check.failure,

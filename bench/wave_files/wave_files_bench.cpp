@@ -133,5 +133,3 @@ void BM_PlainReadAndConvert(benchmark::State& state) {
 BENCHMARK(BM_PlainReadAndConvert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

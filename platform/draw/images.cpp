@@ -1,5 +1,9 @@
 // Images, bitmaps, pixel access and the image codecs of the drawing layer.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -15,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/draw/qt_bridge.h"
+#include "platform/regular_file.h"
 
 namespace Gdiplus {
 
@@ -227,10 +232,17 @@ Status Decode(QIODevice* device, QImage* out, PixelFormat* format) {
   return Ok;
 }
 
+// Only a regular file is decoded: a pipe or a device is refused, never
+// waited for.
 Status DecodeFile(const QString& path, QImage* out, PixelFormat* format) {
-  QFile file(path);
-  if (path.isEmpty() || !file.exists()) return FileNotFound;
-  if (!file.open(QIODevice::ReadOnly)) return AccessDenied;
+  if (path.isEmpty()) return FileNotFound;
+  const int fd = kn::OpenRegularFile(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return errno == ENOENT ? FileNotFound : AccessDenied;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return AccessDenied;
+  }
   return Decode(&file, out, format);
 }
 

@@ -1,12 +1,14 @@
 #include "platform/ui/frame.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "platform/msgbox_owner.h"
 #include "platform/ui/ui_internal.h"
@@ -101,7 +103,23 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL /*last*/) {
   }
 }
 
-CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? appName : "") {
+namespace {
+
+// The name of the program file, without its folder.
+CString ProgramFileName() {
+  char path[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return CString();
+  path[n] = '\0';
+  const char* slash = std::strrchr(path, '/');
+  return CString(slash != nullptr ? slash + 1 : path);
+}
+
+}  // namespace
+
+// Without a name of its own the application is called after its program
+// file, as the framework does when the resources give no title.
+CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? CString(appName) : ProgramFileName()) {
   g_app = this;
   MapCommand(ID_APP_EXIT, [this] { OnAppExit(); });
 }

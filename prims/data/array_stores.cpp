@@ -211,4 +211,6 @@ void CInstFloatArray::L2R_TriggerId(int id, int k) {
   }
 }
 
+void CInstFloatArray::LoadData(CArchive& ar, short) { m_data = LoadFloats(ar, "CInstFloatArray"); }
+
 }  // namespace kn::data

@@ -162,13 +162,17 @@ class CInstCustomGraph final : public CInstFloatArrayResult {
 };
 
 // A block of "Size" floats of which "Index" selects one: "Value" sets it,
-// "Index" reads it. Triggers pass once per id. Nothing is stored.
+// "Index" reads it. Triggers pass once per id. The block is stored (an
+// int32 count, then the floats; a single 0 when empty); the index and the
+// value are not.
 class CInstFloatArray final : public CInstDataFlow {
  public:
   using CInstDataFlow::CInstDataFlow;
 
   void L2R_TriggerId(int id, int k) override;
   float R2L_GetFloat(int, int) override { return m_fValue; }
+  void SaveData(CArchive& ar) override { SaveFloats(ar, m_data); }
+  void LoadData(CArchive& ar, short version) override;
 
   float m_fValue = 0.0f;
   // The block: "Size" floats, zeros where nothing was set.

@@ -123,9 +123,13 @@ std::int64_t Narrowed(std::int64_t v) {
 
 // The conversion formatted with the value.
 std::string Format(const Conversion& c, const FormatArg& arg) {
-  std::string conv = "%" + c.flags;
+  std::string conv = "%";
+  conv += c.flags;
   if (c.width >= 0) conv += std::to_string(c.width);
-  if (c.precision >= 0) conv += "." + std::to_string(c.precision);
+  if (c.precision >= 0) {
+    conv += '.';
+    conv += std::to_string(c.precision);
+  }
   char buf[kMaxFormatWidth + kMaxFormatPrecision + 400];
   int n = 0;
   const locale_t previous = uselocale(CLocale());

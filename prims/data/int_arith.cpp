@@ -5,12 +5,10 @@
 namespace kn::data {
 
 CString FormatHexEven(int v) {
-  char text[12];
-  const int n = std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(v));
-  CString result;
-  if (n % 2 != 0) result = "0";
-  result += text;
-  return result;
+  // The digits after a '0' that the text starts with when their count is odd.
+  char text[13] = {'0'};
+  const int n = std::snprintf(text + 1, sizeof text - 1, "%X", static_cast<unsigned>(v));
+  return CString(n % 2 != 0 ? text : text + 1);
 }
 
 namespace {

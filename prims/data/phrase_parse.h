@@ -10,7 +10,9 @@
 // uninitialised-use analysis misreads once the parsers are inlined.
 #pragma GCC diagnostic push
 #ifndef __clang__
+#ifndef __clang__  // a warning of GCC's only
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 #include <boost/spirit/include/classic_assign_actor.hpp>
 #include <boost/spirit/include/classic_core.hpp>

@@ -15,7 +15,10 @@
 // that is not in the set and a failed move each show the message box
 // "Database error: " with the driver's text. "Query" then answers its
 // status on its "Done" output: false and the error text (true and an empty
-// text after a query that ran), and sends "Done" after every query.
+// text after a query that ran), and sends "Done" after every query. A
+// database that another program holds locked holds the open and each
+// statement a few seconds at most; a statement that could not run is
+// reported the same way (platform/odbc_api.h).
 //
 // Thread rule: the thread that carries the triggers (the user-interface
 // thread); the connection and the record set are used on it only.

@@ -12,7 +12,7 @@ using namespace kn::hostio;
 void CInstTextLoad::L2R_TriggerId(int id, int k) {
   if (kn::ConnIndex(k) != 1) return;
   std::string bytes;
-  if (!kn::ReadWholeFile(kn::ComponentFilePath(this, InString(this, 0, id)), &bytes)) return;
+  if (!kn::ReadWholeFile(kn::ComponentFilePath(this, InString(this, 0, id)), &bytes, kMaxFileBytes)) return;
   kn::TextLines lines(bytes);
   CString text, line;
   while (lines.Next(&line)) text += line + "\r\n";

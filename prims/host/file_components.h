@@ -6,12 +6,16 @@
 //
 // Paths resolve against the engine's base folder (prims/host/file_paths.h).
 // A file that cannot be opened, read or written makes Text Load and Text
-// Save do nothing: no output changes and no trigger is sent. A folder that
+// Save do nothing: no output changes and no trigger is sent. Both take only
+// regular files (a pipe or a device is not waited for), and Text Load reads
+// at most kMaxFileBytes. A folder that
 // cannot be searched gives an empty list, and the triggers are sent.
 //
 // Thread rule: the thread that delivers the trigger (the user-interface
 // thread); requests on the same thread read the results.
 #pragma once
+
+#include <cstddef>
 
 #include "core/inst.h"
 
@@ -22,6 +26,9 @@ class CInstTextLoad final : public CInst {
   void L2R_TriggerId(int id, int k) override;
   CString GetName() override { return "Text Load"; }
   CString GetHelpText() override { return "Loads a text file from the specified path"; }
+
+  // The largest file read: far beyond any text a design works with.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
   CString m_sText;
 };

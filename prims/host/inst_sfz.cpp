@@ -57,7 +57,7 @@ void CInstSFZ::Load(int id) {
   m_sFolder = CParsePath(path).GetDirectory();
   Reset();
   std::string bytes;
-  if (!kn::ReadWholeFile(path, &bytes)) {
+  if (!kn::ReadWholeFile(path, &bytes, kMaxFileBytes)) {
     m_nResult = kBadFile;
   } else {
     kn::TextLines lines(bytes);

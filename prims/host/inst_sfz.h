@@ -2,7 +2,8 @@
 // sfz_reader.h) on a trigger at input 1 and offers one array per setting,
 // one element per region in file order, on its Bus output (output 1), where
 // the design asks for them by name. Output 0 answers the result: 0 success,
-// 1 the file cannot be read, 2 it cannot be parsed.
+// 1 the file cannot be read (also a pipe, a device, or a file of more than
+// kMaxFileBytes), 2 it cannot be parsed.
 //
 // The path of input 0 resolves against the engine's base folder as the
 // other file components' paths do; sample paths resolve against the sfz
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "core/inst.h"
 #include "prims/host/sfz_reader.h"
@@ -21,6 +23,8 @@
 class CInstSFZ final : public CInst {
  public:
   enum Result { kSuccess = 0, kBadFile = 1, kParseFail = 2 };
+  // The largest sfz file read: many times the largest instrument's.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
   using CInst::CInst;
 

@@ -86,13 +86,23 @@ void CInstVst2::FreeChunk() {
 // Loading
 
 bool CInstVst2::LoadPlugin(const CString& name) {
+  m_sLoadError.Empty();
   if (m_pPlugin || m_bPluginMissing) return false;
   const CString path = kn::PluginFilePath(GetSettings()->m_sPluginsFolder, name);
-  if (path.IsEmpty()) return false;
+  if (path.IsEmpty()) {
+    m_sLoadError = "It is not a file name inside the plugins folder.";
+    return false;
+  }
   CSynth* synth = GetSynth();
   const double rate = synth ? synth->GetSampleRate() : 44100.0;
   auto plugin = std::make_unique<CVSTPlugin>(this, rate, kBufferFrames);
-  if (plugin->Load(path) != CVSTPlugin::kLoaded) return false;
+  if (plugin->Load(path) != CVSTPlugin::kLoaded) {
+    m_sLoadError = plugin->m_sLoadError;
+    return false;
+  }
+  // CVSTPlugin::Load bounds the channels so that, with a MIDI connector
+  // beside them, every connector has its row and its index.
+  static_assert(2 * CVSTPlugin::kMaxChannels + 3 <= 255, "output rows are bytes");
 
   if (m_pChunk && m_nChunkSize != 0) plugin->Dispatch(effSetChunk, 0, m_nChunkSize, m_pChunk, 0.0f);
   FreeChunk();
@@ -171,19 +181,23 @@ CString CInstVst2::BuildCodeText() const {
   s += "mov eax,[eax];\r\n";
   s += FormatString("and eax,%d;\r\n", kBufferFrames - 1);
   s += "shl eax,2;\r\n";
+  // eax steps from buffer to buffer: each add moves it by the distance
+  // from the previous buffer (32-bit arithmetic; the sum is the address).
+  std::uint32_t at = 0;
+  auto stepTo = [&](const float* buffer) {
+    const std::uint32_t address = kn::Addr32(buffer);
+    s += FormatString("add eax,%d;\r\n", static_cast<int>(address - at));
+    at = address;
+  };
   for (int i = 0; i < static_cast<int>(m_ppInBuffers.size()); ++i) {
-    s += "push eax;\r\n";
-    s += FormatString("add eax,%d;\r\n", static_cast<int>(kn::Addr32(m_ppInBuffers[static_cast<std::size_t>(i)])));
+    stepTo(m_ppInBuffers[static_cast<std::size_t>(i)]);
     s += FormatString("fld in%d[0];\r\n", i + m);
     s += "fstp [eax];\r\n";
-    s += "pop eax;\r\n";
   }
   for (int j = 0; j < static_cast<int>(m_ppOutBuffers.size()); ++j) {
-    s += "push eax;\r\n";
-    s += FormatString("add eax,%d;\r\n", static_cast<int>(kn::Addr32(m_ppOutBuffers[static_cast<std::size_t>(j)])));
+    stepTo(m_ppOutBuffers[static_cast<std::size_t>(j)]);
     s += "fld [eax];\r\n";
     s += FormatString("fstp out%d[0];\r\n", j + n);
-    s += "pop eax;\r\n";
   }
   s += FormatString("mov eax,%d;\r\n", ring);
   s += "inc [eax];\r\n";
@@ -223,7 +237,10 @@ void CInstVst2::LoadData(CArchive& ar, short /*version*/) {
   if (size > ar.GetRemaining()) throw CArchiveException(CArchiveException::endOfFile);
   FreeChunk();
   if (size != 0) {
-    m_pChunk = new BYTE[size];
+    // A zero byte past the chunk (not counted): plug-ins that store their
+    // chunk as text (amsynth's) read it back as a C string.
+    m_pChunk = new BYTE[std::size_t{size} + 1];
+    m_pChunk[size] = 0;
     m_nChunkSize = size;
     ar.ReadExact(m_pChunk, size);
   }
@@ -278,29 +295,33 @@ void CInstVst2::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int /*k*/) {
 
 void CInstVst2::QueueMidiEvent(int status, int data1, int data2) {
   std::lock_guard hold(m_queueLock);
-  if (m_nQueuedEvents >= kMaxQueuedEvents) return;
-  VstMidiEvent& e = m_midiEvents[m_nQueuedEvents];
+  const int queued = m_nQueuedEvents.load(std::memory_order_relaxed);
+  if (queued >= kMaxQueuedEvents) return;
+  VstMidiEvent& e = m_midiEvents[queued];
   e = {};
   e.type = kVstMidiType;
   e.byteSize = static_cast<std::int32_t>(sizeof(VstMidiEvent) - 2 * sizeof(std::int32_t));
   e.midiData[0] = static_cast<char>(status);
   e.midiData[1] = static_cast<char>(data1);
   e.midiData[2] = static_cast<char>(data2);
-  ++m_nQueuedEvents;
+  m_nQueuedEvents.store(queued + 1, std::memory_order_relaxed);
 }
 
 int CInstVst2::QueuedEvents() {
   std::lock_guard hold(m_queueLock);
-  return m_nQueuedEvents;
+  return m_nQueuedEvents.load(std::memory_order_relaxed);
 }
 
 void CInstVst2::FlushMidiEvents() {
+  // A block with nothing queued takes no lock. An event queued meanwhile
+  // waits for the next block, as one queued just after the lock would.
+  if (m_nQueuedEvents.load(std::memory_order_relaxed) == 0) return;
   int count = 0;
   {
     std::lock_guard hold(m_queueLock);
-    count = m_nQueuedEvents;
+    count = m_nQueuedEvents.load(std::memory_order_relaxed);
     std::copy_n(m_midiEvents, count, m_handedEvents);
-    m_nQueuedEvents = 0;
+    m_nQueuedEvents.store(0, std::memory_order_relaxed);
   }
   if (count == 0 || m_pPlugin == nullptr) return;
   m_events.numEvents = count;

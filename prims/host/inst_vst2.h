@@ -73,8 +73,12 @@ class CInstVst2 : public CInstDynBase2, public kn::VstPluginOwner {
   // Loads the plug-in file `name` of the plug-ins folder (Plugins Folder
   // in the settings) unless one is loaded or the stored one is missing:
   // connectors, buffers, code, the editor window. False when it could not
-  // be loaded; nothing has changed then and nothing is shown.
+  // be loaded; nothing has changed then and nothing is shown, and
+  // m_sLoadError says what is wrong with the file (empty when a plug-in
+  // is loaded or missing already).
   bool LoadPlugin(const CString& name);
+  // Shows why the plug-in `name` could not be loaded (m_sLoadError), once.
+  void ReportLoadFailure(const CString& name);
   // audioMasterUpdateDisplay, on the user-interface thread.
   void UpdateDisplay();
   // Sends a message the plug-in produced out of the MIDI output (channel
@@ -110,9 +114,11 @@ class CInstVst2 : public CInstDynBase2, public kn::VstPluginOwner {
   CDlgVstGui m_dlgEditor;
   BYTE m_bEditorCreated = 0;
   // The queue for the plug-in, guarded by m_queueLock; the audio thread
-  // hands m_handedEvents over (they stay valid until the next block).
+  // hands m_handedEvents over (they stay valid until the next block). The
+  // count is written under the lock only; the audio thread reads it
+  // without the lock to pass over an empty queue.
   std::mutex m_queueLock;
-  int m_nQueuedEvents = 0;
+  std::atomic<int> m_nQueuedEvents{0};
   VstMidiEvent m_midiEvents[kMaxQueuedEvents] = {};
   VstMidiEvent m_handedEvents[kMaxQueuedEvents] = {};
   VstEventsOf<kMaxQueuedEvents> m_events;
@@ -132,6 +138,10 @@ class CInstVst2 : public CInstDynBase2, public kn::VstPluginOwner {
   int m_nWalkId = -1;
   CString m_sCaption = "Load plugin...";
   BYTE m_bPluginMissing = 0;
+  // Why the last LoadPlugin failed; empty after a load. A refused choice
+  // shows it (ReportLoadFailure); a plug-in missing at a restore keeps the
+  // message that asks for the file.
+  CString m_sLoadError;
   int m_nMidiOutIndex = -1;
   BYTE* m_pChunk = nullptr;
   DWORD m_nChunkSize = 0;

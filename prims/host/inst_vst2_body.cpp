@@ -82,7 +82,16 @@ void CInstVst2::OnBodyMouse(CMouseMsg* msg) {
   }
   if (!kn::WindowsAvailable()) return;
   CDlgVstSelect choice(folder);
-  if (choice.DoModal() == IDOK && !choice.m_sName.IsEmpty()) LoadPlugin(choice.m_sName);
+  if (choice.DoModal() == IDOK && !choice.m_sName.IsEmpty() && !LoadPlugin(choice.m_sName)) {
+    ReportLoadFailure(choice.m_sName);
+  }
+}
+
+void CInstVst2::ReportLoadFailure(const CString& name) {
+  if (m_sLoadError.IsEmpty()) return;
+  const CString path = GetSettings()->m_sPluginsFolder + "/" + name;
+  AfxMessageBox(
+      FormatString("The VST plugin cannot be used:\n %s\n\n%s", path.GetString(), m_sLoadError.GetString()));
 }
 
 void CInstVst2::Draw(Gdiplus::Graphics* g, float zoom, int /*offsetX*/, int /*offsetY*/) {

@@ -70,8 +70,12 @@ void CInstPresetManager::Activate() {
 
 // --- Stored data ----------------------------------------------------------------
 
+// Every name of the list is stored, also those beyond the program count:
+// a design of a version before 64 stores no count and loads with one
+// program, and its other names must survive a save until the count is
+// raised again (the list may be longer than the count at any time).
 void CInstPresetManager::SaveData(CArchive& ar) {
-  const int count = std::min(m_nPrograms, static_cast<int>(m_programNames.GetSize()));
+  const int count = static_cast<int>(m_programNames.GetSize());
   ar << static_cast<LONG>(count);
   for (int i = 0; i < count; ++i) ar << m_programNames[i];
   ar << static_cast<BYTE>(m_bLocked ? 1 : 0);

@@ -1,6 +1,11 @@
 #include "prims/host/preset_table.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/conversions.h"
 #include "core/helpers.h"
@@ -86,7 +91,23 @@ int HeaderNumber(TextLines& lines) {
   return ParseIntPrefix(text);
 }
 
-float ParseValue(const CString& text) { return static_cast<float>(ParseFloatPrefix(text)); }
+// A value of the file; false for one that is no finite float (nan, inf, or
+// beyond the float range, as 1e400 and 1e39 are).
+bool ParseValue(const CString& text, float* value) {
+  const double number = ParseFloatPrefix(text);
+  if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) return false;
+  *value = static_cast<float>(number);
+  return true;
+}
+
+// The order column's number; false for one beyond the int range.
+bool ParseOrder(const CString& text, int* order) {
+  errno = 0;
+  const long long number = std::strtoll(text.GetString(), nullptr, 10);
+  if (errno == ERANGE || number < INT_MIN || number > INT_MAX) return false;
+  *order = static_cast<int>(number);
+  return true;
+}
 
 std::vector<CString> SplitTabs(const CString& text) {
   CStringArray parts;
@@ -164,10 +185,22 @@ class Reader {
     }
   }
 
-  void TakeOrder(CInstPresetBase* p, const CString& order) const {
+  void TakeOrder(CInstPresetBase* p, const CString& order) {
     if (p == nullptr || !m_bOrder || !m_result.fileHasOrder) return;
-    const int value = ParseIntPrefix(order);
+    int value = -1;
+    if (!ParseOrder(order, &value)) {
+      ++m_result.damagedEntries;
+      return;
+    }
     if (value >= 0) p->m_nOrder = value;
+  }
+
+  // The value of a text; false for a damaged one, which is counted (the
+  // program it was for keeps what it had).
+  bool TakeValue(const CString& text, float* value) {
+    if (ParseValue(text, value)) return true;
+    ++m_result.damagedEntries;
+    return false;
   }
 
   void ReadArrayRows(CInstPresetArray* p, const CString& type, const CString& order) {
@@ -181,12 +214,14 @@ class Reader {
       if (p == nullptr) continue;
       const bool last = element == elements - 1;
       if (m_bCurrentOnly) {
-        if (!values.empty()) p->SetProgramValue(p->m_nCurrentProgram, element, ParseValue(values.front()));
+        if (float v = 0.0f; !values.empty() && TakeValue(values.front(), &v)) {
+          p->SetProgramValue(p->m_nCurrentProgram, element, v);
+        }
         if (last) p->ApplyCurrentProgram();
         continue;
       }
       for (std::size_t program = 0; program < values.size(); ++program) {
-        p->SetProgramValue(static_cast<int>(program), element, ParseValue(values[program]));
+        if (float v = 0.0f; TakeValue(values[program], &v)) p->SetProgramValue(static_cast<int>(program), element, v);
         if (last && static_cast<int>(program) == p->m_nCurrentProgram) p->ApplyCurrentProgram();
       }
     }
@@ -196,12 +231,12 @@ class Reader {
     TakeOrder(p, order);
     if (p == nullptr || values.empty()) return;
     if (m_bCurrentOnly) {
-      p->SetProgramValue(p->m_nCurrentProgram, ParseValue(values.front()));
+      if (float v = 0.0f; TakeValue(values.front(), &v)) p->SetProgramValue(p->m_nCurrentProgram, v);
       p->ApplyCurrentProgram();
       return;
     }
     for (std::size_t program = 0; program < values.size(); ++program) {
-      p->SetProgramValue(static_cast<int>(program), ParseValue(values[program]));
+      if (float v = 0.0f; TakeValue(values[program], &v)) p->SetProgramValue(static_cast<int>(program), v);
       if (static_cast<int>(program) == p->m_nCurrentProgram) p->ApplyCurrentProgram();
     }
   }
@@ -218,7 +253,7 @@ class Reader {
         for (long long v = 0; v < count && m_lines.Next(&line); ++v) {
           const int list = static_cast<int>(v / elements), element = static_cast<int>(v % elements);
           if (p == nullptr) continue;
-          p->SetProgramValue(list, element, ParseValue(line));
+          if (float v = 0.0f; TakeValue(line, &v)) p->SetProgramValue(list, element, v);
           if (element == elements - 1 && list == p->m_nCurrentProgram) p->ApplyCurrentProgram();
         }
       } else {
@@ -226,7 +261,7 @@ class Reader {
         const int count = std::max(HeaderNumber(m_lines), 0);
         for (int program = 0; program < count && m_lines.Next(&line); ++program) {
           if (p == nullptr) continue;
-          p->SetProgramValue(program, ParseValue(line));
+          if (float v = 0.0f; TakeValue(line, &v)) p->SetProgramValue(program, v);
           if (program == p->m_nCurrentProgram) p->ApplyCurrentProgram();
         }
       }

@@ -11,7 +11,9 @@
 //
 // The file is outside input: every count read from it is held to the lines
 // that remain, reading stops at its end, and a value is only ever written
-// into a program or element the parameter already has.
+// into a program or element the parameter already has. A value that is no
+// finite float (nan, inf, 1e400) or an order beyond the int range is a
+// damaged entry: counted, and the program value or order keeps what it had.
 //
 // Threads: the caller's; the parameters are used as the preset text file
 // component uses them (prims/host/preset_parameters.h).
@@ -45,13 +47,18 @@ struct PresetTableRead {
   // empty for the column layout or a table without program columns.
   CString loadedNames;
   bool fileHasOrder = false;
+  // Values that are no finite float (nan, inf, 1e400) and orders beyond the
+  // int range, met for parameters that were reached: each left the program
+  // value or order as it was.
+  int damagedEntries = 0;
 };
 
 // Reads a whole file into the parameters: values into their program lists
 // (only the current program's with currentOnly), each parameter's
 // ApplyCurrentProgram after its current program's values, and the orders
 // of the order column when `order` is set. Unknown names, rows of the wrong
-// kind and surplus values are skipped.
+// kind and surplus values are skipped; damaged numbers are counted and
+// change nothing.
 PresetTableRead ReadPresetTable(TextLines& lines, const std::vector<PresetFileEntry>& parameters,
                                 bool currentOnly, bool order);
 

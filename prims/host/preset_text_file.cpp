@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/helpers.h"
+#include "platform/msgbox.h"
 #include "platform/text_files.h"
 #include "prims/host/engine_quiet.h"
 #include "prims/host/file_paths.h"
@@ -66,7 +67,8 @@ void CInstPresetSave::Save(int id) {
 
 void CInstPresetSave::Load(int id) {
   std::string bytes;
-  if (!kn::ReadWholeFile(FilePath(id), &bytes)) return;
+  const CString path = FilePath(id);
+  if (!kn::ReadWholeFile(path, &bytes, kMaxFileBytes)) return;
   kn::EngineQuiet quiet(GetSynth(), false);
   TriggerNew(this, kBeforeOutput);
   m_bOrder = InBool(this, kOrderInput, id);
@@ -79,4 +81,9 @@ void CInstPresetSave::Load(int id) {
   if (!m_sLoadedNames.IsEmpty()) Trigger(this, kNamesOutput, id);
   quiet.AfterUnderLock([this] { TriggerNew(this, kAfterOutput); });
   quiet.Finish();
+  if (read.damagedEntries > 0) {
+    AfxMessageBox(FormatString("Preset Text File: %d damaged entries in %s (not a number, or out of range) were not "
+                               "loaded; they keep their values",
+                               read.damagedEntries, path.GetString()));
+  }
 }

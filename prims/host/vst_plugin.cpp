@@ -1,13 +1,17 @@
 #include "prims/host/vst_plugin.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
+#include "platform/regular_file.h"
 
 namespace kn {
 
@@ -49,20 +53,42 @@ CVSTPlugin::CVSTPlugin(kn::VstPluginOwner* owner, double sampleRate, int maxBloc
 CVSTPlugin::~CVSTPlugin() { Unload(); }
 
 int CVSTPlugin::Load(const CString& path) {
-  if (m_hModule != nullptr) return kNoLibrary;
-  // Names are Windows-1252 inside the program and UTF-8 on the disk.
-  m_hModule = dlopen(kn::Cp1252ToUtf8(path.GetString()).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (m_hModule == nullptr) return kNoLibrary;
+  if (m_hModule != nullptr) {
+    m_sLoadError = "A plugin is loaded already.";
+    return kNoLibrary;
+  }
+  m_sLoadError.Empty();
+  // Names are Windows-1252 inside the program and UTF-8 on the disk. Only
+  // a regular file: the loader would wait for ever on a pipe.
+  const std::string file = kn::Cp1252ToUtf8(path.GetString());
+  if (!kn::IsRegularFile(file.c_str())) {
+    struct stat st;
+    m_sLoadError = FormatString("It cannot be loaded as a shared library (%s).",
+                                stat(file.c_str(), &st) != 0 ? std::strerror(errno) : "not a regular file");
+    return kNoLibrary;
+  }
+  // Never unmapped again (RTLD_NODELETE), so neither are the libraries it uses.
+  m_hModule = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (m_hModule == nullptr) {
+    const char* why = dlerror();
+    m_sLoadError = FormatString("It cannot be loaded as a shared library (%s).",
+                                why ? kn::Utf8ToCp1252(why).c_str() : "no reason given");
+    return kNoLibrary;
+  }
   // The classic entry first, then the one newer plug-ins export.
   auto entry = reinterpret_cast<VstPluginEntryProc>(dlsym(m_hModule, kVstEntryName));
   if (entry == nullptr) entry = reinterpret_cast<VstPluginEntryProc>(dlsym(m_hModule, kVstEntryNameAlt));
   if (entry == nullptr) {
     dlclose(std::exchange(m_hModule, nullptr));
+    m_sLoadError = FormatString(
+        "It is a shared library but not a VST 2 plugin: it has no entry point \"%s\" or \"%s\".", kVstEntryName,
+        kVstEntryNameAlt);
     return kNoEntry;
   }
   AEffect* effect = entry(&VstHostCallback);
   if (effect == nullptr || effect->magic != kEffectMagic || effect->dispatcher == nullptr) {
     dlclose(std::exchange(m_hModule, nullptr));
+    m_sLoadError = "Its entry point answered no VST 2 effect.";
     return kNoEffect;
   }
   m_pEffect = effect;
@@ -81,6 +107,16 @@ int CVSTPlugin::Load(const CString& path) {
   m_nNumInputs = std::max(effect->numInputs, 0);
   m_nNumOutputs = std::max(effect->numOutputs, 0);
   m_bLoaded = 1;
+  // Every channel gets a buffer and a connector: a count beyond what the
+  // connectors can hold is refused, and the effect closed again.
+  if (m_nNumInputs > kMaxChannels || m_nNumOutputs > kMaxChannels) {
+    const CString why =
+        FormatString("It claims %d audio inputs and %d audio outputs; at most %d of each can be connected.",
+                     m_nNumInputs, m_nNumOutputs, kMaxChannels);
+    Unload();
+    m_sLoadError = why;
+    return kTooManyChannels;
+  }
   return kLoaded;
 }
 
@@ -92,6 +128,9 @@ void CVSTPlugin::Unload() {
     Dispatch(effClose, 0, 0, nullptr, 0.0f);
   }
   m_pEffect = nullptr;
+  m_nNumInputs = m_nNumOutputs = 0;
+  // The library stays mapped (loaded with RTLD_NODELETE); this only drops
+  // the reference.
   if (m_hModule) dlclose(std::exchange(m_hModule, nullptr));
 }
 

@@ -46,6 +46,13 @@ class CVSTPlugin : public CObject {
   static constexpr int kNoLibrary = -1;
   static constexpr int kNoEntry = -2;
   static constexpr int kNoEffect = -3;
+  // The effect claims more audio inputs or outputs than kMaxChannels.
+  static constexpr int kTooManyChannels = -4;
+  // The most audio inputs, and the most outputs, a plug-in may have: with
+  // a MIDI connector beside them a component's side holds 127 connectors,
+  // as many as its connector rows (two grid units apart from row 3) and
+  // the stored connector count (one byte) can hold.
+  static constexpr int kMaxChannels = 126;
 
   // Not loaded yet. The plug-in is told `sampleRate` and, as its largest
   // block, `maxBlockFrames`.
@@ -56,7 +63,11 @@ class CVSTPlugin : public CObject {
 
   // Loads the shared object at `path`, calls its entry with the host
   // callback, opens the effect and tells it the sample rate and block size.
-  // Answers kLoaded, or the failure (the library is unloaded again).
+  // Answers kLoaded, or the failure (the effect is closed again and
+  // m_sLoadError says what is wrong). A library that was loaded stays
+  // mapped for the life of the process, unloaded or not: a plug-in's
+  // toolkit (GTK and the like) leaves its types registered with libraries
+  // the process keeps, and would find its code gone at the next load.
   int Load(const CString& path);
   // The effect's dispatcher; 0 without an effect.
   virtual std::intptr_t Dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
@@ -81,6 +92,9 @@ class CVSTPlugin : public CObject {
   int m_nNumInputs = 0;
   int m_nNumOutputs = 0;
   CString m_sEffectName;
+  // Why the last Load failed, in a sentence for the user; empty after a
+  // load that succeeded.
+  CString m_sLoadError;
   AEffect* m_pEffect = nullptr;
   kn::VstPluginOwner* m_pOwner;
   int m_nMaxBlockFrames;

@@ -8,6 +8,7 @@ using namespace kn::panel;
 
 namespace {
 
+constexpr int kParseInput = 1;
 constexpr std::array<float, 25> kIdentity = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1,
                                              0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
 
@@ -16,11 +17,14 @@ constexpr std::array<float, 25> kIdentity = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
 CInstColourMatrix::CInstColourMatrix(CSynth* synth, CInstContainer* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInst(synth, parent, symbol, x, y), m_matrix(kIdentity), m_working(kIdentity) {}
 
+// The text comes from "Parse" itself: a text source linked there both
+// supplies the text and starts the parse whenever it changes. The "Matrix"
+// input is not read.
 void CInstColourMatrix::L2R_TriggerId(int id, int k) {
-  if (kn::ConnIndex(k) == 1) Parse(InputText(this, 0, id));
+  if (kn::ConnIndex(k) == kParseInput) Parse(InputText(this, kParseInput, id));
 }
 
-void CInstColourMatrix::InitAfterLoad() { Parse(InputText(this, 0, NewEventId())); }
+void CInstColourMatrix::InitAfterLoad() { Parse(InputText(this, kParseInput, NewEventId())); }
 
 void CInstColourMatrix::Parse(const CString& text) {
   const ColourMatrixText parsed = ParseColourMatrixText(text.GetString());

@@ -1,9 +1,12 @@
 // Colour matrices: the 5 × 5 matrices with which images are recoloured as
 // they are drawn, travelling as 25 floats row by row (a colour is the row
 // vector (r, g, b, a, 1), each 0 to 1, times the matrix).
-// - "Colour Matrix" (373) parses the text on its "Matrix" input when
-//   triggered on "Parse" and after loading; every parse starts from zeros,
-//   the matrix takes the parsed values before "success" is announced.
+// - "Colour Matrix" (373) parses the text that its "Parse" input gives
+//   (the texts of its links, joined) when triggered there and after
+//   loading: a text source linked to "Parse" supplies the text and starts
+//   the parse on every change. The "Matrix" input is not read. Every parse
+//   starts from zeros; the matrix takes the parsed values before "success"
+//   is announced.
 //   Each request hands out a fresh copy of the parsed matrix.
 // - "Colour Matrix Set" (374) sets one element of the matrix passing
 //   through it, in place.

@@ -59,6 +59,7 @@ struct DragAxis {
 class CInstDragAccumulator : public CInst {
  public:
   using CInst::CInst;
+  using CInst::EndDrag;  // beside the private helper of that name
   ~CInstDragAccumulator() override;
 
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;

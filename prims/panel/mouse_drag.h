@@ -42,6 +42,7 @@ struct DragCursor {
 class CInstMouseDrag final : public CInstMousePosition {
  public:
   using CInstMousePosition::CInstMousePosition;
+  using CInstMousePosition::EndDrag;  // beside the private helper of that name
   ~CInstMouseDrag() override;
 
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;

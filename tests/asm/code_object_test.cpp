@@ -103,6 +103,27 @@ TEST_F(CodeObject, SetVarAddressPatchesEveryRelocation) {
   EXPECT_EQ(var->m_nAddress, 4176);
 }
 
+// Two variables of one name (a text may declare a name twice): lookups
+// answer the first, in the assembled code, its stored copy and an
+// instance alike.
+TEST_F(CodeObject, TheFirstVariableOfANameAnswers) {
+  auto code = Build("float w=0; float w[4]; movaps xmm0,w;");
+  ASSERT_TRUE(code);
+  ASSERT_EQ(code->m_vars.GetSize(), 2);
+  CCode loaded(nullptr, 0, 0, 0, 0);
+  Load(loaded, Save(*code), 100);
+  std::unique_ptr<CCode> instance(code->Instantiate(nullptr));
+  for (CCode* c : {code.get(), &loaded, instance.get()}) {
+    ASSERT_NE(c->FindVar("w"), nullptr);
+    EXPECT_EQ(c->FindVar("w"), c->m_vars[0]);
+    EXPECT_EQ(c->FindVar("w")->GetRelocCount(), 1);
+    const std::int32_t second = c->m_vars[1]->m_nAddress;
+    c->SetVarAddress("w", 32);
+    EXPECT_EQ(Word(*c, 1, 3), 32u);
+    EXPECT_EQ(c->m_vars[1]->m_nAddress, second);
+  }
+}
+
 // ---- storing and loading ----
 
 TEST_F(CodeObject, RecordRoundTripInTheNewestLayout) {

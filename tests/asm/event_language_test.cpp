@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "asm/code.h"
+#include "asm/compilers.h"
 #include "asm/event_language.h"
 #include "platform/ui/manual_timers.h"
 
@@ -101,6 +103,19 @@ TEST_F(EventLanguage, StatementsTakeEffectInOrder) {
   ASSERT_EQ(m_outputs.sends.size(), 2u);
   EXPECT_EQ(m_outputs.sends[1].name, "other");
   EXPECT_EQ(m_outputs.sends[1].x, 2.0f);
+}
+
+// An expression statement nested up to the limit is accepted and the run
+// goes on; one nested deeper is no statement and ends the run, however deep.
+TEST_F(EventLanguage, ExpressionsNestUpToTheLimit) {
+  const int most = kn::kMaxExpressionNesting - 1;  // inside the statement's own expression
+  for (int parentheses : {most, most + 1, 200000}) {
+    CCode code;
+    const std::string open(static_cast<std::size_t>(parentheses), '(');
+    const std::string close(static_cast<std::size_t>(parentheses), ')');
+    RunEventCode(("a = " + open + "1" + close + "; x = 2;").c_str(), &code);
+    EXPECT_EQ(code.GetEventVar("x"), parentheses <= most ? 2.0f : 0.0f) << parentheses;
+  }
 }
 
 TEST_F(EventLanguage, NotesAnswerOnlyANoteOnAndOnItsChannel) {

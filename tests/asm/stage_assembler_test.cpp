@@ -685,6 +685,62 @@ TEST(StageAssembler, CodeBeyondTheBufferIsRefusedNotWritten) {
 
 namespace {
 
+// The compile parses its text once and hands what it read to the size and
+// the emit pass: it gives what the two passes give from parses of their
+// own, the report of a refused text included.
+struct TwoPassResult {
+  kn::StageAsmReport report;
+  std::unique_ptr<CCode> code;
+};
+TwoPassResult TwoPasses(const std::string& text) {
+  TwoPassResult result;
+  Sizes sizes = Count(text.c_str());
+  result.report = sizes.report;
+  if (!result.report.ok()) return result;
+  result.code = std::make_unique<CCode>(nullptr, sizes.stage[0], sizes.stage[1], sizes.stage[2], sizes.stage[3]);
+  result.report = ParseAssCode(text.c_str(), result.code.get(), &sizes.labelNames, &sizes.labelOffsets);
+  return result;
+}
+
+void ExpectSameAsTwoPasses(const std::string& text) {
+  const TwoPassResult expected = TwoPasses(text);
+  kn::StageAsmReport report;
+  const auto code = Build(text.c_str(), &report);
+  EXPECT_EQ(report.status, expected.report.status) << text;
+  EXPECT_EQ(report.line, expected.report.line) << text;
+  ASSERT_EQ(code != nullptr, expected.report.ok()) << text;
+  if (!code) return;
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(StageHex(*code, s), StageHex(*expected.code, s)) << text;
+  EXPECT_EQ(code->DumpText(), expected.code->DumpText()) << text;
+  EXPECT_EQ(code->m_tableOffsets1.GetSize(), expected.code->m_tableOffsets1.GetSize()) << text;
+}
+
+TEST(StageAssembler, TheCompileMatchesTheTwoPassesItReplays) {
+  for (const char* text : {"fld1;\njz nowhere; fld1;", "top: fld1; stage 2; fsin;\njnz top;", "stage 4; fld1;",
+                           "movaps xmm0,a;\r\nfld1; bogus x;", "float a[0];", "L: jnz L; stage 0; M: jz M; jg L;",
+                           "streamin x; float w[4]=rand(0,1); int t=sine; movaps xmm0,x; fld w[3]; mov eax,t;"}) {
+    ExpectSameAsTwoPasses(text);
+  }
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 30); i > 0; --i) {
+      const int pick = static_cast<int>(random() % 8);
+      if (pick < 5) {
+        text += kForms[random() % std::size(kForms)].text;
+      } else if (pick == 5) {
+        text += "stage " + std::to_string(random() % 5) + ";";
+      } else if (pick == 6) {
+        text += "L" + std::to_string(random() % 4) + ":";
+      } else {
+        text += "jnz L" + std::to_string(random() % 4) + ";";
+      }
+      text += random() % 2 ? "\r\n" : " ";
+    }
+    ExpectSameAsTwoPasses(text);
+  }
+}
+
 // Texts made of random pieces of statements either assemble, with the
 // size pass's counts, or are refused by both passes alike.
 TEST(StageAssembler, RandomPiecesAssembleOrFailCleanly) {

@@ -5,6 +5,8 @@
 
 #include <iostream>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "built_catalogue.h"
 #include "catalogue/component_factory.h"
@@ -43,8 +45,13 @@ class Factory : public BuiltCatalogue {
     BuiltCatalogue::SetUpTestSuite();
     RegisterComponentClasses();
   }
+  // The probe's registrations are undone and the program's classes
+  // registered again (with their single-instance rules), so that later
+  // tests of the binary see every class.
   void TearDown() override {
+    if (registered_.empty()) return;
     for (short t : registered_) UnregisterComponentClass(t);
+    RegisterComponentClasses();
   }
   void Register(short type) {
     RegisterComponentClass(type, &ProbeInst::Create);
@@ -151,22 +158,37 @@ TEST_F(Factory, OneClassServesSeveralTypesWithTheirOwnDescriptors) {
   EXPECT_EQ(descriptors.size(), 9u);
 }
 
-// The creatable types, listed so that progress is visible. Every one has an
-// entry and a class in the class table; the entries without a class never
-// become creatable.
+// The creatable types: exactly these, so that a registration dropped (or
+// one added without its entry here) shows. Every one has an entry and a
+// class in the class table; the entries without a class never become
+// creatable.
 TEST_F(Factory, ListsTheCreatableTypes) {
   const std::vector<int> types = CreatableTypes();
-  std::cout << "[ creatable ] " << types.size() << " of 503 types:";
+  int entries = 0;
+  for (int t = 1; t < g_symbolTypeCount; ++t) entries += GetSymbolByType(static_cast<short>(t)) != nullptr;
+  std::cout << "[ creatable ] " << types.size() << " of " << entries << " types:";
   for (int t : types) std::cout << ' ' << t;
   std::cout << '\n';
   RecordProperty("creatable", static_cast<int>(types.size()));
+
+  std::vector<int> expected;
+  const std::pair<int, int> ranges[] = {{1, 13},    {15, 38},   {40, 380},  {400, 428},
+                                        {431, 443}, {445, 461}, {467, 525}};
+  for (auto [first, last] : ranges) {
+    for (int t = first; t <= last; ++t) expected.push_back(t);
+  }
+  for (int t : {608, 613, 618, 621, 640, 644}) expected.push_back(t);
+  EXPECT_EQ(types, expected);
+  EXPECT_EQ(types.size(), 502u);
+
   const std::set<int> neverCreatable = {14, 39, 429, 430, 462, 463, 444};
+  for (int t : neverCreatable) EXPECT_NE(GetSymbolByType(static_cast<short>(t)), nullptr) << t;
+  EXPECT_EQ(entries, static_cast<int>(expected.size() + neverCreatable.size()));
   for (int t : types) {
     EXPECT_NE(GetSymbolByType(static_cast<short>(t)), nullptr) << t;
     EXPECT_EQ(neverCreatable.count(t), 0u) << t;
     EXPECT_NE(Create(static_cast<short>(t)), nullptr) << t;
   }
-  EXPECT_TRUE(std::find(types.begin(), types.end(), 1) != types.end());
 }
 
 // Types 520 to 525 carry StreamDouble connectors in their descriptors; a

@@ -176,7 +176,7 @@ TEST_F(MidiTest, HeldKeyPlaysOneNoteToBothTargets) {
   EXPECT_NE(selectorSink->m_received[0].id, componentSink->m_received[0].id);
   const std::vector<std::string> keys{"down 81 1", "down 81 2", "down 81 3", "up 81 1"};
   EXPECT_EQ(log, keys);
-  EXPECT_EQ(m_synth.m_keyDown['Q'], 0);
+  EXPECT_EQ(m_synth.m_keyDown[static_cast<int>('Q')], 0);
   m_synth.m_pInstPcKeyboard = m_synth.m_pPcKeyboardSelector = nullptr;
   m_synth.RemoveKeyDownInst(&down);
   m_synth.RemoveKeyUpInst(&up);
@@ -201,7 +201,7 @@ TEST_F(MidiTest, KeysThatPlayNoNoteAreStillMarked) {
 
   // Without a target a note key is marked too, and sends nothing on release.
   m_synth.OnKeyDown('Q', 1, 16);
-  EXPECT_EQ(m_synth.m_keyDown['Q'], 1);
+  EXPECT_EQ(m_synth.m_keyDown[static_cast<int>('Q')], 1);
   m_synth.m_pInstPcKeyboard = component;
   m_synth.OnKeyDown('Q', 2, 16);  // still held: no note
   EXPECT_TRUE(sink->m_received.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/helpers.h"
 #include "tests/core/core_fixture.h"
@@ -169,6 +170,13 @@ TEST(SplitStringList, Cases) {
       {" a , b ", ",", {"a ", "b"}},
       {"a;b", ";", {"a", "b"}},
       {"a,b", "", {"a,b"}},
+      {"a,\r\n\r\nb", ",", {"a", "", "b"}},
+      {"a\r\n", ",", {"a"}},
+      {"\r\n", ",", {""}},
+      {"\t a\t,\tb \t", ",", {"a\t", "b"}},
+      {"<region>  lokey=1   hikey=2 ", " ", {"<region>", "lokey=1", "hikey=2"}},
+      {"a\t\tb\t", "\t", {"a", "b"}},
+      {"a, b,c", ", ", {"a", "b,c"}},  // a longer separator is found whole, passed by one character
   };
   for (const Case& c : cases) {
     CStringArray out;
@@ -179,6 +187,18 @@ TEST(SplitStringList, Cases) {
       EXPECT_EQ(out[static_cast<int>(i) + 1], c.parts[i]) << c.text;
     }
   }
+}
+
+// A line of 100,000 tokens (an sfz line of that many opcodes) splits whole.
+TEST(SplitStringList, LongLines) {
+  std::string line;
+  for (int i = 0; i < 100000; ++i) line += "t" + std::to_string(i) + (i % 3 == 0 ? "   " : " ");
+  CStringArray out;
+  SplitStringList(CString(line), &out, " ");
+  ASSERT_EQ(out.GetSize(), 100000);
+  EXPECT_EQ(out[0], "t0");
+  EXPECT_EQ(out[54321], "t54321");
+  EXPECT_EQ(out[99999], "t99999");
 }
 
 TEST(SmallHelpers, FloatBufferAndRefVars) {

@@ -21,6 +21,7 @@
 #include "devices/ds_output.h"
 #include "platform/msgbox.h"
 #include "tests/support/fake_audio_device.h"
+#include "tests/support/time_limits.h"
 
 namespace kn::test {
 
@@ -82,8 +83,9 @@ class UiQueue {
     }
   }
   // Runs tasks until pred holds; false after timeoutMs.
+  // The limit is an idle machine's; it stretches with the load.
   bool RunUiTasksUntil(const std::function<bool()>& pred, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + ScaledLimit(std::chrono::milliseconds(timeoutMs));
     while (!pred()) {
       if (std::chrono::steady_clock::now() > end) return false;
       RunUiTasks();
@@ -105,8 +107,9 @@ class UiQueue {
 };
 
 // Waits (bounded) until pred holds.
+// The limit is an idle machine's; it stretches with the load.
 inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto end = std::chrono::steady_clock::now() + ScaledLimit(std::chrono::milliseconds(timeoutMs));
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));

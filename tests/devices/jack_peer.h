@@ -1,7 +1,6 @@
-// A private JACK server for one test (dummy backend, a name of its own,
-// stopped by its process id) and a second JACK client, "peer", with one
-// MIDI output port "out" (an input device for the program) and one MIDI
-// input port "in" (an output device).
+// A second JACK client for the MIDI tests, "peer", with one MIDI output
+// port "out" (an input device for the program) and one MIDI input port "in"
+// (an output device); the tests' server is JackServer (jack_server.h).
 #pragma once
 
 #include <jack/jack.h>
@@ -17,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/time_limits.h"
+
 namespace kn::test {
 
 // Until the process ends, every JACK client of it (RtMidi's included) talks
@@ -29,51 +30,6 @@ inline void UseJackServer(const std::string& name) {
 inline std::string PrivateServerName(const char* what) {
   return std::string("kn-") + what + "-" + std::to_string(getpid());
 }
-
-// The MIDI tests' server: synchronous, so that no MIDI buffer is read
-// twice; the audio tests have theirs (JackServer, jack_server.h).
-class MidiJackServer {
- public:
-  explicit MidiJackServer(const std::string& name) {
-    UseJackServer(name);
-    m_pid = fork();
-    if (m_pid == 0) {
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
-      // Synchronous mode: each cycle waits for every client, so a client
-      // that is late on a loaded machine is never read from twice.
-      execlp("jackd", "jackd", "--no-realtime", "--sync", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p",
-             "1024", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Ready when a client can connect; bounded.
-    for (int i = 0; i < 200 && !m_ready; ++i) {
-      if (jack_client_t* c = jack_client_open("probe", JackNoStartServer, nullptr)) {
-        jack_client_close(c);
-        m_ready = true;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-    }
-  }
-  ~MidiJackServer() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    for (int i = 0; i < 400; ++i) {
-      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-  MidiJackServer(const MidiJackServer&) = delete;
-  MidiJackServer& operator=(const MidiJackServer&) = delete;
-  bool Ready() const { return m_ready; }
-
- private:
-  pid_t m_pid = -1;
-  bool m_ready = false;
-};
 
 class JackPeer {
  public:
@@ -107,21 +63,15 @@ class JackPeer {
     std::lock_guard lock(m_mutex);
     return m_received;
   }
-  // Waits (bounded) until n messages have arrived at "in".
-  bool WaitForReceived(size_t n, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-      if (Received().size() >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Received().size() >= n;
+  // Waits (five seconds on an idle machine, stretched with the load) until
+  // n messages have arrived at "in".
+  bool WaitForReceived(size_t n) {
+    return WaitScaled([&] { return Received().size() >= n; }, std::chrono::seconds(5), std::chrono::milliseconds(5));
   }
-  // Waits (bounded) until the port has a connection.
-  bool WaitForConnection(bool out, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-      if (jack_port_connected(out ? m_out : m_in) > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+  // Waits likewise until the port has a connection.
+  bool WaitForConnection(bool out) {
+    return WaitScaled([&] { return jack_port_connected(out ? m_out : m_in) > 0; }, std::chrono::seconds(5),
+                      std::chrono::milliseconds(5));
   }
 
  private:

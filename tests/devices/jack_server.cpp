@@ -9,19 +9,39 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "devices/asio_host.h"
+#include "devices/ds_output.h"
 #include "platform/audio/jack_driver.h"
+#include "tests/support/time_limits.h"
 
 extern char** environ;
 
 namespace kn::test {
+namespace {
 
-JackServer::JackServer() {
+std::optional<std::string> Saved(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void Restore(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+}  // namespace
+
+JackServer::JackServer(JackServerOptions options) {
   static std::atomic<int> counter{0};
   m_name = "kn_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+  m_savedServer = Saved("JACK_DEFAULT_SERVER");
+  m_savedNoStart = Saved("JACK_NO_START_SERVER");
   setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   posix_spawn_file_actions_t actions;
@@ -30,46 +50,45 @@ JackServer::JackServer() {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // A long client time-out: on a loaded machine without real-time
   // scheduling the server would otherwise drop a slow client.
-  std::string args[] = {"jackd", "--no-realtime", "-t", "10000", "-n", m_name, "-d", "dummy", "-r", "44100", "-p", "256"};
-  char* argv[std::size(args) + 1] = {};
-  for (std::size_t i = 0; i < std::size(args); ++i) argv[i] = args[i].data();
-  if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, argv, environ) != 0) m_pid = -1;
+  std::vector<std::string> args = {"jackd", "--no-realtime", "-t", "10000", "-n", m_name};
+  if (options.sync) args.push_back("--sync");
+  for (const char* a : {"-d", "dummy", "-r", "44100", "-p"}) args.push_back(a);
+  args.push_back(std::to_string(options.period));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   if (m_pid <= 0) return;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!(m_ready = asio::JackServerAnswers()) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  m_ready = WaitScaled([] { return asio::JackServerAnswers(); }, std::chrono::seconds(15),
+                       std::chrono::milliseconds(50));
 }
 
 JackServer::~JackServer() { Stop(); }
 
 void JackServer::Stop() {
   if (m_pid <= 0) return;
+  Restore("JACK_DEFAULT_SERVER", m_savedServer);
+  Restore("JACK_NO_START_SERVER", m_savedNoStart);
+  CDXLMain::RescanDevices();
   kill(m_pid, SIGTERM);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
-  while (waitpid(m_pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!WaitScaled([&] { return waitpid(m_pid, &status, WNOHANG) != 0; }, std::chrono::seconds(5))) {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &status, 0);
   }
   m_pid = -1;
   m_ready = false;
 }
 
 bool JackServer::BuildDriverListWithJack() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    kn::AsioBuildDriverList();
-    char name[128] = {};
-    if (AsioCommand(8, 0, name) == 0 && std::string(name) == asio::kJackDriverName) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  return WaitScaled(
+      [] {
+        kn::AsioBuildDriverList();
+        char name[128] = {};
+        return AsioCommand(8, 0, name) == 0 && std::string(name) == asio::kJackDriverName;
+      },
+      std::chrono::seconds(5), std::chrono::milliseconds(50));
 }
 
 }  // namespace kn::test

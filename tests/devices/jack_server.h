@@ -1,35 +1,55 @@
 // A private JACK server for a test: jackd with the dummy backend under a
-// name of its own, which the test's clients reach through
-// JACK_DEFAULT_SERVER. Stopped by its process id.
+// name of its own, which the test's clients (the program's, RtMidi's and the
+// JACK library's own) reach through JACK_DEFAULT_SERVER, never starting one
+// themselves. Ready once a client gets through; stopped by its process id.
+// Its waits stretch with the machine's load (tests/support/time_limits.h).
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 namespace kn::test {
 
+struct JackServerOptions {
+  // Synchronous mode: each cycle waits for every client, so that a client
+  // that is late on a loaded machine is never read from twice (MIDI).
+  bool sync = false;
+  int period = 256;  // frames per cycle, at 44,100 Hz
+};
+
 class JackServer {
  public:
-  JackServer();
+  explicit JackServer(JackServerOptions options = {});
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
 
-  // Whether the server answered a client within fifteen seconds (a loaded
-  // machine may take that long).
+  // Whether the server answered a client within fifteen seconds on an idle
+  // machine (the time stretches with the load).
   bool Ready() const { return m_ready; }
-  // Stops the server (SIGTERM, then SIGKILL after five seconds).
+  const std::string& Name() const { return m_name; }
+  // Stops the server (SIGTERM, then SIGKILL after five seconds, stretched
+  // likewise). First the environment's server names go back to what they
+  // were and PortAudio looks for its devices again, so that a PortAudio
+  // that met this server (its JACK back-end keeps a client on it) leaves it
+  // while it still answers: terminating PortAudio later, with its client's
+  // server gone, would end the process on the back-end's assertion. A
+  // PortAudio stream that plays on is left alone (a lost output's test).
   void Stop();
   // Installs the driver list of the machine once it lists the JACK driver
   // (a loaded machine may refuse a client now and then); false after five
-  // seconds without it.
+  // seconds (stretched) without it.
   static bool BuildDriverListWithJack();
 
  private:
   pid_t m_pid = -1;
   bool m_ready = false;
   std::string m_name;
+  // The environment's values before this server took them (unset: none).
+  std::optional<std::string> m_savedServer;
+  std::optional<std::string> m_savedNoStart;
 };
 
 }  // namespace kn::test

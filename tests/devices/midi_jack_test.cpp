@@ -9,6 +9,7 @@
 #include "platform/midi/midi.h"
 #include "platform/msgbox.h"
 #include "tests/devices/jack_peer.h"
+#include "tests/devices/jack_server.h"
 #include "tests/support/midi_probes.h"
 
 namespace kn::test {
@@ -17,7 +18,7 @@ namespace {
 class MidiJack : public MidiDesignFixture {
  protected:
   void SetUp() override {
-    m_server = std::make_unique<MidiJackServer>(PrivateServerName("midi"));
+    m_server = std::make_unique<JackServer>(JackServerOptions{.sync = true, .period = 1024});
     ASSERT_TRUE(m_server->Ready());
     m_peer = std::make_unique<JackPeer>();
     ASSERT_TRUE(m_peer->Ok());
@@ -29,7 +30,7 @@ class MidiJack : public MidiDesignFixture {
     m_peer.reset();
     m_server.reset();
   }
-  std::unique_ptr<MidiJackServer> m_server;
+  std::unique_ptr<JackServer> m_server;
   std::unique_ptr<JackPeer> m_peer;
 };
 

@@ -162,7 +162,7 @@ TEST_F(EditorKeysTest, PanelModeRunsNoEditorKey) {
   EXPECT_EQ(Save(), before);
   EXPECT_TRUE(Modifier().HasSelection());
   EXPECT_EQ(Modifier().GetZoom(), 8.0f);
-  EXPECT_EQ(m_synth.m_keyDown['F'], 1) << "the engine still hears the key";
+  EXPECT_EQ(m_synth.m_keyDown[static_cast<int>('F')], 1) << "the engine still hears the key";
 }
 
 }  // namespace

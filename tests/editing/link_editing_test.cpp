@@ -1,6 +1,11 @@
 // Link editing through the handles: creating at positions, refusing links
-// across modules, moving, reordering, detaching and restoring, bend points
-// and the stream-link tests.
+// across modules, moving, reordering, detaching and restoring, bend points,
+// the stream-link tests and the retriggering of wireless ends.
+#include <functional>
+#include <vector>
+
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
 #include "tests/editing/editing_fixture.h"
 
 namespace kn::test {
@@ -130,16 +135,112 @@ TEST_F(LinkEditingTest, StreamLinkTests) {
   EXPECT_FALSE(mono.PolyLinkMixesAnalyser(mono.GetInputCount(), add, 1)) << "no poly kind";
 }
 
-TEST_F(LinkEditingTest, RetriggerWirelessEnds) {
-  const CInstHandle out(Make(m_design, Types::kWirelessOut, 30, 2, "w"));
-  const CInstHandle moduleOut(Make(m_design, Types::kModuleWirelessOut, 30, 10, "w"));
-  // Nothing to send without links; type 419 is never retriggered.
-  out.RetriggerWirelessOutput();
-  moduleOut.RetriggerWirelessOutput();
-  a.CreateLink(2, out, 0, true, -1, -1);
-  const int before = m_synth.m_nNextId;
-  out.RetriggerWirelessOutput();
-  EXPECT_NE(m_synth.m_nNextId, before) << "a trigger with a new id";
+// Records the ids of the triggers that reach its one Float input.
+class TriggerRecorder : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_TriggerId(int id, int) override { m_ids.push_back(id); }
+  bool TriggerOnConnect(int) override { return false; }
+  std::vector<int> m_ids;
+};
+
+// The recorder's symbol, kept for the whole process like the catalogue's.
+CSymbol* RecorderSymbol() {
+  static CSymbol* symbol = [] {
+    auto* s = new CSymbol;
+    s->SetRect(-1, 0, 4, 4);
+    s->AddInput(kKindFloat, 0.0f, 1.0f, "in");
+    return s;
+  }();
+  return symbol;
+}
+
+// The wireless ends of a design: "Wireless Output" w in the design, "Module
+// Wireless Output" w in module P, and in module Q (a sibling of P, so both
+// reach it) a linked "Wireless Input" w feeding a recorder and an unlinked
+// one.
+class RetriggerTest : public LinkEditingTest {
+ public:
+  void SetUp() override {
+    LinkEditingTest::SetUp();
+    CInstCustom* p = MakeModule(m_design, 40, 2, "P");
+    CInstCustom* q = MakeModule(m_design, 40, 12, "Q");
+    out = static_cast<CInstWirelessOut*>(Make(m_design, Types::kWirelessOut, 30, 2, "w"));
+    moduleOut = static_cast<CInstWirelessOut*>(Make(p, Types::kModuleWirelessOut, 2, 2, "w"));
+    in = static_cast<CInstWirelessIn*>(Make(q, Types::kWirelessIn, 2, 2, "w"));
+    unlinkedIn = static_cast<CInstWirelessIn*>(Make(q, Types::kWirelessIn, 2, 12, "w"));
+    for (CInstWirelessOut* o : {out, moduleOut}) o->SetInType(0, kKindFloat);
+    for (CInstWirelessIn* i : {in, unlinkedIn}) i->SetOutType(0, kKindFloat);
+    recorder = new TriggerRecorder(&m_synth, q, RecorderSymbol(), 12, 2);
+    q->m_pContents->AddChild(recorder);
+    ASSERT_NE(CInstHandle(in).CreateLink(in->GetInputCount(), CInstHandle(recorder), 0, true, -1, -1), nullptr);
+    m_synth.RelinkWireless();
+    ASSERT_EQ(out->MatchedInputCount(), 2);
+    ASSERT_EQ(moduleOut->MatchedInputCount(), 2);
+  }
+  // Runs the retrigger and answers the ids the recorder received meanwhile;
+  // *newIds counts the event ids taken.
+  std::vector<int> Received(const std::function<void()>& retrigger, int* newIds) {
+    recorder->m_ids.clear();
+    const int before = m_synth.m_nNextId;
+    retrigger();
+    *newIds = m_synth.m_nNextId - before;
+    return recorder->m_ids;
+  }
+
+  CInstWirelessOut* out = nullptr;
+  CInstWirelessOut* moduleOut = nullptr;
+  CInstWirelessIn* in = nullptr;
+  CInstWirelessIn* unlinkedIn = nullptr;
+  TriggerRecorder* recorder = nullptr;
+};
+
+// "Wireless Output" (401): with its input linked, a trigger with a new id
+// crosses to the matched inputs; without a link nothing is sent. A "Module
+// Wireless Output" (419) is never retriggered, though it reaches the same
+// input; nor is any other component.
+TEST_F(RetriggerTest, RetriggerWirelessOutputSendsOnlyFromALinkedWirelessOutput) {
+  const CInstHandle outHandle(out), moduleHandle(moduleOut);
+  int newIds = 0;
+  EXPECT_TRUE(Received([&] { outHandle.RetriggerWirelessOutput(); }, &newIds).empty()) << "no link";
+  EXPECT_EQ(newIds, 0);
+
+  a.CreateLink(2, outHandle, 0, true, -1, -1);
+  CInstHandle(Make(m_design, Types::kFloatSub, 2, 12)).CreateLink(2, moduleHandle, 0, true, -1, -1);
+  m_synth.RelinkWireless();
+  const int next = m_synth.m_nNextId;
+  const std::vector<int> ids = Received([&] { outHandle.RetriggerWirelessOutput(); }, &newIds);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_GE(ids[0], next) << "a new id";
+  EXPECT_GE(newIds, 1);
+
+  EXPECT_TRUE(Received([&] { moduleHandle.RetriggerWirelessOutput(); }, &newIds).empty()) << "type 419";
+  EXPECT_EQ(newIds, 0);
+  EXPECT_EQ(Received([&] { moduleOut->L2R_TriggerId(moduleOut->NewEventId(), 0); }, &newIds).size(), 1u)
+      << "a trigger of its own would reach the input";
+
+  for (const CInstHandle& other : {CInstHandle(in), a, CInstHandle(m_design)}) {
+    EXPECT_TRUE(Received([&] { other.RetriggerWirelessOutput(); }, &newIds).empty());
+    EXPECT_EQ(newIds, 0);
+  }
+}
+
+// "Wireless Input" (402): with its output linked, a trigger with a new id
+// leaves it; unlinked, and for any other component, nothing happens.
+TEST_F(RetriggerTest, RetriggerWirelessInputSendsOnlyFromALinkedWirelessInput) {
+  int newIds = 0;
+  const int next = m_synth.m_nNextId;
+  const std::vector<int> ids = Received([&] { CInstHandle(in).RetriggerWirelessInput(); }, &newIds);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_GE(ids[0], next) << "a new id";
+  EXPECT_EQ(newIds, 1);
+
+  a.CreateLink(2, CInstHandle(out), 0, true, -1, -1);
+  for (const CInstHandle& other :
+       {CInstHandle(unlinkedIn), CInstHandle(out), CInstHandle(moduleOut), a, CInstHandle(m_design)}) {
+    EXPECT_TRUE(Received([&] { other.RetriggerWirelessInput(); }, &newIds).empty());
+    EXPECT_EQ(newIds, 0);
+  }
 }
 
 }  // namespace

@@ -4,23 +4,15 @@
 // arrow key moves the selected items; panel mode reaches none of it.
 #include <QImage>
 
-#include "core/statics.h"
-#include "editing/gui_editor.h"
-#include "platform/ui/keys.h"
-#include "tests/editing/editor_window_fixture.h"
+#include "tests/editing/layout_editor_fixture.h"
 
 namespace kn::test {
 namespace {
 
-constexpr float kZoom = 8.0f;
-
-class PanelLayoutGesturesTest : public EditorWindowFixture {
+class PanelLayoutGesturesTest : public LayoutEditorFixture {
  public:
   void SetUp() override {
-    EditorWindowFixture::SetUp();
-    m_saved = g_bExportedBuild;
-    g_bExportedBuild = false;
-    m_design->SetZoom(kZoom);
+    LayoutEditorFixture::SetUp();
     m_panel = MakeModule(m_design, 2, 2, "Panel");
     root = Make(m_panel, Types::kModuleGui, 1, 1, "root");
     m_panel->Resize(30.0f, 20.0f);
@@ -39,31 +31,10 @@ class PanelLayoutGesturesTest : public EditorWindowFixture {
     SelectInWindow({m_panel});
     m_editor.CollectItems(CInstHandle(m_panel));
   }
-  void TearDown() override {
-    for (int vk : {VK_SHIFT, VK_CONTROL}) kn::RecordKeyState(vk, false);
-    g_bExportedBuild = m_saved;
-    EditorWindowFixture::TearDown();
-  }
-  // The client pixel of a panel point in squares.
-  CPoint At(float x, float y) const {
-    return m_editor.PanelToPixel(static_cast<int>(x * kZoom), static_cast<int>(y * kZoom), kZoom);
-  }
-  void Send(UINT message, CPoint p, WPARAM flags = 0) {
-    m_wnd->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
-  }
-  void Drag(CPoint from, CPoint to, WPARAM flags = 0) {
-    Send(WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
-    Send(WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), flags | MK_LBUTTON);
-    Send(WM_MOUSEMOVE, to, flags | MK_LBUTTON);
-    Send(WM_LBUTTONUP, to, flags);
-  }
-  size_t UndoDepth() const { return m_wnd->m_undoStack.m_undo.size(); }
 
-  bool m_saved = false;
   CInstCustom* m_panel = nullptr;
   CInst* root = nullptr;
   CGuiObjectHandle item;
-  CGuiEditor m_editor;
 };
 
 TEST_F(PanelLayoutGesturesTest, DragMovesTheItemOnTheGridAsOneStep) {

@@ -301,6 +301,37 @@ TEST_P(EveryAction, PreviewThenRecordingActsOnce) {
   EXPECT_EQ(Save(), before) << "undone recording: " << Difference(Save(), before);
 }
 
+// A step undone or redone after a zoom change acts as it did at the zoom it
+// was made at: offsets given in pixels are kept in grid units.
+TEST_P(EveryAction, UndoAndRedoAfterAZoomChangeRestoreTheDesign) {
+  const Case& c = GetParam();
+  m_design->SetZoom(8.0f);
+  const std::vector<BYTE> before = Save();
+  std::unique_ptr<ModifierAction> action(c.make(*this));
+  RunDo(action.get());
+  const std::vector<BYTE> done = Save();
+  m_design->SetZoom(16.0f);
+  RunUndo(action.get());
+  m_design->SetZoom(8.0f);
+  EXPECT_EQ(Save(), before) << "undo: " << Difference(Save(), before);
+  m_design->SetZoom(16.0f);
+  RunRedo(action.get());
+  m_design->SetZoom(8.0f);
+  EXPECT_EQ(Save(), done) << "redo: " << Difference(Save(), done);
+}
+
+// Every maker drops with no offset; one given moves by the grid units of
+// the zoom the drop was made at.
+TEST_F(UndoActionsTest, ADropOffsetIsKeptInGridUnits) {
+  m_design->SetZoom(8.0f);
+  CInst* dropped = Make(m_design, Types::kFloatSub, 40, 30, "new");
+  ActDropItems drop(&m_modifier, {CInstHandle(dropped)}, 16, -8);
+  m_design->SetZoom(16.0f);
+  RunDo(&drop);
+  EXPECT_EQ(dropped->m_x, 42);
+  EXPECT_EQ(dropped->m_y, 29);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, EveryAction, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);

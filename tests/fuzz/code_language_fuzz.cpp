@@ -1,5 +1,8 @@
 // Fuzz target of the DSP code language: the input is a program (its first
-// byte chooses the index conversion, SSE2 or x87). The compiler's promises:
+// byte chooses the index conversion, SSE2 or x87), up to kMostInput bytes,
+// past every limit a text meets (expressions nested 200 deep, 255 inputs,
+// 255 wave-table references, the code a section holds); the keywords are in
+// tests/fuzz/dicts/code_language.dict. The compiler's promises:
 // a text either translates or is refused with a report; a translation never
 // names a register outside xmm0 to xmm7 (not even when a statement runs out
 // of registers); and what a code component compiles
@@ -26,6 +29,7 @@ namespace {
 // Loops of more than this many passes a frame are not run (the language
 // allows up to 2^31).
 constexpr int kMostLoopPasses = 64;
+constexpr size_t kMostInput = 1 << 20;
 
 // Every "xmm" of a translation is a register the compiler named, unless the
 // source has one (inside a name, where the skipper may have let it in).
@@ -62,7 +66,7 @@ struct Bench {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 14) return 0;
+  if (size < 1 || size > kMostInput) return 0;
   const bool sse2 = (data[0] & 1) != 0;
   const CString text(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
   const kn::CodeTranslation translation = TranslateCodeText(text, sse2);

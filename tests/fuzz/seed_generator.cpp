@@ -16,6 +16,7 @@
 #include "app/design_archive.h"
 #include "app/self_extractor.h"
 #include "asm/code.h"
+#include "asm/compilers.h"
 #include "asm/section_assembler.h"
 #include "asm/stage_assembler.h"
 #include "catalogue/catalogue_build.h"
@@ -175,8 +176,8 @@ const char* const kStageTexts[] = {
 
 const char* const kCodeTexts[] = {
     "streamin in; streamout out; float g=0.5; out = in*g + sin1(in) - cos1(in) % 3;",
-    "streamin x; streamout y; float w[8]=rand(-1,1), v[4]; float i;\r\n"
-    "v[i] = w[x*8] + max(x, 0.5); y = v[i] / tan1(x) & (x > 0.25) | log10(x);",
+    ("streamin x; streamout y; float w[8]=rand(-1,1), v[4]; float i;\r\n"
+     "v[i] = w[x*8] + max(x, 0.5); y = v[i] / tan1(x) & (x > 0.25) | log10(x);"),  // one text of two lines
     "polyin p; polyout q; float c; stage(0){ c = 1; } hop(16){ c = c + 1; } loop(4){ q = int(p) + rndint(c); }",
     "monoin m; monoout n; /* a comment */ float a=1, b; n = (m >= a) == (b != m) - min(a, b) <= m;",
 };
@@ -398,6 +399,12 @@ int main(int argc, char** argv) {
   for (const char* text : kCodeTexts) {
     WriteText("code_language", ("text" + std::to_string(n)).c_str(), static_cast<char>(n % 2 == 0), text);
     ++n;
+  }
+  {
+    // Expressions nested as deep as a text may nest them.
+    const std::string open(kn::kMaxExpressionNesting - 1, '('), close(kn::kMaxExpressionNesting - 1, ')');
+    const std::string text = "streamout y; float a;\ny = " + open + "a" + close + ";";
+    WriteText("code_language", "nesting_at_the_limit", 1, text.c_str());
   }
 
   WriteRuleGrammarSeeds();

@@ -1,6 +1,7 @@
 // Fuzz target of the sfz reader: the input up to its first zero byte is the
 // sfz file, the rest the wave file that every sample names, whose loop is
-// read from memory. Regions come only from "<region>" headers, and a wave
+// read from memory; up to 1 MiB in all (the headers, opcodes and chunk names
+// are in tests/fuzz/dicts/sfz.dict). Regions come only from "<region>" headers, and a wave
 // that gives a loop gives the same loop when read again.
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "prims/host/sfz_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1 << 16) return 0;
+  if (size > 1 << 20) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.find('\0');
   const std::string_view sfz = input.substr(0, cut);

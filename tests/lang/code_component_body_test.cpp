@@ -188,6 +188,41 @@ TEST_F(CodeEditing, TypingWithoutCompileAsYouTypeLeavesTheCodeObject) {
   EXPECT_EQ(code->GetOutputCount(), 2);  // typing does not add connectors
 }
 
+// Events mode compiles no machine code of its own, but its handlers come
+// from the text: typing splits them again into the code object that runs.
+TEST_F(CodeEditing, TypingWithoutCompileAsYouTypeSplitsEventHandlersIntoTheSameCodeObject) {
+  GetSettings()->m_bCompileAsYouType = false;
+  CInstCodeEdit* code = Make(155, "floatin go;\nfloatout level;\ngo.trigger() { level = 0.5; }\n");
+  CCode* before = code->GetCode();
+  ASSERT_NE(before, nullptr);
+  code->L2R_TriggerId(code->NewEventId(), 0);
+  EXPECT_EQ(code->R2L_GetFloat(0, 1), 0.5f);
+
+  Open(code);
+  Type(code, "go.trigger() { level = 2; }");
+  EXPECT_EQ(code->GetCode(), before);
+  EXPECT_EQ(before->m_sEventSource, code->m_sText);
+  EXPECT_EQ(code->R2L_GetString(0, 0, nullptr),
+            "floatin go;floatout level;"
+            "\r\n***** go.trigger *****\r\nlevel = 0.5;"
+            "\r\n***** go.trigger *****\r\nlevel = 2;");
+  EXPECT_EQ(code->R2L_GetFloat(0, 1), 0.5f) << "the event variables stay";
+
+  // Declarations typed before the handlers are read again too; the
+  // connectors wait for the text to be set.
+  CCrystalTextBuffer* buffer = code->EditWindow().LocateTextBuffer();
+  code->EditWindow().SetCursorPos(CPoint(0, 0));
+  for (const char* p = "floatin stop;"; *p; ++p) {
+    const char one[2] = {*p, 0};
+    kn::test::PressKey(&code->EditWindow(), 0, 0, one);
+  }
+  ASSERT_EQ(buffer->GetLineCount(), 4);
+  EXPECT_EQ(code->GetCode(), before);
+  ASSERT_EQ(before->m_inNames.GetSize(), 2);
+  EXPECT_EQ(before->m_inNames[0], "stop");
+  EXPECT_EQ(code->GetInputCount(), 1);
+}
+
 TEST_F(CodeEditing, ClosingTheEditorNotifiesTheSchematicOnceWithBothTexts) {
   CInstCodeEdit* code = Make(22, "streamout y;");
   Open(code);

@@ -2,6 +2,7 @@
 // stream kinds, offsets, names, a refused text, and its record at every
 // version gate.
 #include <cstring>
+#include <string>
 
 #include "asm/code.h"
 #include "core/link.h"
@@ -149,6 +150,68 @@ TEST_F(CodeComponent, RefusedTextKeepsTheRunningCode) {
   EXPECT_FALSE(assembler->GetCompileError().IsEmpty());
 }
 
+constexpr short kNewest = 100;
+
+// Crafted texts given through SetText, as the editor and the loader do:
+// each is refused with the component's own message, the code that ran
+// before stays and runs on.
+TEST_F(CodeComponent, CraftedTextsAreRefusedWithTheirMessage) {
+  CInstCodeEdit* code = Make(154, "streamout y; y = 2;");
+  CCode* before = code->GetCode();
+  EXPECT_EQ(Render(code, 2).back(), 2.0f);
+  const auto nested = [](int depth, const char* open, const char* close) {
+    CString text = "streamout y; float a;\ny = ";
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "a";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text + ";";
+  };
+  const struct {
+    CString text;
+    const char* message;
+  } cases[] = {
+      // Stores clamped to a bound that the text itself sets would land up to
+      // 1.6 MB past a 64-byte array.
+      {"float wmax = 100000; float w[4]; streamin i; streamout y;\nw[i] = 1; y = w[0];", "line 1: a name may not be"},
+      {"float w[4], wmax; streamin i; streamout y;\nwmax = 100000; w[i] = 1; y = 1;", "line 1: a name may not be"},
+      {"float amax[2]; float a[4]; streamin i; streamout y;\na[i] = 1; y = 1;", "line 1: a name may not be"},
+      {nested(5000, "(", ")"), "line 2: expressions may nest at most 200 deep"},
+      {nested(20000, "sin1(", ")"), "line 2: expressions may nest at most 200 deep"},
+      {"streamout y;\ny = " + CString(std::string(100000, '(').c_str()), "line 2: expressions may nest"},
+      {"streamout y;\ny = 1e39;", "line 2: the number lies beyond the float range: y = 1e39;"},
+  };
+  for (const auto& c : cases) {
+    code->SetText(c.text);
+    EXPECT_EQ(code->GetCode(), before);
+    EXPECT_NE(code->GetCompileError().Find(c.message), -1) << code->GetCompileError().GetString();
+    // A design that stores the text: loading it gives the same message, and
+    // the stored code object never runs.
+    CInstCodeEdit* loaded = Make(154);
+    kn::test::LoadSavedData(loaded, kn::test::SavedData(code), kNewest);
+    loaded->InitAfterLoad();
+    EXPECT_EQ(loaded->GetCode(), nullptr);
+    EXPECT_EQ(loaded->GetCompileError(), code->GetCompileError());
+  }
+  ASSERT_TRUE(m_runner.Compile());
+  m_runner.Run(2, 2);
+  EXPECT_EQ(m_runner.Channel(0).back(), 2.0f);
+}
+
+// A 1 MB name, declared and used, is coloured in both editors at every
+// SetText without reaching the stack's end, and compiles.
+TEST_F(CodeComponent, MegabyteNameInACodeAndAnEventsText) {
+  const std::string name(1 << 20, 'n');
+  CInstCodeEdit* code = Make(154);
+  code->SetText(("streamout y; float " + name + " = 3;\ny = " + name + ";").c_str());
+  EXPECT_TRUE(code->GetCompileError().IsEmpty()) << code->GetCompileError().Left(200).GetString();
+  EXPECT_EQ(Render(code, 2).back(), 3.0f);
+  CInstCodeEdit* events = Make(155);
+  events->SetText(("floatin " + name + "; floatout o;\n" + name + ".trigger() { o = 1; }").c_str());
+  ASSERT_EQ(events->GetInputCount(), 1);
+  events->L2R_TriggerId(events->NewEventId(), 0);
+  EXPECT_EQ(events->R2L_GetFloat(0, 1), 1.0f);
+}
+
 TEST_F(CodeComponent, CodeLargerThanASectionIsRefused) {
   CInstCodeEdit* code = Make(22, "streamout y;\n");
   CCode* before = code->GetCode();
@@ -195,8 +258,6 @@ struct Stored {
     if (version >= 92) Byte(0);
   }
 };
-
-constexpr short kNewest = 100;
 
 constexpr const char* kProgram = "streamin x; streamout y; y = x * 2;";
 

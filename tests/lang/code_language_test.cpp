@@ -5,8 +5,10 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "asm/code.h"
+#include "asm/compilers.h"
 #include "asm/stage_assembler.h"
 #include "lang/code_language.h"
 
@@ -352,10 +354,72 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyArray", "float w[0];", kn::CodeLangStatus::BadArraySize, 1},
         Refusal{"NegativeArraySize", "float ok, w[-3];", kn::CodeLangStatus::BadArraySize, 1},
         Refusal{"RegisterName", "streamin xmm1;", kn::CodeLangStatus::ReservedName, 1},
+        Refusal{"TemporaryName", "float a;\nfloat knIntVarZero;", kn::CodeLangStatus::ReservedName, 2},
         Refusal{"NineRegisters", "float a, b, c, d, e, f, g, h, i, j;\nstreamout x;\n"
                 "x = a+(b+(c+(d+(e+(f+(g+(h+(i+j))))))));",
-                kn::CodeLangStatus::RegistersExhausted, 3}),
+                kn::CodeLangStatus::RegistersExhausted, 3},
+        // The element accesses clamp to the array's name followed by "max":
+        // no declaration may take that name over, in either order.
+        Refusal{"BoundDeclaredBeforeTheArray", "float wmax = 100000;\nfloat w[4]; streamin i; w[i] = 1;",
+                kn::CodeLangStatus::BoundName, 2},
+        Refusal{"BoundDeclaredAfterTheArray", "streamin i;\nfloat w[4], wmax;\nw[i] = 1; wmax = 100000;",
+                kn::CodeLangStatus::BoundName, 2},
+        Refusal{"ArrayNamedAsABound", "float amax[2];\nfloat a[4];", kn::CodeLangStatus::BoundName, 2},
+        Refusal{"ArrayNamedAsABoundAfterIt", "float a[4];\nfloat amax[2];", kn::CodeLangStatus::BoundName, 2},
+        Refusal{"BoundAsAnInput", "streamin wmax;\nfloat w[4];", kn::CodeLangStatus::BoundName, 2},
+        // An array's name stands for its elements only.
+        Refusal{"ArrayNamedAsAnInput", "streamin w;\nfloat w[100000]; w[99999] = 1;",
+                kn::CodeLangStatus::ArrayNameTaken, 2},
+        Refusal{"OutputNamedAsAnArray", "float w[4];\nstreamout w;", kn::CodeLangStatus::ArrayNameTaken, 2},
+        Refusal{"ArrayNamedAsAVariable", "float w;\nfloat w[4];", kn::CodeLangStatus::ArrayNameTaken, 2},
+        Refusal{"ElementOfAScalar", "float g, gmax = 100000; streamin i;\ng[i] = 1;", kn::CodeLangStatus::Syntax,
+                2},
+        Refusal{"LiteralBeyondTheFloats", "streamout x;\nx = 1e39;", kn::CodeLangStatus::NumberOutOfRange, 2},
+        Refusal{"InitialValueBeyondTheFloats", "float g = -3.5e38;", kn::CodeLangStatus::NumberOutOfRange, 1},
+        Refusal{"RandomLimitBeyondTheFloats", "float w[2] = rand(0, 1e400);", kn::CodeLangStatus::NumberOutOfRange,
+                1}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Names that only resemble the compiler's own stay free.
+TEST(CodeLanguageRefusal, NamesBesideTheReservedOnesTranslate) {
+  const kn::CodeTranslation t = TranslateCodeText(
+      "streamout x; float level, levelmax = 1, w[4], wmaxi, knIntVa, xm; float v[2], v[3];\n"
+      "x = min(level, levelmax) + w[wmaxi] + v[knIntVa] + xm + 3.4e38 + 1e-50;",
+      true);
+  EXPECT_TRUE(t.ok()) << t.Message().GetString();
+  EXPECT_NE(t.text.Find("float vmax=1;\r\n"), -1) << "the first declaration of an array stays";
+}
+
+// Expressions open at once (parentheses, function arguments, element
+// indices): up to the limit they translate, one more is refused at its
+// line, and no text runs the stack out.
+TEST(CodeLanguageRefusal, NestingDeeperThanTheLimit) {
+  const auto nested = [](int depth, const char* open, const char* close) {
+    std::string text = "streamout x; float a, w[2];\nx = ";
+    for (int i = 1; i < depth; ++i) text += open;
+    text += "a";
+    for (int i = 1; i < depth; ++i) text += close;
+    return text + ";";
+  };
+  const kn::CodeTranslation deepest = TranslateCodeText(nested(kn::kMaxExpressionNesting, "(", ")").c_str(), true);
+  EXPECT_TRUE(deepest.ok()) << deepest.Message().GetString();
+  // (Nested reads and calls keep a register each: those run out of
+  // registers long before the limit.)
+  for (const auto& [open, close] : {std::pair{"(", ")"}, std::pair{"w[", "]"}, std::pair{"max(a,", ")"}}) {
+    const kn::CodeTranslation deeper =
+        TranslateCodeText(nested(kn::kMaxExpressionNesting + 1, open, close).c_str(), true);
+    EXPECT_EQ(deeper.status, kn::CodeLangStatus::TooDeep) << open;
+    EXPECT_EQ(deeper.line, 2);
+  }
+  // The texts that ran the stack out: deep parentheses and calls, and an
+  // unclosed run of "(".
+  for (const std::string& text : {nested(5000, "(", ")"), nested(20000, "sin1(", ")"),
+                                  "streamout x;\nx = " + std::string(100000, '(')}) {
+    const kn::CodeTranslation t = TranslateCodeText(text.c_str(), true);
+    EXPECT_EQ(t.status, kn::CodeLangStatus::TooDeep) << text.substr(0, 40);
+    EXPECT_NE(t.Message().Find("200"), -1) << t.Message().GetString();
+  }
+}
 
 TEST(CodeLanguageRefusal, ExpressionCodeBeforeTheFailureStaysInTheText) {
   const kn::CodeTranslation t = TranslateCodeText("streamout x; float a; x = a*a +; x = a;", true);

@@ -2,9 +2,13 @@
 // of lines per language, in list order, failed alternatives included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
+#include "asm/compilers.h"
 #include "lang/colouring.h"
+#include "lang/colouring_parsers.h"
 
 namespace {
 
@@ -122,6 +126,51 @@ TEST(CodeColouring, RunsPerLine) {
   ColourCodeText(text, &runs);
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[1].m_nEnd, 16);  // "a/*\0*/b" spans 9 to 16
+}
+
+// Where the colouring of a text ends: the end of its last run.
+int ColouredUpTo(Colourer colour, const std::string& text) {
+  CFormatList runs;
+  colour(text.c_str(), &runs);
+  int end = 0;
+  for (const CFormat& run : runs) end = std::max(end, run.m_nEnd);
+  return end;
+}
+
+std::string Nested(int parentheses, const char* inner) {
+  return std::string(static_cast<std::size_t>(parentheses), '(') + inner +
+         std::string(static_cast<std::size_t>(parentheses), ')');
+}
+
+// Expressions nested up to the limit are coloured; one more ends the
+// colouring there.
+TEST(Colouring, NestingEndsAtTheLimit) {
+  const int most = kn::kMaxExpressionNesting - 1;  // inside the statement's own expression
+  for (int parentheses : {most, most + 1, 100000}) {
+    const std::string code = "float a;\na = " + Nested(parentheses, "a") + ";";
+    const std::string events = "floatin g; g.trigger() { x = " + Nested(parentheses, "1") + "; y = 2; }";
+    const bool whole = parentheses <= most;
+    EXPECT_EQ(ColouredUpTo(&ColourCodeText, code) == static_cast<int>(code.size()), whole) << parentheses;
+    EXPECT_EQ(ColouredUpTo(&ColourEventText, events) > static_cast<int>(events.find("y = 2")), whole)
+        << parentheses;
+  }
+}
+
+// Names up to the name tables' bound enter them; a longer one (a megabyte
+// of it, too) is coloured where it is declared, but as no known name its
+// first use ends the colouring.
+TEST(Colouring, NameTablesTakeNamesUpToTheirBound) {
+  for (const std::size_t length :
+       {std::size_t{kn::colouring::kMaxTableName}, std::size_t{kn::colouring::kMaxTableName} + 1,
+        std::size_t{1} << 20}) {
+    const std::string name(length, 'n');
+    const std::string code = "float " + name + ";\n" + name + " = 1;";
+    const std::string events = "floatin " + name + ";\n" + name + ".trigger() { x = 1; }";
+    const bool entered = length <= std::size_t{kn::colouring::kMaxTableName};
+    const int declared = static_cast<int>(code.find('\n'));
+    EXPECT_EQ(ColouredUpTo(&ColourCodeText, code), entered ? static_cast<int>(code.size()) : declared) << length;
+    EXPECT_EQ(ColouredUpTo(&ColourEventText, events) > static_cast<int>(events.find("x = 1")), entered) << length;
+  }
 }
 
 void ColourAssembler(CString text, CFormatList* runs) { ColourAssemblerText(text, runs); }

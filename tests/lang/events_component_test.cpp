@@ -93,6 +93,40 @@ TEST_F(EventsComponent, AStoredComponentAnswersOnceLoaded) {
   EXPECT_EQ(kn::test::SavedData(copy), saved);
 }
 
+// An output linked back to the input whose handler sends on it: the runs
+// nest up to the limit and the one beyond is dropped, said once per code
+// object through the component's message, and the program goes on.
+TEST_F(EventsComponent, HandlersThatStartThemselvesStopAtTheNestingLimit) {
+  CInstCodeEdit* code = Make(155,
+                             "floatin go; floatin keys; floatout o; floatout notes;\n"
+                             "go.trigger() { o = 1; o.trigger(); }\n"
+                             "keys.midievent(status, channel, data1, data2) { notes.midievent(noteon); }\n");
+  m_runner.Link(code, 1, m_sink, 0);
+  m_runner.Link(code, 1, code, 0);
+  m_runner.Link(code, 2, m_sink, 1);
+  m_runner.Link(code, 2, code, 1);
+  const auto said = [this] {
+    int n = 0;
+    for (const kn::MessageBoxRequest& box : m_boxes.Asked()) n += box.text.Find("dropped") >= 0;
+    return n;
+  };
+  code->L2R_TriggerId(code->NewEventId(), 0);
+  EXPECT_EQ(m_sink->Triggers(0), kn::kMaxHandlerNesting);
+  EXPECT_EQ(code->R2L_GetFloat(0, 1), 1.0f);
+  EXPECT_EQ(said(), 1);
+  EXPECT_NE(m_boxes.Asked().back().text.Find("\"go\""), -1) << m_boxes.Asked().back().text.GetString();
+  // Every run starts at the bottom again.
+  code->L2R_TriggerId(code->NewEventId(), 0);
+  EXPECT_EQ(m_sink->Triggers(0), 2 * kn::kMaxHandlerNesting);
+  Midi(code, MidiMessage::kNoteOn, 3);
+  EXPECT_EQ(m_sink->Messages(1).size(), static_cast<std::size_t>(kn::kMaxHandlerNesting));
+  EXPECT_EQ(said(), 1);
+  // A new text is a new code object, whose first drop is said again.
+  code->SetText(code->m_sText);
+  code->L2R_TriggerId(code->NewEventId(), 0);
+  EXPECT_EQ(said(), 2);
+}
+
 TEST_F(EventsComponent, TriggersAndMidiFromTwoThreads) {
   CInstCodeEdit* code = Make(155, kEvents);
   m_runner.Link(code, 1, m_sink, 0);

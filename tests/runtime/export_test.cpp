@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -432,12 +433,12 @@ TEST_F(ExportTest, ExportedPluginLoadsInTheHostAndPlaysWhatTheDesignPlays) {
   }
 }
 
-TEST_F(ExportTest, ExportedInstrumentPlaysTheNotesItIsSentFromTheirFrame) {
-  InstallPluginTemplate();
-  // MIDI in, one saw voice a note, two mono outputs.
-  auto* synth = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
-  m_synth.m_pRootModule->m_pContents->AddChild(synth);
-  kn::DesignParts parts(m_synth, *synth, 100);
+// Exports an instrument, MIDI in, one saw voice a note and two mono
+// outputs, as the plug-in "Synth.so" of the output folder.
+void ExportSawInstrument(CSynth& engine, kn::VstChoices choices) {
+  auto* synth = new CInstCustom(&engine, kn::AsModule(engine.m_pRootModule), nullptr, 40, 10);
+  engine.m_pRootModule->m_pContents->AddChild(synth);
+  kn::DesignParts parts(engine, *synth, 100);
   CInst* midi = parts.Add(73, 2, 2);
   CInst* voices = parts.Feed(13, 10, 2, {midi});
   CInst* saw = parts.Feed(27, 20, 2, {voices});
@@ -445,10 +446,13 @@ TEST_F(ExportTest, ExportedInstrumentPlaysTheNotesItIsSentFromTheirFrame) {
   parts.Feed(76, 40, 2, {mono});
   parts.Feed(76, 40, 6, {mono});
   ASSERT_TRUE(synth->IsVstInstrumentLayout());
-
-  kn::VstChoices choices = PluginChoices("Synth");
   choices.instrument = true;
   ASSERT_EQ(kn::RunVstExport(*synth, choices), kn::ExportResult::kWritten);
+}
+
+TEST_F(ExportTest, ExportedInstrumentPlaysTheNotesItIsSentFromTheirFrame) {
+  InstallPluginTemplate();
+  ExportSawInstrument(m_synth, PluginChoices("Synth"));
   QuietOwner owner;
   CVSTPlugin plugin(&owner, 44100.0, 4096);
   ASSERT_EQ(plugin.Load((m_out / "Synth.so").c_str()), CVSTPlugin::kLoaded);
@@ -474,6 +478,51 @@ TEST_F(ExportTest, ExportedInstrumentPlaysTheNotesItIsSentFromTheirFrame) {
   SendNote(plugin, 0x80, 69, 0, 0);
   Render(plugin, 1024, 256);
   EXPECT_TRUE(silent(Render(plugin, 1024, 256), 0, 2048)) << "the released note goes on";
+}
+
+TEST_F(ExportTest, TwoInstancesOfOneExportedPluginPlayApartInOneProcess) {
+  InstallPluginTemplate();
+  ExportSawInstrument(m_synth, PluginChoices("Synth"));
+  const std::string file = m_out / "Synth.so";
+  QuietOwner owner;
+  auto a = std::make_unique<CVSTPlugin>(&owner, 44100.0, 4096);
+  CVSTPlugin b(&owner, 44100.0, 4096);
+  ASSERT_EQ(a->Load(file.c_str()), CVSTPlugin::kLoaded);
+  ASSERT_EQ(b.Load(file.c_str()), CVSTPlugin::kLoaded);
+  EXPECT_EQ(a->m_hModule, b.m_hModule);  // one shared object
+  ASSERT_NE(a->m_pEffect, b.m_pEffect);  // two effects
+  // A plays A4 from the first block, B plays E5 from block 20 on; their
+  // blocks take turns, as a host runs its plug-ins.
+  constexpr int kBlock = 256, kBlocks = 100, kLater = 20;
+  SendNote(*a, 0x90, 69, 100, 0);
+  std::vector<std::int16_t> playedA, playedB;
+  for (int block = 0; block < kBlocks; ++block) {
+    if (block == kLater) SendNote(b, 0x90, 76, 100, 0);
+    const auto pieceA = Render(*a, kBlock, kBlock);
+    const auto pieceB = Render(b, kBlock, kBlock);
+    playedA.insert(playedA.end(), pieceA.begin(), pieceA.end());
+    playedB.insert(playedB.end(), pieceB.begin(), pieceB.end());
+  }
+  const std::size_t later = kLater * kBlock;
+  EXPECT_TRUE(std::all_of(playedB.begin(), playedB.begin() + 2 * later, [](std::int16_t v) { return v == 0; }))
+      << "B sounds before its note";
+  const kn::test::Tone toneA = kn::test::MeasureTone(playedA, kBlock, later - kBlock);
+  const kn::test::Tone toneB = kn::test::MeasureTone(playedB, later + kBlock, kBlocks * kBlock - later - kBlock);
+  EXPECT_NEAR(toneA.hz, 440.0, 8.0);
+  EXPECT_NEAR(toneB.hz, 659.3, 8.0);
+  EXPECT_GT(toneB.peak, 1000);
+  // A played alone is the same, sample for sample: B took nothing from it.
+  {
+    CVSTPlugin alone(&owner, 44100.0, 4096);
+    ASSERT_EQ(alone.Load(file.c_str()), CVSTPlugin::kLoaded);
+    SendNote(alone, 0x90, 69, 100, 0);
+    EXPECT_TRUE(Render(alone, kBlocks * kBlock, kBlock) == playedA) << "two instances play other samples than one";
+  }
+  // A closed, B plays on as it did.
+  a.reset();
+  const std::vector<std::int16_t> on = Render(b, 20 * kBlock, kBlock);
+  EXPECT_NEAR(kn::test::MeasureTone(on, 0, 20 * kBlock).hz, 659.3, 12.0);
+  EXPECT_GT(kn::test::MeasureTone(on, 0, 20 * kBlock).peak, 1000);
 }
 
 TEST_F(ExportTest, ExportedEffectProcessesTheHostsInput) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "runtime/exe_app.h"
 #include "runtime/exe_doc.h"
 #include "runtime/main_frame.h"
 
@@ -63,6 +65,36 @@ TEST(FrameCaption, ProgramNameUpToItsFirstDot) {
   EXPECT_STREQ(kn::CaptionFromProgramPath("C:\\apps\\Organ.exe"), "Organ");
   EXPECT_STREQ(kn::CaptionFromProgramPath("/usr/bin/kestrion"), "kestrion");
   EXPECT_STREQ(kn::CaptionFromProgramPath(""), "Kestrion Application");
+}
+
+// The main menu as its resource lists it: the submenus' texts (the zoom
+// menu has no mnemonic), the zoom entries from 200 % down and full screen.
+TEST(MainMenu, TextsOfTheResource) {
+  kn::RegisterRuntimeResources();
+  CMenu bar;
+  ASSERT_TRUE(bar.LoadMenu(kn::kMenuMain));
+  const auto texts = [](const CMenu& menu) {
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      CString text;
+      menu.GetMenuString(i, text, MF_BYPOSITION);
+      out.push_back(text.GetString());
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(bar), (std::vector<std::string>{"MIDI &In", "MIDI &Out", "&Audio", "Zoom", "&Help"}));
+  ASSERT_NE(bar.GetSubMenu(3), nullptr);
+  EXPECT_EQ(texts(*bar.GetSubMenu(3)),
+            (std::vector<std::string>{"200%", "150%", "125%", "100%", "75%", "50%", "25%", "", "Full Screen\tF11"}));
+  ASSERT_NE(bar.GetSubMenu(4), nullptr);
+  EXPECT_EQ(texts(*bar.GetSubMenu(4)), (std::vector<std::string>{"&About..."}));
+}
+
+// No title of its own: the application, and so a box without a caption of
+// its own (the one refusing a file argument), is called after the program file.
+TEST(Application, IsCalledAfterItsProgramFile) {
+  CEXEApp app(nullptr);
+  EXPECT_EQ(app.m_pszAppName, "test_runtime");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +38,9 @@
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/runtime/skinned_design.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/time_limits.h"
+#include "runtime/desktop_access.h"
 
 namespace {
 
@@ -119,14 +123,16 @@ class ProgramRun {
   bool Started() const { return m_pid > 0; }
   std::string Stderr() const { return ReadFile(m_stderr); }
   bool StderrHas(const std::string& text) const { return Stderr().find(text) != std::string::npos; }
-  // Waits until standard error holds the text.
-  bool WaitForStderr(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120)) {
-    return WaitUntil([&] { return StderrHas(text); }, limit);
+  // Waits until standard error holds the text; false at once when the
+  // program ended without writing it.
+  bool WaitForStderr(const std::string& text, std::chrono::seconds idle = std::chrono::seconds(60)) {
+    return kn::test::WaitScaled([&] { return StderrHas(text) || Ended(); }, idle) && StderrHas(text);
   }
   void Terminate() const { kill(m_pid, SIGTERM); }
-  int Exit(std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+  int Exit(std::chrono::milliseconds idle = std::chrono::seconds(60)) {
     m_ended = true;
-    return WaitForExit(m_pid, limit);
+    if (m_code) return *m_code;
+    return WaitForExit(m_pid, kn::test::ScaledLimit(idle));
   }
 
  private:
@@ -134,9 +140,19 @@ class ProgramRun {
     static int counter = 0;
     return counter;
   }
+  // Whether the program has ended (its exit code is kept for Exit).
+  bool Ended() {
+    int status = 0;
+    if (!m_code && m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return m_code.has_value();
+  }
+
   std::filesystem::path m_stderr;
   pid_t m_pid = -1;
   bool m_ended = false;
+  std::optional<int> m_code;
 };
 
 // A temporary file that goes with the test.
@@ -159,13 +175,18 @@ std::string WriteNoCardConfig(const TempPath& config) {
 
 TEST(Program, DemoShowsItsPanelSaysWhereItPlaysAndEndsOnSigterm) {
   const TempPath grab("kn_grab", ".png");
+  // As with no runtime folder in the environment: the program makes its own
+  // (in the temporary folder), and the window layer has nothing to say.
+  const kn::test::TempFolder temp;
   ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
-           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str()}));
+                  EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_WINDOW_GRAB=" + grab.str(), "XDG_RUNTIME_DIR",
+                                   "TMPDIR=" + temp.path()}));
   ASSERT_TRUE(demo.Started());
   demo.Terminate();
   EXPECT_EQ(demo.Exit(), 0);
   // The test runs' sound configuration has one null output, "default".
   EXPECT_TRUE(demo.StderrHas("Sound output: \"default\"\n")) << demo.Stderr();
+  EXPECT_FALSE(demo.StderrHas("XDG_RUNTIME_DIR")) << demo.Stderr();
 
   QImage image(QString::fromStdString(grab.str()));
   ASSERT_FALSE(image.isNull());
@@ -242,7 +263,7 @@ class XServer {
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::string args[] = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", "800x600x24"};
     char* argv[std::size(args) + 1] = {};
@@ -251,26 +272,36 @@ class XServer {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     // The server writes its display number once it takes clients.
-    char number[16] = {};
-    if (m_pid > 0 && read(fds[0], number, sizeof number - 1) > 0) m_display = ":" + std::to_string(std::atoi(number));
+    // The server writes the number and then a line end, in two writes: the
+    // pipe stays open until the line end came, since a server whose second
+    // write fails stops at once.
+    std::string number;
+    char c = 0;
+    while (m_pid > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    if (c == '\n' && !number.empty()) m_display = ":" + std::to_string(std::atoi(number.c_str()));
     close(fds[0]);
-    // And clients reach it through its socket, which must be there.
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(std::atoi(number));
+    // Ready once a client gets through, as the program checks it.
     if (!m_display.empty() &&
-        !WaitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::milliseconds(10000))) {
+        !kn::test::WaitScaled([&] { return kn::XDisplayAnswers(m_display); }, std::chrono::seconds(10))) {
       m_display.clear();
     }
   }
   ~XServer() {
+    std::filesystem::remove(m_log);
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     WaitForExit(m_pid, std::chrono::seconds(10));
   }
   const std::string& Display() const { return m_display; }
+  // What the server said (its standard error).
+  std::string Log() const { return ReadFile(m_log); }
+  // Whether the server still runs (it ends only when asked).
+  bool Running() const { return m_pid > 0 && kill(m_pid, 0) == 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
  private:
   pid_t m_pid = -1;
   std::string m_display;
+  const std::string m_log = (std::filesystem::temp_directory_path() / ("kn_xvfb_" + std::to_string(getpid()) + ".err")).string();
 };
 
 TEST(Program, DemoOnAnXDisplayEndsWithStatusZero) {
@@ -279,14 +310,31 @@ TEST(Program, DemoOnAnXDisplayEndsWithStatusZero) {
   // its own; they do not fail the program.
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-  // As a user runs it: without the test runs' leak rules.
+  // As a user runs it: no platform chosen (the display answers), and
+  // without the test runs' leak rules.
   ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
-                  EnvironmentWith({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), "LSAN_OPTIONS="}));
+                  EnvironmentWith({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY=" + x.Display(), "LSAN_OPTIONS="}));
   ASSERT_TRUE(demo.Started());
-  ASSERT_TRUE(demo.WaitForStderr("Sound output:")) << demo.Stderr();
+  ASSERT_TRUE(demo.WaitForStderr("Sound output:"))
+      << demo.Stderr() << "X server running: " << x.Running() << ", answers: " << kn::XDisplayAnswers(x.Display()) << "\n" << x.Log();
   demo.Terminate();
   EXPECT_EQ(demo.Exit(), 0) << demo.Stderr();
   EXPECT_FALSE(demo.StderrHas("LeakSanitizer")) << demo.Stderr();
+}
+
+TEST(Program, WithoutADisplayItSaysWhatToDoInOneLineAndEndsWithStatusOne) {
+  // No display set, and one that nobody serves.
+  for (const std::string display : {"DISPLAY", "DISPLAY=:61000"}) {
+    SCOPED_TRACE(display);
+    ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+                    EnvironmentWith({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", display}));
+    ASSERT_TRUE(demo.Started());
+    EXPECT_EQ(demo.Exit(), 1);
+    const std::vector<std::string> lines = Lines(demo.Stderr());
+    ASSERT_EQ(lines.size(), 1u) << demo.Stderr();
+    EXPECT_EQ(lines[0].rfind("kestrion-demo: no display to open a window on: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << lines[0];
+  }
 }
 
 TEST(Program, PlainArgumentEndsWithAMessageAndStatusOne) {

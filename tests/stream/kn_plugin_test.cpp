@@ -162,6 +162,8 @@ TEST_F(KNPluginTest, RefusedLibrariesLeaveTheComponentEmptyWithAMessage) {
       {"no_object.so", "error: plugin " + PluginPath("no_object.so") + " made no plugin object"},
       {"bad_count.so", "error: plugin " + PluginPath("bad_count.so") + " declares connectors that cannot be hosted"},
       {"bad_kind.so", "error: plugin " + PluginPath("bad_kind.so") + " declares connectors that cannot be hosted"},
+      {"too_many_outputs.so",
+       "error: plugin " + PluginPath("too_many_outputs.so") + " declares connectors that cannot be hosted"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +179,27 @@ TEST_F(KNPluginTest, RefusedLibrariesLeaveTheComponentEmptyWithAMessage) {
   }
   // A refused library is not kept open.
   EXPECT_EQ(::dlopen(PluginPath("bad_kind.so").GetString(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// Every output accepted has a grid row of its own (2n + 3, kept in a
+// byte): the most a plug-in may declare reach row 129, and the host builds
+// the connectors it checked, asked once, whatever the plug-in answers later.
+TEST_F(KNPluginTest, EveryAcceptedOutputHasARowOfItsOwn) {
+  auto* most = static_cast<CInstKNPlugin*>(Make(150));
+  ASSERT_TRUE(most->LoadPlugin("most_outputs.so")) << LastMessage().GetString();
+  ASSERT_EQ(most->GetOutputCount(), CInstKNPlugin::kMaxConnectors);
+  for (int k = 0; k < most->GetOutputCount(); ++k) {
+    EXPECT_EQ(most->OutputAt(k)->GetY() - most->m_y, 2 * k + 3) << k;
+    EXPECT_EQ(most->OutputAt(k)->m_outIndex, k);
+  }
+  int x, y, w, h;
+  most->GetRect(&x, &y, &w, &h, 1.0f);
+  EXPECT_EQ(h, 2 * CInstKNPlugin::kMaxConnectors + 2);
+
+  auto* shifting = static_cast<CInstKNPlugin*>(Make(150));
+  ASSERT_TRUE(shifting->LoadPlugin("shifting_count.so")) << LastMessage().GetString();
+  EXPECT_EQ(shifting->GetOutputCount(), 1);
+  EXPECT_EQ(shifting->GetInputCount(), 2);
 }
 
 // Empty: a half-transparent white body with "<browse>" in red; loaded: the

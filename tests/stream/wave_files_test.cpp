@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "stream/wave_files.h"
 #include "stream/wave_readers.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wave_files.h"
 
@@ -66,6 +67,23 @@ class WaveFiles : public WaveFixture {
   void Load(CInst* wave, const std::string& path, int loadInput) {
     m_pPath->m_sValue = path.c_str();
     Trigger(wave, loadInput);
+  }
+  // "Wave File", a one-slot "Wave File Array" and the stream primitive on
+  // one path source.
+  struct AllThree {
+    CInstWaveFileMem* wave;
+    CInstWaveFileMemArray* array;
+    CInstWaveFile* stream;
+  };
+  AllThree MakeAllThree() {
+    const AllThree all{WaveFile(), Array(1), MakeAs<CInstWaveFile>(156)};
+    m_runner.Link(m_pPath, 0, all.stream, 0);
+    return all;
+  }
+  void LoadAll(const AllThree& all, const std::string& path) {
+    Load(all.wave, path, 1);
+    Load(all.array, path, 5);
+    Load(all.stream, path, 0);
   }
 
   TempFolder m_folder;
@@ -126,6 +144,89 @@ TEST_F(WaveFiles, TruncatedFileLoadsTheSamplesPresent) {
   Load(wave, path, 1);
   ASSERT_NE(wave->m_mem.m_pBuffer, nullptr);
   EXPECT_EQ(FloatsOf(wave->m_mem.m_pBuffer), (std::vector<float>{100 / 32767.0f, 200 / 32767.0f}));
+}
+
+// A pipe nobody writes to (opened the usual way it blocks for ever), a
+// device that never ends and a folder are no wave files: "Wave File" says
+// bad file and keeps its wave; the array and the stream primitive keep
+// theirs.
+TEST_F(WaveFiles, OnlyRegularFilesAreRead) {
+  const AllThree all = MakeAllThree();
+  const auto [wave, array, stream] = all;
+  const std::string good = m_folder / "good.wav";
+  WriteBytes(good, PcmWave(2, 8000, 16, Le16s({100, 200, 300, 400})));
+  LoadAll(all, good);
+  CMemBuffer* held = wave->m_mem.m_pBuffer;
+  CMemBuffer* slot = array->m_buffers[0];
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(slot, nullptr);
+  m_pStatus->m_values.clear();
+  for (const std::string& path : NonRegularFiles(m_folder, "w.wav")) {
+    SCOPED_TRACE(path);
+    LoadAll(all, path);
+  }
+  EXPECT_EQ(m_pStatus->m_values, (std::vector<int>{3, 3, 3}));
+  EXPECT_EQ(wave->m_mem.m_pBuffer, held);
+  EXPECT_EQ(array->m_buffers[0], slot);
+  EXPECT_EQ(stream->m_nFrames, 2);
+  EXPECT_EQ(stream->m_right[1], 400 / 32767.0f);
+}
+
+// A wave without a whole frame (an empty data chunk, or less data than one
+// frame) loads as no samples: the stream primitive plays silence, and no
+// missing block is copied. A wave of 0 channels or a rate of 0 is a bad
+// format: "Wave File" says so (4); all three keep what they hold.
+TEST_F(WaveFiles, WavesWithoutFramesChannelsOrRate) {
+  const AllThree all = MakeAllThree();
+  const auto [wave, array, stream] = all;
+  const std::string path = m_folder / "w.wav";
+  const std::string good = PcmWave(2, 8000, 16, Le16s({100, 200, 300, 400}));
+  const auto wav = [](int tag, int channels, int rate, int bits, const std::string& data) {
+    return RiffWave(RiffChunk("fmt ", FormatHead(tag, channels, rate, bits)) + RiffChunk("data", data));
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } empty[] = {
+      {"empty 16-bit", wav(1, 2, 8000, 16, "")},
+      {"half a frame", wav(1, 2, 8000, 16, Le16s({5}))},
+      {"empty float", wav(3, 1, 8000, 32, "")},
+  };
+  for (const auto& c : empty) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, good);
+    Load(stream, path, 0);
+    ASSERT_EQ(stream->m_nFrames, 2);
+    WriteBytes(path, c.bytes);
+    Load(stream, path, 0);
+    EXPECT_EQ(stream->m_nFrames, 0);
+    EXPECT_EQ(stream->m_left[0], 0.0f);
+    EXPECT_EQ(stream->m_right[1], 0.0f);
+  }
+  WriteBytes(path, wav(1, 1, 8000, 16, ""));
+  Load(wave, path, 1);
+  EXPECT_EQ(AskInt(wave, 4), CInstWaveFileMem::kLoaded);
+  EXPECT_EQ(AskInt(wave, 3), 0);
+  Load(array, path, 5);
+  EXPECT_EQ(array->m_samples[0], 0);
+
+  WriteBytes(path, good);
+  LoadAll(all, path);
+  CMemBuffer* held = wave->m_mem.m_pBuffer;
+  CMemBuffer* slot = array->m_buffers[0];
+  for (const std::string& bad : {wav(1, 0, 8000, 16, Le16s({1, 2})), wav(1, 2, 0, 16, Le16s({1, 2}))}) {
+    m_pStatus->m_values.clear();
+    WriteBytes(path, bad);
+    Load(wave, path, 1);
+    EXPECT_EQ(m_pStatus->m_values, (std::vector<int>{1, 4}));
+    Load(array, path, 5);
+    Load(stream, path, 0);
+  }
+  EXPECT_EQ(wave->m_mem.m_pBuffer, held);
+  EXPECT_EQ(AskInt(wave, 1), 8000);
+  EXPECT_EQ(array->m_buffers[0], slot);
+  EXPECT_EQ(array->m_rates[0], 8000);
+  EXPECT_EQ(stream->m_nFrames, 2);
 }
 
 // Long files convert in place in pieces: every sample arrives, at both ends

@@ -3,6 +3,8 @@
 // byte members at the very end of a buffer, and the writers' bounds.
 #include <array>
 #include <bit>
+#include <limits>
+#include <utility>
 
 #include "stream/mem_buffers.h"
 #include "stream/wave_readers.h"
@@ -35,6 +37,28 @@ class WaveReaders : public WaveFixture {
   template <typename V>
   std::array<V, 4> Out(CInst* inst, int output = 0) {
     return Lanes<V>(m_runner, inst, output);
+  }
+
+  // Both writers compiled: "Wave Write" mono (355) on `mono` and stereo
+  // (345) on `stereo`, their index and input values from two knobs.
+  std::pair<CInstMonoWaveWrite1*, CInstMonoWaveWrite*> Writers(CMemBuffer* mono, CMemBuffer* stereo, TextPrim** index,
+                                                               TextPrim** in) {
+    auto* write1 = MakeAs<CInstMonoWaveWrite1>(355);
+    auto* write2 = MakeAs<CInstMonoWaveWrite>(345);
+    *index = Source(kLaneSource);
+    *in = Source(kLaneSource);
+    m_runner.Link(MemSource(mono), 0, write1, 0);
+    m_runner.Link(MemSource(stereo), 0, write2, 0);
+    for (CInst* w : {static_cast<CInst*>(write1), static_cast<CInst*>(write2)}) {
+      m_runner.Link(*index, 0, w, 1);
+      m_runner.Link(*in, 0, w, 2);
+      w->InitAfterLoad();
+    }
+    m_runner.Link(*in, 0, write2, 3);
+    m_runner.LinkToChannel(write1, 0, 0);
+    m_runner.LinkToChannel(write2, 1, 0);
+    EXPECT_TRUE(m_runner.Compile());
+    return {write1, write2};
   }
 
   Values* m_pMem = nullptr;
@@ -190,23 +214,8 @@ TEST_F(WaveReaders, WriteByteChangesOneByte) {
 TEST_F(WaveReaders, WritersKeepTheirBounds) {
   FloatBuffer mono(std::vector<float>(8, 0.0f), 1);
   FloatBuffer stereo(std::vector<float>(4, 0.0f), 2);
-  auto* write1 = MakeAs<CInstMonoWaveWrite1>(355);
-  auto* write2 = MakeAs<CInstMonoWaveWrite>(345);
-  TextPrim* index = Source(kLaneSource);
-  TextPrim* in = Source(kLaneSource);
-  Values* monoMem = MemSource(mono.get());
-  Values* stereoMem = MemSource(stereo.get());
-  m_runner.Link(monoMem, 0, write1, 0);
-  m_runner.Link(stereoMem, 0, write2, 0);
-  for (CInst* w : {static_cast<CInst*>(write1), static_cast<CInst*>(write2)}) {
-    m_runner.Link(index, 0, w, 1);
-    m_runner.Link(in, 0, w, 2);
-    w->InitAfterLoad();
-  }
-  m_runner.Link(in, 0, write2, 3);
-  m_runner.LinkToChannel(write1, 0, 0);
-  m_runner.LinkToChannel(write2, 1, 0);
-  ASSERT_TRUE(m_runner.Compile());
+  TextPrim *index, *in;
+  auto [write1, write2] = Writers(mono.get(), stereo.get(), &index, &in);
   EXPECT_EQ(write1->InputAt(1)->GetType(), kKindMono);
   SetLanes(m_runner, in, std::array<float, 4>{0.5f, 2, 3, 4});
   Index<float>(index, {10, 0, 0, 0});
@@ -220,6 +229,35 @@ TEST_F(WaveReaders, WritersKeepTheirBounds) {
   Index<float>(index, {2, 0, 0, 0});  // beyond the 2 frames
   EXPECT_EQ(FloatsOf(stereo.get()), (std::vector<float>{0, 0, 0.5f, 0.5f}));
   EXPECT_EQ(write2->R2L_GetFloat(NewId(), 0), 1.0f);
+}
+
+// An index too large for a 32-bit int (the conversion alone would give
+// 0x80000000, which wraps to element 0) is above the largest index too: on
+// a buffer of 32 bytes (8 samples, 4 frames) nothing is written, and the
+// last element is still reached.
+TEST_F(WaveReaders, WritersLeaveHugeIndexesUnwritten) {
+  FloatBuffer mono(std::vector<float>(8, 0.0f), 1);
+  FloatBuffer stereo(std::vector<float>(8, 0.0f), 2);
+  TextPrim *index, *in;
+  auto [write1, write2] = Writers(mono.get(), stereo.get(), &index, &in);
+  SetLanes(m_runner, in, std::array<float, 4>{0.5f, 2, 3, 4});
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (float huge : {3e9f, kInf, 2147483648.0f, 4294967296.0f, 1e38f}) {
+    SCOPED_TRACE(huge);
+    Index<float>(index, {huge, 0, 0, 0});
+    EXPECT_EQ(FloatsOf(mono.get()), std::vector<float>(8, 0.0f));
+    EXPECT_EQ(FloatsOf(stereo.get()), std::vector<float>(8, 0.0f));
+    EXPECT_EQ(Out<float>(write1), (std::array<float, 4>{0.5f, 2, 3, 4}));
+    EXPECT_EQ(Out<float>(write2, 1), (std::array<float, 4>{0.5f, 2, 3, 4}));
+  }
+  Index<float>(index, {3, 0, 0, 0});
+  EXPECT_EQ(mono.Floats()[3], 0.5f);
+  EXPECT_EQ(FloatsOf(stereo.get()), (std::vector<float>{0, 0, 0, 0, 0, 0, 0.5f, 0.5f}));
+  Index<float>(index, {7, 0, 0, 0});
+  EXPECT_EQ(FloatsOf(mono.get()), (std::vector<float>{0, 0, 0, 0.5f, 0, 0, 0, 0.5f}));
+  Index<float>(index, {-kInf, 0, 0, 0});  // below 0: element 0
+  EXPECT_EQ(mono.Floats()[0], 0.5f);
+  EXPECT_EQ(stereo.Floats()[0], 0.5f);
 }
 
 TEST_F(WaveReaders, NamesAndReleaseOnDeactivation) {

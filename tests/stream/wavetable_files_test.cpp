@@ -1,5 +1,7 @@
 // "Wavetable File": "vawt" files, their refusals and the stored form.
+#include "modules/module_stream.h"
 #include "stream/wavetable_files.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wave_files.h"
 
@@ -52,6 +54,23 @@ TEST_F(WavetableFiles, LoadsWavesIntoOneBuffer) {
   EXPECT_EQ(table->OutputAt(0)->GetType(), kKindMemMono);
   EXPECT_EQ(m_pSent->m_ids.size(), 1u);
   EXPECT_EQ(table->GetName(), "Wavetable File");
+}
+
+// A pipe nobody writes to (opened the usual way it blocks for ever), a
+// device that never ends and a folder are no wavetable files: the table held
+// stays, silently.
+TEST_F(WavetableFiles, OnlyRegularFilesAreRead) {
+  auto* table = Table();
+  Load(table, Vawt(4, 2, 8));
+  CMemBuffer* held = table->m_mem.m_pBuffer;
+  ASSERT_NE(held, nullptr);
+  for (const std::string& path : NonRegularFiles(m_folder, "table.dat")) {
+    m_pPath->m_sValue = path.c_str();
+    Trigger(table, 1);
+  }
+  EXPECT_EQ(table->m_mem.m_pBuffer, held);
+  EXPECT_EQ(m_pSent->m_ids.size(), 1u);
+  EXPECT_TRUE(m_boxes.Asked().empty());
 }
 
 // A wrong magic or a missing file is ignored silently; a header that
@@ -113,6 +132,33 @@ TEST_F(WavetableFiles, StoredForm) {
   auto* next = MakeAs<CInstWavetableFileMem>(445);
   next->LoadData(ar, 100);
   EXPECT_EQ(next->m_nFloats, 6);
+}
+
+// A stored wave size below 1 (0 is no wavetable) or a negative count of
+// floats is a damaged record: the load stops with a message, and the
+// component never answers a negative wave size or count.
+TEST_F(WavetableFiles, DamagedRecordsAreRefused) {
+  std::vector<BYTE> six(24, 0);
+  const struct {
+    const char* what;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"negative wave size", {0xFF, 0xFF, 0xFF, 0xFF, 6, 0, 0, 0}},
+      {"most negative wave size", {0, 0, 0, 0x80, 6, 0, 0, 0}},
+      {"negative floats", {2, 0, 0, 0, 0xFA, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> bytes = c.bytes;
+    bytes.insert(bytes.end(), six.begin(), six.end());
+    auto* table = MakeAs<CInstWavetableFileMem>(445);
+    const std::size_t asked = m_boxes.Asked().size();
+    EXPECT_THROW(LoadSavedData(table, bytes, CSynth::GetSchematicVersion()), CSchematicLoadException);
+    EXPECT_EQ(m_boxes.Asked().size(), asked + 1);
+    EXPECT_EQ(table->m_mem.m_pBuffer, nullptr);
+    EXPECT_EQ(AskInt(table, 1), 0);
+    EXPECT_EQ(AskInt(table, 2), 0);
+  }
 }
 
 }  // namespace

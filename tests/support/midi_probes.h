@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/time_limits.h"
 #include "catalogue/catalogue_build.h"
 #include "components/component_classes.h"
 #include "core/conn_kinds.h"
@@ -171,13 +172,11 @@ class MidiDesignFixture : public ::testing::Test {
     delete inst;
   }
 
-  // Waits (bounded) until the sink has seen at least n arrivals.
-  bool WaitForArrivals(size_t n, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-      if (m_sink->Arrivals().size() >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return m_sink->Arrivals().size() >= n;
+  // Waits (five seconds on an idle machine, stretched with the load) until
+  // the sink has seen at least n arrivals.
+  bool WaitForArrivals(size_t n) {
+    return WaitScaled([&] { return m_sink->Arrivals().size() >= n; }, std::chrono::seconds(5),
+                      std::chrono::milliseconds(5));
   }
 
   // Takes a link out of the design, telling both ends.

@@ -37,19 +37,22 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-// The environment of this process with the given variables replaced.
+// The environment of this process with the given variables replaced
+// ("NAME=value") or removed ("NAME").
 inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool replaced = false;
     for (const std::string& s : settings) {
-      const std::string key = s.substr(0, s.find('=') + 1);
+      const std::string key = s.substr(0, s.find('=')) + "=";
       if (entry.compare(0, key.size(), key) == 0) replaced = true;
     }
     if (!replaced) env.push_back(entry);
   }
-  env.insert(env.end(), settings.begin(), settings.end());
+  for (const std::string& s : settings) {
+    if (s.find('=') != std::string::npos) env.push_back(s);
+  }
   return env;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "platform/codepage.h"
+#include "tests/support/special_files.h"
 
 #include "tests/platform/draw/draw_fixture.h"
 
@@ -261,6 +262,15 @@ TEST(CodecTest, FilesAndFailures) {
   CLSID unknown{};
   std::vector<BYTE> bytes;
   EXPECT_EQ(src->SaveToMemory(&bytes, &unknown), InvalidParameter);
+}
+
+// Opening the pipe the usual way would block until a writer came.
+TEST(CodecTest, PipesDevicesAndFoldersAreNotDecoded) {
+  kn::test::TempFolder folder;
+  for (const std::string& path : kn::test::NonRegularFiles(folder, "picture.png")) {
+    std::unique_ptr<Bitmap> refused(Bitmap::FromFile(path.c_str()));
+    EXPECT_EQ(refused->GetLastStatus(), AccessDenied) << path;
+  }
 }
 
 }  // namespace

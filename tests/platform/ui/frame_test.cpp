@@ -260,6 +260,11 @@ TEST_F(FrameTest, CloseDuringAModalLoopAnswersItAndClosesOnceItsCallerHasReturne
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+TEST(Application, WithoutANameIsCalledAfterItsProgramFile) {
+  EXPECT_EQ(CWinApp().m_pszAppName, "test_platform_ui");
+  EXPECT_EQ(CWinApp("Test").m_pszAppName, "Test");
+}
+
 TEST(CommandLine, FlagsAndFileName) {
   CWinApp app("Test");
   app.m_args = {"-nologo", "design.kqe"};

@@ -289,5 +289,48 @@ TEST_F(ArrayStores, ContainerZeroFillsAndIgnoresNegativeSizes) {
   EXPECT_EQ(MessageLog().size(), 1u);
 }
 
+// The container stores its block, in every file version: an int32 count
+// and the floats when it holds data, else a single int32 0. A design with a
+// filled and an empty container, and a record after them, comes back whole
+// and saves to the same bytes.
+TEST_F(ArrayStores, ContainerStoresItsBlockInEveryVersion) {
+  const Floats block = {1.5f, -2.0f, 0.0f};
+  const std::vector<BYTE> filledRecord = {3, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0xC0, 0, 0, 0, 0};
+  const std::vector<BYTE> emptyRecord = {0, 0, 0, 0};
+  auto* filled = Make<CInstFloatArray>(87);
+  filled->m_data = block;
+  EXPECT_EQ(Saved(filled), filledRecord);
+  EXPECT_EQ(Saved(Make<CInstFloatArray>(87)), emptyRecord);
+  for (short version : {short{1}, short{63}, short{76}, short{100}}) {
+    SCOPED_TRACE(version);
+    auto* loaded = Make<CInstFloatArray>(87);
+    Load(loaded, filledRecord, version);
+    EXPECT_EQ(loaded->m_data, block);
+    auto* empty = Make<CInstFloatArray>(87);
+    empty->m_data = {9.0f};
+    Load(empty, emptyRecord, version);
+    EXPECT_TRUE(empty->m_data.empty());
+  }
+  // The bounds of the other stored arrays: a count beyond the bytes stops
+  // the load, a negative one is none.
+  EXPECT_THROW(Load(Make(87), {2, 0, 0, 0, 0, 0, 128, 63}, 100), CArchiveException);
+  auto* negative = Make<CInstFloatArray>(87);
+  Load(negative, {0xFF, 0xFF, 0xFF, 0xFF}, 100);
+  EXPECT_TRUE(negative->m_data.empty());
+
+  CInstCustom* module = MakeModule();
+  static_cast<CInstFloatArray*>(AddTo(module, 87))->m_data = block;
+  AddTo(module, 87);
+  static_cast<CInstFloatArray2*>(AddTo(module, 350))->m_aValues.Publish({4.0f});
+  std::vector<BYTE> bytes, again;
+  CInstCustom* loaded = SaveAndLoad(module, &bytes);
+  ASSERT_EQ(loaded->m_pContents->GetChildCount(), 3);
+  EXPECT_EQ(static_cast<CInstFloatArray*>(loaded->m_pContents->GetChild(0))->m_data, block);
+  EXPECT_TRUE(static_cast<CInstFloatArray*>(loaded->m_pContents->GetChild(1))->m_data.empty());
+  EXPECT_EQ(FloatsOf(loaded->m_pContents->GetChild(2)), Floats{4.0f});
+  SaveAndLoad(loaded, &again);
+  EXPECT_EQ(again, bytes);
+}
+
 }  // namespace
 }  // namespace kn::test

@@ -5,64 +5,10 @@
 #include <filesystem>
 
 #include "platform/msgbox.h"
-#include "platform/odbc_database.h"
-#include "prims/host/database_components.h"
-#include "tests/prims/host/preset_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/prims/host/database_fixture.h"
 
 namespace kn::test {
 namespace {
-
-class DatabaseComponents : public PresetDesign {
- protected:
-  void SetUp() override {
-    PresetDesign::SetUp();
-    m_file = m_folder / "design.db";
-    // The file made through the same driver the components use.
-    CDatabase db;
-    ASSERT_TRUE(db.Open(nullptr, FALSE, FALSE, Connection(m_file)));
-    for (const char* sql : {"CREATE TABLE people (name TEXT, age INTEGER, note TEXT)",
-                            "INSERT INTO people VALUES ('Ada', 36, 'first')",
-                            "INSERT INTO people VALUES ('Brian', 41, NULL)",
-                            "INSERT INTO people VALUES ('Cleo, the second', 29, 'x')",
-                            "CREATE TABLE empty (name TEXT)"}) {
-      CRecordset set(&db);
-      set.Open(CRecordset::forwardOnly, sql);
-      EXPECT_TRUE(set.IsEOF()) << sql;
-    }
-    m_base = Add<CInstDBDataBase>(351);
-    m_connect = Feed(m_base, 0, Connection(m_file));
-    m_query = Add<CInstDBQuery>(352);
-    ASSERT_NE(m_root->CreateLink(m_base, m_query, 0, 0), nullptr);
-    m_sql = Feed(m_query, 1, CString("SELECT name, age, note FROM people ORDER BY age"));
-    Watch(m_query, 1, 0);  // "Done" to sink input 0
-  }
-  static CString Connection(const std::string& file) { return CString(("Driver=SQLite3;Database=" + file).c_str()); }
-  static void Fire(CInst* inst, int k) { inst->L2R_TriggerId(inst->NewEventId(), k); }
-  void Open() {
-    Fire(m_base, 1);
-    ASSERT_TRUE(m_base->R2L_GetBoolean(0, 1));
-  }
-  // A "Get Fields" for the field name fed to it, its value output to sink
-  // input `input`; every value it announces is collected.
-  CInstDBGetFields* Fields(const char* name, int input, std::vector<CString>* values) {
-    auto* fields = Add<CInstDBGetFields>(353);
-    Feed(fields, 1, CString(name));
-    Watch(fields, 1, input);
-    m_sink->m_onTrigger = [this, input, values, fields, previous = m_sink->m_onTrigger](int in) {
-      if (previous) previous(in);
-      if (in == input) values->push_back(fields->R2L_GetString(0, 1, nullptr));
-    };
-    return fields;
-  }
-
-  TempFolder m_folder;
-  std::string m_file;
-  CInstDBDataBase* m_base = nullptr;
-  CInstDBQuery* m_query = nullptr;
-  ValueSource* m_connect = nullptr;
-  ValueSource* m_sql = nullptr;
-};
 
 TEST_F(DatabaseComponents, LoopSendsEveryRecordAndGetFieldsReadsEach) {
   ScriptedMessageBoxes boxes;

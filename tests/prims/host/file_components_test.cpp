@@ -7,6 +7,7 @@
 #include "platform/app_paths.h"
 #include "prims/host/file_components.h"
 #include "tests/prims/host/preset_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wave_files.h"
 
@@ -83,6 +84,34 @@ TEST_F(FileComponentsTest, TextSaveWritesTheBytesAsTheyAre) {
   Fire(save, 2);
   EXPECT_EQ(m_sink->Triggers(0), 2);
   EXPECT_FALSE(std::filesystem::exists(m_folder / "no"));
+}
+
+// A pipe nobody writes to (opened the usual way it blocks for ever), a
+// device that never ends and a folder are no text files: Text Load keeps its
+// text and sends nothing, Text Save writes nothing into them and sends
+// nothing. A file beyond the limit is not loaded either.
+TEST_F(FileComponentsTest, OnlyRegularFilesAreLoadedAndSaved) {
+  WriteBytes(m_folder / "kept.txt", "kept");
+  auto* load = Add<CInstTextLoad>(288);
+  auto* save = Add<CInstTextSave>(287);
+  Watch(load, 1, 1);
+  Watch(save, 0, 0);
+  ValueSource* loadPath = Feed(load, 0, CString("kept.txt"));
+  Feed(save, 0, CString("text"));
+  ValueSource* savePath = Feed(save, 1, CString());
+  Fire(load, 1);
+  ASSERT_EQ(load->m_sText, "kept\r\n");
+  for (const std::string& path : UnreadableFiles(m_folder, "t.txt", CInstTextLoad::kMaxFileBytes)) {
+    SCOPED_TRACE(path);
+    loadPath->m_value = CString(path);
+    Fire(load, 1);
+    if (path.find("huge-") != std::string::npos) continue;  // a regular file: Text Save may write it
+    savePath->m_value = CString(path);
+    Fire(save, 2);
+  }
+  EXPECT_EQ(load->m_sText, "kept\r\n");
+  EXPECT_EQ(m_sink->Triggers(1), 1);
+  EXPECT_EQ(m_sink->Triggers(0), 0);
 }
 
 TEST_F(FileComponentsTest, FindFilesListsTheMatchingNames) {

@@ -67,8 +67,9 @@ TEST_F(PresetAndFileClasses, StoredDataComesBackWhole) {
        [](CInst* c) {
          auto* m = static_cast<CInstPresetManager*>(c);
          EXPECT_EQ(m->m_nPrograms, 3);
-         ASSERT_EQ(m->m_programNames.GetSize(), 3);  // only the first min(count, names) are stored
+         ASSERT_EQ(m->m_programNames.GetSize(), 4);  // every name, also beyond the count
          EXPECT_EQ(m->m_programNames[2], "Bass");
+         EXPECT_EQ(m->m_programNames[3], "beyond the count");
          EXPECT_TRUE(m->m_bLocked);
        }},
       {189,
@@ -119,7 +120,9 @@ TEST_F(PresetAndFileClasses, StoredDataComesBackWhole) {
     LoadSavedData(second, saved, CSynth::GetSchematicVersion());
     EXPECT_EQ(SavedData(second), saved);
     if (trip) trip->check(second);
-    if (!trip) EXPECT_TRUE(saved.empty());  // nothing else is stored with the design
+    if (!trip) {
+      EXPECT_TRUE(saved.empty());  // nothing else is stored with the design
+    }
   }
 }
 
@@ -137,6 +140,28 @@ TEST_F(PresetAndFileClasses, OlderStreamsLeaveOutTheLaterFields) {
   EXPECT_EQ(m->m_nPrograms, 1);
   EXPECT_EQ(m->m_programNames[0], "A");
   EXPECT_TRUE(m->m_bLocked);
+}
+
+// A Preset Manager of version 63 with three names and no program count
+// keeps every name: saved back, its record is the old one followed by the
+// count the later versions add (1), and the names are there when the count
+// is raised.
+TEST_F(PresetAndFileClasses, AnOlderManagerKeepsEveryNameItStored) {
+  const std::vector<BYTE> record = {3, 0, 0, 0, 4, 'L', 'e', 'a', 'd', 3, 'P', 'a', 'd', 4, 'B', 'a', 's', 's', 0};
+  auto* m = Add<CInstPresetManager>(190);
+  LoadSavedData(m, record, 63);
+  EXPECT_EQ(m->m_nPrograms, 1);
+  ASSERT_EQ(m->m_programNames.GetSize(), 3);
+  std::vector<BYTE> expected = record;
+  expected.insert(expected.end(), {1, 0, 0, 0});
+  EXPECT_EQ(SavedData(m), expected);
+
+  auto* back = Add<CInstPresetManager>(190);
+  LoadSavedData(back, SavedData(m), CSynth::GetSchematicVersion());
+  EXPECT_EQ(SavedData(back), expected);
+  Give(back, 0, 4);  // "NPrgs" raises the count
+  EXPECT_EQ(back->m_nPrograms, 4);
+  EXPECT_EQ(back->R2L_GetString(back->NewEventId(), 3, nullptr), "Lead\r\nPad\r\nBass\r\nProgram 4");
 }
 
 TEST_F(PresetAndFileClasses, CountsBeyondTheStreamAreRefused) {

@@ -27,8 +27,10 @@ namespace kn::test {
 class ValueSource : public CInst {
  public:
   using Value = std::variant<float, int, bool, CString, FloatVector>;
-  ValueSource(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, Value value)
-      : CInst(synth, parent, symbol, x, y), m_value(std::move(value)) {}
+  // The value is copied in place: GCC 12 misreads the move of a variant
+  // with a vector alternative as a read of uninitialised memory.
+  ValueSource(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const Value& value)
+      : CInst(synth, parent, symbol, x, y), m_value(value) {}
 
   float R2L_GetFloat(int, int) override { return std::get<float>(m_value); }
   int R2L_GetInt(int, int) override { return std::get<int>(m_value); }
@@ -124,13 +126,13 @@ class PresetDesign : public ::testing::Test {
   }
 
   // A source of the value's kind linked to input k of the component.
-  ValueSource* Feed(CInst* inst, int k, ValueSource::Value value, CInstCustom* module = nullptr) {
+  ValueSource* Feed(CInst* inst, int k, const ValueSource::Value& value, CInstCustom* module = nullptr) {
     static constexpr int kKinds[] = {kKindFloat, kKindInt, kKindBoolean, kKindString, kKindFloatArray};
     module = module ? module : m_root.get();
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetRect(-1, 0, 4, 4);
     symbol->AddOutput(kKinds[value.index()], 3, 1, "out");
-    auto* source = new ValueSource(m_synth.get(), module, symbol.get(), 0, 0, std::move(value));
+    auto* source = new ValueSource(m_synth.get(), module, symbol.get(), 0, 0, value);
     m_sourceSymbols.push_back(std::move(symbol));
     module->m_pContents->AddChild(source);
     EXPECT_NE(module->CreateLink(source, inst, 0, k), nullptr);
@@ -138,8 +140,8 @@ class PresetDesign : public ::testing::Test {
   }
 
   // As Feed, then the value is announced: a trigger reaches input k.
-  ValueSource* Give(CInst* inst, int k, ValueSource::Value value, CInstCustom* module = nullptr) {
-    ValueSource* source = Feed(inst, k, std::move(value), module);
+  ValueSource* Give(CInst* inst, int k, const ValueSource::Value& value, CInstCustom* module = nullptr) {
+    ValueSource* source = Feed(inst, k, value, module);
     source->Announce();
     return source;
   }

@@ -2,14 +2,17 @@
 // reads back, the engine quiet around a load and the files it refuses.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/app_paths.h"
+#include "platform/msgbox.h"
 #include "prims/host/preset_parameters.h"
 #include "prims/host/preset_text_file.h"
 #include "tests/prims/host/preset_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace kn::test {
@@ -225,6 +228,57 @@ TEST_F(PresetTextFileTest, ADamagedFileStopsAtItsEnd) {
   EXPECT_EQ(table->m_programs.size(), 1u);
   EXPECT_EQ(table->m_programs[0], (std::vector<float>{5, 1}));
   EXPECT_EQ(m_sink->Triggers(kAfterOut), 4);
+}
+
+// Numbers that are no finite float (nan, inf, 1e400, beyond the float range)
+// and orders beyond the int range are damaged entries: each keeps what the
+// parameter had, the rest of the file loads, and one message per load
+// tells of them.
+TEST_F(PresetTextFileTest, DamagedNumbersKeepTheirValuesAndAreToldOnce) {
+  CInstPreset* gain = Single("Gain", {1, 2, 3, 4, 5});
+  CInstPresetArray* table = Array("Table", 2, 2);
+  gain->m_nOrder = 3;
+  table->m_nOrder = 4;
+  m_order->m_value = true;
+  ScriptedMessageBoxes boxes;
+  SetFile("Preset Table Format with Ordering\nNumber of programs = 5\nNumber of parameters = 2\n\n"
+          "Parameter\tType\tOrder\tA\tB\tC\tD\tE\t\n"
+          "Gain\tFloat\t99999999999\tnan\tinf\t1e400\t-1e39\t0.5\n"
+          "Table\tFloat Array (2)\t-99999999999\t\n1\t\t\t-inf\t7\n2\t\t\tNAN\t1e38\n");
+  Load();
+  EXPECT_EQ(gain->m_values, (std::vector<float>{1, 2, 3, 4, 0.5f}));
+  EXPECT_EQ(table->m_programs[0], (std::vector<float>{0, 1}));
+  EXPECT_EQ(table->m_programs[1], (std::vector<float>{7, 1e38f}));
+  EXPECT_EQ(gain->m_nOrder, 3);
+  EXPECT_EQ(table->m_nOrder, 4);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_GE(boxes.Asked()[0].text.Find("8 damaged entries"), 0) << boxes.Asked()[0].text.GetString();
+  EXPECT_EQ(m_sink->Triggers(kAfterOut), 1);
+
+  SetFile("Preset Column Format\nNumber of programs = 2\nNumber of parameters = 1\n\n"
+          "Gain\nFloat\nSize = 2\ninf\n0.25\n");
+  Load();
+  EXPECT_EQ(gain->m_values, (std::vector<float>{1, 0.25f, 3, 4, 0.5f}));
+  EXPECT_EQ(boxes.Asked().size(), 2u);
+  SetFile("Preset Table Format\nNumber of programs = 1\nNumber of parameters = 1\n\nParameter\tType\t1\t\n"
+          "Gain\tFloat\t-3.4e38\n");
+  Load();
+  EXPECT_EQ(gain->m_values[0], -3.4e38f);
+  EXPECT_EQ(boxes.Asked().size(), 2u);  // nothing damaged, nothing said
+}
+
+// A pipe nobody writes to (opened the usual way it blocks for ever), a
+// device that never ends, a folder and a file beyond the limit are not
+// loaded: nothing changes and nothing is sent.
+TEST_F(PresetTextFileTest, OnlyRegularFilesAreLoaded) {
+  CInstPreset* gain = Single("Gain", {0.5f});
+  for (const std::string& path : UnreadableFiles(m_folder, "presets.txt", CInstPresetSave::kMaxFileBytes)) {
+    m_path->m_value = CString(path);
+    Load();
+  }
+  EXPECT_TRUE(m_sink->m_triggers.empty());
+  EXPECT_EQ(gain->m_values, (std::vector<float>{0.5f}));
+  EXPECT_EQ(m_synth->m_bSuspended.load(), 0);
 }
 
 // A design that throws from its "Before" reaction to a load leaves the engine

@@ -1,11 +1,13 @@
 // The sfz reader and the "SFZ Parser" component: headers, opcodes, keys,
 // sample paths, the loops of the wave files and the failures.
+#include <filesystem>
 #include <string>
 
 #include "platform/app_paths.h"
 #include "platform/file.h"
 #include "prims/host/inst_sfz.h"
 #include "tests/prims/host/preset_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wave_files.h"
 
@@ -187,6 +189,28 @@ TEST_F(SfzParserTest, LoopsComeFromTheWaveFiles) {
   EXPECT_EQ(Ints("loopend"), (std::vector<int>{2000, 2000, 2000, 2000, 0, 0}));
   EXPECT_EQ(Ints("loopmode"), (std::vector<int>{2, 2, 2, 1, 0, 0}));
   EXPECT_EQ(Ints("loopcount"), (std::vector<int>{0, 0, 3, 0, 0, 0}));
+}
+
+// A pipe nobody writes to (opened the usual way it blocks for ever), a
+// device that never ends and a folder are no sfz file: result 1, and the
+// triggers still go. Named as samples they give no loop. An sfz file beyond
+// the limit is not read.
+TEST_F(SfzParserTest, OnlyRegularFilesAreRead) {
+  for (const std::string& path : UnreadableFiles(m_folder, "inst.sfz", CInstSFZ::kMaxFileBytes)) {
+    SCOPED_TRACE(path);
+    m_sink->Clear();
+    m_path->m_value = CString(path);
+    m_sfz->L2R_TriggerId(m_sfz->NewEventId(), 1);
+    EXPECT_EQ(m_sfz->R2L_GetInt(0, 0), CInstSFZ::kBadFile);
+    EXPECT_EQ(m_sink->Order(), (std::vector<int>{0, 1}));
+  }
+  NonRegularFiles(m_folder, "s.wav");
+  std::filesystem::create_symlink("/dev/zero", m_folder / "zero.wav");
+  m_path->m_value = CString("inst.sfz");
+  EXPECT_EQ(Load("<region> sample=pipe-s.wav\n<region> sample=folder-s.wav\n<region> sample=zero.wav\n"), 0);
+  EXPECT_EQ(Samples(), (StringVector{InFolder("pipe-s.wav"), InFolder("folder-s.wav"), InFolder("zero.wav")}));
+  EXPECT_EQ(Ints("loopmode"), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(Ints("loopend"), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(SfzParserTest, PathsResolveAgainstTheBaseFolderAndTheSfzFolder) {

@@ -7,6 +7,9 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cmath>
 #include <filesystem>
@@ -32,9 +35,34 @@
 
 namespace kn::test {
 
-// Where Debian's dpf-plugins-vst puts its plug-ins.
+// Where Debian's dpf-plugins-vst, amsynth and zynaddsubfx-vst put their
+// plug-ins; lsp-plugins-vst uses a folder inside it, dragonfly-reverb-vst
+// one of its own.
 inline constexpr const char* kSystemPluginFolder = "/usr/lib/vst";
+inline constexpr const char* kLspPluginFolder = "/usr/lib/vst/lsp-plugins";
+inline constexpr const char* kLxvstPluginFolder = "/usr/lib/lxvst";
 inline constexpr const char* kOwnPluginFolder = KN_TEST_PLUGIN_DIR;
+
+// Plug-ins of other packages leak what they make as they load (amsynth's
+// and ZynAddSubFX's entry points, and the shared core that LSP's plug-ins
+// open and close again): for the life of the scope the leak checker passes
+// over what this thread allocates. The tests' own plug-ins and DISTRHO's
+// are checked in full.
+class ForeignPluginAllocations {
+ public:
+  ForeignPluginAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+  }
+  ~ForeignPluginAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  ForeignPluginAllocations(const ForeignPluginAllocations&) = delete;
+  ForeignPluginAllocations& operator=(const ForeignPluginAllocations&) = delete;
+};
 
 // For the life of the scope: the settings' plug-ins folder and the
 // internal mode in which the engine runs its plug-ins.
@@ -58,7 +86,8 @@ class PluginSettingsScope {
 };
 
 // The probe plug-in's record, opened as the host opens it (one shared
-// object, one record); set to its defaults.
+// object, one record); set to its defaults, and back to them at the end
+// (the host keeps the plug-in mapped, record and all, once it loaded it).
 class ProbeLibrary {
  public:
   ProbeLibrary() : m_handle(dlopen(KN_TEST_PLUGIN_DIR "/KnProbe.so", RTLD_NOW | RTLD_LOCAL)) {
@@ -67,6 +96,7 @@ class ProbeLibrary {
     if (m_state) *m_state = ProbeState();
   }
   ~ProbeLibrary() {
+    if (m_state) *m_state = ProbeState();
     if (m_handle) dlclose(m_handle);
   }
   ProbeLibrary(const ProbeLibrary&) = delete;
@@ -166,7 +196,10 @@ class VstFixture : public ::testing::Test {
     EXPECT_TRUE(vst->LoadPlugin(name)) << name;
     return vst;
   }
-  SineSource* AddSine() { return m_runner.Add<SineSource>(m_runner.MakeSymbol({}, {kKindStream})); }
+  SineSource* AddSine() { return AddSineTo(m_runner); }
+  static SineSource* AddSineTo(OfflineRunner& runner) {
+    return runner.Add<SineSource>(runner.MakeSymbol({}, {kKindStream}));
+  }
   // Four inputs: 0 MIDI, 1 to 3 any value.
   PluginEventSink* AddSink() {
     return m_runner.Add<PluginEventSink>(m_runner.MakeSymbol({kKindMidi, kKindTemplate, kKindTemplate, kKindTemplate}, {}));
@@ -182,19 +215,21 @@ class VstFixture : public ::testing::Test {
     return SavedData(vst);
   }
   // Links the plug-in's audio outputs to the runner's channels in order.
-  void LinkOutputs(CInstVst2* vst) {
+  void LinkOutputs(CInstVst2* vst) { LinkOutputsIn(m_runner, vst); }
+  static void LinkOutputsIn(OfflineRunner& runner, CInstVst2* vst) {
     int channel = 0;
     for (int j = 0; j < vst->GetOutputCount(); ++j) {
-      if (vst->OutputAt(j)->GetType() == kKindMono) m_runner.LinkToChannel(vst, j, channel++);
+      if (vst->OutputAt(j)->GetType() == kKindMono) runner.LinkToChannel(vst, j, channel++);
     }
   }
   // Feeds every audio input from one sine.
-  void FeedInputs(CInstVst2* vst) {
+  void FeedInputs(CInstVst2* vst) { FeedInputsIn(m_runner, vst); }
+  static void FeedInputsIn(OfflineRunner& runner, CInstVst2* vst) {
     SineSource* sine = nullptr;
     for (int i = 0; i < vst->GetInputCount(); ++i) {
       if (vst->InputAt(i)->GetType() != kKindMono) continue;
-      if (sine == nullptr) sine = AddSine();
-      m_runner.Link(sine, 0, vst, i);
+      if (sine == nullptr) sine = AddSineTo(runner);
+      runner.Link(sine, 0, vst, i);
     }
   }
 

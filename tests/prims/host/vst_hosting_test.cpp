@@ -12,25 +12,68 @@ namespace kn::test {
 namespace {
 
 struct SystemPlugin {
-  const char* folder;  // under the system's folder
+  const char* folder;
   const char* name;
   int inputs;
   int outputs;
   bool midiIn;
+  bool midiOut;
 };
 
+constexpr const char* kVst = kSystemPluginFolder;
+constexpr const char* kLsp = kLspPluginFolder;
+constexpr const char* kLxvst = kLxvstPluginFolder;
+constexpr const char* kProM = "/usr/lib/vst/ProM.vst";
+
+// DISTRHO's set (dpf-plugins-vst) and plug-ins of four other packages.
 const SystemPlugin kSystemPlugins[] = {
-    {"", "3BandEQ-vst.so", 2, 2, false},          {"", "3BandSplitter-vst.so", 2, 6, false},
-    {"", "AmplitudeImposer-vst.so", 4, 2, false}, {"", "CycleShifter-vst.so", 1, 1, false},
-    {"", "Kars-vst.so", 0, 1, true},              {"", "MVerb-vst.so", 2, 2, false},
-    {"", "MaBitcrush-vst.so", 1, 2, false},       {"", "MaFreeverb-vst.so", 1, 1, false},
-    {"", "MaGigaverb-vst.so", 2, 2, false},       {"", "MaPitchshift-vst.so", 1, 2, false},
-    {"", "Nekobi-vst.so", 0, 1, true},            {"", "PingPongPan-vst.so", 2, 2, false},
-    {"", "SoulForce-vst.so", 2, 2, false},        {"", "glBars-vst.so", 1, 1, false},
-    {"/ProM.vst", "ProM.so", 2, 2, false},
+    {kVst, "3BandEQ-vst.so", 2, 2, false, false},
+    {kVst, "3BandSplitter-vst.so", 2, 6, false, false},
+    {kVst, "AmplitudeImposer-vst.so", 4, 2, false, false},
+    {kVst, "CycleShifter-vst.so", 1, 1, false, false},
+    {kVst, "Kars-vst.so", 0, 1, true, false},
+    {kVst, "MVerb-vst.so", 2, 2, false, false},
+    {kVst, "MaBitcrush-vst.so", 1, 2, false, false},
+    {kVst, "MaFreeverb-vst.so", 1, 1, false, false},
+    {kVst, "MaGigaverb-vst.so", 2, 2, false, false},
+    {kVst, "MaPitchshift-vst.so", 1, 2, false, false},
+    {kVst, "Nekobi-vst.so", 0, 1, true, false},
+    {kVst, "PingPongPan-vst.so", 2, 2, false, false},
+    {kVst, "SoulForce-vst.so", 2, 2, false, false},
+    {kVst, "glBars-vst.so", 1, 1, false, false},
+    {kProM, "ProM.so", 2, 2, false, false},
+    // amsynth
+    {kVst, "amsynth_vst.so", 0, 2, true, false},
+    // zynaddsubfx-vst
+    {kVst, "ZynAddSubFX.so", 0, 2, true, false},
+    {kVst, "ZynAlienWah.so", 2, 2, false, false},
+    {kVst, "ZynChorus.so", 2, 2, false, false},
+    {kVst, "ZynDistortion.so", 2, 2, false, false},
+    {kVst, "ZynDynamicFilter.so", 2, 2, false, false},
+    {kVst, "ZynEcho.so", 2, 2, false, false},
+    {kVst, "ZynPhaser.so", 2, 2, false, false},
+    {kVst, "ZynReverb.so", 2, 2, false, false},
+    // dragonfly-reverb-vst
+    {kLxvst, "DragonflyEarlyReflections-vst.so", 2, 2, false, false},
+    {kLxvst, "DragonflyHallReverb-vst.so", 2, 2, false, false},
+    {kLxvst, "DragonflyPlateReverb-vst.so", 2, 2, false, false},
+    {kLxvst, "DragonflyRoomReverb-vst.so", 2, 2, false, false},
+    // lsp-plugins-vst: effects, a sampler, and the most outputs of them all
+    {kLsp, "para-equalizer-x16-stereo.so", 2, 2, false, false},
+    {kLsp, "compressor-stereo.so", 2, 2, false, false},
+    {kLsp, "sampler-stereo.so", 2, 2, true, true},
+    {kLsp, "multisampler-x48-do.so", 2, 98, true, true},
 };
 
-void PrintTo(const SystemPlugin& p, std::ostream* os) { *os << p.folder << p.name; }
+void PrintTo(const SystemPlugin& p, std::ostream* os) { *os << p.folder << "/" << p.name; }
+
+// A test's name: the plug-in's file name, letters and digits only.
+template <class Plugin>
+std::string TestNameOf(const ::testing::TestParamInfo<Plugin>& info) {
+  std::string name = info.param.name;
+  std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return name;
+}
 
 class SystemPlugins : public VstFixture, public ::testing::WithParamInterface<SystemPlugin> {
  protected:
@@ -39,22 +82,28 @@ class SystemPlugins : public VstFixture, public ::testing::WithParamInterface<Sy
 
 TEST_P(SystemPlugins, LoadReportChannelsProcessAndClose) {
   const SystemPlugin& p = GetParam();
-  const CString folder = CString(kSystemPluginFolder) + p.folder;
-  PluginSettingsScope::Use(folder.GetString());
-  CInstVst2* vst = LoadVst(p.name);
-  ASSERT_NE(vst->m_pPlugin, nullptr);
+  PluginSettingsScope::Use(p.folder);
+  CInstVst2* vst = nullptr;
+  {
+    ForeignPluginAllocations foreign;
+    vst = LoadVst(p.name);
+  }
+  ASSERT_NE(vst->m_pPlugin, nullptr) << vst->m_sLoadError.GetString();
   EXPECT_EQ(vst->m_pPlugin->m_nNumInputs, p.inputs);
   EXPECT_EQ(vst->m_pPlugin->m_nNumOutputs, p.outputs);
   EXPECT_FALSE(vst->m_pPlugin->m_sEffectName.IsEmpty());
   EXPECT_EQ(vst->m_sPluginName, p.name);
-  const int midi = p.midiIn ? 1 : 0;
-  ASSERT_EQ(vst->GetInputCount(), p.inputs + midi);
-  ASSERT_EQ(vst->GetOutputCount(), p.outputs);  // none of them sends MIDI
+  const int midiIn = p.midiIn ? 1 : 0, midiOut = p.midiOut ? 1 : 0;
+  ASSERT_EQ(vst->GetInputCount(), p.inputs + midiIn);
+  ASSERT_EQ(vst->GetOutputCount(), p.outputs + midiOut);
   if (p.midiIn) {
     EXPECT_EQ(vst->InputAt(0)->GetType(), kKindMidi);
   }
-  for (int i = midi; i < vst->GetInputCount(); ++i) EXPECT_EQ(vst->InputAt(i)->GetType(), kKindMono);
-  for (int j = 0; j < p.outputs; ++j) EXPECT_EQ(vst->OutputAt(j)->GetType(), kKindMono);
+  if (p.midiOut) {
+    EXPECT_EQ(vst->OutputAt(0)->GetType(), kKindMidi);
+  }
+  for (int i = midiIn; i < vst->GetInputCount(); ++i) EXPECT_EQ(vst->InputAt(i)->GetType(), kKindMono);
+  for (int j = midiOut; j < vst->GetOutputCount(); ++j) EXPECT_EQ(vst->OutputAt(j)->GetType(), kKindMono);
 
   FeedInputs(vst);
   LinkOutputs(vst);
@@ -62,26 +111,99 @@ TEST_P(SystemPlugins, LoadReportChannelsProcessAndClose) {
   m_runner.Run(8 * 256, 256);
   EXPECT_EQ(vst->m_pPlugin->m_timeInfo.samplePos, 8 * 256.0);
   float peak = 0.0f;
-  for (int c = 0; c < p.outputs; ++c) {
+  for (int c = 0; c < std::min(p.outputs, 6); ++c) {
     for (float v : m_runner.Channel(c)) {
       ASSERT_TRUE(std::isfinite(v)) << c;
     }
     peak = std::max(peak, Peak(m_runner.Channel(c)));
   }
-  // The effects answer the sine they are fed; the synths wait for a note.
-  if (p.midiIn) {
-    EXPECT_EQ(peak, 0.0f);
-  } else {
+  // The effects answer the sine they are fed (and so do LSP's samplers,
+  // which pass their inputs on); the synths wait for a note.
+  if (p.inputs > 0) {
     EXPECT_GT(peak, 0.01f);
+  } else {
+    EXPECT_EQ(peak, 0.0f);
   }
   EXPECT_TRUE(m_boxes.Asked().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Debian, SystemPlugins, ::testing::ValuesIn(kSystemPlugins), [](const auto& info) {
-  std::string name = info.param.name;
-  std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Debian, SystemPlugins, ::testing::ValuesIn(kSystemPlugins), TestNameOf<SystemPlugin>);
+
+// A synth and an effect beyond DISTRHO's set, through a design's life: a
+// note or the fed sine sounds, a parameter set through the plug-in reads
+// back through the component, the design is saved, the component deleted
+// (the plug-in unloaded) and the design loaded again: the plug-in loads,
+// keeps the parameter (from the stored chunk) and sounds again.
+struct PackagePlugin {
+  const char* folder;
+  const char* name;
+  int inputs;
+  int outputs;
+  bool synth;
+  int parameter;  // set to 0.25
+};
+
+const PackagePlugin kPackagePlugins[] = {
+    {kVst, "amsynth_vst.so", 0, 2, true, 14},  // master_vol
+    {kVst, "ZynAddSubFX.so", 0, 2, true, -1},  // its parameters are slots for automation: none is stored
+    {kLxvst, "DragonflyRoomReverb-vst.so", 2, 2, false, 0},  // Dry Level
+    {kLsp, "compressor-stereo.so", 2, 2, false, 18},  // attack time
+};
+
+void PrintTo(const PackagePlugin& p, std::ostream* os) { *os << p.folder << "/" << p.name; }
+
+class PackagePlugins : public VstFixture, public ::testing::WithParamInterface<PackagePlugin> {};
+
+TEST_P(PackagePlugins, SoundsKeepsAParameterAndLoadsAgainFromTheDesign) {
+  const PackagePlugin& p = GetParam();
+  PluginSettingsScope::Use(p.folder);
+  std::vector<BYTE> saved;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "loaded" : "loaded again from the design");
+    // amsynth's chunk, too, is made anew for every save and never freed.
+    ForeignPluginAllocations foreign;
+    OfflineRunner runner(2);
+    auto* vst = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
+    if (round == 0) {
+      vst->LoadPlugin(p.name);
+    } else {
+      LoadSavedData(vst, saved, CSynth::GetSchematicVersion());
+    }
+    ASSERT_NE(vst->m_pPlugin, nullptr) << vst->m_sLoadError.GetString();
+    EXPECT_EQ(vst->m_bPluginMissing, 0);
+    EXPECT_EQ(vst->m_pPlugin->m_nNumInputs, p.inputs);
+    EXPECT_EQ(vst->m_pPlugin->m_nNumOutputs, p.outputs);
+    EXPECT_EQ(vst->GetInputCount(), p.inputs + (p.synth ? 1 : 0));
+    AEffect* effect = vst->m_pPlugin->m_pEffect;
+    if (p.parameter >= 0) {
+      if (round == 0) effect->setParameter(effect, p.parameter, 0.25f);
+      const auto* info = static_cast<const VstParamInfo*>(vst->R2L_GetVstParamInfo(1, p.parameter, 0));
+      ASSERT_NE(info, nullptr);
+      EXPECT_NEAR(info->m_fValue, 0.25f, 0.005f);
+      EXPECT_FALSE(info->m_sName.IsEmpty());
+      EXPECT_NE(info->m_sName, "Out of range");
+    }
+    FeedInputsIn(runner, vst);
+    LinkOutputsIn(runner, vst);
+    ASSERT_TRUE(runner.Compile());
+    if (p.synth) {
+      runner.Run(1024, 256);
+      EXPECT_EQ(std::max(Peak(runner.Channel(0)), Peak(runner.Channel(1))), 0.0f) << "sound before the note";
+      MidiMessage on = Note(MidiMessage::kNoteOn, 1, 60, 100);
+      vst->InputAt(0)->L2R_MidiEvent(1, &on, 0);
+    }
+    runner.Run(8192, 256);
+    const std::size_t from = p.synth ? 1024 : 0;
+    EXPECT_GT(std::max(Peak(runner.Channel(0), from), Peak(runner.Channel(1), from)), 0.01f);
+    for (int c = 0; c < 2; ++c) {
+      for (float v : runner.Channel(c)) ASSERT_TRUE(std::isfinite(v));
+    }
+    if (round == 0) saved = SavedData(vst);
+  }
+  EXPECT_TRUE(m_boxes.Asked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, PackagePlugins, ::testing::ValuesIn(kPackagePlugins), TestNameOf<PackagePlugin>);
 
 using Hosting = VstFixture;
 
@@ -159,19 +281,27 @@ TEST_F(Hosting, TheFirstBlockReadsSilentInputsAndTheOutputsNeverAccumulate) {
 }
 
 TEST_F(Hosting, TheInputsOfOneBlockReachThePluginInTheNext) {
-  ProbeLibrary probe;
-  probe.Config().offset = 0.0f;
-  CInstVst2* vst = LoadVst("KnProbe.so");
-  SineSource* sine = AddSine();
-  m_runner.Link(sine, 0, vst, 1);
-  m_runner.LinkToChannel(sine, 0, 0);
-  m_runner.LinkToChannel(vst, 1, 1);
-  ASSERT_TRUE(m_runner.Compile());
-  m_runner.Run(4 * 128, 128);
-  const auto& in = m_runner.Channel(0);
-  const auto& out = m_runner.Channel(1);
-  for (int i = 0; i < 128; ++i) EXPECT_EQ(out[i], 0.0f) << i;
-  for (int i = 128; i < 4 * 128; ++i) EXPECT_EQ(out[i], in[i - 128]) << i;
+  // Each audio input in turn carries the sine: the plug-in's output of the
+  // same channel follows it a block later, the other stays silent.
+  for (int input : {1, 2}) {
+    ProbeLibrary probe;
+    probe.Config().offset = 0.0f;
+    OfflineRunner runner(3);
+    auto* vst = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
+    ASSERT_TRUE(vst->LoadPlugin("KnProbe.so"));
+    auto* sine = runner.Add<SineSource>(runner.MakeSymbol({}, {kKindStream}));
+    runner.Link(sine, 0, vst, input);
+    runner.LinkToChannel(sine, 0, 0);
+    runner.LinkToChannel(vst, 1, 1);  // output 0 is the MIDI output
+    runner.LinkToChannel(vst, 2, 2);
+    ASSERT_TRUE(runner.Compile());
+    runner.Run(4 * 128, 128);
+    const auto& in = runner.Channel(0);
+    const auto& out = runner.Channel(input);
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(out[i], 0.0f) << "input " << input << ", frame " << i;
+    for (int i = 128; i < 4 * 128; ++i) EXPECT_EQ(out[i], in[i - 128]) << "input " << input << ", frame " << i;
+    EXPECT_EQ(runner.Channel(3 - input), std::vector<float>(4 * 128, 0.0f)) << "input " << input;
+  }
 }
 
 TEST_F(Hosting, ABlockLongerThanTheBuffersRunsInPieces) {
@@ -325,6 +455,38 @@ TEST_F(Hosting, WalkingTheStreamSkipsTheMidiInputAndListsSourcesFirst) {
   ASSERT_EQ(list.GetSize(), 2);
   EXPECT_EQ(list[0], kars);
   EXPECT_EQ(list[1], vst);
+}
+
+TEST_F(Hosting, APluginClaimingMoreChannelsThanConnectorsHoldIsRefusedAndTheMostThatFitPlay) {
+  ProbeLibrary probe;
+  probe.Config().outputs = 1 << 20;
+  CInstVst2* vst = AddVst();
+  EXPECT_FALSE(vst->LoadPlugin("KnProbe.so"));
+  EXPECT_NE(vst->m_sLoadError.Find("2 audio inputs and 1048576 audio outputs"), -1) << vst->m_sLoadError.GetString();
+  EXPECT_EQ(vst->m_pPlugin, nullptr);
+  EXPECT_EQ(vst->GetInputCount() + vst->GetOutputCount(), 0);
+  EXPECT_TRUE(vst->m_ppOutBuffers.empty());
+  EXPECT_EQ(probe.Log().closes, 1);
+  // The most that fit: beside the MIDI connectors, every connector has
+  // its own row and index, and the stored counts hold them.
+  probe.Config().inputs = probe.Config().outputs = CVSTPlugin::kMaxChannels;
+  ASSERT_TRUE(vst->LoadPlugin("KnProbe.so")) << vst->m_sLoadError.GetString();
+  EXPECT_TRUE(vst->m_sLoadError.IsEmpty());
+  ASSERT_EQ(vst->GetInputCount(), 127);
+  ASSERT_EQ(vst->GetOutputCount(), 127);
+  EXPECT_EQ(vst->InputAt(126)->m_yOffset, 255);
+  EXPECT_EQ(vst->OutputAt(126)->m_yOffset, 255);
+  EXPECT_EQ(vst->InputAt(126)->m_inIndex, 126);
+  EXPECT_EQ(vst->OutputAt(126)->m_outIndex, 126);
+  const std::vector<BYTE> stored = SavedData(vst);
+  ASSERT_GE(stored.size(), 2u);
+  EXPECT_EQ(stored[stored.size() - 2], 127);
+  EXPECT_EQ(stored[stored.size() - 1], 127);
+  m_runner.LinkToChannel(vst, 126, 0);
+  ASSERT_TRUE(m_runner.Compile()) << vst->GetCodeError().GetString();
+  m_runner.Run(64, 64);
+  EXPECT_EQ(m_runner.Channel(0), std::vector<float>(64, 0.25f));
+  EXPECT_TRUE(m_boxes.Asked().empty());
 }
 
 TEST_F(Hosting, AnUnsafeNameLoadsNothingEvenWhenTheFileExists) {

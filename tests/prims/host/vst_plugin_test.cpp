@@ -3,6 +3,7 @@
 // unload.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,24 +56,65 @@ TEST(VstPluginLoad, FailuresNameWhatIsWrongAndLeaveNothingLoaded) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kn_vst_plugin_test";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Broken.so") << "not a shared object";
+  std::ofstream(folder / "Empty.so");
   struct Case {
     CString path;
     int result;
+    const char* says;
   };
   const Case cases[] = {
-      {CString((folder / "Broken.so").string()), CVSTPlugin::kNoLibrary},
-      {CString((folder / "Gone.so").string()), CVSTPlugin::kNoLibrary},
-      {Own("KnNoEntry.so"), CVSTPlugin::kNoEntry},
-      {Own("KnBadMagic.so"), CVSTPlugin::kNoEffect},
+      {CString((folder / "Broken.so").string()), CVSTPlugin::kNoLibrary, "cannot be loaded as a shared library"},
+      {CString((folder / "Empty.so").string()), CVSTPlugin::kNoLibrary, "cannot be loaded as a shared library"},
+      {CString((folder / "Gone.so").string()), CVSTPlugin::kNoLibrary, "No such file"},
+      {Own("KnNoEntry.so"), CVSTPlugin::kNoEntry, "not a VST 2 plugin"},
+      // The library LSP's plug-ins share, beside them in their folder.
+      {CString(kSystemPluginFolder) + "/lsp-plugins/lsp-plugins-vst2-1.2.5.so", CVSTPlugin::kNoEntry,
+       "not a VST 2 plugin"},
+      {Own("KnBadMagic.so"), CVSTPlugin::kNoEffect, "no VST 2 effect"},
   };
   for (const Case& c : cases) {
     CVSTPlugin plugin(nullptr, 44100.0, 4096);
     EXPECT_EQ(plugin.Load(c.path), c.result) << c.path.GetString();
+    EXPECT_NE(plugin.m_sLoadError.Find(c.says), -1) << plugin.m_sLoadError.GetString();
     EXPECT_EQ(plugin.m_bLoaded, 0);
     EXPECT_EQ(plugin.m_hModule, nullptr);
     EXPECT_EQ(plugin.m_pEffect, nullptr);
   }
   std::filesystem::remove_all(folder);
+}
+
+TEST(VstPluginLoad, ChannelCountsBeyondWhatConnectorsHoldAreRefusedAndTheEffectClosed) {
+  ProbeLibrary probe;
+  struct Case {
+    int inputs, outputs;
+    bool loads;
+  };
+  const Case cases[] = {
+      {CVSTPlugin::kMaxChannels, CVSTPlugin::kMaxChannels, true}, {-5, 2, true},  // a negative count is none
+      {CVSTPlugin::kMaxChannels + 1, 2, false}, {2, CVSTPlugin::kMaxChannels + 1, false},
+      {1 << 20, 1 << 20, false}, {2, INT_MAX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.inputs << " in, " << c.outputs << " out");
+    probe.Config().inputs = c.inputs;
+    probe.Config().outputs = c.outputs;
+    probe.Log().closes = 0;
+    CVSTPlugin plugin(nullptr, 44100.0, 4096);
+    const int result = plugin.Load(Own("KnProbe.so"));
+    if (c.loads) {
+      EXPECT_EQ(result, CVSTPlugin::kLoaded);
+      EXPECT_EQ(plugin.m_nNumInputs, std::max(c.inputs, 0));
+      EXPECT_EQ(plugin.m_nNumOutputs, c.outputs);
+      continue;
+    }
+    EXPECT_EQ(result, CVSTPlugin::kTooManyChannels);
+    EXPECT_NE(plugin.m_sLoadError.Find(FormatString("%d audio inputs and %d audio outputs", c.inputs, c.outputs)), -1)
+        << plugin.m_sLoadError.GetString();
+    EXPECT_EQ(plugin.m_bLoaded, 0);
+    EXPECT_EQ(plugin.m_pEffect, nullptr);
+    EXPECT_EQ(plugin.m_hModule, nullptr);
+    EXPECT_EQ(probe.Log().closes, 1);  // opened, so closed again
+  }
 }
 
 TEST(VstPluginLoad, OpensTheEffectWithTheRateAndLargestBlockAndClosesIt) {

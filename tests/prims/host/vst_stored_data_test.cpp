@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "core/link.h"
 #include "core/mouse_msg.h"
@@ -65,9 +67,13 @@ TEST_F(StoredData, APluginWithoutChunksSavesAnEmptyOne) {
   EXPECT_EQ(again->m_sCaption, "Load plugin...");
 }
 
+// Each case runs as a process of its own beside the others (ctest -j), so
+// each has a folder of its own: a shared one is removed under a running case.
 class MissingPlugin : public VstFixture, public ::testing::WithParamInterface<const char*> {
  protected:
-  MissingPlugin() : m_folder(std::filesystem::temp_directory_path() / "kn_vst_missing_test") {
+  MissingPlugin()
+      : m_folder(std::filesystem::temp_directory_path() /
+                 ("kn_vst_missing_test-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(m_folder);
     std::ofstream(m_folder / "Broken.so") << "\x7f" "ELF but not really";
     std::ofstream(m_folder / "Text.so") << "plain text";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <map>
 
 #include "prims/panel/bitmap_draw.h"
 #include "tests/prims/panel/bitmap_fixture.h"
@@ -22,7 +23,7 @@ class BitmapDrawTest : public BitmapTest {
     image.fill(Qt::white);
     {
       Gdiplus::Graphics g(&image);
-      m_top->OutputAt(0)->L2R_Draw(NewId(), &g, x, y, zoom, 0, nullptr, nullptr);
+      m_views.at(c)->OutputAt(0)->L2R_Draw(NewId(), &g, x, y, zoom, 0, nullptr, nullptr);
     }
     return image;
   }
@@ -30,13 +31,13 @@ class BitmapDrawTest : public BitmapTest {
   template <typename T>
   T* OnView(short type) {
     T* c = Make<T>(type);
-    m_top = Above(c);
+    m_views[c] = Above(c);
     m_below = Below(c);
     m_below->m_paint = Gdiplus::RectF(0, 0, 0, 0);
     return c;
   }
-  ViewProbe* m_top = nullptr;
-  ViewProbe* m_below = nullptr;
+  std::map<CInst*, ViewProbe*> m_views;  // the view above each component
+  ViewProbe* m_below = nullptr;           // the probe below the last one
 };
 
 TEST_F(BitmapDrawTest, BitmapDrawFillsItsAreaScaled) {

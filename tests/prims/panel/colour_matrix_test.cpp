@@ -4,8 +4,11 @@
 #include <array>
 #include <string>
 
+#include "modules/module_io.h"
 #include "prims/panel/colour_matrix.h"
 #include "prims/panel/colour_matrix_text.h"
+#include "prims/panel/edit_string.h"
+#include "tests/support/module_round_trip.h"
 #include "tests/prims/panel/bitmap_fixture.h"
 
 namespace kn::test {
@@ -70,22 +73,36 @@ TEST(ColourMatrixText, Texts) {
 
 class ColourMatrixTest : public BitmapTest {};
 
-TEST_F(ColourMatrixTest, ParsesTheMatrixInputOnParseAndAfterLoading) {
+// The text comes from the links of "Parse" (input 1); "Matrix" (input 0)
+// is never read.
+TEST_F(ColourMatrixTest, ParsesTheTextLinkedToParseOnParseAndAfterLoading) {
   auto* matrix = Make<CInstColourMatrix>(373);
   EXPECT_EQ(std::to_array(*reinterpret_cast<float(*)[25]>(matrix->R2L_GetColorMatrix(NewId(), 0))), kIdentity);
   EXPECT_FALSE(matrix->R2L_GetBoolean(NewId(), 1));
-  ValueSource* text = TextInto(matrix, 0, Counting(25).c_str());
   ValueSource* success = Source();
   Link(matrix, 1, success, 0);
+  // A text on "Matrix" only: a trigger on "Parse" parses the empty text.
+  TextInto(matrix, 0, Counting(25).c_str());
   success->m_triggers.clear();
   Trigger(matrix, 0);  // triggers on the Matrix input are ignored
   EXPECT_EQ(matrix->m_matrix, kIdentity);
   EXPECT_TRUE(success->m_triggers.empty());
+  Trigger(matrix, 1);
+  EXPECT_EQ(success->m_triggers.size(), 1u);
+  EXPECT_FALSE(matrix->m_bSuccess);
+  EXPECT_EQ(matrix->m_matrix, (std::array<float, 25>{}));
 
+  // Linked to "Parse", the text is parsed: at once (the link triggers the
+  // input), and on every trigger.
+  ValueSource* text = TextInto(matrix, 1, Counting(25).c_str());
+  EXPECT_TRUE(matrix->m_bSuccess);
+  matrix->m_matrix = kIdentity;
+  success->m_triggers.clear();
   Trigger(matrix, 1);
   EXPECT_EQ(success->m_triggers.size(), 1u);
   EXPECT_TRUE(matrix->R2L_GetBoolean(NewId(), 1));
   EXPECT_FALSE(matrix->R2L_GetBoolean(NewId(), 0));
+  EXPECT_EQ(matrix->R2L_GetColorMatrix(NewId(), 0)[0], 1.0f);
   EXPECT_EQ(matrix->R2L_GetColorMatrix(NewId(), 0)[24], 25.0f);
 
   // A partial text: the numbers read, zeros after them, success false.
@@ -96,11 +113,47 @@ TEST_F(ColourMatrixTest, ParsesTheMatrixInputOnParseAndAfterLoading) {
   EXPECT_EQ(matrix->m_matrix[2], 0.0f);
   EXPECT_EQ(matrix->m_matrix[24], 0.0f);
 
-  // After loading the text is parsed again.
+  // After loading the text of "Parse" is parsed again.
   text->m_text = Counting(25).c_str();
   matrix->InitAfterLoad();
+  EXPECT_TRUE(matrix->m_bSuccess);
   EXPECT_EQ(matrix->m_matrix[24], 25.0f);
   EXPECT_EQ(success->m_triggers.size(), 3u);
+
+  // Several links on "Parse": their texts joined in link order.
+  TextInto(matrix, 1, ", 26");
+  Trigger(matrix, 1);
+  EXPECT_FALSE(matrix->m_bSuccess) << "26 numbers";
+  EXPECT_EQ(matrix->m_matrix[24], 25.0f);
+}
+
+// A String box linked to "Parse", as a design links its text source: the
+// design comes back through the module stream with the matrix parsed from
+// the box's stored text, and every change of the text parses again.
+TEST_F(ColourMatrixTest, AStringBoxOnParseDrivesTheMatrixOfALoadedDesign) {
+  RegisterModuleClasses();
+  auto* module = static_cast<CInstCustom*>(Make(1));
+  auto* box = MakeIn<CInstEditString>(module, 88);
+  auto* matrix = MakeIn<CInstColourMatrix>(module, 373);
+  LinkIn(module, box, 0, matrix, 1);
+  const std::string halving = "0.5,0,0,0,0, 0,0.5,0,0,0, 0,0,0.5,0,0, 0,0,0,1,0, 0,0,0,0,1";
+  box->m_sText = halving.c_str();
+  box->SendChange();
+  ASSERT_TRUE(matrix->m_bSuccess);
+
+  CInstCustom* loaded = ModuleThroughStream(module, &m_synth, m_root.get());
+  auto* boxBack = dynamic_cast<CInstEditString*>(loaded->m_pContents->GetChild(0));
+  auto* back = dynamic_cast<CInstColourMatrix*>(loaded->m_pContents->GetChild(1));
+  ASSERT_NE(boxBack, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->m_bSuccess);
+  EXPECT_EQ(back->m_matrix, ParseColourMatrixText(halving).values);
+  EXPECT_EQ(back->R2L_GetColorMatrix(NewId(), 0)[6], 0.5f);
+
+  boxBack->m_sText = "1,0,0,0,0, 0,1,0,0,0, 0,0,1,0,0, 0,0,0,1,0, 0,0,0,0,1";
+  boxBack->SendChange();
+  EXPECT_TRUE(back->m_bSuccess);
+  EXPECT_EQ(back->m_matrix, kIdentity);
 }
 
 // The matrix a component downstream reads while "success" travels is the
@@ -125,7 +178,7 @@ TEST_F(ColourMatrixTest, SuccessIsAnnouncedAfterTheMatrixIsStored) {
     RegisterComponentClass(kReaderType, &MatrixReader::Create);
   }
   auto* matrix = Make<CInstColourMatrix>(373);
-  TextInto(matrix, 0, ("7," + Counting(24)).c_str());
+  TextInto(matrix, 1, ("7," + Counting(24)).c_str());
   auto* reader = Make<MatrixReader>(kReaderType);
   reader->m_pMatrix = matrix;
   Link(matrix, 1, reader, 0);

@@ -48,7 +48,9 @@ TEST_F(FftDisplaysTest, SineOfEightPeriodsPeaksAtBinEight) {
   ASSERT_EQ(fft->m_nPoints, 512);
   EXPECT_EQ(fft->m_values[8], 1.0f);
   for (int k = 0; k < 512; ++k) {
-    if (k != 8) EXPECT_LT(fft->m_values[k], 0.9f) << k;
+    if (k != 8) {
+      EXPECT_LT(fft->m_values[k], 0.9f) << k;
+    }
   }
   EXPECT_NEAR(fft->m_fMax, 20.0f * std::log10(0.5f), 1e-3f);  // half the amplitude in each of two bins
   // Drawn at zoom 4 the peak is at the top of the plot at f = 8/511.

@@ -43,7 +43,9 @@ TEST_F(HtmlDialogTest, TextReplacesThePageWithoutRunningOrLoadingAnything) {
 
 TEST_F(HtmlDialogTest, ButtonLinksCloseTheDialog) {
   for (const char* button : {"#ButtonOK", "#ButtonCancel"}) {
-    if (m_dialog.m_hWnd == nullptr) ASSERT_TRUE(m_dialog.Create(CKNDHtmlDialog::kTemplate));
+    if (m_dialog.m_hWnd == nullptr) {
+      ASSERT_TRUE(m_dialog.Create(CKNDHtmlDialog::kTemplate));
+    }
     m_dialog.SetText("<a href=\"#ButtonOK\">OK</a> <a href=\"#ButtonCancel\">Cancel</a>");
     Click(button);
     EXPECT_EQ(m_dialog.m_hWnd, nullptr) << button;

@@ -3,9 +3,11 @@
 // input 1 "Bump" (Trigger), output 0 "Out" (Frame); out = gain x in, the
 // gain starting at 2 and raised by one on every trigger of "Bump"; it
 // keeps a frame count per lane in the data block. Each other library has
-// one fault, chosen by a definition: TEST_PLUGIN_NO_MAIN,
-// TEST_PLUGIN_NO_DESTROY, TEST_PLUGIN_NO_OBJECT, TEST_PLUGIN_BAD_COUNT,
-// TEST_PLUGIN_BAD_KIND.
+// one difference, chosen by a definition: TEST_PLUGIN_NO_MAIN,
+// TEST_PLUGIN_NO_DESTROY, TEST_PLUGIN_NO_OBJECT, TEST_PLUGIN_BAD_COUNT (65
+// inputs), TEST_PLUGIN_BAD_KIND, TEST_PLUGIN_MOST_OUTPUTS (64 outputs, the
+// most a host places), TEST_PLUGIN_TOO_MANY_OUTPUTS (65) and
+// TEST_PLUGIN_SHIFTING_COUNT (one output when first asked, 200 after).
 #include "tests/stream/plugins/test_plugin.h"
 
 #include <cstring>
@@ -25,7 +27,18 @@ int InputCount(void*) {
   return 2;
 #endif
 }
-int OutputCount(void*) { return 1; }
+int OutputCount(void*) {
+#if defined(TEST_PLUGIN_MOST_OUTPUTS)
+  return 64;
+#elif defined(TEST_PLUGIN_TOO_MANY_OUTPUTS)
+  return 65;
+#elif defined(TEST_PLUGIN_SHIFTING_COUNT)
+  static int asked = 0;
+  return asked++ == 0 ? 1 : 200;  // one output when first asked, 200 after
+#else
+  return 1;
+#endif
+}
 const char* InputName(void*, int index) { return index == 0 ? "In" : "Bump"; }
 const char* OutputName(void*, int) { return "Out"; }
 int InputKind(void*, int index) { return index == 0 ? kFrame : kTrigger; }
@@ -70,7 +83,8 @@ void InitLane(void* plugin, unsigned char* data, int lane) {
   std::memcpy(data + Self(plugin)->stateOffset + 4 * lane, &zero, 4);
 }
 
-const KNPluginTable kTable = {&InputCount, &OutputCount, &InputName,   &OutputName, &InputKind,
+// Unused by the variants that make no plug-in object.
+[[maybe_unused]] const KNPluginTable kTable = {&InputCount, &OutputCount, &InputName,   &OutputName, &InputKind,
                               &OutputKind, &Trigger,     &Process,     &ReserveData, &InitLane};
 
 }  // namespace

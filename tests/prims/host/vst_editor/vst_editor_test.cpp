@@ -22,6 +22,7 @@
 
 #include "core/mouse_msg.h"
 #include "tests/prims/host/vst_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace kn::test {
 namespace {
@@ -145,6 +146,58 @@ TEST_F(Editor, TheChoiceDialogOffersThePluginFilesAndLoadsTheChosenOne) {
   EXPECT_EQ(vst->GetOutputCount(), 3);
 }
 
+TEST_F(Editor, APickedFileThatIsNoPluginIsRefusedOnceAndTheComponentStaysAsItWas) {
+  namespace fs = std::filesystem;
+  ProbeLibrary probe;
+  TempFolder folder;
+  std::ofstream(folder / "Empty.so");
+  fs::copy_file(KN_TEST_PLUGIN_DIR "/KnNoEntry.so", folder / "NoEntry.so");
+  // The library LSP's plug-ins share, which its package puts among them.
+  fs::create_symlink(std::string(kLspPluginFolder) + "/lsp-plugins-vst2-1.2.5.so", folder / "LspCore.so");
+  fs::create_symlink(KN_TEST_PLUGIN_DIR "/KnProbe.so", folder / "KnProbe.so");
+  PluginSettingsScope::Use(folder.path().c_str());
+  CInstVst2* vst = AddVst();
+  struct Case {
+    const char* name;
+    int outputs;  // the probe's
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Empty.so", 2, "cannot be loaded as a shared library"},
+      {"NoEntry.so", 2, "not a VST 2 plugin"},
+      {"LspCore.so", 2, "not a VST 2 plugin"},
+      {"KnProbe.so", 1 << 20, "1048576 audio outputs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe.Config().outputs = c.outputs;
+    ScriptedMessageBoxes boxes;
+    {
+      ChoiceDialogDriver choose(c.name, "OK");
+      Press(vst);
+    }
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    const CString text = boxes.Asked()[0].text;
+    EXPECT_NE(text.Find(CString(folder.path().c_str()) + "/" + c.name), -1) << text.GetString();
+    EXPECT_NE(text.Find(c.says), -1) << text.GetString();
+    // As it was: empty, and another pick is offered.
+    EXPECT_EQ(vst->m_pPlugin, nullptr);
+    EXPECT_EQ(vst->GetInputCount() + vst->GetOutputCount(), 0);
+    EXPECT_EQ(vst->m_sCaption, "Load plugin...");
+    EXPECT_TRUE(vst->m_sPluginName.IsEmpty());
+    EXPECT_EQ(vst->m_bPluginMissing, 0);
+    EXPECT_EQ(vst->m_bEditorCreated, 0);
+  }
+  probe.Config().outputs = 2;
+  {
+    ScriptedMessageBoxes boxes;
+    ChoiceDialogDriver choose("KnProbe.so", "OK");
+    Press(vst);
+    EXPECT_TRUE(boxes.Asked().empty());
+  }
+  EXPECT_NE(vst->m_pPlugin, nullptr);
+}
+
 TEST(VstDialogs, TheListHoldsTheSharedObjectsOfTheFolderOnly) {
   const auto folder = std::filesystem::temp_directory_path() / "kn_vst_list_test";
   std::filesystem::create_directories(folder / "d.so");
@@ -262,6 +315,28 @@ TEST_F(Editor, X11ADebianPluginsOwnEditorOpensInsideTheWindow) {
   EXPECT_NE(window.m_pSnapshot, nullptr);
 }
 
+// A plug-in whose editor brings its own toolkit (amsynth's, GTK 2) opens
+// its editor, goes with its component and loads again: the toolkit's
+// libraries stay mapped while GLib (which Qt holds) keeps their types.
+TEST_F(Editor, X11AGtkPluginLoadsAgainAfterItsComponentIsGone) {
+  if (!OnX11()) GTEST_SKIP() << "runs on an X server, started by EditorUnderX11";
+  PluginSettingsScope::Use(kSystemPluginFolder);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    OfflineRunner runner(2);
+    auto* vst = runner.Add<CInstVst2>(GetSymbolByType(CInstVst2::kType));
+    ASSERT_TRUE(vst->LoadPlugin("amsynth_vst.so")) << vst->m_sLoadError.GetString();
+    EXPECT_EQ(vst->m_dlgEditor.m_bEditorOpen, 1);
+    for (int i = 0; i < 5; ++i) vst->DeliverPluginEvents();  // the editor idles
+    LinkOutputsIn(runner, vst);
+    ASSERT_TRUE(runner.Compile());
+    MidiMessage on = Note(MidiMessage::kNoteOn, 1, 60, 100);
+    vst->InputAt(0)->L2R_MidiEvent(1, &on, 0);
+    runner.Run(4096, 256);
+    EXPECT_GT(Peak(runner.Channel(0)), 0.01f);
+  }
+}
+
 // Runs the tests of this binary that `filter` names in a child process on
 // the X server `display`; answers its exit status (-1 when it did not end
 // normally). Without `leaks`, the child does not look for leaks.
@@ -295,9 +370,10 @@ int RunOnXServer(const std::string& display, const char* filter, bool leaks) {
 
 // Starts an X server of its own (Xvfb, which picks a free display and says
 // which once it is ready) and runs the X11 tests of this binary on it. The
-// Debian plug-in's editor draws with OpenGL, whose driver is unloaded with
-// the plug-in; the leak checker cannot name what that driver keeps, so
-// that run does not look for leaks.
+// Debian plug-in's editor draws with OpenGL, whose driver is unloaded when
+// the editor closes; the leak checker cannot name what that driver keeps,
+// so that run does not look for leaks, nor does the run of amsynth's GTK
+// editor (GTK keeps what it makes for the life of the process).
 TEST(EditorUnderX11, TheEditorTestsPassOnARealXServer) {
   if (OnX11()) GTEST_SKIP() << "the child run itself";
   const char* xvfb = "/usr/bin/Xvfb";
@@ -321,6 +397,7 @@ TEST(EditorUnderX11, TheEditorTestsPassOnARealXServer) {
   if (!display.empty()) {
     EXPECT_EQ(RunOnXServer(display, "Editor.X11TheEditor*", true), 0);
     EXPECT_EQ(RunOnXServer(display, "Editor.X11ADebian*", false), 0);
+    EXPECT_EQ(RunOnXServer(display, "Editor.X11AGtk*", false), 0);
   }
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
