@@ -12,7 +12,8 @@ namespace {
 // The routine's own instructions, in x86-64 (generated code of the
 // language never names r12 to r15). Its state, set by kn_run_block: r14 the
 // data block, r13 the counter of frame 0, r12 the frame index, r15 the
-// destinations, [rsp + 16] the frame count.
+// destinations (the routine of one value makes r15 that value's
+// destination), [rsp + 16] the frame count.
 struct Emitter {
   std::vector<BYTE>& out;
   void Bytes(std::initializer_list<BYTE> bytes) { out.insert(out.end(), bytes); }
@@ -45,12 +46,20 @@ std::vector<BYTE> BuildFrameRoutine(const BYTE* main, int length, const std::vec
 
   std::vector<BYTE> out;
   Emitter e{out};
+  // One value: its destination itself stays in r15 for the block.
+  const bool oneValue = valueOffsets.size() == 1;
+  if (oneValue) e.Bytes({0x4D, 0x8B, 0x3F});  // mov r15,[r15]
+  const std::int32_t frame = static_cast<std::int32_t>(out.size());
   e.Bytes({0x44, 0x89, 0xF7});        // frame: mov edi,r14d
   e.Bytes({0x43, 0x8D, 0x0C, 0x2C});  // lea ecx,[r12+r13] (counter + i, as 32 bits)
   out.insert(out.end(), main, main + length - 1);
   for (std::size_t c = 0; c < valueOffsets.size(); ++c) {
     e.Bytes({0x41, 0x8B, 0x86});  // mov eax,[r14+offset]
     e.Word(valueOffsets[c]);
+    if (oneValue) {
+      e.Bytes({0x43, 0x89, 0x04, 0xA7});  // mov [r15+r12*4],eax
+      continue;
+    }
     e.Bytes({0x49, 0x8B, 0x97});  // mov rdx,[r15+8c]
     e.Word(static_cast<std::int32_t>(8 * c));
     e.Bytes({0x42, 0x89, 0x04, 0xA2});  // mov [rdx+r12*4],eax
@@ -67,7 +76,7 @@ std::vector<BYTE> BuildFrameRoutine(const BYTE* main, int length, const std::vec
   e.Bytes({0x41, 0xFF, 0xC4});              // inc r12d
   e.Bytes({0x44, 0x3B, 0x64, 0x24, 0x10});  // cmp r12d,[rsp+16]
   e.Bytes({0x0F, 0x82});                    // jb frame
-  e.Word(-static_cast<std::int32_t>(out.size() + 4));
+  e.Word(frame - static_cast<std::int32_t>(out.size() + 4));
   e.Bytes({0xC3});  // ret
   return out;
 }

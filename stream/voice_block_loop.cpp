@@ -293,18 +293,23 @@ VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   constexpr int kJumpLength = 6;
   const std::int32_t topSize = SizeOf(top), endSize = SizeOf(end), loadSize = SizeOf(load);
   const std::int32_t loopSize = topSize + static_cast<std::int32_t>(voice.size()) + endSize + kJumpLength;
-  // With no block the frame loads nothing and the sum stays +0.0.
-  CString head, jump, tail;
-  head.Format("push ebp;\npush ebx;\nxorps xmm15,xmm15;\nmov eax,%d;\nmov eax,[eax];\nmov ebx,eax;\n"
-              "cmp ebx,0;\njz %d;\n",
-              static_cast<int>(in.countAddress), loadSize + loopSize);
+  // With no block the frame loads nothing, sums nothing and stores +0.0 in
+  // the mono cell's four lanes: the bits the sum of four +0.0 lanes gives.
+  CString count, head, jump, tail, empty;
+  empty.Format("xorps xmm15,xmm15;\npush ebp;\nmov ebp,%d;\nmovaps mono,xmm15;\npop ebp;\nret;\n",
+               static_cast<int>(in.monoBase));
+  head = "push ebp;\npush ebx;\nmov ebx,eax;\nxorps xmm15,xmm15;\n";
   jump.Format("jnz %d;\n", -loopSize);
   tail.Format("mov ebp,%d;\nmovaps mono,xmm15;\n", static_cast<int>(in.monoBase));
-  if (topSize < 0 || endSize < 0 || loadSize < 0 || !Append(loop.code, head + load + top, names, loop.error)) {
+  const std::int32_t headSize = SizeOf(head), tailSize = SizeOf(tail + kHorizontalSum);
+  count.Format("mov eax,%d;\nmov eax,[eax];\ncmp eax,0;\njz %d;\n", static_cast<int>(in.countAddress),
+               headSize + loadSize + loopSize + tailSize);
+  if (topSize < 0 || endSize < 0 || loadSize < 0 || headSize < 0 || tailSize < 0 ||
+      !Append(loop.code, count + head + load + top, names, loop.error)) {
     return loop;
   }
   loop.code.insert(loop.code.end(), voice.begin(), voice.end());
-  if (!Append(loop.code, end + jump + tail + kHorizontalSum, names, loop.error)) {
+  if (!Append(loop.code, end + jump + tail + kHorizontalSum + empty, names, loop.error)) {
     loop.code.clear();
     return loop;
   }

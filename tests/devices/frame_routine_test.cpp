@@ -76,15 +76,19 @@ struct Frames {
 };
 
 // `frames` frames of `main` from `counter`, through the frame routine or the
-// call per frame, each on a fresh block.
-Frames Play(const std::vector<BYTE>& main, std::uint32_t counter, std::uint32_t frames, bool routine) {
+// call per frame, each on a fresh block; with `values` 1 only the counter
+// cell is a value (its own path: the destination held in a register).
+Frames Play(const std::vector<BYTE>& main, std::uint32_t counter, std::uint32_t frames, bool routine,
+            int values = 2) {
   Block block;
   *block.U(0x1018) = kOwnWord;
   Frames out{std::vector<std::uint32_t>(frames + 1), std::vector<std::uint32_t>(frames + 1)};
   const kn::CodeBuffer code = Install(main);
   const std::uint16_t before = ControlWord();
   if (routine) {
-    const std::vector<BYTE> bytes = kn::BuildFrameRoutine(main.data(), static_cast<int>(main.size()), {0x1000, 0x1004});
+    const std::vector<std::int32_t> offsets = {0x1000, 0x1004};
+    const std::vector<BYTE> bytes = kn::BuildFrameRoutine(main.data(), static_cast<int>(main.size()),
+                                                          {offsets.begin(), offsets.begin() + values});
     EXPECT_FALSE(bytes.empty());
     const kn::CodeBuffer frameRoutine = Install(bytes);
     float* destinations[] = {reinterpret_cast<float*>(out.counters.data()), reinterpret_cast<float*>(out.words.data())};
@@ -92,7 +96,7 @@ Frames Play(const std::vector<BYTE>& main, std::uint32_t counter, std::uint32_t 
   } else {
     const kn::FrameCopy copies[] = {{reinterpret_cast<float*>(block.U(0x1000)), reinterpret_cast<float*>(out.counters.data())},
                                     {reinterpret_cast<float*>(block.U(0x1004)), reinterpret_cast<float*>(out.words.data())}};
-    kn::RunFrames(code.Address(), block.Address(), counter, frames, copies, 2);
+    kn::RunFrames(code.Address(), block.Address(), counter, frames, copies, static_cast<std::uint32_t>(values));
   }
   EXPECT_EQ(ControlWord(), before);
   return out;
@@ -123,6 +127,7 @@ TEST(FrameRoutine, RunsEachFrameAsTheCallPerFrameDoes) {
   for (const Code* main : {&ownWord, &calling, &jumping}) {
     const Frames expected = Play(main->bytes, 0xFFFFFFFEu, 4, false);
     EXPECT_EQ(Play(main->bytes, 0xFFFFFFFEu, 4, true), expected);
+    EXPECT_EQ(Play(main->bytes, 0xFFFFFFFEu, 4, true, 1), Play(main->bytes, 0xFFFFFFFEu, 4, false, 1));
     EXPECT_EQ(expected.counters.back(), 0u) << "nothing past the frames";
     EXPECT_EQ(Play(main->bytes, 5, 0, true), Play(main->bytes, 5, 0, false));
   }

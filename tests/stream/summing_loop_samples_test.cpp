@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Voices, SummingLoopSamplesTest,
                          });
 
 // The report lists what runs every frame: the generated loop with the voice
-// code inside it, its generator forms included, up to its return.
+// code inside it, its generator forms included, up to its return, and then
+// the path of a frame with no voice block, which stores the mono cell's +0.0
+// lanes and returns.
 TEST_F(SummingLoopSamplesTest, TheReportListsTheLoopThatRuns) {
   Play(5);
   const std::string report = m_polyToMono->R2L_GetString(0, 1, nullptr).str();
@@ -211,9 +213,31 @@ TEST_F(SummingLoopSamplesTest, TheReportListsTheLoopThatRuns) {
     EXPECT_NE(frame.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(frame.find("call"), std::string::npos);
-  const std::string last = "pop ebx\r\npop ebp\r\nret;\r\n";
+  EXPECT_NE(frame.find("pop ebx\r\npop ebp\r\nret;\r\n"), std::string::npos);
+  const std::string last = "movaps dword ptr[ebp+4176],xmm15\r\npop ebp\r\nret;\r\n";
   ASSERT_GE(frame.size(), last.size());
   EXPECT_EQ(frame.substr(frame.size() - last.size()), last);
+}
+
+// A frame with no voice block stores +0.0 in the mono cell's four lanes
+// (what the sum of four +0.0 lanes gives), whatever the cell held.
+TEST_F(SummingLoopSamplesTest, AFrameWithNoVoiceBlockStoresPositiveZero) {
+  auto* voice = m_runner.Add<TextPrim>(m_oneIn, kVoice);
+  m_runner.Link(m_midi, 1, voice, 0);
+  m_runner.Link(voice, 0, m_polyToMono, 0);
+  ASSERT_TRUE(m_runner.Compile());
+  float* mono = m_runner.Driver().GetValueAddress(0);
+  ASSERT_NE(mono, nullptr);
+  for (int lane = 0; lane < 4; ++lane) mono[lane] = -1.5f;
+  m_runner.Run(8, 8);
+  std::uint32_t bits[4];
+  std::memcpy(bits, mono, sizeof bits);
+  EXPECT_EQ(bits[0] | bits[1] | bits[2] | bits[3], 0u);
+  const std::vector<float> samples = m_runner.Channel(0);
+  ASSERT_EQ(samples.size(), 8u);
+  std::vector<std::uint32_t> sampleBits(8);
+  std::memcpy(sampleBits.data(), samples.data(), sizeof(float) * 8);
+  EXPECT_EQ(sampleBits, std::vector<std::uint32_t>(8, 0u));
 }
 
 }  // namespace
