@@ -55,8 +55,8 @@ using Rule = sc::rule<Scanner>;
 
 // ASCII letters, and letters and digits, whatever the process's locale:
 // the statements are indexed by ASCII first characters too.
-bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 struct letter_parser : sc::char_parser<letter_parser> {
   template <typename CharT>
   bool test(CharT c) const {
@@ -179,7 +179,7 @@ class StageGrammar {
 
  private:
   template <typename P>
-  void AddForm(Form form, const char* mnemonic, First first, P const& operands);
+  void AddForm(Form form, const char* mnemonic, First first, P const& operands, First second = First::Any);
   void AddForm(Form form, const char* mnemonic) { AddForm(form, mnemonic, First::End, sc::eps_p); }
   template <typename P>
   void AddStatement(const char* firstChars, const char* keyword, P const& parser);
@@ -189,18 +189,21 @@ class StageGrammar {
 
   // The statement forms that begin with one keyword (empty for a label),
   // consecutive in the order of trial, each with what its first operand
-  // begins with. Forms whose keyword the text does not begin with, or whose
-  // first operand cannot begin with the character after the keyword, would
-  // fail at once, so they are not tried.
+  // begins with and, after a register first operand, what its second one
+  // begins with (Any when that is not told). Forms whose keyword the text
+  // does not begin with, or whose first or second operand cannot begin with
+  // the character there, would fail, so they are not tried.
   struct Candidate {
     const Rule* rule;
     First first;
+    First second;
   };
   struct Run {
     std::string_view keyword;
     std::vector<Candidate> forms;
   };
-  void AddCandidate(char firstChar, std::string_view keyword, const Rule* rule, First first);
+  void AddCandidate(char firstChar, std::string_view keyword, const Rule* rule, First first,
+                    First second = First::Any);
 
   // Indexes the runs by the first two characters of the text.
   void IndexRuns();
@@ -219,10 +222,10 @@ class StageGrammar {
 };
 
 template <typename P>
-void StageGrammar::AddForm(Form form, const char* mnemonic, First first, P const& operands) {
+void StageGrammar::AddForm(Form form, const char* mnemonic, First first, P const& operands, First second) {
   Rule& rule = rules_.emplace_back();
   rule = (sc::str_p(mnemonic) >> operands >> sc::ch_p(';'))[([form](Iter, Iter) { g_pass->Instruction(form); })];
-  AddCandidate(mnemonic[0], mnemonic, &rule, first);
+  AddCandidate(mnemonic[0], mnemonic, &rule, first, second);
 }
 
 template <typename P>
@@ -296,40 +299,40 @@ void StageGrammar::DefineInstructions() {
   const auto xn = xmmD_ >> ',' >> name_;
 
   // 1
-  AddForm(Form::AddpsXX, "addps", First::Xmm, xx);
-  AddForm(Form::AddpsXN, "addps", First::Xmm, xn);
-  AddForm(Form::AddpdXN, "addpd", First::Xmm, xn);
-  AddForm(Form::AddEaxEbx, "add", First::Reg, eax >> ',' >> ebx);
+  AddForm(Form::AddpsXX, "addps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::AddpsXN, "addps", First::Xmm, xn, First::Name);
+  AddForm(Form::AddpdXN, "addpd", First::Xmm, xn, First::Name);
+  AddForm(Form::AddEaxEbx, "add", First::Reg, eax >> ',' >> ebx, First::Reg);
   AddForm(Form::AddEaxImm, "add", First::Reg, eax >> ',' >> imm_);
   AddForm(Form::AddEbxImm, "add", First::Reg, ebx >> ',' >> imm_);
-  AddForm(Form::AddEaxElem, "add", First::Reg, eax >> ',' >> element_);
+  AddForm(Form::AddEaxElem, "add", First::Reg, eax >> ',' >> element_, First::Name);
   // 2
-  AddForm(Form::AndnpsXX, "andnps", First::Xmm, xx);
-  AddForm(Form::AndpsXX, "andps", First::Xmm, xx);
-  AddForm(Form::AndpsXN, "andps", First::Xmm, xn);
+  AddForm(Form::AndnpsXX, "andnps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::AndpsXX, "andps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::AndpsXN, "andps", First::Xmm, xn, First::Name);
   AddForm(Form::AndEaxImm, "and", First::Reg, eax >> ',' >> (hexImm_ | imm_));
   AddForm(Form::AndEcxImm, "and", First::Reg, ecx >> ',' >> (hexImm_ | imm_));
   AddForm(Form::AndEbxImm, "and", First::Reg, ebx >> ',' >> (hexImm_ | imm_));
   // 3
   AddForm(Form::CallEax, "call", First::Reg, eax);
   // 4
-  AddForm(Form::CmpEaxInt, "cmp", First::Reg, eax >> ',' >> integer_);
-  AddForm(Form::CmpEaxEbx, "cmp", First::Reg, eax >> ',' >> ebx);
-  AddForm(Form::CmpEbxEax, "cmp", First::Reg, ebx >> ',' >> eax);
-  AddForm(Form::CmppsXX, "cmpps", First::Xmm, xx >> ',' >> digit_);
-  AddForm(Form::CmppsXN, "cmpps", First::Xmm, xn >> ',' >> digit_);
+  AddForm(Form::CmpEaxInt, "cmp", First::Reg, eax >> ',' >> integer_, First::Int);
+  AddForm(Form::CmpEaxEbx, "cmp", First::Reg, eax >> ',' >> ebx, First::Reg);
+  AddForm(Form::CmpEbxEax, "cmp", First::Reg, ebx >> ',' >> eax, First::Reg);
+  AddForm(Form::CmppsXX, "cmpps", First::Xmm, xx >> ',' >> digit_, First::Xmm);
+  AddForm(Form::CmppsXN, "cmpps", First::Xmm, xn >> ',' >> digit_, First::Name);
   // 5
-  AddForm(Form::Cvtps2dqXX, "cvtps2dq", First::Xmm, xx);
-  AddForm(Form::Cvtdq2psXX, "cvtdq2ps", First::Xmm, xx);
-  AddForm(Form::Cvtps2dqXN, "cvtps2dq", First::Xmm, xn);
-  AddForm(Form::Cvtdq2psXN, "cvtdq2ps", First::Xmm, xn);
-  AddForm(Form::Cvtps2pdXX, "cvtps2pd", First::Xmm, xx);
-  AddForm(Form::Cvtpd2psXX, "cvtpd2ps", First::Xmm, xx);
-  AddForm(Form::Cvtpd2dqXX, "cvtpd2dq", First::Xmm, xx);
-  AddForm(Form::Cvtdq2pdXX, "cvtdq2pd", First::Xmm, xx);
+  AddForm(Form::Cvtps2dqXX, "cvtps2dq", First::Xmm, xx, First::Xmm);
+  AddForm(Form::Cvtdq2psXX, "cvtdq2ps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::Cvtps2dqXN, "cvtps2dq", First::Xmm, xn, First::Name);
+  AddForm(Form::Cvtdq2psXN, "cvtdq2ps", First::Xmm, xn, First::Name);
+  AddForm(Form::Cvtps2pdXX, "cvtps2pd", First::Xmm, xx, First::Xmm);
+  AddForm(Form::Cvtpd2psXX, "cvtpd2ps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::Cvtpd2dqXX, "cvtpd2dq", First::Xmm, xx, First::Xmm);
+  AddForm(Form::Cvtdq2pdXX, "cvtdq2pd", First::Xmm, xx, First::Xmm);
   // 6
-  AddForm(Form::DivpsXX, "divps", First::Xmm, xx);
-  AddForm(Form::DivpsXN, "divps", First::Xmm, xn);
+  AddForm(Form::DivpsXX, "divps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::DivpsXN, "divps", First::Xmm, xn, First::Name);
   // 7: x87
   const auto st = str_p("st") >> '(' >> digit_ >> ')';
   AddForm(Form::FildElem, "fild", First::Name, element_);
@@ -373,57 +376,57 @@ void StageGrammar::DefineInstructions() {
   AddForm(Form::JnlLabel, "jnl", First::Name, labelRef_);
   AddForm(Form::JnzInt, "jnz", First::Int, integer_);
   // 10
-  AddForm(Form::MaxpsXX, "maxps", First::Xmm, xx);
-  AddForm(Form::MaxpsXN, "maxps", First::Xmm, xn);
-  AddForm(Form::MinpsXX, "minps", First::Xmm, xx);
-  AddForm(Form::MinpsXN, "minps", First::Xmm, xn);
+  AddForm(Form::MaxpsXX, "maxps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::MaxpsXN, "maxps", First::Xmm, xn, First::Name);
+  AddForm(Form::MinpsXX, "minps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::MinpsXN, "minps", First::Xmm, xn, First::Name);
   // 11
-  AddForm(Form::MovdEaxX, "movd", First::Reg, eax >> ',' >> xmmD_);
+  AddForm(Form::MovdEaxX, "movd", First::Reg, eax >> ',' >> xmmD_, First::Xmm);
   AddForm(Form::MovIndEaxEbp, "mov", First::Bracket, indEax_ >> ',' >> ebp);
   AddForm(Form::MovIndEaxEbx, "mov", First::Bracket, indEax_ >> ',' >> ebx);
   AddForm(Form::MovIndEbxEax, "mov", First::Bracket, indEbx_ >> ',' >> eax);
   AddForm(Form::MovIndEbxEdx, "mov", First::Bracket, indEbx_ >> ',' >> edx);
-  AddForm(Form::MovEaxEbpInt, "mov", First::Reg, eax >> ',' >> '[' >> ebp >> '+' >> integer_ >> ']');
-  AddForm(Form::MovEaxEcx, "mov", First::Reg, eax >> ',' >> ecx);
-  AddForm(Form::MovEbxEax, "mov", First::Reg, ebx >> ',' >> eax);
-  AddForm(Form::MovEcxEax, "mov", First::Reg, ecx >> ',' >> eax);
-  AddForm(Form::MovEaxElem, "mov", First::Reg, eax >> ',' >> element_);
-  AddForm(Form::MovEbxElem, "mov", First::Reg, ebx >> ',' >> element_);
-  AddForm(Form::MovEcxElem, "mov", First::Reg, ecx >> ',' >> element_);
+  AddForm(Form::MovEaxEbpInt, "mov", First::Reg, eax >> ',' >> '[' >> ebp >> '+' >> integer_ >> ']', First::Bracket);
+  AddForm(Form::MovEaxEcx, "mov", First::Reg, eax >> ',' >> ecx, First::Reg);
+  AddForm(Form::MovEbxEax, "mov", First::Reg, ebx >> ',' >> eax, First::Reg);
+  AddForm(Form::MovEcxEax, "mov", First::Reg, ecx >> ',' >> eax, First::Reg);
+  AddForm(Form::MovEaxElem, "mov", First::Reg, eax >> ',' >> element_, First::Name);
+  AddForm(Form::MovEbxElem, "mov", First::Reg, ebx >> ',' >> element_, First::Name);
+  AddForm(Form::MovEcxElem, "mov", First::Reg, ecx >> ',' >> element_, First::Name);
   AddForm(Form::MovElemEax, "mov", First::Name, element_ >> ',' >> eax);
   AddForm(Form::MovEaxImm, "mov", First::Reg, eax >> ',' >> imm_);
   AddForm(Form::MovEbxImm, "mov", First::Reg, ebx >> ',' >> imm_);
-  AddForm(Form::MovEaxIndEax, "mov", First::Reg, eax >> ',' >> indEax_);
-  AddForm(Form::MovEbxIndEax, "mov", First::Reg, ebx >> ',' >> indEax_);
-  AddForm(Form::MovEcxIndEax, "mov", First::Reg, ecx >> ',' >> indEax_);
+  AddForm(Form::MovEaxIndEax, "mov", First::Reg, eax >> ',' >> indEax_, First::Bracket);
+  AddForm(Form::MovEbxIndEax, "mov", First::Reg, ebx >> ',' >> indEax_, First::Bracket);
+  AddForm(Form::MovEcxIndEax, "mov", First::Reg, ecx >> ',' >> indEax_, First::Bracket);
   AddForm(Form::MovIndEaxImm, "mov", First::Bracket, indEax_ >> ',' >> imm_);
   // Single bytes, so a byte access never reaches past a buffer's end.
-  AddForm(Form::MovzxEaxByteIndEax, "movzx", First::Reg, eax >> ',' >> str_p("byte") >> indEax_);
+  AddForm(Form::MovzxEaxByteIndEax, "movzx", First::Reg, eax >> ',' >> str_p("byte") >> indEax_, First::Name);
   AddForm(Form::MovByteIndEaxBl, "mov", First::Name, str_p("byte") >> indEax_ >> ',' >> str_p("bl"));
   // 12
-  AddForm(Form::MinpsXIndEax, "minps", First::Xmm, xmmD_ >> ',' >> indEax_);
-  AddForm(Form::MinpsXIndEbx, "minps", First::Xmm, xmmD_ >> ',' >> indEbx_);
+  AddForm(Form::MinpsXIndEax, "minps", First::Xmm, xmmD_ >> ',' >> indEax_, First::Bracket);
+  AddForm(Form::MinpsXIndEbx, "minps", First::Xmm, xmmD_ >> ',' >> indEbx_, First::Bracket);
   AddForm(Form::MovapsIndEaxX, "movaps", First::Bracket, indEax_ >> ',' >> xmmS_);
   AddForm(Form::MovapsIndEbxX, "movaps", First::Bracket, indEbx_ >> ',' >> xmmS_);
-  AddForm(Form::MovapsXIndEax, "movaps", First::Xmm, xmmD_ >> ',' >> indEax_);
-  AddForm(Form::MovapsXIndEbx, "movaps", First::Xmm, xmmD_ >> ',' >> indEbx_);
+  AddForm(Form::MovapsXIndEax, "movaps", First::Xmm, xmmD_ >> ',' >> indEax_, First::Bracket);
+  AddForm(Form::MovapsXIndEbx, "movaps", First::Xmm, xmmD_ >> ',' >> indEbx_, First::Bracket);
   AddForm(Form::MovapsIdxX, "movaps", First::Name, indexed_ >> ',' >> xmmS_);
-  AddForm(Form::MovapsXIdx, "movaps", First::Xmm, xmmD_ >> ',' >> indexed_);
-  AddForm(Form::MovapsXX, "movaps", First::Xmm, xx);
+  AddForm(Form::MovapsXIdx, "movaps", First::Xmm, xmmD_ >> ',' >> indexed_, First::Name);
+  AddForm(Form::MovapsXX, "movaps", First::Xmm, xx, First::Xmm);
   AddForm(Form::MovapsNX, "movaps", First::Name, name_ >> ',' >> xmmS_);
-  AddForm(Form::MovapsXN, "movaps", First::Xmm, xn);
+  AddForm(Form::MovapsXN, "movaps", First::Xmm, xn, First::Name);
   // 13
-  AddForm(Form::PadddXN, "paddd", First::Xmm, xn);
-  AddForm(Form::PandXN, "pand", First::Xmm, xn);
-  AddForm(Form::PcmpgtdXX, "pcmpgtd", First::Xmm, xx);
-  AddForm(Form::PslldXInt, "pslld", First::Xmm, xmmD_ >> ',' >> integer_);
+  AddForm(Form::PadddXN, "paddd", First::Xmm, xn, First::Name);
+  AddForm(Form::PandXN, "pand", First::Xmm, xn, First::Name);
+  AddForm(Form::PcmpgtdXX, "pcmpgtd", First::Xmm, xx, First::Xmm);
+  AddForm(Form::PslldXInt, "pslld", First::Xmm, xmmD_ >> ',' >> integer_, First::Int);
   // 14
-  AddForm(Form::MulpsXX, "mulps", First::Xmm, xx);
-  AddForm(Form::MulpsXN, "mulps", First::Xmm, xn);
+  AddForm(Form::MulpsXX, "mulps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::MulpsXN, "mulps", First::Xmm, xn, First::Name);
   // 15
-  AddForm(Form::OrEbxEcx, "or", First::Reg, ebx >> ',' >> ecx);
-  AddForm(Form::OrpsXX, "orps", First::Xmm, xx);
-  AddForm(Form::OrpsXN, "orps", First::Xmm, xn);
+  AddForm(Form::OrEbxEcx, "or", First::Reg, ebx >> ',' >> ecx, First::Reg);
+  AddForm(Form::OrpsXX, "orps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::OrpsXN, "orps", First::Xmm, xn, First::Name);
   // 16
   AddForm(Form::PushEax, "push", First::Reg, eax);
   AddForm(Form::PushEcx, "push", First::Reg, ecx);
@@ -433,17 +436,17 @@ void StageGrammar::DefineInstructions() {
   AddForm(Form::PopEcx, "pop", First::Reg, ecx);
   AddForm(Form::PopEbx, "pop", First::Reg, ebx);
   AddForm(Form::PopEbp, "pop", First::Reg, ebp);
-  AddForm(Form::RcppsXX, "rcpps", First::Xmm, xx);
+  AddForm(Form::RcppsXX, "rcpps", First::Xmm, xx, First::Xmm);
   AddForm(Form::Rdtsc, "rdtsc");
-  AddForm(Form::ShlEaxInt, "shl", First::Reg, eax >> ',' >> integer_);
-  AddForm(Form::ShrEaxInt, "shr", First::Reg, eax >> ',' >> integer_);
+  AddForm(Form::ShlEaxInt, "shl", First::Reg, eax >> ',' >> integer_, First::Int);
+  AddForm(Form::ShrEaxInt, "shr", First::Reg, eax >> ',' >> integer_, First::Int);
   // 17
-  AddForm(Form::SubpsXX, "subps", First::Xmm, xx);
+  AddForm(Form::SubpsXX, "subps", First::Xmm, xx, First::Xmm);
   AddForm(Form::SubEaxImm, "sub", First::Reg, eax >> ',' >> imm_);
-  AddForm(Form::SubpsXN, "subps", First::Xmm, xn);
-  AddForm(Form::SubpdXN, "subpd", First::Xmm, xn);
-  AddForm(Form::SqrtpsXX, "sqrtps", First::Xmm, xx);
-  AddForm(Form::ShufpsXXInt, "shufps", First::Xmm, xx >> ',' >> integer_);
+  AddForm(Form::SubpsXN, "subps", First::Xmm, xn, First::Name);
+  AddForm(Form::SubpdXN, "subpd", First::Xmm, xn, First::Name);
+  AddForm(Form::SqrtpsXX, "sqrtps", First::Xmm, xx, First::Xmm);
+  AddForm(Form::ShufpsXXInt, "shufps", First::Xmm, xx >> ',' >> integer_, First::Xmm);
 }
 
 void StageGrammar::DefineDeclarations() {
@@ -491,10 +494,11 @@ void StageGrammar::DefineDeclarations() {
   addConnectors(kOutputs, Decl::Output);
 }
 
-void StageGrammar::AddCandidate(char firstChar, std::string_view keyword, const Rule* rule, First first) {
+void StageGrammar::AddCandidate(char firstChar, std::string_view keyword, const Rule* rule, First first,
+                                First second) {
   std::vector<Run>& runs = byFirstChar_[static_cast<unsigned char>(firstChar)];
   if (runs.empty() || runs.back().keyword != keyword) runs.push_back({keyword, {}});
-  runs.back().forms.push_back({rule, first});
+  runs.back().forms.push_back({rule, first, second});
 }
 
 // A plain loop: the keywords are a few characters long, too short for a
@@ -507,10 +511,10 @@ bool StartsWith(std::string_view text, std::string_view keyword) {
   return true;
 }
 
-// Whether `next`, the character after a form's keyword (-1 at the end of
-// the text), can begin the form's first operand. One that the skipper may
-// skip leaves the question to the parse.
-bool MayFollow(int next, First first) {
+// Whether `next`, the character where an operand of a form begins (after
+// what the skipper passes; -1 at the end of the text), can begin it. One
+// that the skipper may skip leaves the question to the parse.
+constexpr bool MayBegin(int next, First first) {
   if (first == First::Any || next < 0) return true;
   const auto c = static_cast<unsigned char>(next);
   if (c <= ' ' || c == '/') return true;
@@ -527,6 +531,46 @@ bool MayFollow(int next, First first) {
   return true;
 }
 
+// MayBegin as a table, by the kind of operand and the character plus one:
+// it is asked for most candidate forms of every statement.
+struct BeginTable {
+  bool may[static_cast<int>(First::Any) + 1][257];
+};
+constexpr BeginTable MakeBeginTable() {
+  BeginTable table{};
+  for (int kind = 0; kind <= static_cast<int>(First::Any); ++kind) {
+    for (int next = -1; next < 256; ++next) table.may[kind][next + 1] = MayBegin(next, static_cast<First>(kind));
+  }
+  return table;
+}
+constexpr BeginTable kBeginTable = MakeBeginTable();
+inline bool MayFollow(int next, First first) { return kBeginTable.may[static_cast<int>(first)][next + 1]; }
+
+// The character where the operand after a register first operand at `at`
+// begins: past "xmm" and a digit (an SSE register, with the skipper between
+// them as the grammar has it) or "e" and two characters (a general
+// register), the
+// skipper, ",", the skipper. -1 at the end of the text; -2 when the first
+// operand or the comma is not there, which leaves the question to the parse.
+int SecondOperandChar(Iter at, Iter last, First first) {
+  Iter p = at;
+  if (first == First::Xmm) {
+    if (last - p < 3 || p[0] != 'x' || p[1] != 'm' || p[2] != 'm') return -2;
+    p = kn::SkipAll(p + 3, last);
+    if (p == last || *p < '0' || *p > '7') return -2;
+    ++p;
+  } else if (first == First::Reg) {
+    if (last - p < 3 || p[0] != 'e') return -2;
+    p += 3;
+  } else {
+    return -2;
+  }
+  p = kn::SkipAll(p, last);
+  if (p == last || *p != ',') return -2;
+  p = kn::SkipAll(p + 1, last);
+  return p == last ? -1 : static_cast<unsigned char>(*p);
+}
+
 void StageGrammar::Parse(Iter first, Iter last) const {
   Scanner scan(first, last, sc::scanner_policies<SkipPolicy>(SkipPolicy(skipper_)));
   while (!scan.at_end()) {  // at_end() skips white space and comments
@@ -539,9 +583,16 @@ void StageGrammar::Parse(Iter first, Iter last) const {
     for (const Run* runPointer : bySecond[rest.size() > 1 ? static_cast<unsigned char>(rest[1]) : 0]) {
       const Run& run = *runPointer;
       if (!StartsWith(rest, run.keyword)) continue;
-      const int next = rest.size() > run.keyword.size() ? static_cast<unsigned char>(rest[run.keyword.size()]) : -1;
+      // Where the first operand begins, after the skipper.
+      const Iter operand = kn::SkipAll(start + run.keyword.size(), last);
+      const int next = operand != last ? static_cast<unsigned char>(*operand) : -1;
+      int second = -3;  // not yet looked at
       for (const Candidate& candidate : run.forms) {
         if (!MayFollow(next, candidate.first)) continue;
+        if (candidate.second != First::Any) {
+          if (second == -3) second = SecondOperandChar(operand, last, candidate.first);
+          if (second != -2 && !MayFollow(second, candidate.second)) continue;
+        }
         if (candidate.rule->parse(scan)) {
           matched = true;
           break;

@@ -92,43 +92,46 @@ bool SectionDriver::Compile() {
     synth->AllocateMonoToFloatOffsets(id, &offset);
     synth->AllocateMonoToGraphOffsets(id, &offset);
 
-    // The new block is made first, since the code pass is handed its base;
-    // it replaces the running one only when the code can be installed.
-    auto* process = new CSoundProcess(synth, offset);
+    // Both routines return at once before the code pass: the components'
+    // offsets are the new block's from here on, so the code built for the
+    // old block cannot run on. The new block takes the old one's place
+    // whether or not the new code can be installed; a section whose code
+    // does not assemble or is beyond the limit sounds nothing until a later
+    // compile fits, and nothing a component built or reads points into a
+    // freed block or past the end of a smaller one.
+    MakeReturnAtOnce(*m_pCodeBuffer);
+    MakeReturnAtOnce(*m_pInitBuffer);
+    m_bCompiled = false;
+    m_nCodeLength = 0;
+    m_nInitCodeLength = 0;
+    if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);
+    m_pSoundProcess = new CSoundProcess(synth, offset);
+    m_nDataSize = offset;
+    m_pSoundProcess->VoiceAlive()[0] = -1;
+    synth->UpdateSamplePosInsts();  // the block they read may be this one
     SectionRoutine main, init;
-    BuildRoutines(id, process->m_pData, main, init);
-    const RoutineCheck mainCheck = CheckRoutine(main, static_cast<std::size_t>(m_config.codeLimit), *m_pCodeBuffer);
-    const RoutineCheck initCheck = CheckRoutine(init, static_cast<std::size_t>(m_config.codeLimit), *m_pInitBuffer);
-    if (mainCheck != RoutineCheck::Fits || initCheck != RoutineCheck::Fits) {
-      InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, static_cast<std::size_t>(m_config.codeLimit),
-                     m_config.messages, messages);  // refuses, collecting the messages
-      process->Delete(nullptr);
-      m_bOffsetsMatchBlock = false;
-    } else {
-      MakeReturnAtOnce(*m_pCodeBuffer);
-      MakeReturnAtOnce(*m_pInitBuffer);
-      if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);
-      m_pSoundProcess = process;
-      m_nDataSize = offset;
-      m_pSoundProcess->VoiceAlive()[0] = -1;
-      synth->UpdateSamplePosInsts();  // the block they read may be this one
-      InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, static_cast<std::size_t>(m_config.codeLimit),
-                     m_config.messages, messages);
+    BuildRoutines(id, m_pSoundProcess->m_pData, main, init);
+    installed = InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init,
+                               static_cast<std::size_t>(m_config.codeLimit), m_config.messages, messages);
+    if (installed) {
       m_nCodeLength = main.length;
       m_nInitCodeLength = init.length;
-      SetValueAddresses(m_config.silenceTemplateInputs);
-      RebuildFrameRoutine();
-      for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
-        for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
-          m_pOwner->InputAt(i)->R2L_InitData(id, m_pSoundProcess, lane, 0);
-        }
+    }
+    SetValueAddresses(m_config.silenceTemplateInputs);
+    // The frame routine follows the code now installed (none when nothing
+    // was: a refused compile leaves no copy of the old code to run).
+    RebuildFrameRoutine();
+    for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
+      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
+        m_pOwner->InputAt(i)->R2L_InitData(id, m_pSoundProcess, lane, 0);
       }
-      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToFloatData(id, m_pSoundProcess, lane);
-      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToGraphData(id, m_pSoundProcess, lane);
-      m_bOffsetsMatchBlock = true;
+    }
+    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToFloatData(id, m_pSoundProcess, lane);
+    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToGraphData(id, m_pSoundProcess, lane);
+    m_bOffsetsMatchBlock = true;
+    if (installed) {
       m_bCompiled = true;
       RunInitCode();
-      installed = true;
     }
   }
   Finish(messages);

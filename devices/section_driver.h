@@ -11,10 +11,13 @@
 //
 // A full compile hands out new offsets (from 4,176) and a new data block; a
 // relink re-emits the code into the same block with the offsets it has. A
-// routine is built in memory first: a section whose code does not assemble
-// or does not fit the limit installs nothing, and the code, data block and
-// value addresses in use before stay in use. Messages are shown after the
-// audio lock has been released.
+// routine is built in memory first. A full compile whose code does not
+// assemble or does not fit the limit installs nothing and leaves the
+// section silent on its new block (the old code read the old block by the
+// old offsets, which the components no longer hold) until a compile or
+// relink fits; a refused relink leaves the code in use, which matches the
+// block and offsets it keeps. Messages are shown after the audio lock has
+// been released.
 //
 // Threads: Compile and Relink run on the thread that causes them (the
 // user-interface thread, or the thread that sends a relink) and hold the

@@ -61,6 +61,10 @@ constexpr std::array<NamedFunction, 6> kUnaryFunctions = {{{"log10", Function::L
 
 constexpr std::array<NamedFunction, 2> kBinaryFunctions = {{{"max", Function::Max}, {"min", Function::Min}}};
 
+// The first characters of the operators and of the functions' names.
+constexpr std::string_view kTermOperatorFirsts = "%*/&|<>=!";
+constexpr std::string_view kFunctionFirsts = "lrisctm";
+
 class Parser {
  public:
   Parser(Compiler& compiler, const char* first, const char* last) : c_(compiler), p_(first), end_(last) {}
@@ -87,6 +91,12 @@ class Parser {
     return false;
   }
   void Skip() { p_ = kn::SkipAll(p_, end_); }
+  // Whether the next token (after the skip) may begin with one of `chars`:
+  // the alternatives whose every keyword begins otherwise would fail.
+  bool MayBegin(std::string_view chars) const {
+    const char* next = kn::SkipAll(p_, end_);
+    return next != end_ && chars.find(*next) != std::string_view::npos;
+  }
   void Reached() {
     if (p_ > furthest_) furthest_ = p_;
   }
@@ -202,9 +212,13 @@ class Parser {
   }
 
   // The longest name of a table that the text (after the skip) begins with.
+  // The alternatives of an operand look the same place up more than once.
   std::size_t Longest(const NameTable& table) {
     Skip();
-    return table.LongestPrefix(std::string_view(p_, Left()));
+    if (&table != lookup_.table || p_ != lookup_.at || table.Size() != lookup_.entries) {
+      lookup_ = {&table, p_, table.Size(), table.LongestPrefix(std::string_view(p_, Left()))};
+    }
+    return lookup_.length;
   }
   bool Lookup(const NameTable& table, std::string_view* name) {
     const char* save = p_;
@@ -406,6 +420,7 @@ class Parser {
   bool Term() {
     if (!Operand()) return false;
     for (;;) {
+      if (!MayBegin(kTermOperatorFirsts)) return true;
       bool matched = false;
       for (const TermOperator& op : kTermOperators) {
         if (Try([&] { return Lit(op.symbol) && Operand(); })) {
@@ -425,6 +440,7 @@ class Parser {
   }
 
   bool FunctionCall() {
+    if (!MayBegin(kFunctionFirsts)) return false;
     for (const NamedFunction& f : kUnaryFunctions) {
       if (Try([&] { return Lit(f.name) && Char('(') && Expression() && Char(')'); })) {
         c_.CallFunction(f.function);
@@ -477,6 +493,12 @@ class Parser {
   const char* const end_;
   const char* furthest_ = p_;
   int depth_ = 0;  // expressions open
+  struct LastLookup {
+    const NameTable* table = nullptr;
+    const char* at = nullptr;
+    std::size_t entries = 0;
+    std::size_t length = 0;
+  } lookup_;  // the last lookup
 };
 
 // The 1-based line of `at` and that line's text, without its line break.

@@ -41,13 +41,27 @@ bool IsHopPower(int n) { return n >= 2 && n <= 4096 && (n & (n - 1)) == 0; }
 // Tables
 
 void NameTable::Enter(std::string_view name) {
-  if (name.empty() || !m_known.emplace(name).second) return;
+  if (name.empty()) return;
+  const auto [entry, fresh] = m_known.emplace(name);
+  if (!fresh) return;
   if (m_lengths.size() <= name.size()) m_lengths.resize(name.size() + 1);
   m_lengths[name.size()] = true;
+  // One more than kMostCompared marks a first character whose entries are
+  // looked up by their ends.
+  std::vector<std::string_view>& sameFirst = m_byFirst[static_cast<unsigned char>(name[0])];
+  if (sameFirst.size() <= kMostCompared) sameFirst.emplace_back(*entry);
 }
 
 std::size_t NameTable::LongestPrefix(std::string_view text) const {
   if (m_lengths.empty() || text.empty() || !IsLetter(text[0])) return 0;
+  const std::vector<std::string_view>& sameFirst = m_byFirst[static_cast<unsigned char>(text[0])];
+  if (sameFirst.size() <= kMostCompared) {
+    std::size_t best = 0;
+    for (std::string_view name : sameFirst) {
+      if (name.size() > best && text.starts_with(name)) best = name.size();
+    }
+    return best;
+  }
   const char* const first = text.data();
   const char* const last = first + text.size();
   const std::size_t longest = m_lengths.size() - 1;
@@ -76,8 +90,9 @@ void Compiler::Put(const char* format, ...) {
   va_start(args, format);
   for (const char* p = format; *p; ++p) {
     if (*p != '%') {
-      const char* run = p;
-      while (p[1] && p[1] != '%') ++p;
+      const char* const run = p;
+      const char* const percent = std::strchr(p, '%');
+      p = (percent ? percent : p + std::strlen(p)) - 1;
       m_code.append(run, static_cast<std::size_t>(p - run + 1));
       continue;
     }
@@ -369,7 +384,9 @@ void Compiler::ScalarAssignmentEnd() {
 void Compiler::Lanes(std::initializer_list<std::string_view> lines) {
   for (char d = '0'; d <= '3'; ++d) {
     for (std::string_view line : lines) {
-      for (char c : line) m_code += c == '#' ? d : c;
+      const std::size_t at = m_code.size();
+      m_code.append(line);
+      for (std::size_t i = line.find('#'); i != std::string_view::npos; i = line.find('#', i + 1)) m_code[at + i] = d;
     }
   }
 }

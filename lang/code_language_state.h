@@ -28,18 +28,22 @@ struct Failure {
 };
 
 // A symbol table of the grammar: lookup answers the longest entry that is
-// a prefix of the text. Entries are declared names: a letter, then name
-// characters with what the skipper passes between them, so only the ends
-// of the name characters at the text's start can end an entry, and a lookup
-// costs a hash per such end that is the length of some entry, whatever the
-// number of entries.
+// a prefix of the text. A few entries of the text's first character are
+// compared one by one. Among more, only the ends of the name characters at
+// the text's start can end an entry (entries are declared names: a letter,
+// then name characters with what the skipper passes between them), and a
+// lookup costs a hash per such end that is the length of some entry,
+// whatever the number of entries.
 class NameTable {
  public:
   void Enter(std::string_view name);
   bool Contains(std::string_view name) const { return m_known.find(name) != m_known.end(); }
   std::size_t LongestPrefix(std::string_view text) const;
+  std::size_t Size() const { return m_known.size(); }
 
  private:
+  static constexpr std::size_t kMostCompared = 16;
+  std::vector<std::string_view> m_byFirst[256];  // the entries of each first character, up to kMostCompared
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }

@@ -94,6 +94,9 @@ class CInstPolyToMono : public CInst {
   bool LoopIsGenerated() const { return m_bLoopGenerated; }
   int LoopConstants() const { return m_nLoopConstants; }
   int LoopHoistedLoads() const { return m_nLoopHoisted; }
+  // The mono section's data block the loop writes its sum into (0 before
+  // the first mono compile).
+  std::uint32_t MonoBase() const { return m_nMonoBase; }
 
  private:
   void RebuildBlockTable();

@@ -26,14 +26,10 @@
 
 namespace {
 
-// Repetitions with their minimum, median and maximum, so that one run shows
-// its spread.
-void Spread(benchmark::internal::Benchmark* b) {
-  b->Repetitions(12)
-      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-      ->DisplayAggregatesOnly(true);
-}
+// More repetitions than the binaries' default for the 200-line compile,
+// whose spread on a loaded machine is wide; the console shows their
+// minimum, median and maximum.
+void Spread(benchmark::internal::Benchmark* b) { b->Repetitions(12); }
 
 // 200-line programs: declarations, then statements. The typical one is
 // mostly filter and mixing arithmetic with a built-in function or an array
@@ -199,38 +195,37 @@ struct DeclarationsText {
   }
 };
 
-// SetText as an edit or a paste gives it: the translation, the assembly,
-// the colouring of both editors and the connectors. Declarations a second.
-void BM_SetTextOfDeclarations(benchmark::State& state) {
+// Runs `step` on a text of state.range(0) declarations: declarations a
+// second, and the fit of the time to n over the range.
+template <typename StepT>
+void OverDeclarations(benchmark::State& state, StepT step) {
   DeclarationsText d(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    d.code->SetText(d.text);
-    if (!d.code->GetCompileError().IsEmpty()) state.SkipWithError("the text does not compile");
+    if (!step(d)) state.SkipWithError("the text does not compile");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SetTextOfDeclarations)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+void DeclarationCounts(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+// SetText as an edit or a paste gives it: the translation, the assembly,
+// the colouring of both editors and the connectors.
+void BM_SetTextOfDeclarations(benchmark::State& state) {
+  OverDeclarations(state, [](DeclarationsText& d) {
+    d.code->SetText(d.text);
+    return d.code->GetCompileError().IsEmpty();
+  });
+}
+BENCHMARK(BM_SetTextOfDeclarations)->Apply(DeclarationCounts);
 
 // The compile of the stream section that holds the component: each
 // variable gets its data offset and its code patched.
 void BM_SectionCompileOfDeclarations(benchmark::State& state) {
-  DeclarationsText d(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    if (!d.engine->runner->Compile()) state.SkipWithError("the section does not compile");
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetComplexityN(state.range(0));
+  OverDeclarations(state, [](DeclarationsText& d) { return d.engine->runner->Compile(); });
 }
-BENCHMARK(BM_SectionCompileOfDeclarations)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SectionCompileOfDeclarations)->Apply(DeclarationCounts);
 
 // Per sample frame, in blocks of 256.
 void RunFilter(benchmark::State& state, std::unique_ptr<Filter> filter) {

@@ -245,6 +245,29 @@ TEST(StageAssemblerForm, EveryFormHasAGoldenRow) {
     covered[static_cast<std::size_t>(forms[0])] = true;
   }
   for (int form = 0; form < kn::stage_asm::kFormCount; ++form) EXPECT_TRUE(covered[form]) << "form " << form;
+  // Blanks and comments after the mnemonic, inside a register's name and
+  // around the commas leave each row its form and its bytes.
+  for (const FormCase& row : kForms) {
+    std::string spread;
+    bool mnemonicEnded = false;
+    for (const char* p = row.text; *p; ++p) {
+      if (*p == ' ' && !mnemonicEnded) {
+        spread += " /* a */\r\n ";
+        mnemonicEnded = true;
+      } else if (*p == ',') {
+        spread += " // b\r\n,\t";
+      } else if (std::strncmp(p, "xmm", 3) == 0) {
+        spread += "xmm /* c */";
+        p += 2;
+      } else {
+        spread += *p;
+      }
+    }
+    EXPECT_EQ(kn::stage_asm::MatchedForms(spread.c_str()), kn::stage_asm::MatchedForms(row.text)) << spread;
+    auto code = Build(spread.c_str());
+    ASSERT_TRUE(code) << spread;
+    EXPECT_EQ(StageHex(*code, CCode::stage1), row.bytes) << spread;
+  }
   EXPECT_TRUE(kn::stage_asm::MatchedForms("fld1; nonsense;").empty());
   EXPECT_EQ(kn::stage_asm::MatchedForms("stage 0; fld1; x: jnz x; fsin;"),
             (std::vector<kn::stage_asm::Form>{kn::stage_asm::Form::Fld1, kn::stage_asm::Form::JnzLabel,

@@ -167,7 +167,7 @@ TEST(SectionDriverConfigTest, ReportWithCodeLengthsAndSilencedTemplateInputs) {
 // A section whose main or init routine is beyond the limit installs
 // nothing: the code, data block and values in use stay, and the message
 // names the routine.
-TEST(SectionDriverLimitTest, SectionOverTheLimitLeavesThePreviousCodeRunning) {
+TEST(SectionDriverLimitTest, SectionOverTheLimitSoundsNothingUntilItFits) {
   struct Case {
     const char* stage;  // where the 80 bytes of padding go
     int limit;
@@ -193,8 +193,6 @@ TEST(SectionDriverLimitTest, SectionOverTheLimitLeavesThePreviousCodeRunning) {
     ASSERT_TRUE(runner.Compile());
     ASSERT_EQ(runner.Driver().GetCodeLength(), 19);
     runner.Run(2, 2);
-    CSoundProcess* block = runner.Driver().GetSoundProcess();
-    const std::vector<BYTE> before(runner.Driver().MainBuffer().Data(), runner.Driver().MainBuffer().Data() + 19);
 
     auto* pad = runner.Add<TextPrim>(runner.MakeSymbol({kKindStream}, {kKindStream}),
                                      CString(c.stage) + Repeat("fld1;\nfstp st(0);\n", 20) +
@@ -210,14 +208,25 @@ TEST(SectionDriverLimitTest, SectionOverTheLimitLeavesThePreviousCodeRunning) {
     ASSERT_EQ(runner.Driver().GetLastMessages().size(), 1u);
     EXPECT_EQ(runner.Driver().GetLastMessages()[0], c.message);
     ASSERT_EQ(boxes.Asked().size(), 1u);
-    EXPECT_EQ(runner.Driver().GetSoundProcess(), block);
-    EXPECT_EQ(std::vector<BYTE>(runner.Driver().MainBuffer().Data(), runner.Driver().MainBuffer().Data() + 19),
-              before);
+    // The old code read the old block by offsets the components no longer
+    // hold: the section is silent on its new block, whose size is the new
+    // layout's.
+    EXPECT_FALSE(runner.Driver().IsCompiled());
+    EXPECT_EQ(runner.Driver().MainBuffer().Data()[0], 0xC3);
+    EXPECT_EQ(runner.Driver().GetSoundProcess()->m_nDataSize, runner.Driver().GetDataSize());
     runner.Run(2, 2);
-    EXPECT_EQ(runner.Channel(0), (std::vector<float>{3, 3, 3, 3}));
-    // A relink after a refused compile compiles in full and is refused too.
+    EXPECT_EQ(runner.Channel(0), (std::vector<float>{3, 3, 0, 0}));
+    // A relink into that block is refused too.
     EXPECT_FALSE(runner.Relink());
-    EXPECT_EQ(runner.Driver().GetSoundProcess(), block);
+    runner.Run(2, 2);
+    EXPECT_EQ(runner.Channel(0), (std::vector<float>{3, 3, 0, 0, 0, 0}));
+
+    // Without the padding the section fits and sounds again.
+    runner.Unlink(runner.Output()->InputAt(0)->GetLink(0));
+    runner.LinkToChannel(first, 0, 0);
+    ASSERT_TRUE(runner.Compile());
+    runner.Run(2, 2);
+    EXPECT_EQ(runner.Channel(0), (std::vector<float>{3, 3, 0, 0, 0, 0, 3, 3}));
   }
 }
 

@@ -380,6 +380,26 @@ INSTANTIATE_TEST_SUITE_P(
                 1}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// A name is the longest declared one that the text begins with, whether a
+// few declared names share its first letter or many.
+TEST(CodeLanguageText, LongestDeclaredNameAmongFewOrMany) {
+  const std::string statements = "\nx = a12 + a1 2 + a1 + a12b*a1/*c*/2;";
+  const auto code = [&](const std::string& declarations) {
+    const kn::CodeTranslation t = TranslateCodeText((declarations + statements).c_str(), true);
+    EXPECT_TRUE(t.ok()) << t.Message().GetString();
+    const std::string text = t.text.GetString();
+    return text.substr(text.find("\r\n", text.rfind("float ")) + 2);  // after the declarations
+  };
+  std::string many = "streamout x; float a1, a12, a1 2, a12b, a1/*c*/2";
+  for (int i = 0; i < 40; ++i) many += ", a" + std::to_string(i) + "q";
+  const std::string few = code("streamout x; float a1, a12, a1 2, a12b, a1/*c*/2;");
+  EXPECT_EQ(code(many + ";"), few);
+  for (const char* operand : {"movaps xmm0,a12;", "addps xmm0,a1 2;", "addps xmm1,a1;", "movaps xmm2,a12b;",
+                              "mulps xmm2,a1/*c*/2;"}) {
+    EXPECT_NE(few.find(operand), std::string::npos) << operand << "\n" << few;
+  }
+}
+
 // Names that only resemble the compiler's own stay free.
 TEST(CodeLanguageRefusal, NamesBesideTheReservedOnesTranslate) {
   const kn::CodeTranslation t = TranslateCodeText(

@@ -52,7 +52,8 @@ inline constexpr const char* kMultiply = "movaps xmm0,in0;\nmulps xmm0,in1;\nmov
 
 class PolyFixture : public ::testing::Test {
  protected:
-  explicit PolyFixture(int channels = 1) : m_runner(channels) {
+  explicit PolyFixture(int channels = 1, const kn::SectionDriverConfig& config = kn::SectionDriverConfig())
+      : m_runner(channels, config) {
     m_midiType = m_runner.MakeSymbol({kKindMidi}, {kKindPoly, kKindPoly, kKindPoly, kKindPolyBoolean});
     m_polyToMonoType = m_runner.MakeSymbol({kKindPoly}, {kKindMono, kKindString});
     m_oneIn = m_runner.MakeSymbol({kKindStream}, {kKindStream});

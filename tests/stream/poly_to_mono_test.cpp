@@ -6,13 +6,29 @@
 #include <set>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "core/tables.h"
+#include "platform/low_arena.h"
 #include "stream/poly_section.h"
 #include "tests/stream/poly_fixture.h"
 
 namespace {
 
 using PolyToMonoTest = PolyFixture;
+
+// Whether AddressSanitizer knows some of the 16 bytes at a 32-bit address as
+// freed (the low arena poisons what it takes back); false without it.
+bool Poisoned(std::uint32_t address) {
+#if defined(__SANITIZE_ADDRESS__)
+  return __asan_region_is_poisoned(kn::FromAddr32<void>(address), 16) != nullptr;
+#else
+  (void)address;
+  return false;
+#endif
+}
 
 TEST_F(PolyToMonoTest, WithoutVoicesTheMonoOutputIsZeroInEveryLane) {
   PitchSection();
@@ -141,6 +157,89 @@ TEST_F(PolyToMonoTest, APolySectionPastTheLimitIsRefusedWithItsMessage) {
   // Nothing was installed: voices play the empty routine and add nothing.
   On(60);
   EXPECT_EQ(Run(2), 0.0f);
+}
+
+// The mono section may refuse a full compile whose code is beyond its
+// limit (here 300 bytes): it then sounds nothing on the compile's new block
+// until a compile fits.
+class PolyToMonoRefusedTest : public PolyFixture {
+ protected:
+  PolyToMonoRefusedTest() : PolyFixture(1, Limited()) {}
+  static kn::SectionDriverConfig Limited() {
+    kn::SectionDriverConfig config;
+    config.codeLimit = 300;
+    return config;
+  }
+  // Puts a mono primitive of some 400 bytes of code between the section and
+  // channel 0, so that the mono section no longer fits its limit.
+  void PadTheMonoSection() {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "fld1;\nfstp st(0);\n";
+    text += "movaps xmm0,in0;\nmovaps out0,xmm0;\n";
+    m_pad = m_runner.Add<TextPrim>(m_oneIn, text.c_str());
+    m_runner.Unlink(m_runner.Output()->InputAt(0)->GetLink(0));
+    m_runner.Link(m_polyToMono, 0, m_pad, 0);
+    m_runner.LinkToChannel(m_pad, 0, 0);
+  }
+  void UnpadTheMonoSection() {
+    m_runner.Unlink(m_runner.Output()->InputAt(0)->GetLink(0));
+    m_runner.Unlink(m_pad->InputAt(0)->GetLink(0));
+    m_runner.LinkToChannel(m_polyToMono, 0, 0);
+  }
+  bool Refused() {
+    const auto& messages = m_runner.Driver().GetLastMessages();
+    return messages.size() == 1 && messages[0] == kn::SectionDriverConfig().messages.mainTooLarge;
+  }
+  TextPrim* m_pad = nullptr;
+};
+
+// The summing loop, which the refused code pass rebuilt for the new block,
+// writes into that block, which the section keeps (silent): never into a
+// freed one. Once the section fits, the loop follows its next block.
+TEST_F(PolyToMonoRefusedTest, ARefusedSectionKeepsTheBlockItsLoopWritesInto) {
+  PitchSection();
+  On(60);
+  EXPECT_EQ(Run(4), 60.0f);
+  const BYTE* running = m_runner.Data();
+  ASSERT_EQ(m_polyToMono->MonoBase(), kn::Addr32(running));
+
+  PadTheMonoSection();
+  EXPECT_FALSE(m_runner.Compile());
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(m_polyToMono->MonoBase(), kn::Addr32(m_runner.Data()));
+  EXPECT_FALSE(Poisoned(m_polyToMono->MonoBase() + static_cast<std::uint32_t>(m_polyToMono->R2L_GetOffset(0))));
+  On(67);
+  EXPECT_EQ(Run(4), 0.0f);
+  // A relink into that block is refused too.
+  EXPECT_FALSE(m_runner.Relink());
+  EXPECT_EQ(m_polyToMono->MonoBase(), kn::Addr32(m_runner.Data()));
+  EXPECT_EQ(Run(4), 0.0f);
+
+  UnpadTheMonoSection();
+  ASSERT_TRUE(m_runner.Compile());
+  EXPECT_EQ(m_polyToMono->MonoBase(), kn::Addr32(m_runner.Data()));
+  EXPECT_FALSE(Poisoned(m_polyToMono->MonoBase() + static_cast<std::uint32_t>(m_polyToMono->R2L_GetOffset(0))));
+  On(72);
+  EXPECT_EQ(Run(4), 199.0f);
+}
+
+// Refused before any mono code ran: the loop writes into the block the
+// section keeps, and the next compile that fits sounds.
+TEST_F(PolyToMonoRefusedTest, AFirstCompileRefusedLeavesNoLoopAimedAtAFreedBlock) {
+  PadTheMonoSection();
+  TextPrim* prim = m_runner.Add<TextPrim>(m_oneIn, polytexts::kCopy);
+  m_runner.Link(m_midi, 1, prim, 0);
+  m_runner.Link(prim, 0, m_polyToMono, 0);
+  EXPECT_FALSE(m_runner.Compile());
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(m_polyToMono->MonoBase(), kn::Addr32(m_runner.Data()));
+  EXPECT_FALSE(Poisoned(m_polyToMono->MonoBase() + static_cast<std::uint32_t>(m_polyToMono->R2L_GetOffset(0))));
+
+  UnpadTheMonoSection();
+  ASSERT_TRUE(m_runner.Compile());
+  EXPECT_EQ(m_polyToMono->MonoBase(), kn::Addr32(m_runner.Data()));
+  On(60);
+  EXPECT_EQ(Run(4), 60.0f);
 }
 
 TEST_F(PolyToMonoTest, TwoSectionsAreLaidOutOneAfterTheOther) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr short kMsgBox = 18;
 constexpr int kText = 1, kTitle = 2, kIcon = 3, kType = 4;
-constexpr int kTextOut = 1, kIntOut = 3;
+constexpr int kIntOut = 3;
 
 class MessageBoxTest : public ValueTest {
  protected:

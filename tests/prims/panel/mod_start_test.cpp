@@ -212,7 +212,8 @@ TEST_F(ModStartTest, LoadedViewRectangleKeepsItsPlaceThroughTheNextSaveAndLoad) 
     EXPECT_EQ(first->m_viewRect.height, c.view.height);
     const std::vector<BYTE> saved = Saved(first);
     // A view that the refit keeps is saved as it was read.
-    if (std::memcmp(&c.stored, &c.view, sizeof c.view) == 0) {
+    if (c.stored.x == c.view.x && c.stored.y == c.view.y && c.stored.width == c.view.width &&
+        c.stored.height == c.view.height) {
       EXPECT_EQ(saved, record);
     }
 
