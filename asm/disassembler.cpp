@@ -145,9 +145,15 @@ Decoded TwoByte(const Bytes& b) {
 
 // The generator forms' REX rows: 41, 44 or 45, then 0F op with a register
 // pair in which xmm8 to xmm15 appear, or movaps between xmm8 to xmm15 and
-// ebp + d32 (REX 44). No other REX shape is written.
+// ebp + d32 (REX 44); and with REX 41 the voice-block loop's r8 forms (the
+// table's address into r8d, and the load of edi or ebp from r8 + ebx x S +
+// d32). No other REX shape is written.
 Decoded Rex(const Bytes& b) {
   const int rex = b[0];
+  if (rex == 0x41 && b[1] == 0xB8) return Line(6, "mov r8d,%d;\r\n", b.D32(2));
+  if (rex == 0x41 && b[1] == 0x8B && (b[2] == 0xBC || b[2] == 0xAC) && b[3] >= 0 && (b[3] & 0x3F) == 0x18) {
+    return Line(8, "mov %s,dword ptr[r8+ebx*%d+%d];\r\n", b[2] == 0xBC ? "edi" : "ebp", Scale(b[3] & 0xFF), b.D32(4));
+  }
   if (b[1] != 0x0F) return {};
   const int high = (rex & 4) ? 8 : 0, low = (rex & 1) ? 8 : 0;
   const int modrm = b[3];

@@ -96,9 +96,13 @@
 // 81  orps A , H ;           41 0F 56 C0+8a+h
 // 82  subps A , H ;          41 0F 5C C0+8a+h
 // 83  xorps H , H ;          45 0F 57 C0+8h+h
+// 84  mov r8d , N ;          41 B8 i32(N)
+// 85  mov edi , dword ptr [ r8 + ebx * S + U ] ;   41 8B BC SIBR(S) d32(U)
+// 86  mov ebp , dword ptr [ r8 + ebx * S + U ] ;   41 8B AC SIBR(S) d32(U)
 //
-// SIBX(S) is 1D + 40 x k (index ebx, base ebp). Both targets give the same
-// bytes.
+// SIBX(S) is 1D + 40 x k (index ebx, base ebp), SIBR(S) 18 + 40 x k (index
+// ebx, base r8, which generated code of the language never names). Both
+// targets give the same bytes.
 
 // GCC 12 takes the parsing library's optional match values for uninitialised
 // and its grammar bookkeeping (definitions it frees at exit) for use after
@@ -399,6 +403,20 @@ void EncodeIndexedByEbx(AssemblerState& s) {
   s.Put(static_cast<BYTE>(s.Sib() + 0x18));  // index ebx in place of eax
   s.Put32(s.displacement);
 }
+// The block-table load from r8 + ebx x S + U into edi (ModRM BC) or ebp (AC).
+template <BYTE ModRm>
+void EncodeR8IndexedByEbx(AssemblerState& s) {
+  s.Put(0x41);
+  s.Put(0x8B);
+  s.Put(ModRm);
+  s.Put(static_cast<BYTE>(s.Sib() - 0x05 + 0x18));  // index ebx, base r8
+  s.Put32(s.displacement);
+}
+void EncodeMovR8d(AssemblerState& s) {
+  s.Put(0x41);
+  s.Put(0xB8);
+  s.Put32(static_cast<std::uint32_t>(s.integer));
+}
 struct GeneratorOn {
   AssemblerState& s;
   bool operator()() const { return s.generator; }
@@ -463,6 +481,11 @@ class CAssembler {
             (str_p("minps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x5D}][Mark{st, 75}] |
             (str_p("mov") >> "edi" >> ',' >> "dword" >> "ptr" >> '[' >> "ebp" >> '+' >> "ebx" >> '*' >> s >> '+' >> u >>
              ']' >> ';')[Special{st, EncodeIndexedByEbx}][Mark{st, 76}] |
+            (str_p("mov") >> "r8d" >> ',' >> n >> ';')[Special{st, EncodeMovR8d}][Mark{st, 84}] |
+            (str_p("mov") >> "edi" >> ',' >> "dword" >> "ptr" >> '[' >> "r8" >> '+' >> "ebx" >> '*' >> s >> '+' >> u >>
+             ']' >> ';')[Special{st, EncodeR8IndexedByEbx<0xBC>}][Mark{st, 85}] |
+            (str_p("mov") >> "ebp" >> ',' >> "dword" >> "ptr" >> '[' >> "r8" >> '+' >> "ebx" >> '*' >> s >> '+' >> u >>
+             ']' >> ';')[Special{st, EncodeR8IndexedByEbx<0xAC>}][Mark{st, 86}] |
             (str_p("movaps") >> a >> ',' >> hb >> ';')[RexRegisters{st, 0x28}][Mark{st, 77}] |
             (str_p("movaps") >> ha >> ',' >> v >> ';')[HighMemory{st, false}][Mark{st, 78}] |
             (str_p("movaps") >> v >> ',' >> hb >> ';')[HighMemory{st, true}][Mark{st, 79}] |

@@ -50,8 +50,8 @@ enum class AssembleStatus {
 // The statements a text may hold: the language above (every text a design
 // or a component carries), or that language and the generator forms after
 // it, which only the system's own code generators use (the voice-block loop:
-// xmm8 to xmm15 with their REX prefixes, and the block-table load indexed
-// by ebx). The generator forms have execution bytes only; they are listed
+// xmm8 to xmm15 with their REX prefixes, and the block-table loads indexed
+// by ebx, from ebp or from r8). The generator forms have execution bytes only; they are listed
 // after the language's forms in section_assembler.cpp.
 enum class SectionForms { Text, Generator };
 
@@ -92,7 +92,7 @@ namespace kn {
 // The number of forms of the section assembler's language.
 inline constexpr int kSectionFormCount = 68;
 // The number of generator forms, numbered kSectionFormCount + 1 on.
-inline constexpr int kGeneratorFormCount = 15;
+inline constexpr int kGeneratorFormCount = 18;
 
 // The number (1 to kSectionFormCount, as listed in section_assembler.cpp)
 // of the form the last statement of `text` matched; 0 when the text does not

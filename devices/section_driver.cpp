@@ -10,18 +10,33 @@
 #include "core/inst.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
+#include "devices/frame_routine.h"
 #include "platform/code_buffer.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
 #include "platform/thunks.h"
 
 namespace kn {
+namespace {
+
+// The longest main routine a frame routine copies: what a frame routine
+// saves is the few instructions of a call per frame, which matter only for
+// a section that does little per frame; a longer section runs frame by
+// frame and its compile and relink never read its code.
+constexpr int kFrameRoutineLimit = 1024;
+// The frame routine's buffer: that code, the frame's set-up, the
+// control-word check and the loop, and 22 bytes for each value's copy (a
+// section whose copies do not fit runs frame by frame).
+constexpr std::size_t kFrameBufferSize = 8192;
+
+}  // namespace
 
 SectionDriver::SectionDriver(CInst* owner, const SectionDriverConfig& config)
     : m_pOwner(owner),
       m_config(config),
       m_pCodeBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
-      m_pInitBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))) {
+      m_pInitBuffer(std::make_unique<CodeBuffer>(static_cast<std::size_t>(config.codeBufferSize))),
+      m_pFrameBuffer(std::make_unique<CodeBuffer>(kFrameBufferSize)) {
   AudioLock lock;
   m_pSoundProcess = new CSoundProcess(Synth());
 }
@@ -103,6 +118,9 @@ bool SectionDriver::Compile() {
       m_nInitCodeLength = init.length;
     }
     SetValueAddresses(m_config.silenceTemplateInputs);
+    // The frame routine follows the code now installed (none when nothing
+    // was: a refused compile leaves no copy of the old code to run).
+    RebuildFrameRoutine();
     for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
       for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
         m_pOwner->InputAt(i)->R2L_InitData(id, m_pSoundProcess, lane, 0);
@@ -147,12 +165,44 @@ bool SectionDriver::Relink(int id) {
       m_nCodeLength = main.length;
       m_nInitCodeLength = init.length;
       SetValueAddresses(false);
+      RebuildFrameRoutine();
       m_bCompiled = true;
       RunInitCode();
     }
   }
   Finish(messages);
   return installed;
+}
+
+void SectionDriver::RebuildFrameRoutine() {
+  std::vector<int> inputs;
+  std::vector<std::int32_t> offsets;
+  for (std::size_t i = 0; i < m_valueAddresses.size(); ++i) {
+    if (m_valueAddresses[i] == nullptr) continue;
+    inputs.push_back(static_cast<int>(i));
+    offsets.push_back(static_cast<std::int32_t>(reinterpret_cast<BYTE*>(m_valueAddresses[i]) - GetData()));
+  }
+  const BYTE* main = m_pCodeBuffer->Data();
+  const int length = m_nCodeLength <= kFrameRoutineLimit ? m_nCodeLength : 0;
+  // The same code and values (a relink that changed nothing): the routine
+  // holds already.
+  if (m_bFrameRoutine && inputs == m_frameInputs && offsets == m_frameOffsets &&
+      std::equal(main, main + length, m_frameCode.begin(), m_frameCode.end())) {
+    return;
+  }
+  m_bFrameRoutine = false;
+  MakeReturnAtOnce(*m_pFrameBuffer);
+  m_frameInputs = inputs;
+  m_frameOffsets = offsets;
+  m_frameCode.assign(main, main + length);
+  m_frameDestinations.assign(m_frameInputs.size(), nullptr);
+  const std::vector<BYTE> routine = length > 0 ? BuildFrameRoutine(main, length, offsets) : std::vector<BYTE>();
+  if (routine.empty() || routine.size() > m_pFrameBuffer->Size()) return;
+  // The first byte goes in last: the buffer returns at once until the
+  // whole routine is there.
+  m_pFrameBuffer->Write(1, routine.data() + 1, routine.size() - 1);
+  m_pFrameBuffer->Write(0, routine.data(), 1);
+  m_bFrameRoutine = true;
 }
 
 void SectionDriver::Finish(std::vector<CString>& messages) {
@@ -197,6 +247,21 @@ void SectionDriver::RunBlock(int frames, float* const* channels, int channelCoun
     }
   }
   if (!runs) return;
+  if (m_bFrameRoutine) {
+    // Every value's channel, or the block runs frame by frame.
+    bool complete = true;
+    for (std::size_t c = 0; c < m_frameInputs.size(); ++c) {
+      const int input = m_frameInputs[c];
+      m_frameDestinations[c] = input < channelCount ? channels[input] : nullptr;
+      complete = complete && m_frameDestinations[c] != nullptr;
+    }
+    if (complete) {
+      RunFrameRoutine(m_pFrameBuffer->Address(), Addr32(m_pSoundProcess->m_pData), m_nSampleCounter,
+                      static_cast<std::uint32_t>(frames), m_frameDestinations.data());
+      m_nSampleCounter += static_cast<std::uint32_t>(frames);
+      return;
+    }
+  }
   const int inputs = std::min(channelCount, static_cast<int>(m_valueAddresses.size()));
   // The copies' room is reserved with the value addresses: nothing is
   // allocated here on the audio thread.

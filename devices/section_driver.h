@@ -86,8 +86,13 @@ class SectionDriver {
   // counter + i, then the lane-0 value of each input into sample i of its
   // channel (channels without a value address, or beyond the inputs, get
   // silence; so does every channel before the first compile). The counter
-  // then advances by `frames`, wrapping as a 32-bit integer.
+  // then advances by `frames`, wrapping as a 32-bit integer. The frames run
+  // in the section's frame routine (devices/frame_routine.h) when it has
+  // one and every input with a value has its channel, else through one call
+  // of the main routine per frame.
   void RunBlock(int frames, float* const* channels, int channelCount);
+  // Whether the section has a frame routine.
+  bool HasFrameRoutine() const { return m_bFrameRoutine; }
 
   // Base of the sample counter handed to the code.
   std::uint32_t GetSampleCounter() const { return m_nSampleCounter; }
@@ -111,6 +116,10 @@ class SectionDriver {
   // Builds both routines with pass id `id` over `data`.
   void BuildRoutines(int id, BYTE* data, SectionRoutine& main, SectionRoutine& init);
   void SetValueAddresses(bool silenceTemplates);
+  // Builds the frame routine from the installed main routine and the value
+  // addresses (none when the main routine is long or cannot be copied;
+  // nothing to do when both are those it was built from).
+  void RebuildFrameRoutine();
   void Finish(std::vector<CString>& messages);
 
   CInst* m_pOwner;
@@ -131,6 +140,16 @@ class SectionDriver {
   std::vector<float*> m_valueAddresses;
   // RunBlock's channel copies, room reserved with m_valueAddresses.
   std::vector<FrameCopy> m_frameCopies;
+  // The frame routine: its buffer, whether it holds one, the input and the
+  // data offset of each of its values in order, the main routine's code it
+  // was built from, and the values' destinations for the block (room
+  // reserved when it is built).
+  std::unique_ptr<CodeBuffer> m_pFrameBuffer;
+  bool m_bFrameRoutine = false;
+  std::vector<int> m_frameInputs;
+  std::vector<std::int32_t> m_frameOffsets;
+  std::vector<BYTE> m_frameCode;
+  std::vector<float*> m_frameDestinations;
   std::vector<CString> m_lastMessages;
 };
 

@@ -46,6 +46,26 @@
         .cfi_def_cfa_offset 8
         .endm
 
+        // The frame of the block entries: the callee-saved registers, 24
+        // bytes of their own with the caller's x87 control word at [rsp]
+        // (rsp 16-byte aligned), and the generated code's word loaded; and
+        // back to the caller with its word.
+        .macro ENTER_BLOCK
+        SAVE_CALLEE_SAVED
+        sub     rsp, 24
+        .cfi_def_cfa_offset 80
+        fnstcw  word ptr [rsp]
+        fldcw   word ptr [rip + kn_generated_x87_cw]
+        .endm
+
+        .macro LEAVE_BLOCK
+        fldcw   word ptr [rsp]
+        add     rsp, 24
+        .cfi_def_cfa_offset 56
+        RESTORE_CALLEE_SAVED
+        ret
+        .endm
+
         .text
 
         .globl  kn_run_code
@@ -91,14 +111,10 @@ kn_run_code:
         .p2align 4
 kn_run_frames:
         .cfi_startproc
-        SAVE_CALLEE_SAVED
         // [rsp]: the caller's control word; [rsp+2]: the word a frame left;
         // [rsp+4]: data block; [rsp+8]: frames; [rsp+12]: copy count.
         // rsp stays 16-byte aligned at the calls.
-        sub     rsp, 24
-        .cfi_def_cfa_offset 80
-        fnstcw  word ptr [rsp]
-        fldcw   word ptr [rip + kn_generated_x87_cw]
+        ENTER_BLOCK
         mov     dword ptr [rsp + 4], esi
         mov     dword ptr [rsp + 8], ecx
         mov     dword ptr [rsp + 12], r9d
@@ -138,13 +154,42 @@ kn_run_frames:
         cmp     r14d, dword ptr [rsp + 8]
         jb      .Lframe
 .Lframes_done:
-        fldcw   word ptr [rsp]
-        add     rsp, 24
-        .cfi_def_cfa_offset 56
-        RESTORE_CALLEE_SAVED
-        ret
+        LEAVE_BLOCK
         .cfi_endproc
         .size   kn_run_frames, .-kn_run_frames
+
+        // Frame routine: runs a routine that loops over a block's frames
+        // itself (see platform/thunks.h) with the state it expects.
+        //
+        //   void kn_run_block(uint32_t routine, uint32_t dataBlock,
+        //                     uint32_t counter, uint32_t frames,
+        //                     float* const* destinations)
+        //
+        // SysV arguments: edi, esi, edx, ecx, r8. The routine finds the data
+        // block in r14, the counter of frame 0 in r13, the frame index
+        // (from 0) in r12, the destinations in r15 and the frame count at
+        // [rsp + 16]; it may change r12 to r15 (generated code of the
+        // language never names them) and leaves the stack as it found it.
+        .globl  kn_run_block
+        .type   kn_run_block, @function
+        .p2align 4
+kn_run_block:
+        .cfi_startproc
+        // [rsp]: the caller's control word; [rsp+8]: frames.
+        ENTER_BLOCK
+        mov     dword ptr [rsp + 8], ecx
+        mov     r14d, esi           // data block, zero-extended
+        mov     r13d, edx           // counter of frame 0
+        xor     r12d, r12d          // frame index
+        mov     r15, r8             // destinations
+        test    ecx, ecx
+        jz      .Lblock_done
+        mov     eax, edi
+        call    rax
+.Lblock_done:
+        LEAVE_BLOCK
+        .cfi_endproc
+        .size   kn_run_block, .-kn_run_block
 
         .section .rodata
         .p2align 1

@@ -30,6 +30,9 @@ struct FrameCopy;
 extern "C" void kn_run_frames(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter,
                               std::uint32_t frames, const kn::FrameCopy* copies, std::uint32_t copyCount);
 
+extern "C" void kn_run_block(std::uint32_t routine, std::uint32_t dataBlock, std::uint32_t counter,
+                             std::uint32_t frames, float* const* destinations);
+
 namespace kn {
 
 // The x87 control word generated code runs with.
@@ -57,6 +60,17 @@ static_assert(sizeof(FrameCopy) == 16, "the frame loop reads a copy as two 8-byt
 inline void RunFrames(std::uint32_t code, std::uint32_t dataBlock, std::uint32_t counter, std::uint32_t frames,
                       const FrameCopy* copies, std::uint32_t copyCount) {
   kn_run_frames(code, dataBlock, counter, frames, copies, copyCount);
+}
+
+// Runs a frame routine (devices/frame_routine.h), a routine that runs all
+// `frames` frames of a block itself, with the registers saved and the x87
+// control word set once as RunFrames does: it starts with r14 = `dataBlock`,
+// r13 = `counter`, r12 = 0 (the frame index), r15 = `destinations` and the
+// frame count at [rsp + 16] (r12 to r15 are its own; generated code of the
+// language never names them). Nothing runs for no frames.
+inline void RunFrameRoutine(std::uint32_t routine, std::uint32_t dataBlock, std::uint32_t counter,
+                            std::uint32_t frames, float* const* destinations) {
+  kn_run_block(routine, dataBlock, counter, frames, destinations);
 }
 
 // Most 32-bit stack arguments an out-call passes (they travel in rsi, rdx,

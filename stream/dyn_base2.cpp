@@ -269,11 +269,17 @@ CInstDynBase2::KeptStep CInstDynBase2::KeptLastInput(int inputs, bool CInstDynBa
 }
 
 CInstDynBase2* CInstDynBase2::AllocateInputs(int id, int* offset, int* k) {
+  return ChainInputs(ProbedPass::Allocate, &CInstDynBase2::m_bAllocatesAsBase, k,
+                     [&](auto* connector) { connector->R2L_AllocateOffsets(id, offset, 0); });
+}
+
+template <class Pass>
+CInstDynBase2* CInstDynBase2::ChainInputs(ProbedPass probed, bool CInstDynBase2::*flag, int* k, Pass&& pass) {
   const int inputs = GetInputCount();
-  for (int i = 0; i + 1 < inputs; ++i) InputAt(i)->R2L_AllocateOffsets(id, offset, 0);
+  for (int i = 0; i + 1 < inputs; ++i) pass(InputAt(i));
   if (inputs == 0) return nullptr;
   CInstDynBase2* next = nullptr;
-  switch (KeptLastInput(inputs, &CInstDynBase2::m_bAllocatesAsBase, &next, k)) {
+  switch (KeptLastInput(inputs, flag, &next, k)) {
     case KeptStep::Nothing: return nullptr;
     case KeptStep::Walker: return next;
     case KeptStep::Unknown: break;
@@ -281,12 +287,11 @@ CInstDynBase2* CInstDynBase2::AllocateInputs(int id, int* offset, int* k) {
   CInstInput* last = InputAt(inputs - 1);
   CInstOutput* start = PlainStart(last);
   if (start == nullptr || kn::OutputMirrorsValue(start)) {
-    last->R2L_AllocateOffsets(id, offset, 0);
+    pass(last);
     return nullptr;
   }
   *k = start->m_outIndex;
-  return BaseOwner(start, ProbedPass::Allocate, &CInstDynBase2::m_bAllocatesAsBase,
-                   [&] { start->R2L_AllocateOffsets(id, offset, 0); });
+  return BaseOwner(start, probed, flag, [&] { pass(start); });
 }
 
 void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
@@ -555,24 +560,8 @@ bool CInstDynBase2::MarkInit(int id, int voice) {
 }
 
 CInstDynBase2* CInstDynBase2::InitInputs(int id, CSoundProcess* process, int voice, int* k) {
-  const int inputs = GetInputCount();
-  for (int i = 0; i + 1 < inputs; ++i) InputAt(i)->R2L_InitData(id, process, voice, 0);
-  if (inputs == 0) return nullptr;
-  CInstDynBase2* next = nullptr;
-  switch (KeptLastInput(inputs, &CInstDynBase2::m_bInitsAsBase, &next, k)) {
-    case KeptStep::Nothing: return nullptr;
-    case KeptStep::Walker: return next;
-    case KeptStep::Unknown: break;
-  }
-  CInstInput* last = InputAt(inputs - 1);
-  CInstOutput* start = PlainStart(last);
-  if (start == nullptr || kn::OutputMirrorsValue(start)) {
-    last->R2L_InitData(id, process, voice, 0);
-    return nullptr;
-  }
-  *k = start->m_outIndex;
-  return BaseOwner(start, ProbedPass::Init, &CInstDynBase2::m_bInitsAsBase,
-                   [&] { start->R2L_InitData(id, process, voice, 0); });
+  return ChainInputs(ProbedPass::Init, &CInstDynBase2::m_bInitsAsBase, k,
+                     [&](auto* connector) { connector->R2L_InitData(id, process, voice, 0); });
 }
 
 void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k) {

@@ -210,6 +210,12 @@ class CInstDynBase2 : public CInst {
   // objects say.
   template <class Ask>
   static CInstDynBase2* BaseOwner(CInstOutput* start, ProbedPass pass, bool CInstDynBase2::*flag, Ask&& ask);
+  // A pass on all inputs but the last, then on the last one, except that a
+  // component on which the pass's base body (`flag`) runs at the end of its
+  // plain link is answered instead (with *k its output); `pass` runs it on
+  // an input or an output as the objects say.
+  template <class Pass>
+  CInstDynBase2* ChainInputs(ProbedPass probed, bool CInstDynBase2::*flag, int* k, Pass&& pass);
   // The allocation pass on all inputs but the last, then on the last one,
   // except that a component on which the base's body runs at the end of
   // its plain link is answered instead (with *k its output). Then, on the

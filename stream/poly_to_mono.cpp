@@ -65,7 +65,7 @@ CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstCustom* parent, CSymbol* sy
       m_pCodeBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
       m_pInitBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
       m_pLoopBuffer(std::make_unique<kn::CodeBuffer>(kBufferSize)),
-      m_pConstants(static_cast<float*>(kn::LowAllocZeroed(16 * kn::kVoiceConstantRegisters, 16))) {
+      m_pConstants(static_cast<float*>(kn::LowAllocZeroed(16 * kn::kVoiceConstantCells, 16))) {
   if (synth) synth->AddPolyToMono(this);
 }
 
@@ -257,6 +257,7 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   m_nLoopLength = 0;
   m_bLoopGenerated = false;
   m_nLoopConstants = 0;
+  m_nLoopHoisted = 0;
   if (!loop.error.IsEmpty()) {
     AfxMessageBox("CInstPolyToMono::vCompile> error: the voice loop does not assemble:\n" + loop.error);
     return;
@@ -269,6 +270,7 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   m_nLoopLength = static_cast<int>(loop.code.size());
   m_bLoopGenerated = loop.generated;
   m_nLoopConstants = loop.constantsInRegisters;
+  m_nLoopHoisted = loop.hoistedLoads;
 }
 
 // --- Voice blocks --------------------------------------------------------------------

@@ -88,9 +88,12 @@ class CInstPolyToMono : public CInst {
   CInst* VoiceSource() const { return m_pVoiceSource; }
   int DataSize() const { return m_nDataSize; }
   // Whether the loop runs the voice code itself (else it calls the poly
-  // routine per block), and how many constants it holds in registers.
+  // routine per block), how many constants it holds in xmm8 to xmm14, and
+  // how many of the voice code's own loads of constants it makes once per
+  // frame instead of once per block.
   bool LoopIsGenerated() const { return m_bLoopGenerated; }
   int LoopConstants() const { return m_nLoopConstants; }
+  int LoopHoistedLoads() const { return m_nLoopHoisted; }
   // The mono section's data block the loop writes its sum into (0 before
   // the first mono compile).
   std::uint32_t MonoBase() const { return m_nMonoBase; }
@@ -134,12 +137,13 @@ class CInstPolyToMono : public CInst {
   // The voice-block loop, a routine the mono section calls once per frame;
   // rebuilt under the audio lock whenever the poly routines, the section
   // record or the mono side change. Its constants' values are in
-  // m_pConstants (seven 16-byte cells in the low arena).
+  // m_pConstants (kn::kVoiceConstantCells 16-byte cells in the low arena).
   std::unique_ptr<kn::CodeBuffer> m_pLoopBuffer;
   float* m_pConstants = nullptr;
   int m_nLoopLength = 0;
   bool m_bLoopGenerated = false;
   int m_nLoopConstants = 0;
+  int m_nLoopHoisted = 0;
   int m_nLoopPolyOffset = -1;  // the poly value's offset; -1: no loop
   std::uint32_t m_nMonoBase = 0;  // the mono section's data block
   std::vector<kn::VoiceConstant> m_candidates;  // from the last init-sound pass

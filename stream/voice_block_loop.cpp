@@ -4,197 +4,15 @@
 #include <cstring>
 #include <map>
 
+#include "asm/code_reader.h"
 #include "asm/section_assembler.h"
 
 namespace kn {
 namespace {
 
-// --- Reading the voice code -------------------------------------------------------
-//
-// The voice code holds what the system's assemblers emit (the stage
-// assembler's forms, the section assembler's language). The decoder knows
-// the lengths of those shapes and what the loop must know of each
-// instruction; anything else is unknown, and the loop then takes the shape
-// the text gives it.
-
-struct Instruction {
-  int offset = 0;
-  int length = 0;
-  bool unknown = false;
-  bool call = false;
-  bool ret = false;
-  bool jump = false;       // 0F 8x rel32
-  bool writesEbp = false;  // ebp is the base of every data operand
-  // A memory write: at ebp + writeOffset for writeSize bytes when known.
-  bool writes = false;
-  bool writeKnown = false;
-  std::int32_t writeOffset = 0;
-  int writeSize = 0;
-  // An SSE instruction (0F op, no prefix) that reads ebp + sseOffset.
-  int sseOp = -1;
-  int sseReg = 0;
-  std::int32_t sseOffset = 0;
-  int predicate = 0;
-  // movaps to ebp + d32 (writeOffset) from this register.
-  int storeReg = -1;
-};
-
-std::int32_t Read32(const BYTE* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
-// The length of a ModRM operand (ModRM, SIB, displacement) at `p`, or -1
-// for a shape the assemblers never write (absolute or rip-relative).
-int ModRmLength(const BYTE* p, int available) {
-  if (available < 1) return -1;
-  const int mod = p[0] >> 6, rm = p[0] & 7;
-  if (mod == 3) return 1;
-  int length = 1;
-  if (rm == 4) {
-    if (available < 2) return -1;
-    if (mod == 0 && (p[1] & 7) == 5) return -1;
-    ++length;
-  } else if (mod == 0 && rm == 5) {
-    return -1;
-  }
-  if (mod == 1) length += 1;
-  if (mod == 2) length += 4;
-  return length <= available ? length : -1;
-}
-
-// Fills the write fields for a memory operand at `modrm` written with
-// `size` bytes (none for a register operand).
-void NoteWrite(Instruction& in, const BYTE* modrm, int size) {
-  if ((modrm[0] >> 6) == 3) return;
-  in.writes = true;
-  if (modrm[0] == (modrm[0] & 0x38) + 0x85) {  // ebp + d32, no SIB
-    in.writeKnown = true;
-    in.writeOffset = Read32(modrm + 1);
-    in.writeSize = size;
-  }
-}
-
-// A register operand that is ebp, as the destination.
-bool RegisterIsEbp(const BYTE* modrm) { return (modrm[0] >> 6) == 3 && (modrm[0] & 7) == 5; }
-
-Instruction Decode(const BYTE* code, int length, int at) {
-  Instruction in;
-  in.offset = at;
-  in.unknown = true;
-  const BYTE* p = code + at;
-  const int available = length - at;
-  int n = 0;
-  auto need = [&](int count) { return n + count <= available; };
-  int prefix = 0;
-  if (need(1) && (p[0] == 0x66 || p[0] == 0xF2 || p[0] == 0xF3)) prefix = p[n++];
-  if (!need(1)) return in;
-  const int op = p[n++];
-  auto withModRm = [&](int immediate) {
-    const int m = ModRmLength(p + n, available - n);
-    if (m < 0 || !need(m + immediate)) return false;
-    n += m + immediate;
-    return true;
-  };
-  if (op == 0x0F) {
-    if (!need(1)) return in;
-    const int op2 = p[n++];
-    const BYTE* modrm = p + n;
-    if (op2 >= 0x80 && op2 <= 0x8F) {
-      if (prefix != 0 || !need(4)) return in;
-      n += 4;
-      in.jump = true;
-    } else if (op2 == 0x31) {  // rdtsc
-    } else if (op2 == 0x72 || op2 == 0xC2 || op2 == 0xC6) {
-      if (!withModRm(1)) return in;
-      in.predicate = p[n - 1];
-    } else if (op2 == 0x28 || op2 == 0x29 || op2 == 0x51 || op2 == 0x53 || (op2 >= 0x54 && op2 <= 0x5F) ||
-               op2 == 0x66 || op2 == 0x7E || op2 == 0xB6 || op2 == 0xDB || op2 == 0xE6 || op2 == 0xFE) {
-      if (!withModRm(0)) return in;
-      if (op2 == 0x29) {
-        NoteWrite(in, modrm, 16);
-        if (prefix == 0 && in.writeKnown) in.storeReg = (modrm[0] >> 3) & 7;
-      }
-      if (op2 == 0x7E) NoteWrite(in, modrm, 4);
-      if (op2 == 0xB6 && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
-    } else {
-      return in;
-    }
-    const bool replaceable = op2 == 0x28 || op2 == 0x54 || op2 == 0x56 || op2 == 0x58 || op2 == 0x59 ||
-                             (op2 >= 0x5C && op2 <= 0x5F) || op2 == 0xC2;
-    if (prefix == 0 && replaceable && modrm[0] == (modrm[0] & 0x38) + 0x85) {
-      in.sseOp = op2;
-      in.sseReg = (modrm[0] >> 3) & 7;
-      in.sseOffset = Read32(modrm + 1);
-    }
-  } else if (prefix != 0) {
-    return in;
-  } else if (op >= 0x50 && op <= 0x5F) {  // push, pop
-    in.writesEbp = op == 0x5D;
-  } else if (op >= 0xB8 && op <= 0xBF) {
-    if (!need(4)) return in;
-    n += 4;
-    in.writesEbp = op == 0xBD;
-  } else if (op == 0x05 || op == 0x25 || op == 0x2D || op == 0x3D) {
-    if (!need(4)) return in;
-    n += 4;
-  } else if (op == 0x03 || op == 0x0B || op == 0x3B || op == 0x8B || op == 0x88 || op == 0x89) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(0)) return in;
-    const bool toRegister = op != 0x88 && op != 0x89;
-    if (toRegister && op != 0x3B && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
-    if (!toRegister) {
-      NoteWrite(in, modrm, op == 0x88 ? 1 : 4);
-      if (RegisterIsEbp(modrm)) in.writesEbp = true;
-    }
-  } else if (op == 0x81 || op == 0xC1 || op == 0xC7) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(op == 0xC1 ? 1 : 4)) return in;
-    NoteWrite(in, modrm, 4);
-    if (RegisterIsEbp(modrm) && !(op == 0x81 && ((modrm[0] >> 3) & 7) == 7)) in.writesEbp = true;
-  } else if (op >= 0xD8 && op <= 0xDF) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(0)) return in;
-    const int reg = (modrm[0] >> 3) & 7;
-    // Stores and state saves of the x87 unit (the loads and arithmetic
-    // only read).
-    const bool store = (op == 0xD9 || op == 0xDB || op == 0xDD || op == 0xDF) && reg != 0 && reg != 5 &&
-                       !(op == 0xD9 && reg == 4);
-    if (store) NoteWrite(in, modrm, 16);
-  } else if (op == 0xFE || op == 0xFF) {
-    const BYTE* modrm = p + n;
-    if (!withModRm(0)) return in;
-    const int reg = (modrm[0] >> 3) & 7;
-    if (op == 0xFF && reg == 2) {
-      in.call = true;
-    } else if (reg == 0 || reg == 1) {
-      NoteWrite(in, modrm, 4);
-      if (RegisterIsEbp(modrm)) in.writesEbp = true;
-    } else if (!(op == 0xFF && reg == 6)) {  // push r/m only reads
-      return in;
-    }
-  } else if (op == 0xC3) {
-    in.ret = true;
-  } else {
-    return in;
-  }
-  in.length = n;
-  in.unknown = false;
-  return in;
-}
-
-// The code's instructions, or false where a byte is not understood.
-bool DecodeAll(const BYTE* code, int length, std::vector<Instruction>& out) {
-  out.clear();
-  for (int at = 0; at < length;) {
-    const Instruction in = Decode(code, length, at);
-    if (in.unknown) return false;
-    out.push_back(in);
-    at += in.length;
-  }
-  return true;
-}
+// The voice code holds what the system's assemblers emit; where the reader
+// does not know a byte, the loop takes the shape the text gives it.
+using Instruction = CodeInstruction;
 
 // --- Assembling ------------------------------------------------------------------------
 
@@ -285,12 +103,12 @@ VoiceLoop TextLoop(const VoiceLoopInput& in) {
 }
 
 // The constants the loop may hold in registers: the candidates that no
-// instruction of either routine writes, those the voice code reads most
-// first (at most seven). None where either routine writes through another
-// address than ebp + d32, moves ebp, or calls out (the callee may write).
-std::vector<VoiceConstant> ChooseConstants(const VoiceLoopInput& in, const std::vector<Instruction>& body) {
+// instruction of either routine writes and that the voice code reads. None
+// where either routine writes through another address than ebp + d32,
+// moves ebp, or calls out (the callee may write).
+std::vector<VoiceConstant> UsableConstants(const VoiceLoopInput& in, const std::vector<Instruction>& body) {
   std::vector<Instruction> init;
-  if (!DecodeAll(in.init, in.initLength, init)) return {};
+  if (!ReadCode(in.init, in.initLength, init)) return {};
   std::vector<const Instruction*> all;
   for (const std::vector<Instruction>* list : {&body, static_cast<const std::vector<Instruction>*>(&init)}) {
     for (const Instruction& i : *list) all.push_back(&i);
@@ -298,19 +116,60 @@ std::vector<VoiceConstant> ChooseConstants(const VoiceLoopInput& in, const std::
   for (const Instruction* i : all) {
     if (i->call || i->writesEbp || (i->writes && !i->writeKnown)) return {};
   }
+  std::vector<VoiceConstant> usable;
+  for (const VoiceConstant& c : in.candidates) {
+    const bool written = std::any_of(all.begin(), all.end(), [&](const Instruction* i) {
+      return i->writes && i->writeOffset < c.offset + 16 && c.offset < i->writeOffset + i->writeSize;
+    });
+    const bool read = std::any_of(body.begin(), body.end(),
+                                  [&](const Instruction& i) { return i.sseOp >= 0 && i.sseOffset == c.offset; });
+    if (!written && read) usable.push_back(c);
+  }
+  return usable;
+}
+
+// A register of the voice code that the loop loads once per frame: the
+// voice code begins by loading a constant into it and no other instruction
+// (of the voice code or of the loop) writes it, so it holds the constant
+// in every block.
+struct HoistedLoad {
+  int reg;
+  VoiceConstant constant;
+};
+
+// The leading loads of usable constants that can be hoisted out of the
+// block loop; `scratch` is the register the loop itself writes between the
+// blocks (the poly value it masks and adds).
+std::vector<HoistedLoad> HoistedLoads(const std::vector<Instruction>& body, const std::vector<VoiceConstant>& usable,
+                                      int scratch) {
+  std::vector<HoistedLoad> hoisted;
+  for (std::size_t k = 0; k < body.size(); ++k) {
+    const Instruction& i = body[k];
+    const auto constant = std::find_if(usable.begin(), usable.end(),
+                                       [&](const VoiceConstant& c) { return i.sseOp == 0x28 && i.sseOffset == c.offset; });
+    if (constant == usable.end() || i.sseReg == scratch) break;
+    const bool writtenElsewhere = std::any_of(body.begin(), body.end(), [&](const Instruction& other) {
+      return &other != &i && other.xmmWritten == i.sseReg;
+    });
+    if (writtenElsewhere) break;
+    hoisted.push_back({i.sseReg, *constant});
+  }
+  return hoisted;
+}
+
+// Of the usable constants, those the rest of the voice code (after the
+// hoisted loads) reads most, first read first, at most seven.
+std::vector<VoiceConstant> RegisterConstants(const std::vector<Instruction>& body, std::size_t hoisted,
+                                             const std::vector<VoiceConstant>& usable) {
   struct Use {
     VoiceConstant constant;
     int reads = 0;
     int first = 0;
   };
   std::vector<Use> uses;
-  for (const VoiceConstant& c : in.candidates) {
-    const bool written = std::any_of(all.begin(), all.end(), [&](const Instruction* i) {
-      return i->writes && i->writeOffset < c.offset + 16 && c.offset < i->writeOffset + i->writeSize;
-    });
-    if (written) continue;
+  for (const VoiceConstant& c : usable) {
     Use use{c, 0, 0};
-    for (std::size_t k = 0; k < body.size(); ++k) {
+    for (std::size_t k = hoisted; k < body.size(); ++k) {
       if (body[k].sseOp >= 0 && body[k].sseOffset == c.offset) {
         if (use.reads++ == 0) use.first = static_cast<int>(k);
       }
@@ -329,16 +188,17 @@ std::vector<VoiceConstant> ChooseConstants(const VoiceLoopInput& in, const std::
 }
 
 // The voice code for the loop: the instructions as they are, except the
-// reads of the constants in registers, which become register operands; the
-// jumps are aimed anew. False when a jump leaves the code or lands inside an
+// first `hoisted` (loaded once per frame) and the reads of the constants in
+// registers, which become register operands; the jumps are aimed anew. False when a jump leaves the code or lands inside an
 // instruction.
-bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body,
+bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body, std::size_t hoisted,
               const std::vector<VoiceConstant>& constants, std::vector<BYTE>& out, CString& error) {
   std::map<int, int> moved;  // old instruction offset -> new offset
   std::vector<std::pair<std::size_t, int>> jumps;  // new offset of the jump, old target
   const Names none;
   for (const Instruction& i : body) {
     moved[i.offset] = static_cast<int>(out.size());
+    if (static_cast<std::size_t>(&i - body.data()) < hoisted) continue;  // loaded once per frame
     int reg = -1;
     for (std::size_t k = 0; k < constants.size(); ++k) {
       if (i.sseOp >= 0 && i.sseOffset == constants[k].offset) reg = 8 + static_cast<int>(k);
@@ -353,7 +213,7 @@ bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body,
       if (!Append(out, text, none, error)) return false;
       continue;
     }
-    if (i.jump) jumps.emplace_back(out.size(), i.offset + i.length + Read32(in.body + i.offset + i.length - 4));
+    if (i.jump) jumps.emplace_back(out.size(), i.offset + i.length + ReadCodeWord(in.body + i.offset + i.length - 4));
     out.insert(out.end(), in.body + i.offset, in.body + i.offset + i.length);
   }
   moved[in.bodyLength] = static_cast<int>(out.size());
@@ -370,63 +230,92 @@ bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body,
 
 VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   std::vector<Instruction> body;
-  if (!DecodeAll(in.body, in.bodyLength, body)) return TextLoop(in);
+  if (!ReadCode(in.body, in.bodyLength, body)) return TextLoop(in);
   for (const Instruction& i : body) {
     if (i.call || i.ret) return TextLoop(in);
   }
-  const std::vector<VoiceConstant> constants = ChooseConstants(in, body);
+  // ebp is the block's again unless the voice code moved it. When the voice
+  // code ends by storing the poly value from a register, the loop masks and
+  // adds that register (the same bits) in place of reading the cell back
+  // through xmm0.
+  const bool movesEbp = std::any_of(body.begin(), body.end(), [](const Instruction& i) { return i.writesEbp; });
+  const bool fromRegister =
+      !movesEbp && !body.empty() && body.back().storeReg >= 0 && body.back().writeOffset == in.polyOffset;
+  const int polyRegister = fromRegister ? body.back().storeReg : 0;
+  const std::vector<VoiceConstant> usable = UsableConstants(in, body);
+  const std::vector<HoistedLoad> hoisted = HoistedLoads(body, usable, polyRegister);
+  const std::vector<VoiceConstant> constants = RegisterConstants(body, hoisted.size(), usable);
   VoiceLoop loop;
   std::vector<BYTE> voice;
-  if (!LoopBody(in, body, constants, voice, loop.error)) return loop.error.IsEmpty() ? TextLoop(in) : loop;
+  if (!LoopBody(in, body, hoisted.size(), constants, voice, loop.error)) {
+    return loop.error.IsEmpty() ? TextLoop(in) : loop;
+  }
 
   Names names;
   names.Bind("poly", in.polyOffset);
   names.Bind("mono", in.monoOffset);
   names.Bind("mask", in.maskOffset);
+  // The loads of the frame, from the table of their values: the constants
+  // into xmm8 up, then the hoisted loads into the voice code's registers.
   CString load;
-  if (!constants.empty()) {
-    load.Format("mov ebp,%d;\n", static_cast<int>(in.constantTableAddress));
-    for (std::size_t k = 0; k < constants.size(); ++k) {
-      CString name, line;
-      name.Format("c%d", static_cast<int>(k));
-      names.Bind(name.GetString(), static_cast<std::int32_t>(16 * k));
-      line.Format("movaps xmm%d,%s;\n", 8 + static_cast<int>(k), name.GetString());
-      load += line;
-      for (int lane = 0; lane < 4; ++lane) in.constantTable[4 * k + static_cast<std::size_t>(lane)] = constants[k].value;
-    }
-  }
+  auto loadCell = [&](int reg, const VoiceConstant& constant) {
+    const int cell = names.names.GetSize() - 3;
+    CString name, line;
+    name.Format("c%d", cell);
+    names.Bind(name.GetString(), static_cast<std::int32_t>(16 * cell));
+    line.Format("movaps xmm%d,%s;\n", reg, name.GetString());
+    load += line;
+    for (int lane = 0; lane < 4; ++lane) in.constantTable[4 * cell + lane] = constant.value;
+  };
+  for (std::size_t k = 0; k < constants.size(); ++k) loadCell(8 + static_cast<int>(k), constants[k]);
+  for (const HoistedLoad& h : hoisted) loadCell(h.reg, h.constant);
+  if (!load.IsEmpty()) load = FormatString("mov ebp,%d;\n", static_cast<int>(in.constantTableAddress)) + load;
+  // The blocks from the last to the first: ebx counts them down, and block
+  // ebx - 1's address is read from the table, whose address r8 holds for
+  // the frame (no code of the language names r8). It goes to ebp, and to
+  // edi as the text's loop leaves it when the voice code names edi or ebp
+  // is set again from it.
+  load = FormatString("mov r8d,%d;\n", static_cast<int>(in.tableAddress)) + load;
+  const bool namesEdi = std::any_of(body.begin(), body.end(),
+                                    [](const Instruction& i) { return (i.registersNamed & Instruction::kEdi) != 0; });
   CString top, end;
-  top.Format("dec ebx;\nmov ebp,%d;\nmov edi,dword ptr [ebp+ebx*4+0];\nmov ebp,edi;\n",
-             static_cast<int>(in.tableAddress));
-  // ebp is the block's again unless the voice code moved it. When the voice
-  // code ends by storing the poly value from a register, the loop masks and
-  // adds that register (the same bits) in place of reading the cell back.
-  const bool movesEbp = std::any_of(body.begin(), body.end(), [](const Instruction& i) { return i.writesEbp; });
-  int polyRegister = 0;
-  if (!movesEbp && !body.empty() && body.back().storeReg >= 0 && body.back().writeOffset == in.polyOffset) {
-    polyRegister = body.back().storeReg;
-    end.Format("andps xmm%d,mask;\naddps xmm15,xmm%d;\ncmp ebx,0;\n", polyRegister, polyRegister);
+  if (namesEdi || movesEbp) {
+    top.Format("mov edi,dword ptr [r8+ebx*4+%u];\nmov ebp,edi;\n", static_cast<unsigned>(-4));
+  } else {
+    top.Format("mov ebp,dword ptr [r8+ebx*4+%u];\n", static_cast<unsigned>(-4));
+  }
+  if (fromRegister) {
+    end.Format("andps xmm%d,mask;\naddps xmm15,xmm%d;\ndec ebx;\n", polyRegister, polyRegister);
   } else {
     end = movesEbp ? "mov ebp,edi;\n" : "";
-    end += "movaps xmm0,poly;\nandps xmm0,mask;\naddps xmm15,xmm0;\ncmp ebx,0;\n";
+    end += "movaps xmm0,poly;\nandps xmm0,mask;\naddps xmm15,xmm0;\ndec ebx;\n";
   }
   constexpr int kJumpLength = 6;
-  const std::int32_t topSize = SizeOf(top), endSize = SizeOf(end);
+  const std::int32_t topSize = SizeOf(top), endSize = SizeOf(end), loadSize = SizeOf(load);
   const std::int32_t loopSize = topSize + static_cast<std::int32_t>(voice.size()) + endSize + kJumpLength;
-  CString head, jump, tail;
-  head.Format("push ebp;\npush ebx;\nxorps xmm15,xmm15;\n%smov eax,%d;\nmov eax,[eax];\nmov ebx,eax;\n"
-              "cmp ebx,0;\njz %d;\n",
-              load.GetString(), static_cast<int>(in.countAddress), loopSize);
+  // With no block the frame loads nothing, sums nothing and stores +0.0 in
+  // the mono cell's four lanes: the bits the sum of four +0.0 lanes gives.
+  CString count, head, jump, tail, empty;
+  empty.Format("xorps xmm15,xmm15;\npush ebp;\nmov ebp,%d;\nmovaps mono,xmm15;\npop ebp;\nret;\n",
+               static_cast<int>(in.monoBase));
+  head = "push ebp;\npush ebx;\nmov ebx,eax;\nxorps xmm15,xmm15;\n";
   jump.Format("jnz %d;\n", -loopSize);
   tail.Format("mov ebp,%d;\nmovaps mono,xmm15;\n", static_cast<int>(in.monoBase));
-  if (!Append(loop.code, head + top, names, loop.error)) return loop;
+  const std::int32_t headSize = SizeOf(head), tailSize = SizeOf(tail + kHorizontalSum);
+  count.Format("mov eax,%d;\nmov eax,[eax];\ncmp eax,0;\njz %d;\n", static_cast<int>(in.countAddress),
+               headSize + loadSize + loopSize + tailSize);
+  if (topSize < 0 || endSize < 0 || loadSize < 0 || headSize < 0 || tailSize < 0 ||
+      !Append(loop.code, count + head + load + top, names, loop.error)) {
+    return loop;
+  }
   loop.code.insert(loop.code.end(), voice.begin(), voice.end());
-  if (!Append(loop.code, end + jump + tail + kHorizontalSum, names, loop.error)) {
+  if (!Append(loop.code, end + jump + tail + kHorizontalSum + empty, names, loop.error)) {
     loop.code.clear();
     return loop;
   }
   loop.generated = true;
   loop.constantsInRegisters = static_cast<int>(constants.size());
+  loop.hoistedLoads = static_cast<int>(hoisted.size());
   return loop;
 }
 

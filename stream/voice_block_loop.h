@@ -50,18 +50,22 @@ struct VoiceLoopInput {
   std::uint32_t countAddress = 0;    // the block count (int32)
   std::uint32_t tableAddress = 0;    // the block table (uint32 a block)
   std::uint32_t routineAddress = 0;  // the whole poly routine (the text loop calls it)
-  // Seven 16-byte cells for the constants' values (written here), and
-  // their address for the loop.
+  // kVoiceConstantCells 16-byte cells for the constants' values (written
+  // here), and their address for the loop.
   float* constantTable = nullptr;
   std::uint32_t constantTableAddress = 0;
 };
 
 inline constexpr int kVoiceConstantRegisters = 7;  // xmm8 to xmm14
+// The cells of the table of values: one per constant register, one per
+// register of the voice code (xmm0 to xmm7) whose load is hoisted.
+inline constexpr int kVoiceConstantCells = kVoiceConstantRegisters + 8;
 
 struct VoiceLoop {
   std::vector<BYTE> code;  // the routine, ending in its return
   bool generated = false;  // false: the loop as the text gives it
-  int constantsInRegisters = 0;
+  int constantsInRegisters = 0;  // in xmm8 to xmm14
+  int hoistedLoads = 0;          // loads of the voice code made once per frame
   CString error;  // an assembly error (no code then)
 };
 

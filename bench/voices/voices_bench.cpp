@@ -14,7 +14,9 @@
 // and reports the ratio of their times per repetition. BM_FrameCostPaired
 // does the same with no voices on either side: the per-frame cost, what
 // the frame routine, the section driver and the voice-block loop (or the
-// fused loop) do once per frame whatever the voices.
+// fused loop) do once per frame whatever the voices. BM_WholeProcessPaired
+// runs each as a process of its own that renders 60 s, less the same
+// process rendering nothing (its start-up).
 //
 // Before anything is timed, the design's 10 s of samples are checked against
 // the fused loop's: they are the same voices summed in another order, so
@@ -22,12 +24,18 @@
 // plays anything else fails the run (exit status 1, and its benchmark skips
 // with the error).
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -294,6 +302,70 @@ void BM_FrameCostPaired(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCostPaired)->Unit(benchmark::kMillisecond);
 
+// --- The whole process -------------------------------------------------------------
+
+// A process of its own renders the design or the fused loop for `seconds`
+// (0: only what it does before and after, its start-up) and ends.
+int RenderProcess(const std::string& what, int seconds) {
+  const int blocks = seconds * kRate / kBlock;
+  float buffer[kBlock];
+  if (what == "system") {
+    SystemPatch patch;
+    if (patch.Start() != nullptr) return 1;
+    float* channels[] = {buffer};
+    for (int b = 0; b < blocks; ++b) PlayBlock(patch, channels);
+  } else if (what == "fused") {
+    FusedState fused = StartedFused();
+    for (int b = 0; b < blocks; ++b) RenderFused(fused, buffer, kBlock);
+  } else {
+    return 1;
+  }
+  benchmark::DoNotOptimize(buffer[kBlock - 1]);
+  return 0;
+}
+
+constexpr const char* kRenderOption = "--render=";
+
+// The processor time (user and system) of this program run with
+// --render=<what> for `seconds`, in seconds; negative when it failed.
+double ProcessSeconds(const char* what, int seconds) {
+  const std::string render = std::string(kRenderOption) + what, length = std::to_string(seconds);
+  char* argv[] = {const_cast<char*>("bench_voices"), const_cast<char*>(render.c_str()),
+                  const_cast<char*>(length.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) return -1.0;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+// The design and the fused loop each as a whole process rendering 60 s,
+// with only its start-up (the same program rendering nothing) subtracted:
+// what each costs per voice-sample with everything a process does once per
+// block and per frame. The four processes of an iteration run in turn.
+void BM_WholeProcessPaired(benchmark::State& state) {
+  constexpr int kSeconds = 60;
+  double system = 0.0, fused = 0.0;
+  for (auto _ : state) {
+    const double system60 = ProcessSeconds("system", kSeconds), fused60 = ProcessSeconds("fused", kSeconds);
+    const double system0 = ProcessSeconds("system", 0), fused0 = ProcessSeconds("fused", 0);
+    if (system60 < 0 || fused60 < 0 || system0 < 0 || fused0 < 0) {
+      state.SkipWithError("a rendering process failed");
+      return;
+    }
+    system += system60 - system0;
+    fused += fused60 - fused0;
+  }
+  const double samples =
+      static_cast<double>(state.iterations()) * (kSeconds * kRate / kBlock) * static_cast<double>(kBlock) * kVoices;
+  state.counters["system_ns"] = 1e9 * system / samples;
+  state.counters["fused_ns"] = 1e9 * fused / samples;
+  state.counters["ratio"] = system / fused;
+}
+BENCHMARK(BM_WholeProcessPaired)->Unit(benchmark::kMillisecond)->Iterations(8);
+
 // The console report, then the ratio of the two benchmarks' mean time per
 // voice-sample, and for each paired benchmark the spread of its ratio over
 // the repetitions with the median times: the reference patch per
@@ -335,6 +407,8 @@ class RatioReporter : public kn::bench::SpreadReporter {
     PrintPaired("BM_ReferencePatchPaired", "Reference patch in alternation with the fused loop", "voice-sample");
     PrintPaired("BM_FrameCostPaired", "Per-frame cost (the design with no voices, against the fused loop with none)",
                 "frame");
+    PrintPaired("BM_WholeProcessPaired", "Whole process rendering 60 s, start-up subtracted (processor time)",
+                "voice-sample");
   }
 
  private:
@@ -367,6 +441,10 @@ class RatioReporter : public kn::bench::SpreadReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A rendering process of BM_WholeProcessPaired.
+  if (argc == 3 && std::strncmp(argv[1], kRenderOption, std::strlen(kRenderOption)) == 0) {
+    return RenderProcess(argv[1] + std::strlen(kRenderOption), std::atoi(argv[2]));
+  }
   kn::bench::Initialize(&argc, argv);
   g_check = CheckSamples();
   std::printf("Reference patch check: %s; largest difference %.3g (sample %ld), peak %.3g, %d samples\n",

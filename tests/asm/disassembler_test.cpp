@@ -168,6 +168,10 @@ const LineCase kLines[] = {
     {"410F56F1", "orps xmm6,xmm9\r\n", 4},
     {"410F5CCF", "subps xmm1,xmm15\r\n", 4},
     {"450F57FF", "xorps xmm15,xmm15\r\n", 4},
+    {"41B830EDECFF", "mov r8d,-1250000;\r\n", 6},
+    {"418BBC98FCFFFFFF", "mov edi,dword ptr[r8+ebx*4+-4];\r\n", 8},
+    {"418BACD810000000", "mov ebp,dword ptr[r8+ebx*8+16];\r\n", 8},
+    {"418B8C9810000000", "", 0},  // the r8 load into another register
     // Not decoded: the position stays.
     {"440F588510000000", "", 0},  // addps xmm8,[ebp+16]: not a generator form
     {"410F2885100000", "", 0},    // a memory operand with REX.B

@@ -174,6 +174,9 @@ const FormCase kGeneratorForms[] = {
     {81, "orps xmm6,xmm9;", "410F56F1", nullptr},
     {82, "subps xmm1,xmm15;", "410F5CCF", nullptr},
     {83, "xorps xmm15,xmm15;", "450F57FF", nullptr},
+    {84, "mov r8d,-1250000;", "41B830EDECFF", nullptr},
+    {85, "mov edi,dword ptr [r8 + ebx*4 + 4294967292];", "418BBC98FCFFFFFF", nullptr},
+    {86, "mov ebp,dword ptr [r8 + ebx*8 + 16];", "418BACD810000000", nullptr},
 };
 
 Assembled AssembleGenerated(const char* text, EncodingTarget target) {

@@ -2,8 +2,9 @@
 // the loop as its assembly text first gave it (a call of the poly routine per
 // voice block, the running sum through the mono cell, every constant a memory
 // operand). The generated loop walks the block table with one indexed load,
-// keeps the sum and the constants that no statement writes in registers and
-// runs the voice's code in the loop itself; none of that may change a single
+// keeps the sum and the constants that no statement writes in registers,
+// makes the voice's own leading loads of constants once per frame and runs
+// the voice's code in the loop itself; none of that may change a single
 // sample.
 //
 // Each case plays 1, 4, 5 or 64 voices of a sawtooth through a biquad, whose
@@ -115,12 +116,14 @@ void ExpectRecorded(const Case& c, const std::vector<float>& samples) {
   EXPECT_EQ(Fingerprint(samples), c.recorded) << std::hex << Fingerprint(samples);
 }
 
-// The generated loop, with seven of the ten constants that the voice reads
-// in registers.
+// The generated loop: the voice's first statement (the constant 1 into
+// xmm7, which nothing else writes) made once per frame, and seven of the
+// other nine constants that the voice reads in registers.
 TEST_P(SummingLoopSamplesTest, TheGeneratedLoopPlaysTheRecordedSamples) {
   const std::vector<float> samples = Play(GetParam().voices);
   EXPECT_TRUE(m_polyToMono->LoopIsGenerated());
   EXPECT_EQ(m_polyToMono->LoopConstants(), kn::kVoiceConstantRegisters);
+  EXPECT_EQ(m_polyToMono->LoopHoistedLoads(), 1);
   ExpectRecorded(GetParam(), samples);
 }
 
@@ -154,6 +157,40 @@ TEST_P(SummingLoopSamplesTest, VoiceCodeThatCallsOutTakesTheLoopAsTheTextGivesIt
   ExpectRecorded(GetParam(), samples);
 }
 
+// A leading load of a constant stays in every block when another statement
+// writes its register too, or when the loop writes that register between
+// the blocks (xmm0, with which a loop whose voice does not end by storing
+// its output reads the poly value back): the generated loop plays what the
+// text's loop plays (forced by a call out at the voice's start).
+TEST_P(SummingLoopSamplesTest, ALoadStaysInTheBlockWhenItsRegisterIsWrittenAgain) {
+  const CString rewritten = [] {
+    CString text = kVoice;
+    text.Replace("subps xmm0,xmm2;\n", "subps xmm0,xmm2;\nmovaps xmm7,two;\n");
+    return text;
+  }();
+  const CString scratch =
+      "float c=0.5;\nfloat phase=0.0;\nstage 1;\nmovaps xmm0,c;\nmovaps xmm1,phase;\naddps xmm1,xmm0;\n"
+      "movaps out0,xmm1;\nmovaps phase,xmm1;\n";
+  CString call;
+  call.Format("mov eax,%d;\ncall eax;\n", static_cast<int>(kn::OutCallAddress(reinterpret_cast<void*>(&Nothing), 0)));
+  // A design of its own for each loop.
+  struct Design : SummingLoopSamplesTest {
+    void TestBody() override {}
+    using SummingLoopSamplesTest::m_polyToMono;
+    using SummingLoopSamplesTest::Play;
+  };
+  for (const CString& text : {rewritten, scratch}) {
+    Design generated, textLoop;
+    const std::vector<float> samples = generated.Play(GetParam().voices, text);
+    EXPECT_TRUE(generated.m_polyToMono->LoopIsGenerated());
+    EXPECT_EQ(generated.m_polyToMono->LoopHoistedLoads(), 0);
+    const int stage1 = text.Find("stage 1;\n") + 9;
+    const std::vector<float> reference = textLoop.Play(GetParam().voices, text.Left(stage1) + call + text.Mid(stage1));
+    EXPECT_FALSE(textLoop.m_polyToMono->LoopIsGenerated());
+    EXPECT_EQ(samples, reference);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Voices, SummingLoopSamplesTest,
                          ::testing::Values(Case{1, 0x13c0058dc621861dull, 462}, Case{4, 0xd0ee8cb556acfcd5ull, 579}, Case{5, 0x9a75fa3c908a46d7ull, 591},
                                            Case{64, 0xa79f6a081ca6df7dull, 2254}),
@@ -162,21 +199,45 @@ INSTANTIATE_TEST_SUITE_P(Voices, SummingLoopSamplesTest,
                          });
 
 // The report lists what runs every frame: the generated loop with the voice
-// code inside it, its generator forms included, up to its return.
+// code inside it, its generator forms included, up to its return, and then
+// the path of a frame with no voice block, which stores the mono cell's +0.0
+// lanes and returns.
 TEST_F(SummingLoopSamplesTest, TheReportListsTheLoopThatRuns) {
   Play(5);
   const std::string report = m_polyToMono->R2L_GetString(0, 1, nullptr).str();
   const std::string frame = report.substr(report.find("***** Sample Rate ***** \r\n"));
   for (const char* line : {"xorps xmm15,xmm15\r\n", "movaps xmm8,dword ptr[ebp+0]\r\n",
-                           "mov edi,dword ptr[ebp+ebx*4+0];\r\n", "movaps xmm7,xmm8\r\n",
-                           "mulps xmm1,xmm9\r\n", "cmpps xmm2,xmm7,5\r\n", "andps xmm6,dword ptr [ebp+4160]\r\n", "addps xmm15,xmm6\r\n",
-                           "movaps dword ptr[ebp+4176],xmm15\r\n"}) {
+                           "movaps xmm7,dword ptr[ebp+112]\r\n", "mov ebp,dword ptr[r8+ebx*4+-4];\r\n",
+                           "mulps xmm1,xmm8\r\n", "cmpps xmm2,xmm7,5\r\n", "andps xmm6,dword ptr [ebp+4160]\r\n", "addps xmm15,xmm6\r\n",
+                           "dec ebx;\r\n", "movaps dword ptr[ebp+4176],xmm15\r\n"}) {
     EXPECT_NE(frame.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(frame.find("call"), std::string::npos);
-  const std::string last = "pop ebx\r\npop ebp\r\nret;\r\n";
+  EXPECT_NE(frame.find("pop ebx\r\npop ebp\r\nret;\r\n"), std::string::npos);
+  const std::string last = "movaps dword ptr[ebp+4176],xmm15\r\npop ebp\r\nret;\r\n";
   ASSERT_GE(frame.size(), last.size());
   EXPECT_EQ(frame.substr(frame.size() - last.size()), last);
+}
+
+// A frame with no voice block stores +0.0 in the mono cell's four lanes
+// (what the sum of four +0.0 lanes gives), whatever the cell held.
+TEST_F(SummingLoopSamplesTest, AFrameWithNoVoiceBlockStoresPositiveZero) {
+  auto* voice = m_runner.Add<TextPrim>(m_oneIn, kVoice);
+  m_runner.Link(m_midi, 1, voice, 0);
+  m_runner.Link(voice, 0, m_polyToMono, 0);
+  ASSERT_TRUE(m_runner.Compile());
+  float* mono = m_runner.Driver().GetValueAddress(0);
+  ASSERT_NE(mono, nullptr);
+  for (int lane = 0; lane < 4; ++lane) mono[lane] = -1.5f;
+  m_runner.Run(8, 8);
+  std::uint32_t bits[4];
+  std::memcpy(bits, mono, sizeof bits);
+  EXPECT_EQ(bits[0] | bits[1] | bits[2] | bits[3], 0u);
+  const std::vector<float> samples = m_runner.Channel(0);
+  ASSERT_EQ(samples.size(), 8u);
+  std::vector<std::uint32_t> sampleBits(8);
+  std::memcpy(sampleBits.data(), samples.data(), sizeof(float) * 8);
+  EXPECT_EQ(sampleBits, std::vector<std::uint32_t>(8, 0u));
 }
 
 }  // namespace
