@@ -50,6 +50,7 @@ constexpr int kPoolNames = 8;
 JackServer::JackServer(JackServerOptions options) {
   m_savedServer = Saved("JACK_DEFAULT_SERVER");
   m_savedNoStart = Saved("JACK_NO_START_SERVER");
+  m_environmentTaken = true;
   setenv("JACK_NO_START_SERVER", "1", 1);
   const auto end = std::chrono::steady_clock::now() + ScaledLimit(std::chrono::seconds(15));
   for (int attempt = 0; !m_ready && std::chrono::steady_clock::now() < end; ++attempt) {
@@ -98,6 +99,13 @@ bool JackServer::ClaimName(int slot) {
   return true;
 }
 
+void JackServer::GiveEnvironmentBack() {
+  if (!m_environmentTaken) return;
+  Restore("JACK_DEFAULT_SERVER", m_savedServer);
+  Restore("JACK_NO_START_SERVER", m_savedNoStart);
+  m_environmentTaken = false;
+}
+
 void JackServer::ReleaseName() {
   if (m_lock >= 0) close(m_lock);
   m_lock = -1;
@@ -125,9 +133,8 @@ bool JackServer::Spawn(const JackServerOptions& options) {
 JackServer::~JackServer() { Stop(); }
 
 void JackServer::Stop() {
+  GiveEnvironmentBack();
   if (m_pid <= 0) return;
-  Restore("JACK_DEFAULT_SERVER", m_savedServer);
-  Restore("JACK_NO_START_SERVER", m_savedNoStart);
   CDXLMain::RescanDevices();
   kill(m_pid, SIGTERM);
   int status = 0;

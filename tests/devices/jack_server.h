@@ -47,6 +47,9 @@ class JackServer {
   // Takes the pool's name of the slot when no other test holds it.
   bool ClaimName(int slot);
   void ReleaseName();
+  // Puts the environment's server names back as they were (once; also
+  // when no server ever started).
+  void GiveEnvironmentBack();
   bool Spawn(const JackServerOptions& options);
 
   pid_t m_pid = -1;
@@ -56,6 +59,7 @@ class JackServer {
   // The environment's values before this server took them (unset: none).
   std::optional<std::string> m_savedServer;
   std::optional<std::string> m_savedNoStart;
+  bool m_environmentTaken = false;
 };
 
 }  // namespace kn::test
