@@ -96,6 +96,7 @@ CodeInstruction ReadInstruction(const BYTE* code, int length, int at) {
       }
       if (op2 == 0x7E) NoteWrite(in, modrm, 4);
       if (op2 == 0xB6 && ((modrm[0] >> 3) & 7) == 5) in.writesEbp = true;
+      in.byteRegisters = op2 == 0xB6 && (modrm[0] >> 6) == 3;
       // movzx names a 32-bit register in its reg field (its r/m is a byte
       // register); movd with 66 writes a 32-bit register or memory.
       in.registersNamed = OperandRegisters(modrm, op2 == 0x7E && prefix == 0x66) |
@@ -147,6 +148,7 @@ CodeInstruction ReadInstruction(const BYTE* code, int length, int at) {
       if (RegisterIsEbp(modrm)) in.writesEbp = true;
     }
     // (0x88's registers are bytes: its 7 is bh.)
+    in.byteRegisters = op == 0x88;
     in.registersNamed = OperandRegisters(modrm, op != 0x88) | (op != 0x88 ? 1 << ((modrm[0] >> 3) & 7) : 0);
   } else if (op == 0x81 || op == 0xC1 || op == 0xC7) {
     const BYTE* modrm = p + n;
@@ -170,6 +172,7 @@ CodeInstruction ReadInstruction(const BYTE* code, int length, int at) {
     if (!withModRm(0)) return in;
     const int reg = (modrm[0] >> 3) & 7;
     in.registersNamed = OperandRegisters(modrm, op == 0xFF);  // FE's registers are bytes
+    in.byteRegisters = op == 0xFE && (modrm[0] >> 6) == 3;
     if (op == 0xFF && reg == 2) {
       in.call = true;
     } else if (reg == 0 || reg == 1) {

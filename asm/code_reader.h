@@ -38,11 +38,18 @@ struct CodeInstruction {
   // address (bit r: 0 eax, 1 ecx, 2 edx, 3 ebx, 4 esp, 5 ebp, 6 esi, 7
   // edi); (a byte register or a register the form implies is not counted).
   int registersNamed = 0;
-  static constexpr int kEsp = 1 << 4, kEdi = 1 << 7;
+  static constexpr int kEcx = 1 << 1, kEbp = 1 << 5, kEsi = 1 << 6, kEsp = 1 << 4, kEdi = 1 << 7;
+  // It names a byte register (al to bh: part of eax to ebx), which
+  // registersNamed does not count.
+  bool byteRegisters = false;
   // An x87 load of the control word or of the whole environment (fldcw,
   // fldenv, frstor).
   bool loadsControlWord = false;
 };
+
+// The general registers an instruction names, as a mask of registersNamed:
+// with eax to ebx when it names a byte register.
+inline int RegistersTouched(const CodeInstruction& i) { return i.registersNamed | (i.byteRegisters ? 0xF : 0); }
 
 // The instruction at `at`; `unknown` when its bytes are not understood.
 CodeInstruction ReadInstruction(const BYTE* code, int length, int at);

@@ -39,10 +39,12 @@ SectionDriver::SectionDriver(CInst* owner, const SectionDriverConfig& config)
       m_pFrameBuffer(std::make_unique<CodeBuffer>(kFrameBufferSize)) {
   AudioLock lock;
   m_pSoundProcess = new CSoundProcess(Synth());
+  AddInlineRoutineListener(this);
 }
 
 SectionDriver::~SectionDriver() {
   AudioLock lock;
+  RemoveInlineRoutineListener(this);
   if (m_pSoundProcess) m_pSoundProcess->Delete(nullptr);
   m_pSoundProcess = nullptr;
 }
@@ -184,9 +186,13 @@ void SectionDriver::RebuildFrameRoutine() {
   }
   const BYTE* main = m_pCodeBuffer->Data();
   const int length = m_nCodeLength <= kFrameRoutineLimit ? m_nCodeLength : 0;
-  // The same code and values (a relink that changed nothing): the routine
-  // holds already.
-  if (m_bFrameRoutine && inputs == m_frameInputs && offsets == m_frameOffsets &&
+  // The same code, values and inline forms (a relink that changed
+  // nothing): the routine holds already.
+  const bool sameInlines = std::all_of(m_frameInlines.begin(), m_frameInlines.end(), [](const auto& used) {
+    const InlineRoutine* form = FindInlineRoutine(used.first);
+    return (form ? form->generation : 0) == used.second;
+  });
+  if (m_bFrameRoutine && sameInlines && inputs == m_frameInputs && offsets == m_frameOffsets &&
       std::equal(main, main + length, m_frameCode.begin(), m_frameCode.end())) {
     return;
   }
@@ -196,13 +202,40 @@ void SectionDriver::RebuildFrameRoutine() {
   m_frameOffsets = offsets;
   m_frameCode.assign(main, main + length);
   m_frameDestinations.assign(m_frameInputs.size(), nullptr);
-  const std::vector<BYTE> routine = length > 0 ? BuildFrameRoutine(main, length, offsets) : std::vector<BYTE>();
+  m_frameInlines.clear();
+  m_nFrameCopies = 0;
+  m_nFrameLength = 0;
+  const InlineLookup lookup = [this](std::uint32_t address) {
+    const InlineRoutine* form = FindInlineRoutine(address);
+    m_frameInlines.emplace_back(address, form ? form->generation : 0);
+    if (form != nullptr) ++m_nFrameCopies;
+    return form;
+  };
+  std::vector<BYTE> routine = length > 0 ? BuildFrameRoutine(main, length, offsets, lookup) : std::vector<BYTE>();
+  if (routine.size() > m_pFrameBuffer->Size() && !m_frameInlines.empty()) {
+    // The copies do not fit: the calls stay (a long routine's call costs it
+    // little).
+    m_frameInlines.clear();
+    m_nFrameCopies = 0;
+    routine = BuildFrameRoutine(main, length, offsets, [this](std::uint32_t address) -> const InlineRoutine* {
+      const InlineRoutine* form = FindInlineRoutine(address);
+      m_frameInlines.emplace_back(address, form ? form->generation : 0);
+      return nullptr;
+    });
+  }
   if (routine.empty() || routine.size() > m_pFrameBuffer->Size()) return;
   // The first byte goes in last: the buffer returns at once until the
   // whole routine is there.
   m_pFrameBuffer->Write(1, routine.data() + 1, routine.size() - 1);
   m_pFrameBuffer->Write(0, routine.data(), 1);
+  m_nFrameLength = static_cast<int>(routine.size());
   m_bFrameRoutine = true;
+}
+
+void SectionDriver::InlineRoutineChanged(std::uint32_t address) {
+  const bool copied = std::any_of(m_frameInlines.begin(), m_frameInlines.end(),
+                                  [address](const auto& used) { return used.first == address; });
+  if (copied) RebuildFrameRoutine();
 }
 
 void SectionDriver::Finish(std::vector<CString>& messages) {

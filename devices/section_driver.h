@@ -28,8 +28,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "core/frame_inlines.h"
 #include "core/section_code.h"
 #include "platform/thunks.h"
 #include "platform/cstring.h"
@@ -58,12 +60,12 @@ struct SectionDriverConfig {
   bool silenceTemplateInputs = false;
 };
 
-class SectionDriver {
+class SectionDriver : private InlineRoutineListener {
  public:
   // `owner` is the output component whose inputs end the section; it must
   // outlive the driver. Allocates both buffers and a default sound process.
   SectionDriver(CInst* owner, const SectionDriverConfig& config);
-  ~SectionDriver();
+  ~SectionDriver() override;
   SectionDriver(const SectionDriver&) = delete;
   SectionDriver& operator=(const SectionDriver&) = delete;
 
@@ -93,6 +95,11 @@ class SectionDriver {
   void RunBlock(int frames, float* const* channels, int channelCount);
   // Whether the section has a frame routine.
   bool HasFrameRoutine() const { return m_bFrameRoutine; }
+  // How many called routines the frame routine runs as copies of their
+  // inline forms (core/frame_inlines.h), and its code.
+  int FrameRoutineCopies() const { return m_bFrameRoutine ? m_nFrameCopies : 0; }
+  const CodeBuffer& FrameBuffer() const { return *m_pFrameBuffer; }
+  int GetFrameRoutineLength() const { return m_bFrameRoutine ? m_nFrameLength : 0; }
 
   // Base of the sample counter handed to the code.
   std::uint32_t GetSampleCounter() const { return m_nSampleCounter; }
@@ -120,6 +127,9 @@ class SectionDriver {
   // addresses (none when the main routine is long or cannot be copied;
   // nothing to do when both are those it was built from).
   void RebuildFrameRoutine();
+  // A routine the frame routine may hold a copy of changed: the routine is
+  // built again (under the audio lock, as the change is made).
+  void InlineRoutineChanged(std::uint32_t address) override;
   void Finish(std::vector<CString>& messages);
 
   CInst* m_pOwner;
@@ -149,6 +159,12 @@ class SectionDriver {
   std::vector<int> m_frameInputs;
   std::vector<std::int32_t> m_frameOffsets;
   std::vector<BYTE> m_frameCode;
+  // The routines the main routine calls that have an inline form, and the
+  // generation of the form the frame routine copied (0: none, the call
+  // stays).
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> m_frameInlines;
+  int m_nFrameCopies = 0;
+  int m_nFrameLength = 0;
   std::vector<float*> m_frameDestinations;
   std::vector<CString> m_lastMessages;
 };

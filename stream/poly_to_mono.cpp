@@ -79,6 +79,11 @@ CInstPolyToMono::~CInstPolyToMono() {
       insts.erase(std::remove(insts.begin(), insts.end(), static_cast<CObject*>(this)), insts.end());
     }
   }
+  {
+    // No frame routine keeps a copy of the loop past this point.
+    kn::AudioLock lock;
+    kn::WithdrawInlineRoutine(m_pLoopBuffer->Address());
+  }
   kn::LowFree(m_pConstants);
 }
 
@@ -259,10 +264,14 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   m_nLoopConstants = 0;
   m_nLoopHoisted = 0;
   if (!loop.error.IsEmpty()) {
+    kn::WithdrawInlineRoutine(m_pLoopBuffer->Address());
     AfxMessageBox("CInstPolyToMono::vCompile> error: the voice loop does not assemble:\n" + loop.error);
     return;
   }
-  if (loop.code.empty() || loop.code.size() > m_pLoopBuffer->Size()) return;
+  if (loop.code.empty() || loop.code.size() > m_pLoopBuffer->Size()) {
+    kn::WithdrawInlineRoutine(m_pLoopBuffer->Address());
+    return;
+  }
   // The first byte goes in last: the buffer returns at once until the
   // whole routine is there.
   m_pLoopBuffer->Write(1, loop.code.data() + 1, loop.code.size() - 1);
@@ -271,6 +280,13 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   m_bLoopGenerated = loop.generated;
   m_nLoopConstants = loop.constantsInRegisters;
   m_nLoopHoisted = loop.hoistedLoads;
+  // The frame routines that copy the loop in place of its call follow it
+  // (still under the audio lock: none runs the old copy after this).
+  if (loop.inlineForm.hot.empty()) {
+    kn::WithdrawInlineRoutine(m_pLoopBuffer->Address());
+  } else {
+    kn::PublishInlineRoutine(m_pLoopBuffer->Address(), loop.inlineForm);
+  }
 }
 
 // --- Voice blocks --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 
 #include "asm/code_reader.h"
@@ -68,10 +69,36 @@ const char* SseName(int op) {
 }
 
 // The closing lines of both shapes: the mono cell's four lanes become the
-// sum of its lanes.
-constexpr const char* kHorizontalSum =
-    "fld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\nfst mono[2];\n"
-    "fstp mono[3];\npop ebx;\npop ebp;\nret;\n";
+// sum of its lanes (and the loop's registers are restored).
+#define KN_SUM_LANES                                                                                        \
+  "fld mono[0];\nfadd mono[1];\nfadd mono[2];\nfadd mono[3];\nfst mono[0];\nfst mono[1];\nfst mono[2];\n" \
+  "fstp mono[3];\npop ebx;\npop ebp;\n"
+constexpr const char* kSumLanes = KN_SUM_LANES;
+constexpr const char* kHorizontalSum = KN_SUM_LANES "ret;\n";
+#undef KN_SUM_LANES
+
+void AppendBytes(std::vector<BYTE>& out, std::initializer_list<BYTE> bytes) { out.insert(out.end(), bytes); }
+void AppendWord(std::vector<BYTE>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// The inline form's hot part: with no block, +0.0 in the mono cell's four
+// lanes; else the jump to cold. The absolute addresses take the 32-bit
+// address size (0x67), so that an address from 2 GiB up is not sign-extended.
+InlineRoutine InlineHead(const VoiceLoopInput& in) {
+  InlineRoutine form;
+  std::vector<BYTE>& h = form.hot;
+  AppendBytes(h, {0x67, 0x8B, 0x04, 0x25});  // mov eax,[count]
+  AppendWord(h, in.countAddress);
+  AppendBytes(h, {0x85, 0xC0});  // test eax,eax
+  AppendBytes(h, {0x0F, 0x85});  // jnz cold
+  form.hotJump = static_cast<int>(h.size());
+  AppendWord(h, 0);
+  AppendBytes(h, {0x45, 0x0F, 0x57, 0xFF});                    // xorps xmm15,xmm15
+  AppendBytes(h, {0x67, 0x44, 0x0F, 0x29, 0x3C, 0x25});        // movaps [mono],xmm15
+  AppendWord(h, in.monoBase + static_cast<std::uint32_t>(in.monoOffset));
+  return form;
+}
 
 // The loop as the assembly text gives it, made a routine of its own.
 VoiceLoop TextLoop(const VoiceLoopInput& in) {
@@ -312,6 +339,22 @@ VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   if (!Append(loop.code, end + jump + tail + kHorizontalSum + empty, names, loop.error)) {
     loop.code.clear();
     return loop;
+  }
+  // The inline form: hot tests the count (the empty frame's store in
+  // place), cold is the routine from its head to the sum of the lanes.
+  InlineRoutine form = InlineHead(in);
+  CString unused;
+  if (Append(form.cold, head + load + top, names, unused)) {
+    form.cold.insert(form.cold.end(), voice.begin(), voice.end());
+    if (Append(form.cold, end + jump + tail + kSumLanes, names, unused)) {
+      AppendBytes(form.cold, {0xE9});  // jmp back to the end of hot
+      AppendWord(form.cold, 0);
+      // The voice code's reads of the caller's registers: the loop sets
+      // eax, ebx, ebp and edi before it runs.
+      constexpr int kSetByTheLoop = 1 << 0 | 1 << 3 | CodeInstruction::kEbp | CodeInstruction::kEdi;
+      for (const Instruction& i : body) form.registersRead |= RegistersTouched(i) & ~kSetByTheLoop;
+      loop.inlineForm = std::move(form);
+    }
   }
   loop.generated = true;
   loop.constantsInRegisters = static_cast<int>(constants.size());

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/frame_inlines.h"
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -67,6 +68,12 @@ struct VoiceLoop {
   int constantsInRegisters = 0;  // in xmm8 to xmm14
   int hoistedLoads = 0;          // loads of the voice code made once per frame
   CString error;  // an assembly error (no code then)
+  // The generated loop's form for a frame routine to run in place of its
+  // call (core/frame_inlines.h); empty for the loop as the text gives it.
+  // A frame with no voice block runs only hot: it reads the block count
+  // and stores +0.0 in the mono cell's four lanes; cold is the rest of the
+  // routine with its returns turned into the jump back.
+  InlineRoutine inlineForm;
 };
 
 VoiceLoop BuildVoiceLoop(const VoiceLoopInput& input);

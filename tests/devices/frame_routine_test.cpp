@@ -8,9 +8,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "asm/code_reader.h"
+#include "core/audio_lock.h"
 #include "core/conn_kinds.h"
+#include "core/section_code.h"
+#include "core/frame_inlines.h"
 #include "devices/frame_routine.h"
 #include "devices/offline_runner.h"
+#include "modules/inst_custom.h"
 #include "platform/code_buffer.h"
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
@@ -197,6 +202,128 @@ TEST(FrameRoutine, ASectionRunsItsBlocksThroughIt) {
   const std::vector<std::uint32_t> perFrame = play(nullptr);
   EXPECT_EQ(routine, perFrame);
   for (std::uint32_t i = 0; i < 64; ++i) EXPECT_EQ(routine[i], 0xFFFFFFF0u + i) << i;
+}
+
+// A source whose per-frame code is "mov esi,callee; call esi;" and then
+// stores eax in lane 0 of its output.
+class CallingSource : public CInst {
+ public:
+  CallingSource(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, std::uint32_t callee)
+      : CInst(synth, parent, symbol, x, y), m_callee(callee) {}
+  void R2L_AllocateOffsets(int id, int* offset, int) override {
+    if (id == m_allocId) return;
+    m_allocId = id;
+    m_offset = *offset;
+    *offset += 16;
+  }
+  int R2L_GetOffset(int) override { return m_offset; }
+  void R2L_Compile(int id, CCode*, int stage, CString* buffer, int* position, int) override {
+    if (stage != 1 || buffer == nullptr || id == m_compileId) return;
+    m_compileId = id;
+    CStringArray names;
+    names.Add("cell");
+    const std::vector<std::int32_t> values{m_offset};
+    kn::AppendSectionCode(buffer, position,
+                          FormatString("mov esi,%d;\ncall esi;\nmov cell[0],eax;\n", static_cast<int>(m_callee)), &names,
+                          &values);
+  }
+
+ private:
+  std::uint32_t m_callee;
+  int m_offset = 0;
+  int m_allocId = -1;
+  int m_compileId = -1;
+};
+
+// "mov eax,value" (and a cold part that gives `coldValue` instead when the
+// word at `flag` is not 0), as an inline form.
+kn::InlineRoutine MovEax(std::uint32_t value, const std::uint32_t* flag = nullptr, std::uint32_t coldValue = 0) {
+  kn::InlineRoutine form;
+  Code hot;
+  if (flag != nullptr) {
+    hot.I({0x67, 0x8B, 0x04, 0x25}, kn::Addr32(flag)).I({0x85, 0xC0});  // mov eax,[flag]; test eax,eax
+    hot.I({0x0F, 0x85}, 0);                                             // jnz cold
+    form.hotJump = static_cast<int>(hot.bytes.size()) - 4;
+    form.cold = Code().I({0xB8}, coldValue).I({0xE9}, 0).bytes;  // mov eax,coldValue; jmp back
+  }
+  form.hot = hot.I({0xB8}, value).bytes;
+  return form;
+}
+
+// A routine that the section calls, with an inline form that its owner
+// publishes, replaces and withdraws: the frame routine runs the form
+// published last, and the call itself once the form is withdrawn (as when
+// the routine is freed), never a copy of a form no longer published.
+TEST(FrameRoutine, ACopiedRoutineFollowsItsPublishedForm) {
+  kn::ScriptedMessageBoxes boxes;
+  const kn::CodeBuffer callee = Install(Code().I({0xB8}, 1).I({0xC3}).bytes);  // mov eax,1; ret
+  auto* flag = static_cast<std::uint32_t*>(kn::LowAllocZeroed(16));
+  kn::OfflineRunner runner(1);
+  CSymbol* source = runner.MakeSymbol({}, {kKindStream});
+  runner.LinkToChannel(runner.Add<CallingSource>(source, callee.Address()), 0, 0);
+  auto publish = [&](const kn::InlineRoutine& form) {
+    kn::AudioLock lock;
+    kn::PublishInlineRoutine(callee.Address(), form);
+  };
+  auto played = [&] {
+    runner.ClearRecordings();
+    runner.Run(3, 3);
+    std::vector<std::uint32_t> bits(3);
+    std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 3);
+    return bits;
+  };
+  using Bits = std::vector<std::uint32_t>;
+
+  publish(MovEax(2));
+  ASSERT_TRUE(runner.Compile());
+  ASSERT_TRUE(runner.Driver().HasFrameRoutine());
+  EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
+  EXPECT_EQ(played(), (Bits{2, 2, 2}));
+  publish(MovEax(3, flag, 4));  // replaced while the section plays
+  EXPECT_EQ(played(), (Bits{3, 3, 3}));
+  *flag = 1;
+  EXPECT_EQ(played(), (Bits{4, 4, 4}));
+  {
+    kn::AudioLock lock;
+    kn::WithdrawInlineRoutine(callee.Address());
+  }
+  EXPECT_TRUE(runner.Driver().HasFrameRoutine());
+  EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 0);
+  EXPECT_EQ(played(), (Bits{1, 1, 1}));
+  // A form published again is copied again without a compile.
+  publish(MovEax(5));
+  EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
+  EXPECT_EQ(played(), (Bits{5, 5, 5}));
+  {
+    kn::AudioLock lock;
+    kn::WithdrawInlineRoutine(callee.Address());
+  }
+  kn::LowFree(flag);
+}
+
+// A copied form that reads ecx gets the frame's counter, as the call does.
+TEST(FrameRoutine, ACopiedFormReadsTheCounterItNames) {
+  kn::ScriptedMessageBoxes boxes;
+  const kn::CodeBuffer callee = Install(Code().I({0x8B, 0xC1}).I({0xC3}).bytes);  // mov eax,ecx; ret
+  kn::OfflineRunner runner(1);
+  CSymbol* source = runner.MakeSymbol({}, {kKindStream});
+  runner.LinkToChannel(runner.Add<CallingSource>(source, callee.Address()), 0, 0);
+  kn::InlineRoutine form;
+  form.hot = {0x8B, 0xC1};  // mov eax,ecx
+  form.registersRead = kn::CodeInstruction::kEcx;
+  {
+    kn::AudioLock lock;
+    kn::PublishInlineRoutine(callee.Address(), form);
+  }
+  ASSERT_TRUE(runner.Compile());
+  EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
+  runner.Driver().SetSampleCounter(0xFFFFFFFEu);
+  runner.Run(4, 4);
+  std::vector<std::uint32_t> bits(4);
+  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 4);
+  EXPECT_EQ(bits, (std::vector<std::uint32_t>{0xFFFFFFFEu, 0xFFFFFFFFu, 0, 1}));
+  kn::AudioLock lock;
+  kn::WithdrawInlineRoutine(callee.Address());
 }
 
 // A section whose main routine is long (its call per frame costs it

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -157,6 +158,58 @@ TEST_F(PolyToMonoTest, APolySectionPastTheLimitIsRefusedWithItsMessage) {
   // Nothing was installed: voices play the empty routine and add nothing.
   On(60);
   EXPECT_EQ(Run(2), 0.0f);
+}
+
+// The mono section's frame routine runs a copy of the voice-block loop in
+// place of its call, and the copy follows every rebuild of the loop, so
+// that it plays what the call per frame plays (a block without the
+// channel runs so; the mono cell then holds its sum):
+// - a poly relink, which rebuilds the loop without a mono compile, is heard
+//   from the next block;
+// - in a full compile the poly section compiles after the mono section's
+//   frame routine is built: a poly section refused for its size plays as
+//   the call plays it, never the copy of the loop before it.
+TEST_F(PolyToMonoTest, TheFrameRoutinesCopyOfTheLoopFollowsEveryRebuild) {
+  auto calledThenCopied = [&] {
+    float* none[] = {nullptr};
+    m_runner.Driver().RunBlock(4, none, 1);
+    const float called = m_runner.OutputValue(m_polyToMono, 0);
+    return std::pair{called, Run(4)};
+  };
+  using Pair = std::pair<float, float>;
+  TextPrim* prim = m_runner.Add<TextPrim>(m_twoIn, polytexts::kCopy);
+  m_runner.Link(m_midi, 1, prim, 0);
+  m_runner.Link(m_midi, 3, prim, 1);
+  CLink* out = m_runner.Link(prim, 0, m_polyToMono, 0);
+  ASSERT_TRUE(m_runner.Compile());
+  ASSERT_TRUE(m_polyToMono->LoopIsGenerated());
+  EXPECT_EQ(m_runner.Driver().FrameRoutineCopies(), 1);
+  EXPECT_EQ(calledThenCopied(), (Pair{0.0f, 0.0f}));
+  On(60);
+  On(64);
+  EXPECT_EQ(calledThenCopied(), (Pair{124.0f, 124.0f}));
+
+  // Input 0 of the voice takes output 2 of MIDI to Poly (the velocity).
+  m_runner.Unlink(prim->InputAt(0)->GetLink(0));
+  m_runner.Link(m_midi, 2, prim, 0);
+  prim->L2R_OffsetChange(0, 0);
+  m_polyToMono->L2R_ReLink(m_polyToMono->NewEventId(), 0);
+  EXPECT_EQ(m_runner.Driver().FrameRoutineCopies(), 1);
+  const float velocities = 2.0f * (100.0f / 127.0f);
+  EXPECT_EQ(calledThenCopied(), (Pair{velocities, velocities}));
+
+  std::string text;
+  for (int i = 0; i < 13000; ++i) text += "movaps xmm0,in0;\n";  // 91,000 bytes: past the limit
+  text += "movaps out0,xmm0;\n";
+  TextPrim* big = m_runner.Add<TextPrim>(m_oneIn, text.c_str());
+  m_runner.Unlink(out);
+  m_runner.Link(m_midi, 1, big, 0);
+  m_runner.Link(big, 0, m_polyToMono, 0);
+  m_runner.Compile();
+  EXPECT_EQ(m_runner.Driver().FrameRoutineCopies(), 1);
+  On(67);
+  const auto [called, copied] = calledThenCopied();
+  EXPECT_EQ(copied, called);
 }
 
 // The mono section may refuse a full compile whose code is beyond its
