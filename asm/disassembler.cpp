@@ -184,6 +184,53 @@ Decoded Rex(const Bytes& b) {
   return Line(4, "%s xmm%d,xmm%d\r\n", name, RegField(modrm) + high, RmField(modrm) + low);
 }
 
+// The voice-block loop's three-operand rows (VEX.128, 0F map, no prefix):
+// C5 with a register pair or ebp + d32 as the second source, C4 C1 with
+// xmm8 to xmm15 as the second source. No other VEX shape is written.
+Decoded Vex(const Bytes& b) {
+  const bool three = b[0] == 0xC4;
+  if (three && b[1] != 0xC1) return {};
+  const int fields = b[three ? 2 : 1];
+  if (fields < 0 || (fields & 0x07) != 0 || (!three && (fields & 0x80) == 0) || (three && (fields & 0x80) != 0)) {
+    return {};
+  }
+  const int first = ~(fields >> 3) & 0xF;
+  const int at = three ? 3 : 2;  // the opcode
+  const int modrm = b[at + 1];
+  const char* name = nullptr;
+  switch (b[at]) {
+    case 0x54: name = "vandps"; break;
+    case 0x55: name = "vandnps"; break;
+    case 0x56: name = "vorps"; break;
+    case 0x57: name = "vxorps"; break;
+    case 0x58: name = "vaddps"; break;
+    case 0x59: name = "vmulps"; break;
+    case 0x5C: name = "vsubps"; break;
+    case 0x5D: name = "vminps"; break;
+    case 0x5E: name = "vdivps"; break;
+    case 0x5F: name = "vmaxps"; break;
+    case 0xC2: name = "vcmpps"; break;
+    default: return {};
+  }
+  const std::uint32_t end = static_cast<std::uint32_t>(at) + 2;
+  const bool compare = b[at] == 0xC2;
+  if (modrm >= 0xC0) {
+    const int second = RmField(modrm) + (three ? 8 : 0);
+    if (compare) {
+      if (b[end] < 0) return {};
+      return Line(end + 1, "%s xmm%d,xmm%d,xmm%d,%d\r\n", name, RegField(modrm), first, second, b[end]);
+    }
+    return Line(end, "%s xmm%d,xmm%d,xmm%d\r\n", name, RegField(modrm), first, second);
+  }
+  if (three || !IsEbpDisp32(modrm)) return {};
+  if (compare) {
+    if (b[end + 4] < 0) return {};
+    return Line(end + 5, "%s xmm%d,xmm%d,dword ptr [ebp+%d],%d\r\n", name, RegField(modrm), first, b.D32(end),
+                b[end + 4]);
+  }
+  return Line(end + 4, "%s xmm%d,xmm%d,dword ptr [ebp+%d]\r\n", name, RegField(modrm), first, b.D32(end));
+}
+
 // 66 0F xx: the SSE2 rows, ModRM at 3.
 Decoded OperandSize(const Bytes& b) {
   if (b[1] != 0x0F) return {};
@@ -212,6 +259,7 @@ Decoded Decode(const Bytes& b) {
     case 0x05: return Line(5, "add eax,%d\r\n", b.D32(1));
     case 0x0F: return TwoByte(b);
     case 0x41: case 0x44: case 0x45: return Rex(b);
+    case 0xC4: case 0xC5: return Vex(b);
     case 0x25: return Line(5, "and eax,%d;\r\n", b.D32(1));
     case 0x3B:
       if (b[1] == 0xD8) return Line(2, "cmp ebx,eax;\r\n");

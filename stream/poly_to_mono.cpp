@@ -263,6 +263,7 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   m_bLoopGenerated = false;
   m_nLoopConstants = 0;
   m_nLoopHoisted = 0;
+  m_nLoopMerged = 0;
   if (!loop.error.IsEmpty()) {
     kn::WithdrawInlineRoutine(m_pLoopBuffer->Address());
     AfxMessageBox("CInstPolyToMono::vCompile> error: the voice loop does not assemble:\n" + loop.error);
@@ -280,6 +281,7 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   m_bLoopGenerated = loop.generated;
   m_nLoopConstants = loop.constantsInRegisters;
   m_nLoopHoisted = loop.hoistedLoads;
+  m_nLoopMerged = loop.mergedCopies;
   // The frame routines that copy the loop in place of its call follow it
   // (still under the audio lock: none runs the old copy after this).
   if (loop.inlineForm.hot.empty()) {

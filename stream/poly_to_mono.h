@@ -94,6 +94,9 @@ class CInstPolyToMono : public CInst {
   bool LoopIsGenerated() const { return m_bLoopGenerated; }
   int LoopConstants() const { return m_nLoopConstants; }
   int LoopHoistedLoads() const { return m_nLoopHoisted; }
+  // How many register copies of the voice code the loop merges into
+  // three-operand forms (none where the processor has no such forms).
+  int LoopMergedCopies() const { return m_nLoopMerged; }
   // The mono section's data block the loop writes its sum into (0 before
   // the first mono compile).
   std::uint32_t MonoBase() const { return m_nMonoBase; }
@@ -144,6 +147,7 @@ class CInstPolyToMono : public CInst {
   bool m_bLoopGenerated = false;
   int m_nLoopConstants = 0;
   int m_nLoopHoisted = 0;
+  int m_nLoopMerged = 0;
   int m_nLoopPolyOffset = -1;  // the poly value's offset; -1: no loop
   std::uint32_t m_nMonoBase = 0;  // the mono section's data block
   std::vector<kn::VoiceConstant> m_candidates;  // from the last init-sound pass

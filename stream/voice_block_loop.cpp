@@ -214,22 +214,95 @@ std::vector<VoiceConstant> RegisterConstants(const std::vector<Instruction>& bod
   return chosen;
 }
 
+// Whether the processor runs the three-operand (VEX) forms of the SSE
+// instructions, and the system lets programs use them.
+bool HasThreeOperandForms() {
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+}
+
+// A register copy "movaps A,B" merged with the instruction after it,
+// "op A,source", into "vop A,B,source" (VEX.128, 0F map): A gets the same
+// bits, in one instruction. `constant` is the register that holds the
+// source when it is a constant in a register (else -1). Empty when the
+// pair has another shape.
+std::vector<BYTE> MergedCopy(const BYTE* copy, const Instruction& c, const BYTE* op, const Instruction& o,
+                             int constant) {
+  if (c.length != 3 || copy[0] != 0x0F || copy[1] != 0x28 || copy[2] < 0xC0 || op[0] != 0x0F) return {};
+  const int code = op[1];
+  const bool twoSources = (code >= 0x54 && code <= 0x59) || (code >= 0x5C && code <= 0x5F) || code == 0xC2;
+  if (!twoSources) return {};
+  const int a = (copy[2] >> 3) & 7, b = copy[2] & 7, modrm = op[2];
+  if (((modrm >> 3) & 7) != a) return {};
+  const int immediate = code == 0xC2 ? 1 : 0;
+  int source = -1;
+  bool memory = false;
+  if (constant >= 0) {
+    source = constant;
+  } else if (modrm >= 0xC0) {
+    source = modrm & 7;
+    if (source == a) source = b;  // A is B's copy by then
+  } else if ((modrm & 0xC7) == 0x85) {
+    memory = true;
+  } else {
+    return {};
+  }
+  if (o.length != (memory || constant >= 0 ? 7 : 3) + immediate) return {};
+  const auto notB = static_cast<BYTE>((~b & 0xF) << 3);
+  std::vector<BYTE> out;
+  if (source >= 8) {
+    out = {0xC4, 0xC1, notB, static_cast<BYTE>(code), static_cast<BYTE>(0xC0 | a << 3 | (source & 7))};
+  } else if (memory) {
+    out = {0xC5, static_cast<BYTE>(0x80 | notB), static_cast<BYTE>(code), static_cast<BYTE>(0x85 | a << 3)};
+    out.insert(out.end(), op + 3, op + 7);
+  } else {
+    out = {0xC5, static_cast<BYTE>(0x80 | notB), static_cast<BYTE>(code), static_cast<BYTE>(0xC0 | a << 3 | source)};
+  }
+  if (immediate) out.push_back(op[o.length - 1]);
+  return out;
+}
+
 // The voice code for the loop: the instructions as they are, except the
-// first `hoisted` (loaded once per frame) and the reads of the constants in
-// registers, which become register operands; the jumps are aimed anew. False when a jump leaves the code or lands inside an
-// instruction.
+// first `hoisted` (loaded once per frame), the reads of the constants in
+// registers, which become register operands, and (with `merge`) each
+// register copy merged with the instruction after it where MergedCopy
+// can; the jumps are aimed anew. False when a jump leaves the code or
+// lands inside an instruction.
 bool LoopBody(const VoiceLoopInput& in, const std::vector<Instruction>& body, std::size_t hoisted,
-              const std::vector<VoiceConstant>& constants, std::vector<BYTE>& out, CString& error) {
+              const std::vector<VoiceConstant>& constants, bool merge, std::vector<BYTE>& out, int& merged,
+              CString& error) {
   std::map<int, int> moved;  // old instruction offset -> new offset
   std::vector<std::pair<std::size_t, int>> jumps;  // new offset of the jump, old target
-  const Names none;
+  std::vector<int> targets;
   for (const Instruction& i : body) {
-    moved[i.offset] = static_cast<int>(out.size());
-    if (static_cast<std::size_t>(&i - body.data()) < hoisted) continue;  // loaded once per frame
+    if (i.jump) targets.push_back(i.offset + i.length + ReadCodeWord(in.body + i.offset + i.length - 4));
+  }
+  auto constantRegister = [&](const Instruction& i) {
     int reg = -1;
     for (std::size_t k = 0; k < constants.size(); ++k) {
       if (i.sseOp >= 0 && i.sseOffset == constants[k].offset) reg = 8 + static_cast<int>(k);
     }
+    return reg;
+  };
+  const Names none;
+  for (std::size_t k = 0; k < body.size(); ++k) {
+    const Instruction& i = body[k];
+    moved[i.offset] = static_cast<int>(out.size());
+    if (k < hoisted) continue;  // loaded once per frame
+    if (merge && k + 1 < body.size() &&
+        std::find(targets.begin(), targets.end(), body[k + 1].offset) == targets.end()) {
+      const Instruction& next = body[k + 1];
+      const std::vector<BYTE> bytes =
+          MergedCopy(in.body + i.offset, i, in.body + next.offset, next, constantRegister(next));
+      if (!bytes.empty()) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        moved[next.offset] = static_cast<int>(out.size());  // no jump lands there
+        ++merged;
+        ++k;
+        continue;
+      }
+    }
+    const int reg = constantRegister(i);
     if (reg >= 0) {
       CString text;
       if (i.sseOp == 0xC2) {
@@ -274,7 +347,8 @@ VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   const std::vector<VoiceConstant> constants = RegisterConstants(body, hoisted.size(), usable);
   VoiceLoop loop;
   std::vector<BYTE> voice;
-  if (!LoopBody(in, body, hoisted.size(), constants, voice, loop.error)) {
+  if (!LoopBody(in, body, hoisted.size(), constants, in.threeOperandForms && HasThreeOperandForms(), voice,
+                loop.mergedCopies, loop.error)) {
     return loop.error.IsEmpty() ? TextLoop(in) : loop;
   }
 

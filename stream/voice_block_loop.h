@@ -55,6 +55,10 @@ struct VoiceLoopInput {
   // here), and their address for the loop.
   float* constantTable = nullptr;
   std::uint32_t constantTableAddress = 0;
+  // The generated loop may merge a register copy with the instruction
+  // after it into one three-operand (VEX) instruction, where the processor
+  // has those forms: the same bits, fewer instructions.
+  bool threeOperandForms = true;
 };
 
 inline constexpr int kVoiceConstantRegisters = 7;  // xmm8 to xmm14
@@ -67,6 +71,7 @@ struct VoiceLoop {
   bool generated = false;  // false: the loop as the text gives it
   int constantsInRegisters = 0;  // in xmm8 to xmm14
   int hoistedLoads = 0;          // loads of the voice code made once per frame
+  int mergedCopies = 0;          // register copies merged into three-operand forms
   CString error;  // an assembly error (no code then)
   // The generated loop's form for a frame routine to run in place of its
   // call (core/frame_inlines.h); empty for the loop as the text gives it.

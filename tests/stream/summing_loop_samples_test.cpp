@@ -206,9 +206,15 @@ TEST_F(SummingLoopSamplesTest, TheReportListsTheLoopThatRuns) {
   Play(5);
   const std::string report = m_polyToMono->R2L_GetString(0, 1, nullptr).str();
   const std::string frame = report.substr(report.find("***** Sample Rate ***** \r\n"));
+  // Where the processor has three-operand forms, the voice's register
+  // copies are merged with the instruction after them.
+  const bool merged = __builtin_cpu_supports("avx");
+  EXPECT_EQ(m_polyToMono->LoopMergedCopies() > 0, merged);
   for (const char* line : {"xorps xmm15,xmm15\r\n", "movaps xmm8,dword ptr[ebp+0]\r\n",
                            "movaps xmm7,dword ptr[ebp+112]\r\n", "mov ebp,dword ptr[r8+ebx*4+-4];\r\n",
-                           "mulps xmm1,xmm8\r\n", "cmpps xmm2,xmm7,5\r\n", "andps xmm6,dword ptr [ebp+4160]\r\n", "addps xmm15,xmm6\r\n",
+                           merged ? "vmulps xmm1,xmm0,xmm8\r\n" : "mulps xmm1,xmm8\r\n",
+                           merged ? "vcmpps xmm2,xmm0,xmm7,5\r\n" : "cmpps xmm2,xmm7,5\r\n",
+                           "andps xmm6,dword ptr [ebp+4160]\r\n", "addps xmm15,xmm6\r\n",
                            "dec ebx;\r\n", "movaps dword ptr[ebp+4176],xmm15\r\n"}) {
     EXPECT_NE(frame.find(line), std::string::npos) << line;
   }
