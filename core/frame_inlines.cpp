@@ -13,9 +13,11 @@ struct Registry {
   std::uint64_t generation = 0;
 };
 
+// Never destroyed: a driver or a routine's owner may go after the
+// process's statics.
 Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 void Tell(std::uint32_t address) {

@@ -9,10 +9,12 @@
 // and cold ends in "jmp rel32" back to the end of hot.
 //
 // An inline form has no call and no return, leaves the stack as it found
-// it, never changes the x87 control word, never names r12 to r15 and never
-// needs ebp, edi or esi as the call would find them; `registersRead` lists
-// the general registers of the caller (the mask of
-// CodeInstruction::registersNamed) that it may read.
+// it and reads nothing through esp, never names r12 to r15 and never needs
+// ebp or edi as the call would find them; `registersRead` lists the
+// general registers of the caller (the mask of
+// CodeInstruction::registersNamed) that it may read, and
+// `loadsControlWord` whether it may change the x87 control word (the copy
+// then gives the next frame the generated code's word again).
 //
 // Whoever copied a form must drop the copy when its routine changes or goes:
 // every publish and withdrawal is told to each listener.
@@ -33,6 +35,7 @@ struct InlineRoutine {
   int hotJump = -1;  // offset of the rel32 in hot aimed at cold; -1: no cold part
   std::vector<BYTE> cold;
   int registersRead = 0;
+  bool loadsControlWord = false;
   // Raised by every publish (of any routine): a copy made from a form of
   // another generation is stale.
   std::uint64_t generation = 0;

@@ -73,6 +73,7 @@ std::vector<BYTE> BuildFrameRoutine(const BYTE* main, int length, const std::vec
     if (framed && (k < 2 || k == count - 1)) continue;
     if (site[k] != nullptr) {
       named |= site[k]->registersRead;
+      loadsControlWord = loadsControlWord || site[k]->loadsControlWord;
       ++k;
       continue;
     }

@@ -418,7 +418,11 @@ VoiceLoop BuildVoiceLoop(const VoiceLoopInput& in) {
   // place), cold is the routine from its head to the sum of the lanes.
   InlineRoutine form = InlineHead(in);
   CString unused;
-  if (Append(form.cold, head + load + top, names, unused)) {
+  const bool namesEsp = std::any_of(body.begin(), body.end(), [](const Instruction& i) {
+    return (i.registersNamed & Instruction::kEsp) != 0;
+  });
+  for (const Instruction& i : body) form.loadsControlWord = form.loadsControlWord || i.loadsControlWord;
+  if (!namesEsp && Append(form.cold, head + load + top, names, unused)) {
     form.cold.insert(form.cold.end(), voice.begin(), voice.end());
     if (Append(form.cold, end + jump + tail + kSumLanes, names, unused)) {
       AppendBytes(form.cold, {0xE9});  // jmp back to the end of hot

@@ -326,6 +326,43 @@ TEST(FrameRoutine, ACopiedFormReadsTheCounterItNames) {
   kn::WithdrawInlineRoutine(callee.Address());
 }
 
+// A copied form that may load a control word of its own: every frame
+// still starts with the generated code's word.
+TEST(FrameRoutine, ACopiedFormThatLoadsAControlWordLeavesTheNextFrameTheGeneratedWord) {
+  kn::ScriptedMessageBoxes boxes;
+  auto* cells = static_cast<std::uint32_t*>(kn::LowAllocZeroed(16));
+  cells[1] = 0x037F;  // 64-bit precision
+  const std::uint32_t record = kn::Addr32(cells), word = kn::Addr32(cells + 1);
+  // The routine answers the word its frame started with, then loads its own.
+  const Code body = Code()
+                        .I({0x67, 0xD9, 0x3C, 0x25}, record)  // fnstcw [record]
+                        .I({0x67, 0xD9, 0x2C, 0x25}, word)    // fldcw [word]
+                        .I({0x67, 0x8B, 0x04, 0x25}, record)  // mov eax,[record]
+                        .I({0x25}, 0xFFFF);                   // and eax,0xFFFF
+  const kn::CodeBuffer callee = Install(Code(body).I({0xC3}).bytes);
+  kn::OfflineRunner runner(1);
+  CSymbol* source = runner.MakeSymbol({}, {kKindStream});
+  runner.LinkToChannel(runner.Add<CallingSource>(source, callee.Address()), 0, 0);
+  kn::InlineRoutine form;
+  form.hot = body.bytes;
+  form.loadsControlWord = true;
+  {
+    kn::AudioLock lock;
+    kn::PublishInlineRoutine(callee.Address(), form);
+  }
+  ASSERT_TRUE(runner.Compile());
+  EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
+  runner.Run(3, 3);
+  std::vector<std::uint32_t> bits(3);
+  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 3);
+  EXPECT_EQ(bits, (std::vector<std::uint32_t>(3, kn::kGeneratedCodeX87ControlWord)));
+  {
+    kn::AudioLock lock;
+    kn::WithdrawInlineRoutine(callee.Address());
+  }
+  kn::LowFree(cells);
+}
+
 // A section whose main routine is long (its call per frame costs it
 // little) has no frame routine, and runs frame by frame.
 TEST(FrameRoutine, ALongSectionRunsFrameByFrame) {
