@@ -16,7 +16,8 @@ namespace {
 // language never names r12 to r15). Its state, set by kn_run_block: r14 the
 // data block, r13 the counter of frame 0, r12 the frame index, r15 the
 // destinations (the routine of one value makes r15 that value's
-// destination), [rsp + 16] the frame count.
+// destination), [rsp + 16] the frame count. The routine of at most one
+// value turns these into an index counting up from -frames to 0.
 struct Emitter {
   std::vector<BYTE>& out;
   void Bytes(std::initializer_list<BYTE> bytes) { out.insert(out.end(), bytes); }

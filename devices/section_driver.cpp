@@ -25,8 +25,9 @@ namespace {
 // frame and its compile and relink never read its code.
 constexpr int kFrameRoutineLimit = 1024;
 // The frame routine's buffer: that code, the frame's set-up, the
-// control-word check and the loop, and 22 bytes for each value's copy (a
-// section whose copies do not fit runs frame by frame).
+// control-word check and the loop, 22 bytes for each value's copy, and the
+// copies of the routines it calls (a routine whose copies do not fit keeps
+// its calls; a section whose value copies do not fit runs frame by frame).
 constexpr std::size_t kFrameBufferSize = 8192;
 
 }  // namespace

@@ -12,7 +12,11 @@
 //   or init code writes) sit in xmm8 to xmm14 for the whole frame, loaded
 //   once per frame from a table of their values; the voice code's reads of
 //   them become register operands. The text of the loop uses the section
-//   assembler's generator forms.
+//   assembler's generator forms. Where the processor has the three-operand
+//   (VEX) forms, a register copy in the voice code is merged with the
+//   instruction after it that writes the copy ("movaps A,B; mulps A,C"
+//   becomes "vmulps A,B,C"). The loop also has an inline form, which a
+//   frame routine runs in place of its call.
 // - The loop as the assembly text gives it (a call of the poly routine per
 //   block, the running sum through the mono cell), for voice code that the
 //   generated loop cannot hold: code with a call or a return of its own,
