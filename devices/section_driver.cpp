@@ -205,31 +205,28 @@ void SectionDriver::RebuildFrameRoutine() {
   m_frameDestinations.assign(m_frameInputs.size(), nullptr);
   m_frameInlines.clear();
   m_nFrameCopies = 0;
-  m_nFrameLength = 0;
-  const InlineLookup lookup = [this](std::uint32_t address) {
-    const InlineRoutine* form = FindInlineRoutine(address);
-    m_frameInlines.emplace_back(address, form ? form->generation : 0);
-    if (form != nullptr) ++m_nFrameCopies;
-    return form;
-  };
-  std::vector<BYTE> routine = length > 0 ? BuildFrameRoutine(main, length, offsets, lookup) : std::vector<BYTE>();
-  if (routine.size() > m_pFrameBuffer->Size() && !m_frameInlines.empty()) {
-    // The copies do not fit: the calls stay (a long routine's call costs it
-    // little).
+  // The inline forms of the routines the code calls, each noted with its
+  // generation; with `copy` false the calls stay.
+  auto build = [&](bool copy) {
     m_frameInlines.clear();
     m_nFrameCopies = 0;
-    routine = BuildFrameRoutine(main, length, offsets, [this](std::uint32_t address) -> const InlineRoutine* {
+    return BuildFrameRoutine(main, length, offsets, [this, copy](std::uint32_t address) -> const InlineRoutine* {
       const InlineRoutine* form = FindInlineRoutine(address);
       m_frameInlines.emplace_back(address, form ? form->generation : 0);
-      return nullptr;
+      if (form == nullptr || !copy) return nullptr;
+      ++m_nFrameCopies;
+      return form;
     });
-  }
+  };
+  std::vector<BYTE> routine = length > 0 ? build(true) : std::vector<BYTE>();
+  // The copies do not fit: the calls stay (a long routine's call costs it
+  // little).
+  if (routine.size() > m_pFrameBuffer->Size() && m_nFrameCopies > 0) routine = build(false);
   if (routine.empty() || routine.size() > m_pFrameBuffer->Size()) return;
   // The first byte goes in last: the buffer returns at once until the
   // whole routine is there.
   m_pFrameBuffer->Write(1, routine.data() + 1, routine.size() - 1);
   m_pFrameBuffer->Write(0, routine.data(), 1);
-  m_nFrameLength = static_cast<int>(routine.size());
   m_bFrameRoutine = true;
 }
 

@@ -96,10 +96,8 @@ class SectionDriver : private InlineRoutineListener {
   // Whether the section has a frame routine.
   bool HasFrameRoutine() const { return m_bFrameRoutine; }
   // How many called routines the frame routine runs as copies of their
-  // inline forms (core/frame_inlines.h), and its code.
+  // inline forms (core/frame_inlines.h).
   int FrameRoutineCopies() const { return m_bFrameRoutine ? m_nFrameCopies : 0; }
-  const CodeBuffer& FrameBuffer() const { return *m_pFrameBuffer; }
-  int GetFrameRoutineLength() const { return m_bFrameRoutine ? m_nFrameLength : 0; }
 
   // Base of the sample counter handed to the code.
   std::uint32_t GetSampleCounter() const { return m_nSampleCounter; }
@@ -164,7 +162,6 @@ class SectionDriver : private InlineRoutineListener {
   // stays).
   std::vector<std::pair<std::uint32_t, std::uint64_t>> m_frameInlines;
   int m_nFrameCopies = 0;
-  int m_nFrameLength = 0;
   std::vector<float*> m_frameDestinations;
   std::vector<CString> m_lastMessages;
 };

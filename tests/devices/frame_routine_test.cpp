@@ -294,6 +294,13 @@ TEST(FrameRoutine, ACopiedRoutineFollowsItsPublishedForm) {
   publish(MovEax(5));
   EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
   EXPECT_EQ(played(), (Bits{5, 5, 5}));
+  // A form too long for the frame routine's buffer: the call stays.
+  kn::InlineRoutine longForm;
+  for (int i = 0; i < 2000; ++i) longForm.hot.insert(longForm.hot.end(), {0xB8, 6, 0, 0, 0});  // mov eax,6
+  publish(longForm);
+  EXPECT_TRUE(runner.Driver().HasFrameRoutine());
+  EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 0);
+  EXPECT_EQ(played(), (Bits{1, 1, 1}));
   {
     kn::AudioLock lock;
     kn::WithdrawInlineRoutine(callee.Address());
