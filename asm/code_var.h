@@ -68,6 +68,19 @@ class CVar : public CObject {
   std::int32_t m_nAddress = -1;  // data offset; -1 until the first allocation pass
   int m_nType;
 
+  // What the name says, noted by the code object when the variable is added
+  // (a name does not change afterwards), so that the compile passes do not
+  // read the name's text: "in" or "out" followed by one digit or more, and
+  // whether this is the first variable of its name (the one a lookup by name
+  // answers). The connector's number when the name writes it plainly (no
+  // leading zero) and this is the first variable of the name, else -1.
+  enum NameKind : std::uint8_t { namePlain, nameInput, nameOutput };
+  NameKind m_nameKind = namePlain;
+  bool m_bFirstOfName = false;
+  std::int32_t m_nConnectorIndex = -1;
+  bool IsInputName() const { return m_nameKind == nameInput; }
+  bool IsConnectorName() const { return m_nameKind != namePlain; }
+
  protected:
   CVar(const CString& name, int type) : m_sName(name), m_nType(type) {}
   // Copies name, data offset and relocations into a clone.
@@ -167,6 +180,10 @@ std::uint32_t WaveTableKindAddress(int kind);
 // seeded once per process, from the time of day (milliseconds + 1,000 x
 // seconds + 100,000 x minutes), at its first use; thread-safe.
 int NextVarRandom();
+// Whether a variable's name is "in" or "out" followed by one digit or more;
+// `index`, when given, gets the number if it is written plainly (no leading
+// zero, at most nine digits), else -1.
+CVar::NameKind ConnectorNameKind(std::string_view name, int* index = nullptr);
 // Reseeds the generator (tests).
 void SeedVarRandom(std::uint32_t seed);
 

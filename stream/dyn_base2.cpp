@@ -1,7 +1,6 @@
 #include "stream/dyn_base2.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +21,9 @@
 #include "stream/poly_section.h"
 
 namespace kn {
-namespace {
 
-bool IsNumberedName(const CString& name, std::string_view prefix) {
-  const std::string_view text(name.GetString(), static_cast<std::size_t>(name.GetLength()));
-  if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
-bool IsInputVarName(const CString& name) { return IsNumberedName(name, "in"); }
-bool IsConnectorVarName(const CString& name) { return IsInputVarName(name) || IsNumberedName(name, "out"); }
+bool IsInputVarName(const CString& name) { return ConnectorNameKind(name.view()) == CVar::nameInput; }
+bool IsConnectorVarName(const CString& name) { return ConnectorNameKind(name.view()) != CVar::namePlain; }
 
 }  // namespace kn
 
@@ -88,18 +77,19 @@ float* CInstDynBase2::LaneCell(CSoundProcess* process, const char* name, int lan
   return reinterpret_cast<float*>(process->m_pData + var->m_nAddress + 4 * lane);
 }
 
-bool CInstDynBase2::IsInputVariable(const CString& name) const { return kn::IsInputVarName(name); }
+bool CInstDynBase2::IsInputVariable(const CVar& var) const { return var.IsInputName(); }
 
 // ---------------------------------------------------------------------------
 // Helpers
 
-void CInstDynBase2::BindVar(const char* prefix, int index, int offset) {
+void CInstDynBase2::BindVar(bool input, int index, int offset) {
   if (m_pCode == nullptr) return;
-  char name[32];
-  const std::size_t length = std::strlen(prefix);
-  std::memcpy(name, prefix, length);
-  const auto end = std::to_chars(name + length, name + sizeof name, index).ptr;
-  m_pCode->SetVarAddress(std::string_view(name, static_cast<std::size_t>(end - name)), offset);
+  // What a lookup of the name "in<index>" / "out<index>" finds, without
+  // reading names: the variable list is short and in cache by now.
+  const CVar::NameKind kind = input ? CVar::nameInput : CVar::nameOutput;
+  for (CVar* var : m_pCode->m_vars) {
+    if (var->m_nConnectorIndex == index && var->m_nameKind == kind) return m_pCode->SetVarAddress(var, offset);
+  }
 }
 
 void CInstDynBase2::AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count) {
@@ -228,7 +218,7 @@ bool CInstDynBase2::MarkOutputs(int id, int* offset, int cellBytes) {
 }
 
 void CInstDynBase2::BindOutputs() {
-  for (int i = 0; i < m_outOffsets.GetSize(); ++i) BindVar("out", i, m_outOffsets[i]);
+  for (int i = 0; i < m_outOffsets.GetSize(); ++i) BindVar(false, i, m_outOffsets[i]);
 }
 
 void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) {
@@ -297,8 +287,8 @@ CInstDynBase2* CInstDynBase2::ChainInputs(ProbedPass probed, bool CInstDynBase2:
 void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
-      if (kn::IsConnectorVarName(var->m_sName)) continue;
-      m_pCode->SetVarAddress(var->m_sName.GetString(), *offset);
+      if (var->IsConnectorName()) continue;
+      m_pCode->SetVarAddress(var, *offset);
       *offset += var->GetSize();
     }
   }
@@ -307,7 +297,7 @@ void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
     // The last input's offset is its source's, the component the walk went
     // on to through it (the same answer its objects lead to).
     const bool fromNext = next != nullptr && i == inputs - 1;
-    BindVar("in", i, fromNext ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0));
+    BindVar(true, i, fromNext ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0));
   }
 }
 
@@ -531,7 +521,7 @@ void CInstDynBase2::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitSound(id, section, 0);
   if (m_pCode == nullptr || section == nullptr) return;
   for (CVar* var : m_pCode->m_vars) {
-    if (IsInputVariable(var->m_sName)) continue;
+    if (IsInputVariable(*var)) continue;
     (var->GetType() == CVar::typeDouble ? section->m_doubleVars : section->m_vars).Add(var);
   }
 }
@@ -568,7 +558,7 @@ void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k
   if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
-      if (IsInputVariable(var->m_sName)) continue;
+      if (IsInputVariable(*var)) continue;
       // Only a variable that this block's allocation placed inside it.
       if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
           var->m_nAddress + var->GetSize() > process->m_nDataSize) {
@@ -627,7 +617,7 @@ void CInstDynBase2::L2R_OffsetChange(int /*id*/, int k) {
   if (!name.IsEmpty() && m_pCode->FindVar(name.GetString())) {
     m_pCode->SetVarAddress(name.GetString(), offset);
   } else {
-    BindVar("in", index, offset);
+    BindVar(true, index, offset);
   }
 }
 

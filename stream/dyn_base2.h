@@ -28,6 +28,7 @@
 #include "platform/cstring.h"
 
 class CCode;
+class CVar;
 
 class CInstDynBase2 : public CInst {
  public:
@@ -131,8 +132,8 @@ class CInstDynBase2 : public CInst {
  protected:
   // Whether a code variable stands for the value of what feeds an input:
   // the init passes neither write it nor give it to new voices. "in" and a
-  // number here.
-  virtual bool IsInputVariable(const CString& name) const;
+  // number here (as the code object noted it when the variable was added).
+  virtual bool IsInputVariable(const CVar& var) const;
   // The allocation pass with `cellBytes` bytes per output (16 for a plain
   // stream, 32 for a double stream). Up a chain of components that take
   // this class's pass it is a loop, not a recursion as deep as the chain.
@@ -145,9 +146,10 @@ class CInstDynBase2 : public CInst {
   // id), then the out variables bound to them.
   bool MarkOutputs(int id, int* offset, int cellBytes);
   void BindOutputs();
-  // Binds the named variable of the code object to `offset` (nothing when
-  // there is no code object or no such variable).
-  void BindVar(const char* prefix, int index, int offset);
+  // Binds the variable "in<index>" (input) or "out<index>" of the code
+  // object to `offset` (nothing when there is no code object or no such
+  // variable).
+  void BindVar(bool input, int index, int offset);
   // Appends `bytes` to a routine under construction at *position.
   static void AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count);
 
