@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/archive.h"
 #include "platform/collections.h"
@@ -52,19 +53,32 @@ class CVar : public CObject {
   virtual CString GetSVar() const = 0;
 
   void AddReloc(DWORD offset, WORD element, WORD stage);
-  int GetRelocCount() const { return m_relocOffsets.GetSize(); }
-  DWORD GetRelocOffset(int i) const { return m_relocOffsets[i]; }
-  WORD GetRelocElement(int i) const { return m_relocElements[i]; }
-  WORD GetRelocStage(int i) const { return m_relocStages[i]; }
+  int GetRelocCount() const { return static_cast<int>(m_relocs.size()); }
+  DWORD GetRelocOffset(int i) const { return m_relocs[static_cast<std::size_t>(i)].offset; }
+  WORD GetRelocElement(int i) const { return m_relocs[static_cast<std::size_t>(i)].element; }
+  WORD GetRelocStage(int i) const { return m_relocs[static_cast<std::size_t>(i)].stage; }
+  // The start of the relocation list (null when empty), for a prefetch.
+  const void* RelocLine() const { return m_relocs.empty() ? nullptr : m_relocs.data(); }
   // Appends one relocation from "stage:offset:element".
   void ParseReloc(const CString& text);
 
   int GetType() const { return m_nType; }
 
-  CDWordArray m_relocOffsets;
-  CWordArray m_relocElements;
-  CWordArray m_relocStages;
-  CString m_sName;
+  // What the compile passes read of every variable comes first, on one cache
+  // line with the object's start: the relocations, the data offset, the
+  // type and what the name says.
+ private:
+  // One relocation: the 32-bit word at `offset` of `stage` gets the data
+  // offset + 4 x element. One list, so that binding a variable reads one
+  // block.
+  struct Reloc {
+    DWORD offset;
+    WORD element;
+    WORD stage;
+  };
+  std::vector<Reloc> m_relocs;
+
+ public:
   std::int32_t m_nAddress = -1;  // data offset; -1 until the first allocation pass
   int m_nType;
 
@@ -80,9 +94,10 @@ class CVar : public CObject {
   std::int32_t m_nConnectorIndex = -1;
   bool IsInputName() const { return m_nameKind == nameInput; }
   bool IsConnectorName() const { return m_nameKind != namePlain; }
+  CString m_sName;
 
  protected:
-  CVar(const CString& name, int type) : m_sName(name), m_nType(type) {}
+  CVar(const CString& name, int type) : m_nType(type), m_sName(name) {}
   // Copies name, data offset and relocations into a clone.
   CVar* CopyBaseInto(CVar* clone) const;
   // The record's tail after the value: data offset and relocations.

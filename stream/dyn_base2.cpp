@@ -65,7 +65,7 @@ void CInstDynBase2::Recompile() {
   m_pCode = Assemble(m_sCode, 20);
 }
 
-void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) {}
+void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) { m_bVoiceDataIsBase = true; }
 
 float* CInstDynBase2::LaneCell(CSoundProcess* process, const char* name, int lane) const {
   if (m_pCode == nullptr || process == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return nullptr;
@@ -150,7 +150,7 @@ constexpr unsigned kWalkAhead = 8;
 // components ahead the walk asks for the component's code line, the code
 // object's variable list, the list's array, the variables and (allocation)
 // their relocation lists: each step reads what an earlier one asked for.
-constexpr std::size_t kComponentAhead = 24, kCodeAhead = 18, kVarListAhead = 13, kVarsAhead = 8, kRelocsAhead = 4;
+constexpr std::size_t kComponentAhead = 48, kCodeAhead = 36, kVarListAhead = 26, kVarsAhead = 16, kRelocsAhead = 8;
 
 PendingCode CodeOf(const CCode* code) {
   PendingCode pending{};
@@ -164,7 +164,11 @@ PendingCode CodeOf(const CCode* code) {
 
 void AskForCode(const CInstDynBase2* inst) { __builtin_prefetch(&inst->m_pCode); }
 void AskForVarList(const CInstDynBase2* inst) {
-  if (const CCode* code = inst->m_pCode) __builtin_prefetch(&code->m_vars);
+  if (const CCode* code = inst->m_pCode) {
+    // The list's start and end may lie on two lines.
+    __builtin_prefetch(&code->m_vars);
+    __builtin_prefetch(reinterpret_cast<const char*>(&code->m_vars + 1) - 1);
+  }
 }
 void AskForVarArray(const CInstDynBase2* inst) {
   const CCode* code = inst->m_pCode;
@@ -175,20 +179,28 @@ void AskForVarArray(const CInstDynBase2* inst) {
 void AskForVars(const CInstDynBase2* inst) {
   if (const CCode* code = inst->m_pCode) {
     for (const CVar* var : code->m_vars) {
-      // Both lines: the relocation lists on the first, name and offset on the second.
+      // Both lines: relocations, offset and type on the first, the value on
+      // the second.
       __builtin_prefetch(var, 1);
       __builtin_prefetch(reinterpret_cast<const char*>(var) + 64, 1);
     }
+  }
+}
+// The code's stage lengths and buffers, which binding a variable patches.
+void AskForStageLines(const CInstDynBase2* inst) {
+  if (const CCode* code = inst->m_pCode) {
+    __builtin_prefetch(code->StageLengthLine());
+    __builtin_prefetch(static_cast<const char*>(code->StageLengthLine()) + 64);
   }
 }
 void AskForRelocations(const CInstDynBase2* inst) {
   const CCode* code = inst->m_pCode;
   if (code == nullptr) return;
   for (const CVar* var : code->m_vars) {
-    if (var->GetRelocCount() == 0) continue;
-    __builtin_prefetch(&var->m_relocOffsets[0]);
-    __builtin_prefetch(&var->m_relocStages[0]);
-    __builtin_prefetch(&var->m_relocElements[0]);
+    if (const void* relocs = var->RelocLine()) __builtin_prefetch(relocs);
+  }
+  for (int stage = 0; stage < CCode::kStageCount; ++stage) {
+    if (code->GetStageLength(stage) > 0) __builtin_prefetch(code->GetStage(stage), 1);
   }
 }
 
@@ -322,6 +334,7 @@ void CInstDynBase2::WalkChain(ChainNode first, Down&& down, Up&& up, bool reloca
     if (left >= kCodeAhead) AskForVarList(pending[i - 1 - kCodeAhead].inst);
     if (left >= kVarListAhead) AskForVarArray(pending[i - 1 - kVarListAhead].inst);
     if (left >= kVarsAhead) AskForVars(pending[i - 1 - kVarsAhead].inst);
+    if (relocations && left >= kVarsAhead) AskForStageLines(pending[i - 1 - kVarsAhead].inst);
     if (relocations && left >= kRelocsAhead) AskForRelocations(pending[i - 1 - kRelocsAhead].inst);
     // Copies: a step may start a walk of its own, which stacks above these.
     const ChainNode node = pending[i - 1];
@@ -568,6 +581,134 @@ void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k
     }
   }
   InitVoiceData(id, process, voice, k);
+}
+
+namespace {
+
+// The mark of a component on a four-lane init walk that is still under way:
+// never a lane.
+constexpr int kAllLanesMark = -0x7FFF'FFFF;
+
+thread_local std::uint64_t t_fourLaneWalks = 0;
+
+bool DrawsRandom(const CVar& var) {
+  return var.GetType() == CVar::typeFloatArray &&
+         static_cast<const CVarFloatArray&>(var).m_nInitMode == CVarFloatArray::initRandom;
+}
+
+}  // namespace
+
+void CInstDynBase2::InitLanes(CInstInput* in, int id, CSoundProcess* process) {
+  if (in == nullptr) return;
+  int lane = 0;
+  CInstOutput* start = PlainStart(in);
+  if (start != nullptr && !kn::OutputMirrorsValue(start)) {
+    // Asks whether the base's pass runs on the component at the link's
+    // start; when it does not, the question ran lane 0's pass.
+    CInstDynBase2* owner = BaseOwner(start, ProbedPass::Init, &CInstDynBase2::m_bInitsAsBase,
+                                     [&] { start->R2L_InitData(id, process, 0, 0); });
+    if (owner == nullptr) {
+      lane = 1;
+    } else if (owner->InitAllLanes(id, process, start->m_outIndex)) {
+      return;
+    }
+  }
+  for (; lane < CSoundProcess::kLanes; ++lane) in->R2L_InitData(id, process, lane, 0);
+}
+
+std::uint64_t CInstDynBase2::FourLaneWalks() { return t_fourLaneWalks; }
+
+bool CInstDynBase2::InitAllLanes(int id, CSoundProcess* process, int k) {
+  constexpr int kLastLane = CSoundProcess::kLanes - 1;
+  if (process == nullptr) return false;
+  // The walk's stack, its order and the components whose lanes come after
+  // it (reused, on the walk's thread).
+  static thread_local std::vector<LaneWalkNode> stack, order, deferred;
+  stack.clear();
+  order.clear();
+  deferred.clear();
+  // Into the walk: a component marked for another lane of this pass would
+  // be left out of that lane's walk, which one walk cannot do.
+  auto enter = [&](CInstDynBase2* inst, int output) {
+    if (inst->m_pInitSource == id && inst->m_nInitVoice == kAllLanesMark) return true;  // met before: skipped
+    if (!inst->m_bInitsAsBase || !inst->m_bVoiceDataIsBase) return false;
+    if (inst->m_pInitSource == id && inst->m_nInitVoice >= 0 && inst->m_nInitVoice < kLastLane) return false;
+    stack.push_back({inst, output, 0, inst->m_pInitSource, inst->m_nInitVoice});
+    inst->m_pInitSource = id;
+    inst->m_nInitVoice = kAllLanesMark;
+    return true;
+  };
+  // Down: the order of a lane's walk (each component after everything its
+  // inputs lead to, the inputs in turn), through the kept shortcuts only.
+  CInstDynBase2* visited[kWalkAhead] = {};
+  unsigned steps = 0;
+  bool whole = enter(this, k);
+  while (whole && !stack.empty()) {
+    LaneWalkNode& node = stack.back();
+    CInstDynBase2* inst = node.inst;
+    const int inputs = inst->GetInputCount();
+    if (node.input == 0) {
+      if (inputs > 0 && !inst->ShortcutsHold(inputs)) {
+        whole = false;
+        break;
+      }
+      inst->AskAhead(visited[steps % kWalkAhead], true);
+      visited[steps++ % kWalkAhead] = inst;
+    }
+    if (node.input < inputs) {
+      const std::uintptr_t shortcut = inst->m_shortcuts[node.input++];
+      if (ShortcutKind(shortcut) == kToNothing) continue;
+      whole = ShortcutKind(shortcut) == kToWalker &&
+              enter(ShortcutTarget<CInstDynBase2>(shortcut), ShortcutOutput(shortcut));
+      continue;
+    }
+    order.push_back(node);
+    stack.pop_back();
+  }
+  if (!whole) {
+    for (const auto* nodes : {&order, &stack}) {
+      for (const LaneWalkNode& node : *nodes) {
+        node.inst->m_pInitSource = node.markSource;
+        node.inst->m_nInitVoice = node.markVoice;
+      }
+    }
+    return false;
+  }
+  // Up: each component's own variables, all four lanes while its lines are
+  // in the cache; the variables of those further on asked for in time.
+  const std::size_t count = order.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kComponentAhead < count) AskForCode(order[i + kComponentAhead].inst);
+    if (i + kCodeAhead < count) AskForVarList(order[i + kCodeAhead].inst);
+    if (i + kVarListAhead < count) AskForVarArray(order[i + kVarListAhead].inst);
+    if (i + kVarsAhead < count) AskForVars(order[i + kVarsAhead].inst);
+    CInstDynBase2* inst = order[i].inst;
+    inst->m_nInitVoice = kLastLane;  // as the last lane's walk leaves it
+    if (!inst->InitOwnDataAllLanes(process)) deferred.push_back(order[i]);
+  }
+  // The lanes of the components that draw, lane by lane.
+  for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
+    for (const LaneWalkNode& node : deferred) node.inst->InitOwnData(id, process, lane, node.k);
+  }
+  ++t_fourLaneWalks;
+  return true;
+}
+
+bool CInstDynBase2::InitOwnDataAllLanes(CSoundProcess* process) {
+  if (m_pCode == nullptr) return true;
+  for (const CVar* var : m_pCode->m_vars) {
+    if (DrawsRandom(*var) && !IsInputVariable(*var)) return false;
+  }
+  for (CVar* var : m_pCode->m_vars) {
+    if (IsInputVariable(*var)) continue;
+    if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
+        var->m_nAddress + var->GetSize() > process->m_nDataSize) {
+      continue;
+    }
+    BYTE* slot = process->m_pData + var->m_nAddress;
+    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) var->InitData(slot, lane);
+  }
+  return true;
 }
 
 int CInstDynBase2::R2L_GetOffset(int k) {
