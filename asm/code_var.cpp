@@ -1,8 +1,10 @@
 #include "asm/code_var.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "asm/wave_table_addresses.h"
@@ -90,7 +92,13 @@ void CVar::SaveBin(CArchive&) const {}
 void CVar::LoadBin(CArchive&, int) {}
 
 void CVar::AddReloc(DWORD offset, WORD element, WORD stage) {
-  m_relocs.push_back({offset, element, stage});
+  const Reloc reloc{offset, element, stage};
+  if (m_nRelocs < kInlineRelocs) {
+    m_firstRelocs[m_nRelocs] = reloc;
+  } else {
+    m_moreRelocs.push_back(reloc);
+  }
+  ++m_nRelocs;
 }
 
 void CVar::ParseReloc(const CString& text) {
@@ -106,7 +114,9 @@ void CVar::ParseReloc(const CString& text) {
 
 CVar* CVar::CopyBaseInto(CVar* clone) const {
   clone->m_nAddress = m_nAddress;
-  clone->m_relocs = m_relocs;
+  std::copy(std::begin(m_firstRelocs), std::end(m_firstRelocs), std::begin(clone->m_firstRelocs));
+  clone->m_moreRelocs = m_moreRelocs;
+  clone->m_nRelocs = m_nRelocs;
   return clone;
 }
 
@@ -126,7 +136,8 @@ void CVar::LoadTail(CArchive& ar, int version) {
   ar >> address >> count;
   if (count < 0) BadRecord();
   m_nAddress = address;
-  m_relocs.clear();
+  m_moreRelocs.clear();
+  m_nRelocs = 0;
   for (int i = 0; i < count; ++i) {
     DWORD offset = 0;
     if (version >= 39) {

@@ -53,30 +53,36 @@ class CVar : public CObject {
   virtual CString GetSVar() const = 0;
 
   void AddReloc(DWORD offset, WORD element, WORD stage);
-  int GetRelocCount() const { return static_cast<int>(m_relocs.size()); }
-  DWORD GetRelocOffset(int i) const { return m_relocs[static_cast<std::size_t>(i)].offset; }
-  WORD GetRelocElement(int i) const { return m_relocs[static_cast<std::size_t>(i)].element; }
-  WORD GetRelocStage(int i) const { return m_relocs[static_cast<std::size_t>(i)].stage; }
-  // The start of the relocation list (null when empty), for a prefetch.
-  const void* RelocLine() const { return m_relocs.empty() ? nullptr : m_relocs.data(); }
+  int GetRelocCount() const { return m_nRelocs; }
+  DWORD GetRelocOffset(int i) const { return RelocAt(i).offset; }
+  WORD GetRelocElement(int i) const { return RelocAt(i).element; }
+  WORD GetRelocStage(int i) const { return RelocAt(i).stage; }
+  // Where the relocations after the first kInlineRelocs lie (null when there
+  // are none), for a prefetch.
+  const void* MoreRelocsLine() const { return m_moreRelocs.empty() ? nullptr : m_moreRelocs.data(); }
   // Appends one relocation from "stage:offset:element".
   void ParseReloc(const CString& text);
 
   int GetType() const { return m_nType; }
 
   // What the compile passes read of every variable comes first, on one cache
-  // line with the object's start: the relocations, the data offset, the
-  // type and what the name says.
+  // line with the object's start: the first relocations, the data offset,
+  // the type and what the name says.
  private:
   // One relocation: the 32-bit word at `offset` of `stage` gets the data
-  // offset + 4 x element. One list, so that binding a variable reads one
-  // block.
+  // offset + 4 x element. The first ones are kept in the variable itself, so
+  // that binding a variable with few relocations reads no other block.
   struct Reloc {
     DWORD offset;
     WORD element;
     WORD stage;
   };
-  std::vector<Reloc> m_relocs;
+  static constexpr int kInlineRelocs = 2;
+  const Reloc& RelocAt(int i) const {
+    return i < kInlineRelocs ? m_firstRelocs[i] : m_moreRelocs[static_cast<std::size_t>(i - kInlineRelocs)];
+  }
+  Reloc m_firstRelocs[kInlineRelocs] = {};
+  int m_nRelocs = 0;
 
  public:
   std::int32_t m_nAddress = -1;  // data offset; -1 until the first allocation pass
@@ -95,6 +101,9 @@ class CVar : public CObject {
   bool IsInputName() const { return m_nameKind == nameInput; }
   bool IsConnectorName() const { return m_nameKind != namePlain; }
   CString m_sName;
+
+ private:
+  std::vector<Reloc> m_moreRelocs;  // the relocations after the first kInlineRelocs
 
  protected:
   CVar(const CString& name, int type) : m_nType(type), m_sName(name) {}

@@ -150,7 +150,7 @@ constexpr unsigned kWalkAhead = 8;
 // components ahead the walk asks for the component's code line, the code
 // object's variable list, the list's array, the variables and (allocation)
 // their relocation lists: each step reads what an earlier one asked for.
-constexpr std::size_t kComponentAhead = 48, kCodeAhead = 36, kVarListAhead = 26, kVarsAhead = 16, kRelocsAhead = 8;
+constexpr std::size_t kComponentAhead = 24, kCodeAhead = 18, kVarListAhead = 13, kVarsAhead = 8, kRelocsAhead = 4;
 
 PendingCode CodeOf(const CCode* code) {
   PendingCode pending{};
@@ -197,7 +197,7 @@ void AskForRelocations(const CInstDynBase2* inst) {
   const CCode* code = inst->m_pCode;
   if (code == nullptr) return;
   for (const CVar* var : code->m_vars) {
-    if (const void* relocs = var->RelocLine()) __builtin_prefetch(relocs);
+    if (const void* relocs = var->MoreRelocsLine()) __builtin_prefetch(relocs);
   }
   for (int stage = 0; stage < CCode::kStageCount; ++stage) {
     if (code->GetStageLength(stage) > 0) __builtin_prefetch(code->GetStage(stage), 1);

@@ -103,6 +103,29 @@ TEST_F(CodeObject, SetVarAddressPatchesEveryRelocation) {
   EXPECT_EQ(var->m_nAddress, 4176);
 }
 
+// A variable keeps its first relocations in itself and the rest apart: all
+// of them are patched, copied with an instance and stored, in order.
+TEST_F(CodeObject, EveryRelocationOfAManyPlacedVariableHolds) {
+  CCode code(nullptr, 0, 20, 0, 0);
+  code.m_nStageLen[1] = 20;
+  auto* var = new CVarFloat("v", 0.0f);
+  for (WORD i = 0; i < 5; ++i) var->AddReloc(4u * i, i, 1);
+  code.AddVar(var);
+  std::unique_ptr<CCode> copy(code.Instantiate(nullptr));
+  CCode loaded(nullptr, 0, 0, 0, 0);
+  Load(loaded, Save(code), 100);
+  code.SetVarAddress("v", 4096);
+  copy->SetVarAddress("v", 8192);
+  loaded.SetVarAddress("v", 16384);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Word(code, 1, 4 * i), 4096u + 4u * static_cast<unsigned>(i));
+    EXPECT_EQ(Word(*copy, 1, 4 * i), 8192u + 4u * static_cast<unsigned>(i));
+    EXPECT_EQ(Word(loaded, 1, 4 * i), 16384u + 4u * static_cast<unsigned>(i));
+  }
+  EXPECT_EQ(loaded.FindVar("v")->GetRelocCount(), 5);
+}
+
 // Two variables of one name (a text may declare a name twice): lookups
 // answer the first, in the assembled code, its stored copy and an
 // instance alike.
