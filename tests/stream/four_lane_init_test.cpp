@@ -13,16 +13,6 @@
 
 namespace {
 
-// A primitive with no InitVoiceData of its own (TextPrim records its lanes).
-class PlainPrim : public CInstDynBase2 {
- public:
-  PlainPrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const char* text)
-      : CInstDynBase2(synth, parent, symbol, x, y) {
-    m_sCode = text;
-    Recompile();
-  }
-};
-
 constexpr const char* kNoisySource = "float r[2]=rand(0,10);\nfloat c=1.0;\nmovaps xmm0,c;\nmovaps out0,xmm0;\n";
 constexpr const char* kNoisyStep =
     "float r[3]=rand(-1,1);\nfloat g=0.5;\nmovaps xmm0,in0;\nmulps xmm0,g;\nmovaps out0,xmm0;\n";
@@ -61,8 +51,8 @@ class FourLaneInitTest : public StreamFixture {
     m_runner.LinkToChannel(Chain(toFloat, 3, tail), 0, 2);
   }
 
-  PlainPrim* Plain(const char* text, CSymbol* symbol = nullptr) {
-    return m_runner.Add<PlainPrim>(symbol ? symbol : m_oneInOneOut, text);
+  PlainTextPrim* Plain(const char* text, CSymbol* symbol = nullptr) {
+    return m_runner.Add<PlainTextPrim>(symbol ? symbol : m_oneInOneOut, text);
   }
   CInst* Chain(CInst* from, int length, std::vector<CInst*>& chain) {
     for (int i = 0; i < length; ++i) {
@@ -106,7 +96,7 @@ TEST_F(FourLaneInitTest, OneWalkFillsTheBlockAsFourLaneWalks) {
   });
   EXPECT_TRUE(together == laneByLane);
   // Every random array drew (no lane left as the fill).
-  const CVar* r = static_cast<PlainPrim*>(m_chainA[1])->GetCode()->FindVar("r");
+  const CVar* r = static_cast<PlainTextPrim*>(m_chainA[1])->GetCode()->FindVar("r");
   ASSERT_NE(r, nullptr);
   EXPECT_NE(std::memcmp(&together[static_cast<std::size_t>(r->m_nAddress)], "\xA5\xA5\xA5\xA5", 4), 0);
 
