@@ -162,8 +162,15 @@ PendingCode CodeOf(const CCode* code) {
   return pending;
 }
 
-void AskForCode(const CInstDynBase2* inst) { __builtin_prefetch(&inst->m_pCode); }
+// The component's lines the way back reads: its first (the class, the
+// inputs), the code line and the line of the marks and output offsets.
+void AskForCode(const CInstDynBase2* inst) {
+  __builtin_prefetch(inst);
+  __builtin_prefetch(&inst->m_pCode);
+  __builtin_prefetch(reinterpret_cast<const char*>(&inst->m_pCode) + 64, 1);
+}
 void AskForVarList(const CInstDynBase2* inst) {
+  if (inst->m_outOffsets.GetSize() > 0) __builtin_prefetch(inst->m_outOffsets.GetData());
   if (const CCode* code = inst->m_pCode) {
     // The list's start and end may lie on two lines.
     __builtin_prefetch(&code->m_vars);
