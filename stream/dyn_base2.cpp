@@ -150,7 +150,7 @@ constexpr unsigned kWalkAhead = 8;
 // components ahead the walk asks for the component's code line, the code
 // object's variable list, the list's array, the variables and (allocation)
 // their relocation lists: each step reads what an earlier one asked for.
-constexpr std::size_t kComponentAhead = 24, kCodeAhead = 18, kVarListAhead = 13, kVarsAhead = 8, kRelocsAhead = 4;
+constexpr std::size_t kComponentAhead = 48, kCodeAhead = 32, kVarListAhead = 20, kVarsAhead = 10, kRelocsAhead = 5;
 
 PendingCode CodeOf(const CCode* code) {
   PendingCode pending{};
@@ -408,11 +408,17 @@ void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
     __builtin_prefetch(static_cast<const char*>(ahead) + line, 1);
     if (passLine) {
       __builtin_prefetch(static_cast<const char*>(ahead) + line + 64, 1);
-      // Twice as far: the walks of these passes do little on the way down.
+      // Two and three times as far: the walks of these passes do little on
+      // the way down. Each step reads a pointer asked for a step before.
       if (const void* far = static_cast<const CInstDynBase2*>(ahead)->m_walkAhead[0]) {
         __builtin_prefetch(far);
         __builtin_prefetch(static_cast<const char*>(far) + line, 1);
         __builtin_prefetch(static_cast<const char*>(far) + line + 64, 1);
+        if (const void* farther = static_cast<const CInstDynBase2*>(far)->m_walkAhead[0]) {
+          __builtin_prefetch(farther);
+          __builtin_prefetch(static_cast<const char*>(farther) + line, 1);
+          __builtin_prefetch(static_cast<const char*>(farther) + line + 64, 1);
+        }
       }
     }
   }
