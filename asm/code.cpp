@@ -1,6 +1,7 @@
 #include "asm/code.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -49,9 +50,37 @@ void CCode::DeleteVars() {
   m_vars.RemoveAll();
 }
 
+namespace kn {
+
+CVar::NameKind ConnectorNameKind(std::string_view name, int* index) {
+  if (index) *index = -1;
+  CVar::NameKind kind = CVar::namePlain;
+  std::string_view digits;
+  if (name.starts_with("in")) {
+    kind = CVar::nameInput;
+    digits = name.substr(2);
+  } else if (name.starts_with("out")) {
+    kind = CVar::nameOutput;
+    digits = name.substr(3);
+  }
+  if (kind == CVar::namePlain || digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return CVar::namePlain;
+  }
+  if (index && (digits.size() == 1 || digits.front() != '0') && digits.size() <= 9) {
+    std::from_chars(digits.data(), digits.data() + digits.size(), *index);
+  }
+  return kind;
+}
+
+}  // namespace kn
+
 void CCode::AddVar(CVar* var) {
   m_vars.Add(var);
-  m_varsByName.emplace(var->m_sName.view(), var);
+  var->m_bFirstOfName = m_varsByName.emplace(var->m_sName.view(), var).second;
+  int index = -1;
+  var->m_nameKind = kn::ConnectorNameKind(var->m_sName.view(), &index);
+  var->m_nConnectorIndex = var->m_bFirstOfName ? index : -1;
 }
 
 CVar* CCode::FindVar(std::string_view name) const {
@@ -59,8 +88,10 @@ CVar* CCode::FindVar(std::string_view name) const {
   return found == m_varsByName.end() ? nullptr : found->second;
 }
 
-void CCode::SetVarAddress(std::string_view name, std::int32_t offset) {
-  CVar* var = FindVar(name);
+void CCode::SetVarAddress(std::string_view name, std::int32_t offset) { SetVarAddress(FindVar(name), offset); }
+
+void CCode::SetVarAddress(CVar* var, std::int32_t offset) {
+  if (var != nullptr && !var->m_bFirstOfName) var = FindVar(var->m_sName.view());
   if (!var) return;
   var->m_nAddress = offset;
   for (int i = 0; i < var->GetRelocCount(); ++i) {

@@ -46,6 +46,9 @@ class CCode {
   // into the code at each of its relocations. Relocations outside stages 0
   // to 3, or whose word lies outside the stage's code, are skipped.
   void SetVarAddress(std::string_view name, std::int32_t offset);
+  // As SetVarAddress(var->m_sName, offset) for a variable of this object;
+  // the name is looked up only when an earlier variable has the same name.
+  void SetVarAddress(CVar* var, std::int32_t offset);
 
   // ---- wave tables ----
   // Records that the 32-bit word at `offset` of `stage` holds the address of

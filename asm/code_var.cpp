@@ -1,8 +1,10 @@
 #include "asm/code_var.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "asm/wave_table_addresses.h"
@@ -90,9 +92,13 @@ void CVar::SaveBin(CArchive&) const {}
 void CVar::LoadBin(CArchive&, int) {}
 
 void CVar::AddReloc(DWORD offset, WORD element, WORD stage) {
-  m_relocOffsets.Add(offset);
-  m_relocElements.Add(element);
-  m_relocStages.Add(stage);
+  const Reloc reloc{offset, element, stage};
+  if (m_nRelocs < kInlineRelocs) {
+    m_firstRelocs[m_nRelocs] = reloc;
+  } else {
+    m_moreRelocs.push_back(reloc);
+  }
+  ++m_nRelocs;
 }
 
 void CVar::ParseReloc(const CString& text) {
@@ -108,9 +114,9 @@ void CVar::ParseReloc(const CString& text) {
 
 CVar* CVar::CopyBaseInto(CVar* clone) const {
   clone->m_nAddress = m_nAddress;
-  clone->m_relocOffsets.Copy(m_relocOffsets);
-  clone->m_relocElements.Copy(m_relocElements);
-  clone->m_relocStages.Copy(m_relocStages);
+  std::copy(std::begin(m_firstRelocs), std::end(m_firstRelocs), std::begin(clone->m_firstRelocs));
+  clone->m_moreRelocs = m_moreRelocs;
+  clone->m_nRelocs = m_nRelocs;
   return clone;
 }
 
@@ -119,8 +125,8 @@ void CVar::SaveTail(CArchive& ar) const {
   if (GetRelocCount() > 0x7FFF) throw CArchiveException(CArchiveException::badSchema);
   ar << static_cast<LONG>(m_nAddress) << static_cast<WORD>(GetRelocCount());
   for (int i = 0; i < GetRelocCount(); ++i) {
-    ar << static_cast<DWORD>(m_relocOffsets[i]) << static_cast<BYTE>(m_relocStages[i])
-       << static_cast<BYTE>(m_relocElements[i]);
+    ar << static_cast<DWORD>(GetRelocOffset(i)) << static_cast<BYTE>(GetRelocStage(i))
+       << static_cast<BYTE>(GetRelocElement(i));
   }
 }
 
@@ -130,9 +136,8 @@ void CVar::LoadTail(CArchive& ar, int version) {
   ar >> address >> count;
   if (count < 0) BadRecord();
   m_nAddress = address;
-  m_relocOffsets.RemoveAll();
-  m_relocElements.RemoveAll();
-  m_relocStages.RemoveAll();
+  m_moreRelocs.clear();
+  m_nRelocs = 0;
   for (int i = 0; i < count; ++i) {
     DWORD offset = 0;
     if (version >= 39) {
@@ -153,7 +158,7 @@ CString CVar::RelocDumpText() const {
   if (GetRelocCount() == 0) return CString();
   CString text("  ");
   for (int i = 0; i < GetRelocCount(); ++i) {
-    text.AppendFormat("%d.%d,", m_relocStages[i], static_cast<int>(m_relocOffsets[i]));
+    text.AppendFormat("%d.%d,", GetRelocStage(i), static_cast<int>(GetRelocOffset(i)));
   }
   return text + "\r\n";
 }
@@ -161,7 +166,7 @@ CString CVar::RelocDumpText() const {
 CString CVar::RelocExportText() const {
   CString text;
   for (int i = 0; i < GetRelocCount(); ++i) {
-    text.AppendFormat("%d:%d:%d,", m_relocStages[i], static_cast<int>(m_relocOffsets[i]), m_relocElements[i]);
+    text.AppendFormat("%d:%d:%d,", GetRelocStage(i), static_cast<int>(GetRelocOffset(i)), GetRelocElement(i));
   }
   return text;
 }

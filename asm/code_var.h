@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/archive.h"
 #include "platform/collections.h"
@@ -52,24 +53,60 @@ class CVar : public CObject {
   virtual CString GetSVar() const = 0;
 
   void AddReloc(DWORD offset, WORD element, WORD stage);
-  int GetRelocCount() const { return m_relocOffsets.GetSize(); }
-  DWORD GetRelocOffset(int i) const { return m_relocOffsets[i]; }
-  WORD GetRelocElement(int i) const { return m_relocElements[i]; }
-  WORD GetRelocStage(int i) const { return m_relocStages[i]; }
+  int GetRelocCount() const { return m_nRelocs; }
+  DWORD GetRelocOffset(int i) const { return RelocAt(i).offset; }
+  WORD GetRelocElement(int i) const { return RelocAt(i).element; }
+  WORD GetRelocStage(int i) const { return RelocAt(i).stage; }
+  // Where the relocations after the first kInlineRelocs lie (null when there
+  // are none), for a prefetch.
+  const void* MoreRelocsLine() const { return m_moreRelocs.empty() ? nullptr : m_moreRelocs.data(); }
   // Appends one relocation from "stage:offset:element".
   void ParseReloc(const CString& text);
 
   int GetType() const { return m_nType; }
 
-  CDWordArray m_relocOffsets;
-  CWordArray m_relocElements;
-  CWordArray m_relocStages;
-  CString m_sName;
+  // What the compile passes read of every variable comes first, on one cache
+  // line with the object's start: the first relocations, the data offset,
+  // the type and what the name says.
+ private:
+  // One relocation: the 32-bit word at `offset` of `stage` gets the data
+  // offset + 4 x element. The first ones are kept in the variable itself, so
+  // that binding a variable with few relocations reads no other block.
+  struct Reloc {
+    DWORD offset;
+    WORD element;
+    WORD stage;
+  };
+  static constexpr int kInlineRelocs = 2;
+  const Reloc& RelocAt(int i) const {
+    return i < kInlineRelocs ? m_firstRelocs[i] : m_moreRelocs[static_cast<std::size_t>(i - kInlineRelocs)];
+  }
+  Reloc m_firstRelocs[kInlineRelocs] = {};
+  int m_nRelocs = 0;
+
+ public:
   std::int32_t m_nAddress = -1;  // data offset; -1 until the first allocation pass
   int m_nType;
 
+  // What the name says, noted by the code object when the variable is added
+  // (a name does not change afterwards), so that the compile passes do not
+  // read the name's text: "in" or "out" followed by one digit or more, and
+  // whether this is the first variable of its name (the one a lookup by name
+  // answers). The connector's number when the name writes it plainly (no
+  // leading zero) and this is the first variable of the name, else -1.
+  enum NameKind : std::uint8_t { namePlain, nameInput, nameOutput };
+  NameKind m_nameKind = namePlain;
+  bool m_bFirstOfName = false;
+  std::int32_t m_nConnectorIndex = -1;
+  bool IsInputName() const { return m_nameKind == nameInput; }
+  bool IsConnectorName() const { return m_nameKind != namePlain; }
+  CString m_sName;
+
+ private:
+  std::vector<Reloc> m_moreRelocs;  // the relocations after the first kInlineRelocs
+
  protected:
-  CVar(const CString& name, int type) : m_sName(name), m_nType(type) {}
+  CVar(const CString& name, int type) : m_nType(type), m_sName(name) {}
   // Copies name, data offset and relocations into a clone.
   CVar* CopyBaseInto(CVar* clone) const;
   // The record's tail after the value: data offset and relocations.
@@ -167,6 +204,10 @@ std::uint32_t WaveTableKindAddress(int kind);
 // seeded once per process, from the time of day (milliseconds + 1,000 x
 // seconds + 100,000 x minutes), at its first use; thread-safe.
 int NextVarRandom();
+// Whether a variable's name is "in" or "out" followed by one digit or more;
+// `index`, when given, gets the number if it is written plainly (no leading
+// zero, at most nine digits), else -1.
+CVar::NameKind ConnectorNameKind(std::string_view name, int* index = nullptr);
 // Reseeds the generator (tests).
 void SeedVarRandom(std::uint32_t seed);
 

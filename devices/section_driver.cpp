@@ -15,6 +15,7 @@
 #include "platform/low_arena.h"
 #include "platform/msgbox.h"
 #include "platform/thunks.h"
+#include "stream/dyn_base2.h"
 
 namespace kn {
 namespace {
@@ -124,10 +125,9 @@ bool SectionDriver::Compile() {
     // The frame routine follows the code now installed (none when nothing
     // was: a refused compile leaves no copy of the old code to run).
     RebuildFrameRoutine();
+    // Lanes 0 to 3 of each input in turn (one walk where it can be).
     for (int i = 0; i < m_pOwner->GetInputCount(); ++i) {
-      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
-        m_pOwner->InputAt(i)->R2L_InitData(id, m_pSoundProcess, lane, 0);
-      }
+      CInstDynBase2::InitLanes(m_pOwner->InputAt(i), id, m_pSoundProcess);
     }
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToFloatData(id, m_pSoundProcess, lane);
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToGraphData(id, m_pSoundProcess, lane);

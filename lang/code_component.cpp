@@ -412,7 +412,7 @@ int CInstCodeEdit::R2L_GetOffset(int k) {
   return index >= 1 && index - 1 < m_outOffsets.GetSize() ? m_outOffsets[index - 1] : 0;
 }
 
-bool CInstCodeEdit::IsInputVariable(const CString& name) const { return IsInputName(name); }
+bool CInstCodeEdit::IsInputVariable(const CVar& var) const { return IsInputName(var.m_sName); }
 
 CString CInstCodeEdit::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {
   if (m_pCode == nullptr) return CString();

@@ -142,7 +142,7 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
 
  protected:
   // The declared input names stand for what feeds the inputs.
-  bool IsInputVariable(const CString& name) const override;
+  bool IsInputVariable(const CVar& var) const override;
 
  private:
   // The assembly text from the text, by mode; false (and the error kept)

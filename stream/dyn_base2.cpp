@@ -1,7 +1,6 @@
 #include "stream/dyn_base2.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +21,9 @@
 #include "stream/poly_section.h"
 
 namespace kn {
-namespace {
 
-bool IsNumberedName(const CString& name, std::string_view prefix) {
-  const std::string_view text(name.GetString(), static_cast<std::size_t>(name.GetLength()));
-  if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
-bool IsInputVarName(const CString& name) { return IsNumberedName(name, "in"); }
-bool IsConnectorVarName(const CString& name) { return IsInputVarName(name) || IsNumberedName(name, "out"); }
+bool IsInputVarName(const CString& name) { return ConnectorNameKind(name.view()) == CVar::nameInput; }
+bool IsConnectorVarName(const CString& name) { return ConnectorNameKind(name.view()) != CVar::namePlain; }
 
 }  // namespace kn
 
@@ -76,7 +65,7 @@ void CInstDynBase2::Recompile() {
   m_pCode = Assemble(m_sCode, 20);
 }
 
-void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) {}
+void CInstDynBase2::InitVoiceData(int, CSoundProcess*, int, int) { m_bVoiceDataIsBase = true; }
 
 float* CInstDynBase2::LaneCell(CSoundProcess* process, const char* name, int lane) const {
   if (m_pCode == nullptr || process == nullptr || lane < 0 || lane >= CSoundProcess::kLanes) return nullptr;
@@ -88,18 +77,19 @@ float* CInstDynBase2::LaneCell(CSoundProcess* process, const char* name, int lan
   return reinterpret_cast<float*>(process->m_pData + var->m_nAddress + 4 * lane);
 }
 
-bool CInstDynBase2::IsInputVariable(const CString& name) const { return kn::IsInputVarName(name); }
+bool CInstDynBase2::IsInputVariable(const CVar& var) const { return var.IsInputName(); }
 
 // ---------------------------------------------------------------------------
 // Helpers
 
-void CInstDynBase2::BindVar(const char* prefix, int index, int offset) {
+void CInstDynBase2::BindVar(bool input, int index, int offset) {
   if (m_pCode == nullptr) return;
-  char name[32];
-  const std::size_t length = std::strlen(prefix);
-  std::memcpy(name, prefix, length);
-  const auto end = std::to_chars(name + length, name + sizeof name, index).ptr;
-  m_pCode->SetVarAddress(std::string_view(name, static_cast<std::size_t>(end - name)), offset);
+  // What a lookup of the name "in<index>" / "out<index>" finds, without
+  // reading names: the variable list is short and in cache by now.
+  const CVar::NameKind kind = input ? CVar::nameInput : CVar::nameOutput;
+  for (CVar* var : m_pCode->m_vars) {
+    if (var->m_nConnectorIndex == index && var->m_nameKind == kind) return m_pCode->SetVarAddress(var, offset);
+  }
 }
 
 void CInstDynBase2::AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count) {
@@ -160,7 +150,7 @@ constexpr unsigned kWalkAhead = 8;
 // components ahead the walk asks for the component's code line, the code
 // object's variable list, the list's array, the variables and (allocation)
 // their relocation lists: each step reads what an earlier one asked for.
-constexpr std::size_t kComponentAhead = 24, kCodeAhead = 18, kVarListAhead = 13, kVarsAhead = 8, kRelocsAhead = 4;
+constexpr std::size_t kComponentAhead = 48, kCodeAhead = 32, kVarListAhead = 20, kVarsAhead = 10, kRelocsAhead = 5;
 
 PendingCode CodeOf(const CCode* code) {
   PendingCode pending{};
@@ -172,9 +162,20 @@ PendingCode CodeOf(const CCode* code) {
   return pending;
 }
 
-void AskForCode(const CInstDynBase2* inst) { __builtin_prefetch(&inst->m_pCode); }
+// The component's lines the way back reads: its first (the class, the
+// inputs), the code line and the line of the marks and output offsets.
+void AskForCode(const CInstDynBase2* inst) {
+  __builtin_prefetch(inst);
+  __builtin_prefetch(&inst->m_pCode);
+  __builtin_prefetch(reinterpret_cast<const char*>(&inst->m_pCode) + 64, 1);
+}
 void AskForVarList(const CInstDynBase2* inst) {
-  if (const CCode* code = inst->m_pCode) __builtin_prefetch(&code->m_vars);
+  if (inst->m_outOffsets.GetSize() > 0) __builtin_prefetch(inst->m_outOffsets.GetData());
+  if (const CCode* code = inst->m_pCode) {
+    // The list's start and end may lie on two lines.
+    __builtin_prefetch(&code->m_vars);
+    __builtin_prefetch(reinterpret_cast<const char*>(&code->m_vars + 1) - 1);
+  }
 }
 void AskForVarArray(const CInstDynBase2* inst) {
   const CCode* code = inst->m_pCode;
@@ -185,20 +186,28 @@ void AskForVarArray(const CInstDynBase2* inst) {
 void AskForVars(const CInstDynBase2* inst) {
   if (const CCode* code = inst->m_pCode) {
     for (const CVar* var : code->m_vars) {
-      // Both lines: the relocation lists on the first, name and offset on the second.
+      // Both lines: relocations, offset and type on the first, the value on
+      // the second.
       __builtin_prefetch(var, 1);
       __builtin_prefetch(reinterpret_cast<const char*>(var) + 64, 1);
     }
+  }
+}
+// The code's stage lengths and buffers, which binding a variable patches.
+void AskForStageLines(const CInstDynBase2* inst) {
+  if (const CCode* code = inst->m_pCode) {
+    __builtin_prefetch(code->StageLengthLine());
+    __builtin_prefetch(static_cast<const char*>(code->StageLengthLine()) + 64);
   }
 }
 void AskForRelocations(const CInstDynBase2* inst) {
   const CCode* code = inst->m_pCode;
   if (code == nullptr) return;
   for (const CVar* var : code->m_vars) {
-    if (var->GetRelocCount() == 0) continue;
-    __builtin_prefetch(&var->m_relocOffsets[0]);
-    __builtin_prefetch(&var->m_relocStages[0]);
-    __builtin_prefetch(&var->m_relocElements[0]);
+    if (const void* relocs = var->MoreRelocsLine()) __builtin_prefetch(relocs);
+  }
+  for (int stage = 0; stage < CCode::kStageCount; ++stage) {
+    if (code->GetStageLength(stage) > 0) __builtin_prefetch(code->GetStage(stage), 1);
   }
 }
 
@@ -228,7 +237,7 @@ bool CInstDynBase2::MarkOutputs(int id, int* offset, int cellBytes) {
 }
 
 void CInstDynBase2::BindOutputs() {
-  for (int i = 0; i < m_outOffsets.GetSize(); ++i) BindVar("out", i, m_outOffsets[i]);
+  for (int i = 0; i < m_outOffsets.GetSize(); ++i) BindVar(false, i, m_outOffsets[i]);
 }
 
 void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) {
@@ -297,8 +306,8 @@ CInstDynBase2* CInstDynBase2::ChainInputs(ProbedPass probed, bool CInstDynBase2:
 void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
-      if (kn::IsConnectorVarName(var->m_sName)) continue;
-      m_pCode->SetVarAddress(var->m_sName.GetString(), *offset);
+      if (var->IsConnectorName()) continue;
+      m_pCode->SetVarAddress(var, *offset);
       *offset += var->GetSize();
     }
   }
@@ -307,7 +316,7 @@ void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
     // The last input's offset is its source's, the component the walk went
     // on to through it (the same answer its objects lead to).
     const bool fromNext = next != nullptr && i == inputs - 1;
-    BindVar("in", i, fromNext ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0));
+    BindVar(true, i, fromNext ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0));
   }
 }
 
@@ -332,6 +341,7 @@ void CInstDynBase2::WalkChain(ChainNode first, Down&& down, Up&& up, bool reloca
     if (left >= kCodeAhead) AskForVarList(pending[i - 1 - kCodeAhead].inst);
     if (left >= kVarListAhead) AskForVarArray(pending[i - 1 - kVarListAhead].inst);
     if (left >= kVarsAhead) AskForVars(pending[i - 1 - kVarsAhead].inst);
+    if (relocations && left >= kVarsAhead) AskForStageLines(pending[i - 1 - kVarsAhead].inst);
     if (relocations && left >= kRelocsAhead) AskForRelocations(pending[i - 1 - kRelocsAhead].inst);
     // Copies: a step may start a walk of its own, which stacks above these.
     const ChainNode node = pending[i - 1];
@@ -398,11 +408,17 @@ void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
     __builtin_prefetch(static_cast<const char*>(ahead) + line, 1);
     if (passLine) {
       __builtin_prefetch(static_cast<const char*>(ahead) + line + 64, 1);
-      // Twice as far: the walks of these passes do little on the way down.
+      // Two and three times as far: the walks of these passes do little on
+      // the way down. Each step reads a pointer asked for a step before.
       if (const void* far = static_cast<const CInstDynBase2*>(ahead)->m_walkAhead[0]) {
         __builtin_prefetch(far);
         __builtin_prefetch(static_cast<const char*>(far) + line, 1);
         __builtin_prefetch(static_cast<const char*>(far) + line + 64, 1);
+        if (const void* farther = static_cast<const CInstDynBase2*>(far)->m_walkAhead[0]) {
+          __builtin_prefetch(farther);
+          __builtin_prefetch(static_cast<const char*>(farther) + line, 1);
+          __builtin_prefetch(static_cast<const char*>(farther) + line + 64, 1);
+        }
       }
     }
   }
@@ -531,7 +547,7 @@ void CInstDynBase2::R2L_InitSound(int id, CPolySection* section, int /*k*/) {
   for (int i = 0; i < GetInputCount(); ++i) InputAt(i)->R2L_InitSound(id, section, 0);
   if (m_pCode == nullptr || section == nullptr) return;
   for (CVar* var : m_pCode->m_vars) {
-    if (IsInputVariable(var->m_sName)) continue;
+    if (IsInputVariable(*var)) continue;
     (var->GetType() == CVar::typeDouble ? section->m_doubleVars : section->m_vars).Add(var);
   }
 }
@@ -568,7 +584,7 @@ void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k
   if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
-      if (IsInputVariable(var->m_sName)) continue;
+      if (IsInputVariable(*var)) continue;
       // Only a variable that this block's allocation placed inside it.
       if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
           var->m_nAddress + var->GetSize() > process->m_nDataSize) {
@@ -578,6 +594,134 @@ void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k
     }
   }
   InitVoiceData(id, process, voice, k);
+}
+
+namespace {
+
+// The mark of a component on a four-lane init walk that is still under way:
+// never a lane.
+constexpr int kAllLanesMark = -0x7FFF'FFFF;
+
+thread_local std::uint64_t t_fourLaneWalks = 0;
+
+bool DrawsRandom(const CVar& var) {
+  return var.GetType() == CVar::typeFloatArray &&
+         static_cast<const CVarFloatArray&>(var).m_nInitMode == CVarFloatArray::initRandom;
+}
+
+}  // namespace
+
+void CInstDynBase2::InitLanes(CInstInput* in, int id, CSoundProcess* process) {
+  if (in == nullptr) return;
+  int lane = 0;
+  CInstOutput* start = PlainStart(in);
+  if (start != nullptr && !kn::OutputMirrorsValue(start)) {
+    // Asks whether the base's pass runs on the component at the link's
+    // start; when it does not, the question ran lane 0's pass.
+    CInstDynBase2* owner = BaseOwner(start, ProbedPass::Init, &CInstDynBase2::m_bInitsAsBase,
+                                     [&] { start->R2L_InitData(id, process, 0, 0); });
+    if (owner == nullptr) {
+      lane = 1;
+    } else if (owner->InitAllLanes(id, process, start->m_outIndex)) {
+      return;
+    }
+  }
+  for (; lane < CSoundProcess::kLanes; ++lane) in->R2L_InitData(id, process, lane, 0);
+}
+
+std::uint64_t CInstDynBase2::FourLaneWalks() { return t_fourLaneWalks; }
+
+bool CInstDynBase2::InitAllLanes(int id, CSoundProcess* process, int k) {
+  constexpr int kLastLane = CSoundProcess::kLanes - 1;
+  if (process == nullptr) return false;
+  // The walk's stack, its order and the components whose lanes come after
+  // it (reused, on the walk's thread).
+  static thread_local std::vector<LaneWalkNode> stack, order, deferred;
+  stack.clear();
+  order.clear();
+  deferred.clear();
+  // Into the walk: a component marked for another lane of this pass would
+  // be left out of that lane's walk, which one walk cannot do.
+  auto enter = [&](CInstDynBase2* inst, int output) {
+    if (inst->m_pInitSource == id && inst->m_nInitVoice == kAllLanesMark) return true;  // met before: skipped
+    if (!inst->m_bInitsAsBase || !inst->m_bVoiceDataIsBase) return false;
+    if (inst->m_pInitSource == id && inst->m_nInitVoice >= 0 && inst->m_nInitVoice < kLastLane) return false;
+    stack.push_back({inst, output, 0, inst->m_pInitSource, inst->m_nInitVoice});
+    inst->m_pInitSource = id;
+    inst->m_nInitVoice = kAllLanesMark;
+    return true;
+  };
+  // Down: the order of a lane's walk (each component after everything its
+  // inputs lead to, the inputs in turn), through the kept shortcuts only.
+  CInstDynBase2* visited[kWalkAhead] = {};
+  unsigned steps = 0;
+  bool whole = enter(this, k);
+  while (whole && !stack.empty()) {
+    LaneWalkNode& node = stack.back();
+    CInstDynBase2* inst = node.inst;
+    const int inputs = inst->GetInputCount();
+    if (node.input == 0) {
+      if (inputs > 0 && !inst->ShortcutsHold(inputs)) {
+        whole = false;
+        break;
+      }
+      inst->AskAhead(visited[steps % kWalkAhead], true);
+      visited[steps++ % kWalkAhead] = inst;
+    }
+    if (node.input < inputs) {
+      const std::uintptr_t shortcut = inst->m_shortcuts[node.input++];
+      if (ShortcutKind(shortcut) == kToNothing) continue;
+      whole = ShortcutKind(shortcut) == kToWalker &&
+              enter(ShortcutTarget<CInstDynBase2>(shortcut), ShortcutOutput(shortcut));
+      continue;
+    }
+    order.push_back(node);
+    stack.pop_back();
+  }
+  if (!whole) {
+    for (const auto* nodes : {&order, &stack}) {
+      for (const LaneWalkNode& node : *nodes) {
+        node.inst->m_pInitSource = node.markSource;
+        node.inst->m_nInitVoice = node.markVoice;
+      }
+    }
+    return false;
+  }
+  // Up: each component's own variables, all four lanes while its lines are
+  // in the cache; the variables of those further on asked for in time.
+  const std::size_t count = order.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kComponentAhead < count) AskForCode(order[i + kComponentAhead].inst);
+    if (i + kCodeAhead < count) AskForVarList(order[i + kCodeAhead].inst);
+    if (i + kVarListAhead < count) AskForVarArray(order[i + kVarListAhead].inst);
+    if (i + kVarsAhead < count) AskForVars(order[i + kVarsAhead].inst);
+    CInstDynBase2* inst = order[i].inst;
+    inst->m_nInitVoice = kLastLane;  // as the last lane's walk leaves it
+    if (!inst->InitOwnDataAllLanes(process)) deferred.push_back(order[i]);
+  }
+  // The lanes of the components that draw, lane by lane.
+  for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
+    for (const LaneWalkNode& node : deferred) node.inst->InitOwnData(id, process, lane, node.k);
+  }
+  ++t_fourLaneWalks;
+  return true;
+}
+
+bool CInstDynBase2::InitOwnDataAllLanes(CSoundProcess* process) {
+  if (m_pCode == nullptr) return true;
+  for (const CVar* var : m_pCode->m_vars) {
+    if (DrawsRandom(*var) && !IsInputVariable(*var)) return false;
+  }
+  for (CVar* var : m_pCode->m_vars) {
+    if (IsInputVariable(*var)) continue;
+    if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
+        var->m_nAddress + var->GetSize() > process->m_nDataSize) {
+      continue;
+    }
+    BYTE* slot = process->m_pData + var->m_nAddress;
+    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) var->InitData(slot, lane);
+  }
+  return true;
 }
 
 int CInstDynBase2::R2L_GetOffset(int k) {
@@ -627,7 +771,7 @@ void CInstDynBase2::L2R_OffsetChange(int /*id*/, int k) {
   if (!name.IsEmpty() && m_pCode->FindVar(name.GetString())) {
     m_pCode->SetVarAddress(name.GetString(), offset);
   } else {
-    BindVar("in", index, offset);
+    BindVar(true, index, offset);
   }
 }
 

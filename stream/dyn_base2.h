@@ -28,6 +28,7 @@
 #include "platform/cstring.h"
 
 class CCode;
+class CVar;
 
 class CInstDynBase2 : public CInst {
  public:
@@ -47,7 +48,9 @@ class CInstDynBase2 : public CInst {
   // Rebuilds m_pCode from m_sCode under the audio lock; nothing without an
   // engine.
   virtual void Recompile();
-  // Run at the end of every init pass for a lane; empty in the base.
+  // Run at the end of every init pass for a lane; the base's body does
+  // nothing but note that it ran (an override never calls it: the four-lane
+  // init walk leaves out the call where this body runs).
   virtual void InitVoiceData(int id, CSoundProcess* process, int lane, int flag);
 
   // ---- the stream compile protocol ----
@@ -80,6 +83,15 @@ class CInstDynBase2 : public CInst {
   void AllocateOffsets(int id, int* offset);
   void Compile(int id, CCode* data, int stage, CString* buffer, int* position);
   void InitData(int id, CSoundProcess* process, int lane);
+  // The init pass of lanes 0 to 3 through an input, with the effect of
+  // R2L_InitData on it for each lane in turn (the same bytes, the same
+  // rand() draws in the same order, the same marks). Where the input's only
+  // link leads to components that take the base's init pass through the
+  // shortcuts the last compile walk kept, it is one walk for all four lanes
+  // (see InitAllLanes); otherwise four.
+  static void InitLanes(CInstInput* in, int id, CSoundProcess* process);
+  // How many inits of four lanes were one walk, on this thread (tests).
+  static std::uint64_t FourLaneWalks();
 
   // The lane's word of a code variable in a data block (null without code
   // or variable, or outside the block).
@@ -121,6 +133,7 @@ class CInstDynBase2 : public CInst {
   bool m_bWalksItself = false;
   bool m_bAllocatesAsBase = false;
   bool m_bInitsAsBase = false;
+  bool m_bVoiceDataIsBase = false;  // the base's InitVoiceData ran on it
   int m_nInitSoundPassId = -1;
   int m_nCompileInstsPassId = -1;    // one marker for both directions
   CArrayOf<int> m_outOffsets;        // data offset of each output
@@ -131,8 +144,8 @@ class CInstDynBase2 : public CInst {
  protected:
   // Whether a code variable stands for the value of what feeds an input:
   // the init passes neither write it nor give it to new voices. "in" and a
-  // number here.
-  virtual bool IsInputVariable(const CString& name) const;
+  // number here (as the code object noted it when the variable was added).
+  virtual bool IsInputVariable(const CVar& var) const;
   // The allocation pass with `cellBytes` bytes per output (16 for a plain
   // stream, 32 for a double stream). Up a chain of components that take
   // this class's pass it is a loop, not a recursion as deep as the chain.
@@ -145,9 +158,10 @@ class CInstDynBase2 : public CInst {
   // id), then the out variables bound to them.
   bool MarkOutputs(int id, int* offset, int cellBytes);
   void BindOutputs();
-  // Binds the named variable of the code object to `offset` (nothing when
-  // there is no code object or no such variable).
-  void BindVar(const char* prefix, int index, int offset);
+  // Binds the variable "in<index>" (input) or "out<index>" of the code
+  // object to `offset` (nothing when there is no code object or no such
+  // variable).
+  void BindVar(bool input, int index, int offset);
   // Appends `bytes` to a routine under construction at *position.
   static void AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count);
 
@@ -230,6 +244,28 @@ class CInstDynBase2 : public CInst {
   // InitVoiceData.
   CInstDynBase2* InitInputs(int id, CSoundProcess* process, int voice, int* k);
   void InitOwnData(int id, CSoundProcess* process, int voice, int k);
+  // A component on the four-lane init walk: the output the walk reached it
+  // by, the next input to walk, and its init mark before the walk.
+  struct LaneWalkNode {
+    CInstDynBase2* inst;
+    int k;
+    int input;
+    int markSource;
+    int markVoice;
+  };
+  // The init pass of all four lanes from this component, in one walk; false
+  // (and nothing done, the marks as they were) when a component the walk
+  // reaches does not take the base's pass through a kept shortcut, is
+  // marked for a lane of this pass already, or its class has its own
+  // InitVoiceData. The components are visited in the order of a lane's
+  // walk; each one's own variables get their four lanes at once, except
+  // that a component with a rand()-drawn array gets its lanes after the
+  // walk, lane by lane in the walk's order, so that the draws come in the
+  // order four walks make them.
+  bool InitAllLanes(int id, CSoundProcess* process, int k);
+  // The own variables' four lanes; false (nothing written) when one of them
+  // draws with rand().
+  bool InitOwnDataAllLanes(CSoundProcess* process);
   // Asks for what the last walk reached a few components further down (with
   // `passLine`, the line of the allocation and init marks too), and tells
   // `behind`, visited that many components ago, that it was this one.

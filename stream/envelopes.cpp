@@ -173,7 +173,7 @@ void CInstPolyADSRBase::R2L_InitSound(int id, CPolySection* section, int /*k*/) 
   if (section->m_nFlag && !contains(section->m_updateEnvelopes)) section->m_updateEnvelopes.Add(this);
   if (!isNew || m_pCode == nullptr) return;
   for (CVar* var : m_pCode->m_vars) {
-    if (kn::IsInputVarName(var->m_sName)) continue;
+    if (var->IsInputName()) continue;
     (var->GetType() == CVar::typeDouble ? section->m_doubleVars : section->m_vars).Add(var);
   }
 }

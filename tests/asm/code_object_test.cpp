@@ -103,6 +103,29 @@ TEST_F(CodeObject, SetVarAddressPatchesEveryRelocation) {
   EXPECT_EQ(var->m_nAddress, 4176);
 }
 
+// A variable keeps its first relocations in itself and the rest apart: all
+// of them are patched, copied with an instance and stored, in order.
+TEST_F(CodeObject, EveryRelocationOfAManyPlacedVariableHolds) {
+  CCode code(nullptr, 0, 20, 0, 0);
+  code.m_nStageLen[1] = 20;
+  auto* var = new CVarFloat("v", 0.0f);
+  for (WORD i = 0; i < 5; ++i) var->AddReloc(4u * i, i, 1);
+  code.AddVar(var);
+  std::unique_ptr<CCode> copy(code.Instantiate(nullptr));
+  CCode loaded(nullptr, 0, 0, 0, 0);
+  Load(loaded, Save(code), 100);
+  code.SetVarAddress("v", 4096);
+  copy->SetVarAddress("v", 8192);
+  loaded.SetVarAddress("v", 16384);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Word(code, 1, 4 * i), 4096u + 4u * static_cast<unsigned>(i));
+    EXPECT_EQ(Word(*copy, 1, 4 * i), 8192u + 4u * static_cast<unsigned>(i));
+    EXPECT_EQ(Word(loaded, 1, 4 * i), 16384u + 4u * static_cast<unsigned>(i));
+  }
+  EXPECT_EQ(loaded.FindVar("v")->GetRelocCount(), 5);
+}
+
 // Two variables of one name (a text may declare a name twice): lookups
 // answer the first, in the assembled code, its stored copy and an
 // instance alike.
@@ -121,6 +144,38 @@ TEST_F(CodeObject, TheFirstVariableOfANameAnswers) {
     c->SetVarAddress("w", 32);
     EXPECT_EQ(Word(*c, 1, 3), 32u);
     EXPECT_EQ(c->m_vars[1]->m_nAddress, second);
+    // Given the second variable itself, the address still goes where the
+    // name leads.
+    c->SetVarAddress(c->m_vars[1], 48);
+    EXPECT_EQ(Word(*c, 1, 3), 48u);
+    EXPECT_EQ(c->m_vars[0]->m_nAddress, 48);
+    EXPECT_EQ(c->m_vars[1]->m_nAddress, second);
+  }
+}
+
+// The compile passes bind connector variables by what the code object noted
+// of each name when it was added, never by reading the name again.
+TEST(CodeVarNames, ConnectorKindAndNumberNotedOnAdding) {
+  struct Case {
+    const char* name;
+    CVar::NameKind kind;
+    int index;  // -1: never bound by number
+  };
+  const Case cases[] = {
+      {"in0", CVar::nameInput, 0},     {"in12", CVar::nameInput, 12},  {"out3", CVar::nameOutput, 3},
+      {"in03", CVar::nameInput, -1},   {"in12", CVar::nameInput, -1},  // a second "in12"
+      {"in1234567890", CVar::nameInput, -1},                              // too long a number
+      {"in", CVar::namePlain, -1},     {"index", CVar::namePlain, -1}, {"in1x", CVar::namePlain, -1},
+      {"output", CVar::namePlain, -1}, {"gin0", CVar::namePlain, -1},
+  };
+  CCode code(nullptr, 0, 0, 0, 0);
+  for (const Case& c : cases) code.AddVar(new CVarFloat(c.name, 0.0f));
+  for (int i = 0; i < code.m_vars.GetSize(); ++i) {
+    const CVar* var = code.m_vars[i];
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(var->m_nameKind, cases[i].kind);
+    EXPECT_EQ(var->m_nConnectorIndex, cases[i].index);
+    EXPECT_EQ(var->m_bFirstOfName, code.FindVar(cases[i].name) == var);
   }
 }
 

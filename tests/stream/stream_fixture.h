@@ -15,14 +15,21 @@
 #include "platform/msgbox.h"
 #include "stream/dyn_base2.h"
 
-// A primitive whose template is given at construction.
-class TextPrim : public CInstDynBase2 {
+// A primitive whose template is given at construction, with the base's
+// InitVoiceData.
+class PlainTextPrim : public CInstDynBase2 {
  public:
-  TextPrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const char* text)
+  PlainTextPrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const char* text)
       : CInstDynBase2(synth, parent, symbol, x, y) {
     m_sCode = text;
     Recompile();
   }
+};
+
+// The same, recording the lanes of its init passes.
+class TextPrim : public PlainTextPrim {
+ public:
+  using PlainTextPrim::PlainTextPrim;
   void InitVoiceData(int id, CSoundProcess*, int lane, int) override { m_initLanes.push_back({id, lane}); }
 
   CVar* Var(const char* name) const { return m_pCode ? m_pCode->FindVar(name) : nullptr; }
