@@ -77,7 +77,11 @@ constexpr const char* kSumLanes = KN_SUM_LANES;
 constexpr const char* kHorizontalSum = KN_SUM_LANES "ret;\n";
 #undef KN_SUM_LANES
 
-void AppendBytes(std::vector<BYTE>& out, std::initializer_list<BYTE> bytes) { out.insert(out.end(), bytes); }
+// Byte by byte: GCC's -O3 sees a range insert into the empty vector as an
+// overflow (a false -Wstringop-overflow).
+void AppendBytes(std::vector<BYTE>& out, std::initializer_list<BYTE> bytes) {
+  for (BYTE b : bytes) out.push_back(b);
+}
 void AppendWord(std::vector<BYTE>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
