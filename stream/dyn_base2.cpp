@@ -387,11 +387,9 @@ struct CInstDynBase2::ChainRecord {
   bool kept = false;  // whether that walk finished it
   std::vector<Step> steps;
   CInstDynBase2* next = nullptr;
-  // Per stage, the code of the steps from the last to the first: the
-  // steps up to one are the end of the block.
+  // Per stage, the code of the steps from the last to the first, as the way
+  // back appends it: the steps up to one are the end of the block.
   std::vector<BYTE> code[4];
-  // The stage code of each step while the walk that keeps the record goes on.
-  std::vector<PendingCode> pending;
 
   bool Holds() const { return kept && edits == EditCounts::Now(); }
   // What the way back appends for the first `count` steps.
@@ -432,17 +430,18 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
   // loop, finds it marked and never comes here; so the record does not
   // change while the way back still reads its code.)
   CInstDynBase2* node = this;
-  ChainRecord* record = nullptr;
+  ChainRecord* record = nullptr;  // the one this walk keeps
+  bool recording = false;
   if (std::none_of(std::begin(m_compilePassIds), std::end(m_compilePassIds), [id](int mark) { return mark == id; })) {
     if (m_pChainRecord && m_pChainRecord->Holds()) {
       node = ReplayChain(id);
     } else {
       if (!m_pChainRecord) m_pChainRecord = std::make_unique<ChainRecord>();
       record = m_pChainRecord.get();
+      recording = true;
       record->edits = EditCounts::Now();
       record->kept = false;
       record->steps.clear();
-      record->pending.clear();
       record->next = nullptr;
     }
   }
@@ -470,19 +469,20 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
     const PendingCode code = CodeOf(node->m_pCode);
     pending.push_back(code);
     CInstDynBase2* next = node->WalkInputs(id, data, out);
-    if (record != nullptr) {
+    if (recording) {
       if (next != nullptr && node->KeptWalker() == next) {
-        record->steps.push_back({node, node->m_pCode, {}});
-        record->pending.push_back(code);
+        ChainRecord::Step step{node, node->m_pCode, {}};
+        for (int stage = 0; stage < 4; ++stage) {
+          step.ends[stage] = (record->steps.empty() ? 0 : record->steps.back().ends[stage]) + code.lengths[stage];
+        }
+        record->steps.push_back(step);
         record->next = next;
       } else {
-        KeepRecord();
-        record = nullptr;
+        recording = false;
       }
     }
     node = next;
   }
-  if (record != nullptr) KeepRecord();
   // Back up: the code in the reverse order of the visits.
   for (std::size_t i = pending.size(); i > scope.Base(); --i) {
     if (i > scope.Base() + kCodeBytesAhead) AskForStageCode(pending[i - 1 - kCodeBytesAhead]);
@@ -491,9 +491,10 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
       AppendBytes(out.buffer[stage], out.position[stage], code.bytes[stage], code.lengths[stage]);
     }
   }
+  if (record != nullptr) KeepRecord(out);
 }
 
-void CInstDynBase2::KeepRecord() {
+void CInstDynBase2::KeepRecord(const kn::StageOutputs& out) {
   ChainRecord& record = *m_pChainRecord;
   // Nothing the walk did may have edited what the record says (a component
   // that recompiles as it is walked); a short run is not worth its memory.
@@ -501,24 +502,12 @@ void CInstDynBase2::KeepRecord() {
     m_pChainRecord.reset();
     return;
   }
+  // The steps' code came last on the way back, in the record's order.
   for (int stage = 0; stage < 4; ++stage) {
-    int total = 0;
-    for (std::size_t i = 0; i < record.steps.size(); ++i) {
-      total += record.pending[i].lengths[stage];
-      record.steps[i].ends[stage] = total;
-    }
-    std::vector<BYTE>& block = record.code[stage];
-    block.resize(static_cast<std::size_t>(total));
-    for (std::size_t i = 0; i < record.steps.size(); ++i) {
-      const int length = record.pending[i].lengths[stage];
-      if (length > 0) {
-        std::memcpy(block.data() + (total - record.steps[i].ends[stage]), record.pending[i].bytes[stage],
-                    static_cast<std::size_t>(length));
-      }
-    }
+    const int length = record.steps.back().ends[stage];
+    const BYTE* end = reinterpret_cast<const BYTE*>(out.buffer[stage]->GetString()) + *out.position[stage];
+    record.code[stage].assign(end - length, end);
   }
-  record.pending.clear();
-  record.pending.shrink_to_fit();
   record.kept = true;
 }
 
