@@ -406,7 +406,8 @@ struct CInstDynBase2::ChainRecord {
 
 namespace {
 
-// Shorter runs are walked through the objects each time, without a record.
+// A run of this many steps or fewer is walked through the objects each
+// time, without a record.
 constexpr std::size_t kShortestRecord = 16;
 // How far ahead a walk from a record asks for a component's line, and the
 // way back for a component's stage code.
@@ -430,19 +431,19 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
   // loop, finds it marked and never comes here; so the record does not
   // change while the way back still reads its code.)
   CInstDynBase2* node = this;
-  ChainRecord* record = nullptr;  // the one this walk keeps
+  // A new record's first steps stay here: a shorter chain allocates none.
+  ChainRecord::Step first[kShortestRecord];
+  std::size_t firstCount = 0;
+  ChainRecord* record = nullptr;  // the one this walk keeps, once past them
   bool recording = false;
+  EditCounts edits;
   if (std::none_of(std::begin(m_compilePassIds), std::end(m_compilePassIds), [id](int mark) { return mark == id; })) {
     if (m_pChainRecord && m_pChainRecord->Holds()) {
       node = ReplayChain(id);
     } else {
-      if (!m_pChainRecord) m_pChainRecord = std::make_unique<ChainRecord>();
-      record = m_pChainRecord.get();
+      m_pChainRecord.reset();
       recording = true;
-      record->edits = EditCounts::Now();
-      record->kept = false;
-      record->steps.clear();
-      record->next = nullptr;
+      edits = EditCounts::Now();
     }
   }
   // Down the chain: while a component's only input leads to a component that
@@ -472,11 +473,20 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
     if (recording) {
       if (next != nullptr && node->KeptWalker() == next) {
         ChainRecord::Step step{node, node->m_pCode, {}};
-        for (int stage = 0; stage < 4; ++stage) {
-          step.ends[stage] = (record->steps.empty() ? 0 : record->steps.back().ends[stage]) + code.lengths[stage];
+        const ChainRecord::Step* last = record ? &record->steps.back() : firstCount > 0 ? &first[firstCount - 1] : nullptr;
+        for (int stage = 0; stage < 4; ++stage) step.ends[stage] = (last ? last->ends[stage] : 0) + code.lengths[stage];
+        if (record == nullptr && firstCount < kShortestRecord) {
+          first[firstCount++] = step;
+        } else {
+          if (record == nullptr) {
+            m_pChainRecord = std::make_unique<ChainRecord>();
+            record = m_pChainRecord.get();
+            record->edits = edits;
+            record->steps.assign(first, first + firstCount);
+          }
+          record->steps.push_back(step);
         }
-        record->steps.push_back(step);
-        record->next = next;
+        if (record) record->next = next;
       } else {
         recording = false;
       }
@@ -497,8 +507,8 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
 void CInstDynBase2::KeepRecord(const kn::StageOutputs& out) {
   ChainRecord& record = *m_pChainRecord;
   // Nothing the walk did may have edited what the record says (a component
-  // that recompiles as it is walked); a short run is not worth its memory.
-  if (record.steps.size() < kShortestRecord || !(EditCounts::Now() == record.edits)) {
+  // that recompiles as it is walked).
+  if (!(EditCounts::Now() == record.edits)) {
     m_pChainRecord.reset();
     return;
   }

@@ -195,8 +195,7 @@ class CInstDynBase2 : public CInst {
   // one of it that this pass has reached or whose code pointer changed).
   CInstDynBase2* ReplayChain(int id);
   // The end of a walk that kept a new record, after its way back appended
-  // the code to `out`: it stays when it is long enough and no edit came
-  // during the walk.
+  // the code to `out`: it stays when no edit came during the walk.
   void KeepRecord(const kn::StageOutputs& out);
   void FollowShortcut(std::uintptr_t shortcut, int id, CCode* data, const kn::StageOutputs& out);
   // Walks the inputs; answers the component at the end of the only input
