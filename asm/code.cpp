@@ -1,6 +1,7 @@
 #include "asm/code.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,14 @@ bool WordFits(DWORD offset, std::int32_t length) {
   return static_cast<std::int64_t>(offset) + 4 <= static_cast<std::int64_t>(length);
 }
 
-void PutWord(BYTE* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
+// Writes a word of stage code; a word that changes counts as an edit of it.
+void PutWord(BYTE* at, std::uint32_t value) {
+  std::uint32_t old = 0;
+  std::memcpy(&old, at, sizeof old);
+  if (old == value) return;
+  std::memcpy(at, &value, sizeof value);
+  kn::NoteStageCodeEdit();
+}
 
 CVar* NewVarOfStoredType(int type) {
   switch (type) {
@@ -42,7 +50,20 @@ CCode::CCode(CInst* owner, int initSize, int size1, int size2, int size3) : m_pO
   for (int s = 0; s < kStageCount; ++s) m_pStage[s].assign(static_cast<size_t>(std::max(sizes[s], 0)) + 1, 0);
 }
 
-CCode::~CCode() { DeleteVars(); }
+namespace kn {
+namespace {
+std::atomic<std::uint32_t> g_stageCodeEdits{0};
+}  // namespace
+
+std::uint32_t StageCodeEdits() { return g_stageCodeEdits.load(std::memory_order_relaxed); }
+void NoteStageCodeEdit() { g_stageCodeEdits.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace kn
+
+CCode::~CCode() {
+  kn::NoteStageCodeEdit();
+  DeleteVars();
+}
 
 void CCode::DeleteVars() {
   m_varsByName.clear();
@@ -278,6 +299,7 @@ void CCode::Validate() const {
 }
 
 void CCode::TakeCompiled(CCode& other) {
+  kn::NoteStageCodeEdit();
   DeleteVars();
   std::swap(m_vars, other.m_vars);
   std::swap(m_varsByName, other.m_varsByName);
@@ -382,6 +404,7 @@ void CCode::AddSVar(const CString& line) {
 }
 
 void CCode::AddSCode(int stage, const CString& text) {
+  kn::NoteStageCodeEdit();
   const int length = text.GetLength() / 2;
   m_pStage[stage].assign(static_cast<size_t>(length) + 1, 0);
   m_nStageLen[stage] = length;

@@ -23,6 +23,19 @@
 
 class CInst;
 
+namespace kn {
+
+// Edits of any code object's stage code once it is built (a code object
+// deleted, its compiled part loaded, a stage's code replaced, a variable's
+// offset or a table's address patched into the code), counted for all code
+// objects at once: a compile walk that keeps a copy of a chain's stage code
+// knows from it whether the copy still holds (stream/dyn_base2.cpp).
+// Bumped under the audio lock or before the code object is in use.
+std::uint32_t StageCodeEdits();
+void NoteStageCodeEdit();
+
+}  // namespace kn
+
 class CCode {
  public:
   enum Stage { stageInit = 0, stage1 = 1, stage2 = 2, stage3 = 3 };

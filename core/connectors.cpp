@@ -130,7 +130,13 @@ CInstOutput::~CInstOutput() {
   m_pValueRecord = nullptr;
 }
 
+void CInstOutput::SetSymbOutput(CSymbOutput* descriptor) {
+  kn::NoteInputShapeEdit();
+  m_pSymbOutput = descriptor;
+}
+
 int CInstOutput::SetType(int code) {
+  kn::NoteInputShapeEdit();
   m_nPrevType = static_cast<short>(GetType());
   m_pSymbOutput = code >= 0 && code < kTemplateSlots ? g_outputTemplates[code] : nullptr;
   return code;

@@ -151,7 +151,9 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
 
   // Points the descriptor at the template of the kind; answers the kind.
   int SetType(int code);
-  void SetSymbOutput(CSymbOutput* descriptor) { m_pSymbOutput = descriptor; }
+  // Both count as an edit of an input's shape (kn::InputShapeEdits): whether
+  // the output mirrors a value decides what a walk finds behind a link.
+  void SetSymbOutput(CSymbOutput* descriptor);
   int GetType() const;
   CString GetName() const;
   int GetX() const;

@@ -79,10 +79,13 @@ void StepProgress(CSynth* synth) {
 namespace kn {
 namespace {
 std::atomic<std::uint32_t> g_inputShapeEdits{0};
+std::atomic<std::uint32_t> g_inputLinkEdits{0};
 }  // namespace
 
 std::uint32_t InputShapeEdits() { return g_inputShapeEdits.load(std::memory_order_relaxed); }
 void NoteInputShapeEdit() { g_inputShapeEdits.fetch_add(1, std::memory_order_relaxed); }
+std::uint32_t InputLinkEdits() { return g_inputLinkEdits.load(std::memory_order_relaxed); }
+void NoteInputLinkEdit() { g_inputLinkEdits.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace kn
 

@@ -30,6 +30,10 @@ namespace kn {
 // while no edit runs.
 std::uint32_t InputShapeEdits();
 void NoteInputShapeEdit();
+// Every edit that moves a component's own count of link edits
+// (CInst::NoteInputEdit), counted for all components at once; same threads.
+std::uint32_t InputLinkEdits();
+void NoteInputLinkEdit();
 
 }  // namespace kn
 
@@ -121,7 +125,10 @@ class CInst : public CObject {
   int GetInputCount() const { return m_inputs.GetSize(); }
   // A link of one of the inputs came or went, or a link now starts
   // elsewhere (see m_nInputEdits).
-  void NoteInputEdit() { ++m_nInputEdits; }
+  void NoteInputEdit() {
+    ++m_nInputEdits;
+    kn::NoteInputLinkEdit();
+  }
   int GetOutputCount() const { return m_outputs.GetSize(); }
   // Connector k (the low 16 bits, signed), or null outside the connectors.
   CInstInput* InputAt(int k) const;

@@ -30,7 +30,11 @@ bool IsConnectorVarName(const CString& name) { return ConnectorNameKind(name.vie
 CInstDynBase2::CInstDynBase2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInst(synth, parent, symbol, x, y) {}
 
-CInstDynBase2::~CInstDynBase2() { delete m_pCode; }
+CInstDynBase2::~CInstDynBase2() {
+  // The chain records that hold this component stop holding.
+  kn::NoteStageCodeEdit();
+  delete m_pCode;
+}
 
 // ---------------------------------------------------------------------------
 // Building the code object
@@ -358,17 +362,107 @@ void CInstDynBase2::R2L_Compile(int id, CCode* data, int stage, CString* buffer,
 }
 
 
+namespace {
+
+// The edit counts that a chain record holds under: every edit of a link,
+// of an input's shape or of a code object's stage buffers, anywhere.
+struct EditCounts {
+  std::uint32_t links = 0, shapes = 0, code = 0;
+  static EditCounts Now() { return {kn::InputLinkEdits(), kn::InputShapeEdits(), kn::StageCodeEdits()}; }
+  bool operator==(const EditCounts&) const = default;
+};
+
+}  // namespace
+
+// What a compile walk that started at a component went through along its
+// chain: the components it left by the kept shortcut of the only input, in
+// order (the first is the component the walk started at), each with its
+// code object, the component the last of them led to, and a copy of their
+// stage code as the way back appends it. While none of the edit counts has
+// moved, each of them is left the same way with the same stage code, so a
+// walk that starts there again takes them from here: it reads one line of
+// each component (its code pointer and compile marks), none of the input,
+// link, output and code objects in between, and appends the copy as one
+// block per stage. A component this pass already reached, or whose code
+// pointer changed, ends the record's part of the walk: the walk goes on
+// there through the objects, and the block is cut to the components before.
+struct CInstDynBase2::ChainRecord {
+  struct Step {
+    CInstDynBase2* inst;
+    const CCode* code;
+    // The bytes of each stage of this step and of those before it.
+    int ends[4];
+  };
+  EditCounts edits;   // when the walk that kept it started
+  bool kept = false;  // whether that walk finished it
+  std::vector<Step> steps;
+  CInstDynBase2* next = nullptr;
+  // Per stage, the code of the steps from the last to the first, as the way
+  // back appends it: the steps up to one are the end of the block.
+  std::vector<BYTE> code[4];
+
+  bool Holds() const { return kept && edits == EditCounts::Now(); }
+  // What the way back appends for the first `count` steps.
+  PendingCode Block(std::size_t count) const {
+    PendingCode block{};
+    for (int stage = 0; stage < 4; ++stage) {
+      const int length = count == 0 ? 0 : steps[count - 1].ends[stage];
+      block.lengths[stage] = length;
+      block.bytes[stage] = code[stage].data() + (code[stage].size() - static_cast<std::size_t>(length));
+    }
+    return block;
+  }
+};
+
+namespace {
+
+// A run of this many steps or fewer is walked through the objects each
+// time, without a record.
+constexpr std::size_t kShortestRecord = 16;
+// How far ahead a walk from a record asks for a component's line, and the
+// way back for a component's stage code.
+constexpr std::size_t kRecordAhead = 24, kCodeBytesAhead = 16;
+
+void AskForStageCode(const PendingCode& code) {
+  for (int stage = 0; stage < 4; ++stage) {
+    if (code.lengths[stage] > 0) __builtin_prefetch(code.bytes[stage]);
+  }
+}
+
+}  // namespace
+
 void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutputs& out, int k) {
   if (AnswersProbe(ProbedPass::Compile)) return;
   std::vector<PendingCode>& pending = t_pendingCode;
   const PendingScope<PendingCode> scope(pending);
+  // A walk that starts at a component no walk of this pass has reached
+  // takes its chain from the record while that holds, and otherwise keeps
+  // a new one. (A walk that meets this component again, through a feedback
+  // loop, finds it marked and never comes here; so the record does not
+  // change while the way back still reads its code.)
+  CInstDynBase2* node = this;
+  // A new record's first steps stay here: a shorter chain allocates none.
+  ChainRecord::Step first[kShortestRecord];
+  std::size_t firstCount = 0;
+  ChainRecord* record = nullptr;  // the one this walk keeps, once past them
+  bool recording = false;
+  EditCounts edits;
+  if (std::none_of(std::begin(m_compilePassIds), std::end(m_compilePassIds), [id](int mark) { return mark == id; })) {
+    if (m_pChainRecord && m_pChainRecord->Holds()) {
+      node = ReplayChain(id);
+    } else {
+      m_pChainRecord.reset();
+      recording = true;
+      edits = EditCounts::Now();
+    }
+  }
   // Down the chain: while a component's only input leads to a component that
   // walks as this one does, the walk goes on there instead of calling it, so
   // that a chain as long as the section is a loop, not a recursion as deep.
   // The order of visits and of the code is the recursion's.
   CInstDynBase2* visited[kWalkAhead] = {};
   unsigned steps = 0;
-  for (CInstDynBase2* node = this; node != nullptr;) {
+  while (node != nullptr) {
     int done = 0;
     for (int mark : node->m_compilePassIds) done += mark == id ? 1 : 0;
     if (done == 4) break;
@@ -383,20 +477,103 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
     // The code's stages are read on the way down: by the time the walk comes
     // back the code object has left the cache, while the pending stack is
     // read back in order.
-    pending.push_back(CodeOf(node->m_pCode));
-    node = node->WalkInputs(id, data, out);
+    const PendingCode code = CodeOf(node->m_pCode);
+    pending.push_back(code);
+    CInstDynBase2* next = node->WalkInputs(id, data, out);
+    if (recording) {
+      if (next != nullptr && node->KeptWalker() == next) {
+        ChainRecord::Step step{node, node->m_pCode, {}};
+        const ChainRecord::Step* last = record ? &record->steps.back() : firstCount > 0 ? &first[firstCount - 1] : nullptr;
+        for (int stage = 0; stage < 4; ++stage) step.ends[stage] = (last ? last->ends[stage] : 0) + code.lengths[stage];
+        if (record == nullptr && firstCount < kShortestRecord) {
+          first[firstCount++] = step;
+        } else {
+          if (record == nullptr) {
+            m_pChainRecord = std::make_unique<ChainRecord>();
+            record = m_pChainRecord.get();
+            record->edits = edits;
+            record->steps.assign(first, first + firstCount);
+          }
+          record->steps.push_back(step);
+        }
+        if (record) record->next = next;
+      } else {
+        recording = false;
+      }
+    }
+    node = next;
   }
   // Back up: the code in the reverse order of the visits.
   for (std::size_t i = pending.size(); i > scope.Base(); --i) {
-    if (i > scope.Base() + kWalkAhead) {
-      const PendingCode& later = pending[i - 1 - kWalkAhead];
-      __builtin_prefetch(later.lengths[1] > 0 ? later.bytes[1] : later.bytes[0]);
-    }
+    if (i > scope.Base() + kCodeBytesAhead) AskForStageCode(pending[i - 1 - kCodeBytesAhead]);
     const PendingCode& code = pending[i - 1];
     for (int stage : kn::kStageWalkOrder) {
       AppendBytes(out.buffer[stage], out.position[stage], code.bytes[stage], code.lengths[stage]);
     }
   }
+  if (record != nullptr) KeepRecord(out);
+}
+
+void CInstDynBase2::KeepRecord(const kn::StageOutputs& out) {
+  ChainRecord& record = *m_pChainRecord;
+  // Nothing the walk did may have edited what the record says (a component
+  // that recompiles as it is walked).
+  if (!(EditCounts::Now() == record.edits)) {
+    m_pChainRecord.reset();
+    return;
+  }
+  // The steps' code came last on the way back, in the record's order.
+  for (int stage = 0; stage < 4; ++stage) {
+    const int length = record.steps.back().ends[stage];
+    const BYTE* end = reinterpret_cast<const BYTE*>(out.buffer[stage]->GetString()) + *out.position[stage];
+    record.code[stage].assign(end - length, end);
+  }
+  record.kept = true;
+}
+
+CInstDynBase2* CInstDynBase2::ReplayChain(int id) {
+  ChainRecord& record = *m_pChainRecord;
+  const std::size_t count = record.steps.size();
+  std::size_t i = 0;
+  for (; i < count; ++i) {
+    if (i + kRecordAhead < count) __builtin_prefetch(&record.steps[i + kRecordAhead].inst->m_pCode, 1);
+    const ChainRecord::Step& step = record.steps[i];
+    CInstDynBase2* inst = step.inst;
+    if (std::any_of(std::begin(inst->m_compilePassIds), std::end(inst->m_compilePassIds),
+                    [id](int mark) { return mark == id; })) {
+      break;
+    }
+    if (inst->m_pCode != step.code) {
+      // Replaced without an edit the counts see: the next walk keeps a new record.
+      record.kept = false;
+      break;
+    }
+#ifndef NDEBUG
+    // Every edit that changes what the walk finds here must have been counted.
+    CInstDynBase2* next = i + 1 < count ? record.steps[i + 1].inst : record.next;
+    const PendingCode now = CodeOf(inst->m_pCode);
+    const PendingCode kept = record.Block(i + 1);
+    for (int stage = 0; stage < 4; ++stage) {
+      const int before = i == 0 ? 0 : record.steps[i - 1].ends[stage];
+      if (now.lengths[stage] != step.ends[stage] - before ||
+          (now.lengths[stage] > 0 && std::memcmp(now.bytes[stage], kept.bytes[stage], static_cast<std::size_t>(now.lengths[stage])) != 0)) {
+        next = nullptr;
+      }
+    }
+    if (inst->KeptWalker() != next || next == nullptr) {
+      std::fprintf(stderr, "CInstDynBase2: an edit along the chain at %s was not counted\n", inst->m_sLabel.GetString());
+      std::abort();
+    }
+#endif
+    for (int& mark : inst->m_compilePassIds) mark = id;
+  }
+  if (i > 0) t_pendingCode.push_back(record.Block(i));
+  return i == count ? record.next : record.steps[i].inst;
+}
+
+CInstDynBase2* CInstDynBase2::KeptWalker() const {
+  if (GetInputCount() != 1 || !ShortcutsHold(1) || ShortcutKind(m_shortcuts[0]) != kToWalker) return nullptr;
+  return ShortcutTarget<CInstDynBase2>(m_shortcuts[0]);
 }
 
 void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/inst.h"
@@ -141,6 +142,13 @@ class CInstDynBase2 : public CInst {
   int m_nWalkPassId = -1;            // R2L_WalkStream and L2R_AmIRunning
   int m_nRelinkPassId = -1;
 
+ private:
+  // What the last compile walk that started here found along its chain
+  // (see ChainRecord in the source): null when it found too little to keep.
+  // Read and written by compile walks only.
+  struct ChainRecord;
+  std::unique_ptr<ChainRecord> m_pChainRecord;
+
  protected:
   // Whether a code variable stands for the value of what feeds an input:
   // the init passes neither write it nor give it to new voices. "in" and a
@@ -192,6 +200,17 @@ class CInstDynBase2 : public CInst {
   std::uintptr_t FindShortcut(int i) const;
   // Whether the shortcuts kept are those of the inputs as they are now.
   bool ShortcutsHold(int inputs) const;
+  // The component the walk goes on to from here by the kept shortcut of
+  // the only input, while it holds; null otherwise.
+  CInstDynBase2* KeptWalker() const;
+  // A compile walk starting here along the chain record, which holds: marks
+  // its components and stacks their code, and answers where the walk goes
+  // on through the objects (the component after the record, or the first
+  // one of it that this pass has reached or whose code pointer changed).
+  CInstDynBase2* ReplayChain(int id);
+  // The end of a walk that kept a new record, after its way back appended
+  // the code to `out`: it stays when no edit came during the walk.
+  void KeepRecord(const kn::StageOutputs& out);
   void FollowShortcut(std::uintptr_t shortcut, int id, CCode* data, const kn::StageOutputs& out);
   // Walks the inputs; answers the component at the end of the only input
   // instead when the walk may go on there itself (its visit not yet made).

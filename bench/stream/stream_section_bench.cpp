@@ -3,8 +3,9 @@
 // 100 to 30,000 primitives (items are primitives, so the rate shows whether
 // the cost per primitive stays flat), the same series each in alternation
 // with the 1,000-primitive chain (the ratio of the costs per primitive,
-// which holds better on a loaded machine), and the cost of one sample frame
-// of an empty section and of a 100-primitive chain.
+// which holds better on a loaded machine), a relink after an edit elsewhere
+// in the design, and the cost of one sample frame of an empty section and
+// of a 100-primitive chain.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "core/conn_kinds.h"
+#include "core/inst.h"
 #include "devices/offline_runner.h"
 #include "stream/dyn_base2.h"
 #include "modules/inst_custom.h"
@@ -115,6 +117,22 @@ void BM_RelinkSeries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RelinkSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
+
+// A relink after an edit somewhere else in the design (counted as a link
+// edit, the design unchanged): the walk cannot take the chain from the
+// record the last walk kept; it goes through the objects and keeps a new one.
+void BM_RelinkAfterEditSeries(benchmark::State& state) {
+  auto runner = Chain(state, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    kn::NoteInputLinkEdit();
+    if (!runner->Relink()) {
+      state.SkipWithError("a relink was not installed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RelinkAfterEditSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 // How a chain's cost per primitive compares with the 1,000-primitive
 // chain's: `step` runs on the two chains in alternation, as many times on

@@ -5,12 +5,16 @@
 // fan of stream maths summed at a multi-link input, init-stage code, the
 // older base that assembles its stage texts per compile, a loop that
 // compiles its input by stages, and a voice section summed into the mono
-// one. A walk keeps what it found behind each input for the next one; after
-// every kind of edit the next relink still writes a walk per stage's bytes.
+// one. A walk keeps what it found behind each input for the next one, and
+// along a long chain a record of the chain and its code; after every kind
+// of edit the next relink still writes a walk per stage's bytes.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "asm/code.h"
+#include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/section_code.h"
@@ -174,13 +178,17 @@ TEST_F(LargeRelinkBytesTest, AChainCutInTheMiddle) {
   }
 }
 
-// Two sources; a chain of six from the first, into an adder with the second;
-// the adder to channel 0 and the chain's third to channel 1.
+// Two sources; a chain from the first, into an adder with the second; the
+// adder to channel 0 and the chain's third to channel 1. The short chain's
+// walk goes by the kept shortcuts; the long one's is long enough that the
+// walk along it also keeps a record of the chain, which the next walk takes
+// instead of the shortcuts while nothing is edited.
 struct EditedDesign {
   CInst* sources[2];
-  CInst* chain[6];
-  CLink* chainLinks[6];
+  std::vector<CInst*> chain;
+  std::vector<CLink*> chainLinks;
   CInst* adder;
+  CInst* spare;  // a primitive of other code, linked nowhere
 };
 
 struct Edit {
@@ -188,70 +196,127 @@ struct Edit {
   std::function<void(EditedDesign&, kn::OfflineRunner&)> apply;
 };
 
-class RelinkAfterEditTest : public StreamFixture, public ::testing::WithParamInterface<Edit> {
+template <int kLength>
+class EditedDesignTest : public StreamFixture, public ::testing::WithParamInterface<Edit> {
  protected:
-  RelinkAfterEditTest() : StreamFixture(2) {
+  EditedDesignTest() : StreamFixture(2) {
     CSymbol* twoIn = m_runner.MakeSymbol({kKindStream, kKindStream}, {kKindStream});
     m_design.sources[0] = Source(ConstText(1.0f));
     m_design.sources[1] = Source(kWithInit);
     CInst* previous = m_design.sources[0];
-    for (int i = 0; i < 6; ++i) {
-      m_design.chain[i] = Prim(kStep);
-      m_design.chainLinks[i] = m_runner.Link(previous, 0, m_design.chain[i], 0);
-      previous = m_design.chain[i];
+    for (int i = 0; i < kLength; ++i) {
+      m_design.chain.push_back(Prim(kStep));
+      m_design.chainLinks.push_back(m_runner.Link(previous, 0, m_design.chain.back(), 0));
+      previous = m_design.chain.back();
     }
     m_design.adder = m_runner.Add<CInstDynAdd>(twoIn);
     m_runner.Link(previous, 0, m_design.adder, 0);
     m_runner.Link(m_design.sources[1], 0, m_design.adder, 1);
     m_runner.LinkToChannel(m_design.adder, 0, 0);
     m_runner.LinkToChannel(m_design.chain[2], 0, 1);
+    m_design.spare = Prim(kWithInit);
+  }
+  // After the edit, the next relinks write a walk per stage's bytes.
+  void ExpectTheNextRelinksToWriteAWalkPerStagesBytes() {
+    ExpectRelinksEqualTheFullCompile(m_runner);
+    GetParam().apply(m_design, m_runner);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(m_runner.Relink());
+      EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner)) << "relink " << i + 1;
+    }
   }
   EditedDesign m_design;
 };
 
-TEST_P(RelinkAfterEditTest, TheNextRelinksWriteAWalkPerStagesBytes) {
-  ExpectRelinksEqualTheFullCompile(m_runner);
-  GetParam().apply(m_design, m_runner);
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(m_runner.Relink());
-    EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner)) << "relink " << i + 1;
-  }
+using RelinkAfterEditTest = EditedDesignTest<6>;
+using RelinkAfterEditOfALongChainTest = EditedDesignTest<40>;
+
+TEST_P(RelinkAfterEditTest, TheNextRelinksWriteAWalkPerStagesBytes) { ExpectTheNextRelinksToWriteAWalkPerStagesBytes(); }
+TEST_P(RelinkAfterEditOfALongChainTest, TheNextRelinksWriteAWalkPerStagesBytes) {
+  ExpectTheNextRelinksToWriteAWalkPerStagesBytes();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, RelinkAfterEditTest,
-    ::testing::Values(
-        Edit{"ALinkCutAndJoinedElsewhere",
-             [](EditedDesign& d, kn::OfflineRunner& r) {
-               r.Unlink(d.chainLinks[3]);
-               r.Link(d.sources[1], 0, d.chain[3], 0);
-             }},
-        Edit{"ALinksStartMoved",
-             [](EditedDesign& d, kn::OfflineRunner&) { d.chainLinks[4]->SetStart(d.sources[1]->OutputAt(0)); }},
-        Edit{"ASecondLinkAtAnInput",
-             [](EditedDesign& d, kn::OfflineRunner& r) { r.Link(d.sources[1], 0, d.chain[1], 0); }},
-        Edit{"TheLinksOfAnInputReordered",
-             [](EditedDesign& d, kn::OfflineRunner& r) {
-               r.Link(d.sources[1], 0, d.chain[1], 0);
-               ASSERT_TRUE(r.Relink());
-               d.chain[1]->InputAt(0)->MoveLink(0, 1);
-             }},
-        Edit{"ASecondLinkTakenOutAgain",
-             [](EditedDesign& d, kn::OfflineRunner& r) {
-               CLink* second = r.Link(d.sources[1], 0, d.chain[1], 0);
-               ASSERT_TRUE(r.Relink());
-               r.Unlink(second);
-             }},
-        Edit{"AnInputNoLongerOfAStreamKind",
-             [](EditedDesign& d, kn::OfflineRunner&) { d.chain[4]->InputAt(0)->SetType(kKindFloat); }},
-        Edit{"AnInputsLinkTakenOut", [](EditedDesign& d, kn::OfflineRunner& r) { r.Unlink(d.chainLinks[5]); }},
-        Edit{"APrimitivesCodeChanged",
-             [](EditedDesign& d, kn::OfflineRunner&) {
-               auto* prim = static_cast<TextPrim*>(d.chain[3]);
-               prim->m_sCode = ConstText(4.0f);
-               prim->Recompile();
-             }}),
-    [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+const auto kEdits = ::testing::Values(
+    Edit{"ALinkCutAndJoinedElsewhere",
+         [](EditedDesign& d, kn::OfflineRunner& r) {
+           r.Unlink(d.chainLinks[3]);
+           r.Link(d.sources[1], 0, d.chain[3], 0);
+         }},
+    Edit{"ALinksStartMoved",
+         [](EditedDesign& d, kn::OfflineRunner&) { d.chainLinks[4]->SetStart(d.sources[1]->OutputAt(0)); }},
+    Edit{"ASecondLinkAtAnInput", [](EditedDesign& d, kn::OfflineRunner& r) { r.Link(d.sources[1], 0, d.chain[1], 0); }},
+    Edit{"TheLinksOfAnInputReordered",
+         [](EditedDesign& d, kn::OfflineRunner& r) {
+           r.Link(d.sources[1], 0, d.chain[1], 0);
+           ASSERT_TRUE(r.Relink());
+           d.chain[1]->InputAt(0)->MoveLink(0, 1);
+         }},
+    Edit{"ASecondLinkTakenOutAgain",
+         [](EditedDesign& d, kn::OfflineRunner& r) {
+           CLink* second = r.Link(d.sources[1], 0, d.chain[1], 0);
+           ASSERT_TRUE(r.Relink());
+           r.Unlink(second);
+         }},
+    Edit{"AnInputNoLongerOfAStreamKind",
+         [](EditedDesign& d, kn::OfflineRunner&) { d.chain[4]->InputAt(0)->SetType(kKindFloat); }},
+    Edit{"AnOutputNowMirroringAValue",
+         [](EditedDesign& d, kn::OfflineRunner&) { d.chain[4]->OutputAt(0)->SetType(kKindFloat); }},
+    Edit{"AnInputsLinkTakenOut", [](EditedDesign& d, kn::OfflineRunner& r) { r.Unlink(d.chainLinks[5]); }},
+    Edit{"APrimitivesCodeChanged",
+         [](EditedDesign& d, kn::OfflineRunner&) {
+           auto* prim = static_cast<TextPrim*>(d.chain[3]);
+           prim->m_sCode = ConstText(4.0f);
+           prim->Recompile();
+         }},
+    Edit{"ACodeObjectSwappedWithAnotherPrimitives",
+         [](EditedDesign& d, kn::OfflineRunner&) {
+           kn::AudioLock lock;
+           std::swap(static_cast<TextPrim*>(d.chain[3])->m_pCode, static_cast<TextPrim*>(d.spare)->m_pCode);
+         }},
+    Edit{"AVariablesOffsetPatchedIntoTheCode",
+         [](EditedDesign& d, kn::OfflineRunner&) {
+           kn::AudioLock lock;
+           CCode* code = static_cast<TextPrim*>(d.chain[3])->GetCode();
+           code->SetVarAddress("step", code->FindVar("step")->m_nAddress + 16);
+         }});
+
+auto EditName(const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); }
+INSTANTIATE_TEST_SUITE_P(Edits, RelinkAfterEditTest, kEdits, EditName);
+INSTANTIATE_TEST_SUITE_P(Edits, RelinkAfterEditOfALongChainTest, kEdits, EditName);
+
+// A walk that reaches part of the long chain before the walk along it: the
+// walk along the chain stops where the other one has been, as a walk per
+// stage in the same order does.
+using ChainWalkedInPartFirstTest = EditedDesignTest<40>;
+
+TEST_F(ChainWalkedInPartFirstTest, TheWalkAlongItStopsThere) {
+  ExpectRelinksEqualTheFullCompile(m_runner);
+  CInst* owner = m_runner.Output();
+  CInst* middle = m_design.chain[20];
+  CCode* data = kn::SectionDataArg(m_runner.Driver().GetData());
+  int id = m_runner.Synth().m_nNextId++;
+  kn::SectionRoutine main, init;
+  kn::BuildSectionRoutines(main, init, [&](const kn::StageOutputs& out) {
+    middle->R2L_CompileStages(id, data, out, 0);
+    for (int i = 0; i < owner->GetInputCount(); ++i) owner->InputAt(i)->R2L_CompileStages(id, data, out, 0);
+  });
+  id = m_runner.Synth().m_nNextId++;
+  auto stages = [&](int first, int last) {
+    return kn::BuildRoutine([&](CString* buffer, int* position) {
+      for (int stage = first; stage <= last; ++stage) {
+        middle->R2L_Compile(id, data, stage, buffer, position, 0);
+        for (int i = 0; i < owner->GetInputCount(); ++i) {
+          owner->InputAt(i)->R2L_Compile(id, data, stage, buffer, position, 0);
+        }
+      }
+    });
+  };
+  EXPECT_EQ(Bytes(main), Bytes(stages(1, 3)));
+  EXPECT_EQ(Bytes(init), Bytes(stages(0, 0)));
+  // The walk along the whole chain again.
+  ASSERT_TRUE(m_runner.Relink());
+  EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner));
+}
 
 using PolyRelinkBytesTest = PolyFixture;
 
