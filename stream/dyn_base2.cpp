@@ -761,16 +761,19 @@ void CInstDynBase2::InitOwnData(int id, CSoundProcess* process, int voice, int k
   if (process == nullptr || voice < 0 || voice >= CSoundProcess::kLanes) return;
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
-      if (IsInputVariable(*var)) continue;
-      // Only a variable that this block's allocation placed inside it.
-      if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
-          var->m_nAddress + var->GetSize() > process->m_nDataSize) {
-        continue;
-      }
-      var->InitData(process->m_pData + var->m_nAddress, voice);
+      if (BYTE* slot = OwnSlot(*var, process)) var->InitData(slot, voice);
     }
   }
   InitVoiceData(id, process, voice, k);
+}
+
+BYTE* CInstDynBase2::OwnSlot(const CVar& var, CSoundProcess* process) const {
+  if (IsInputVariable(var)) return nullptr;
+  // Only a variable that this block's allocation placed inside it.
+  if (var.m_nAddress < CSoundProcess::kFirstComponentData || var.m_nAddress + var.GetSize() > process->m_nDataSize) {
+    return nullptr;
+  }
+  return process->m_pData + var.m_nAddress;
 }
 
 namespace {
@@ -890,13 +893,9 @@ bool CInstDynBase2::InitOwnDataAllLanes(CSoundProcess* process) {
     if (DrawsRandom(*var) && !IsInputVariable(*var)) return false;
   }
   for (CVar* var : m_pCode->m_vars) {
-    if (IsInputVariable(*var)) continue;
-    if (var->m_nAddress < CSoundProcess::kFirstComponentData ||
-        var->m_nAddress + var->GetSize() > process->m_nDataSize) {
-      continue;
+    if (BYTE* slot = OwnSlot(*var, process)) {
+      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) var->InitData(slot, lane);
     }
-    BYTE* slot = process->m_pData + var->m_nAddress;
-    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) var->InitData(slot, lane);
   }
   return true;
 }

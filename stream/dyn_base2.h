@@ -285,6 +285,9 @@ class CInstDynBase2 : public CInst {
   // The own variables' four lanes; false (nothing written) when one of them
   // draws with rand().
   bool InitOwnDataAllLanes(CSoundProcess* process);
+  // Where a variable of the component's own lies in the block: null for an
+  // input variable or one that this block's allocation did not place.
+  BYTE* OwnSlot(const CVar& var, CSoundProcess* process) const;
   // Asks for what the last walk reached a few components further down (with
   // `passLine`, the line of the allocation and init marks too), and tells
   // `behind`, visited that many components ago, that it was this one.

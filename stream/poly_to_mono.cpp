@@ -257,6 +257,7 @@ void CInstPolyToMono::RebuildVoiceLoop() {
   in.routineAddress = m_pCodeBuffer->Address();
   in.constantTable = m_pConstants;
   in.constantTableAddress = kn::Addr32(m_pConstants);
+  in.threeOperandForms = m_bThreeOperandForms;
   const kn::VoiceLoop loop = kn::BuildVoiceLoop(in);
   kn::MakeReturnAtOnce(*m_pLoopBuffer);
   m_nLoopLength = 0;

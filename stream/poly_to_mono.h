@@ -97,6 +97,10 @@ class CInstPolyToMono : public CInst {
   // How many register copies of the voice code the loop merges into
   // three-operand forms (none where the processor has no such forms).
   int LoopMergedCopies() const { return m_nLoopMerged; }
+  // Whether the loop may merge register copies into three-operand forms
+  // where the processor has them (on by default; off builds the loop a
+  // processor without them gets). Takes effect at the next rebuild.
+  void UseThreeOperandForms(bool use) { m_bThreeOperandForms = use; }
   // The mono section's data block the loop writes its sum into (0 before
   // the first mono compile).
   std::uint32_t MonoBase() const { return m_nMonoBase; }
@@ -148,6 +152,7 @@ class CInstPolyToMono : public CInst {
   int m_nLoopConstants = 0;
   int m_nLoopHoisted = 0;
   int m_nLoopMerged = 0;
+  bool m_bThreeOperandForms = true;
   int m_nLoopPolyOffset = -1;  // the poly value's offset; -1: no loop
   std::uint32_t m_nMonoBase = 0;  // the mono section's data block
   std::vector<kn::VoiceConstant> m_candidates;  // from the last init-sound pass

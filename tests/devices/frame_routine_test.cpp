@@ -204,6 +204,13 @@ TEST(FrameRoutine, ASectionRunsItsBlocksThroughIt) {
   for (std::uint32_t i = 0; i < 64; ++i) EXPECT_EQ(routine[i], 0xFFFFFFF0u + i) << i;
 }
 
+// The bit patterns of the first `count` samples recorded on channel 0.
+std::vector<std::uint32_t> ChannelBits(kn::OfflineRunner& runner, std::size_t count) {
+  std::vector<std::uint32_t> bits(count);
+  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * count);
+  return bits;
+}
+
 // A source whose per-frame code is "mov esi,callee; call esi;" and then
 // stores eax in lane 0 of its output.
 class CallingSource : public CInst {
@@ -268,9 +275,7 @@ TEST(FrameRoutine, ACopiedRoutineFollowsItsPublishedForm) {
   auto played = [&] {
     runner.ClearRecordings();
     runner.Run(3, 3);
-    std::vector<std::uint32_t> bits(3);
-    std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 3);
-    return bits;
+    return ChannelBits(runner, 3);
   };
   using Bits = std::vector<std::uint32_t>;
 
@@ -326,9 +331,7 @@ TEST(FrameRoutine, ACopiedFormReadsTheCounterItNames) {
   EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
   runner.Driver().SetSampleCounter(0xFFFFFFFEu);
   runner.Run(4, 4);
-  std::vector<std::uint32_t> bits(4);
-  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 4);
-  EXPECT_EQ(bits, (std::vector<std::uint32_t>{0xFFFFFFFEu, 0xFFFFFFFFu, 0, 1}));
+  EXPECT_EQ(ChannelBits(runner, 4), (std::vector<std::uint32_t>{0xFFFFFFFEu, 0xFFFFFFFFu, 0, 1}));
   kn::AudioLock lock;
   kn::WithdrawInlineRoutine(callee.Address());
 }
@@ -360,9 +363,7 @@ TEST(FrameRoutine, ACopiedFormThatLoadsAControlWordLeavesTheNextFrameTheGenerate
   ASSERT_TRUE(runner.Compile());
   EXPECT_EQ(runner.Driver().FrameRoutineCopies(), 1);
   runner.Run(3, 3);
-  std::vector<std::uint32_t> bits(3);
-  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 3);
-  EXPECT_EQ(bits, (std::vector<std::uint32_t>(3, kn::kGeneratedCodeX87ControlWord)));
+  EXPECT_EQ(ChannelBits(runner, 3), (std::vector<std::uint32_t>(3, kn::kGeneratedCodeX87ControlWord)));
   {
     kn::AudioLock lock;
     kn::WithdrawInlineRoutine(callee.Address());
@@ -381,9 +382,7 @@ TEST(FrameRoutine, ALongSectionRunsFrameByFrame) {
   EXPECT_GT(runner.Driver().GetCodeLength(), 1024);
   EXPECT_FALSE(runner.Driver().HasFrameRoutine());
   runner.Run(8, 8);
-  std::vector<std::uint32_t> bits(8);
-  std::memcpy(bits.data(), runner.Channel(0).data(), sizeof(float) * 8);
-  EXPECT_EQ(bits, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(ChannelBits(runner, 8), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 }  // namespace

@@ -127,6 +127,16 @@ TEST_P(SummingLoopSamplesTest, TheGeneratedLoopPlaysTheRecordedSamples) {
   ExpectRecorded(GetParam(), samples);
 }
 
+// The loop a processor without the three-operand forms gets (no register
+// copy merged) plays the same samples.
+TEST_P(SummingLoopSamplesTest, TheLoopWithoutMergedCopiesPlaysTheRecordedSamples) {
+  m_polyToMono->UseThreeOperandForms(false);
+  const std::vector<float> samples = Play(GetParam().voices);
+  EXPECT_TRUE(m_polyToMono->LoopIsGenerated());
+  EXPECT_EQ(m_polyToMono->LoopMergedCopies(), 0);
+  ExpectRecorded(GetParam(), samples);
+}
+
 // A voice whose code does not end with the store of its output: the loop
 // reads the poly value back from its cell.
 TEST_P(SummingLoopSamplesTest, TheLoopReadsThePolyCellWhenTheVoiceEndsWithAnotherStore) {
