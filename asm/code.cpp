@@ -97,6 +97,7 @@ CVar::NameKind ConnectorNameKind(std::string_view name, int* index) {
 }  // namespace kn
 
 void CCode::AddVar(CVar* var) {
+  kn::NoteStageCodeEdit();
   m_vars.Add(var);
   var->m_bFirstOfName = m_varsByName.emplace(var->m_sName.view(), var).second;
   int index = -1;
@@ -114,13 +115,39 @@ void CCode::SetVarAddress(std::string_view name, std::int32_t offset) { SetVarAd
 void CCode::SetVarAddress(CVar* var, std::int32_t offset) {
   if (var != nullptr && !var->m_bFirstOfName) var = FindVar(var->m_sName.view());
   if (!var) return;
-  var->m_nAddress = offset;
-  for (int i = 0; i < var->GetRelocCount(); ++i) {
-    const int stage = var->GetRelocStage(i);
-    const DWORD at = var->GetRelocOffset(i);
-    if (stage < 0 || stage >= kStageCount || !WordFits(at, m_nStageLen[stage])) continue;
-    PutWord(&m_pStage[stage][at], static_cast<std::uint32_t>(offset + 4 * var->GetRelocElement(i)));
+  if (var->m_nAddress != offset) {
+    var->m_nAddress = offset;
+    kn::NoteStageCodeEdit();
   }
+  for (int i = 0; i < var->GetRelocCount(); ++i) {
+    DWORD at = 0;
+    const int stage = RelocStage(*var, i, &at);
+    if (stage >= 0) PutWord(&m_pStage[stage][at], RelocValue(*var, i, offset));
+  }
+}
+
+int CCode::RelocStage(const CVar& var, int i, DWORD* at) const {
+  const int stage = var.GetRelocStage(i);
+  *at = var.GetRelocOffset(i);
+  return stage >= 0 && stage < kStageCount && WordFits(*at, m_nStageLen[stage]) ? stage : -1;
+}
+
+std::uint32_t CCode::RelocValue(const CVar& var, int i, std::int32_t offset) {
+  return static_cast<std::uint32_t>(offset + 4 * var.GetRelocElement(i));
+}
+
+bool CCode::VarBoundAt(const CVar* var, std::int32_t offset) const {
+  if (var != nullptr && !var->m_bFirstOfName) var = FindVar(var->m_sName.view());
+  if (!var) return true;
+  if (var->m_nAddress != offset) return false;
+  for (int i = 0; i < var->GetRelocCount(); ++i) {
+    DWORD at = 0;
+    const int stage = RelocStage(*var, i, &at);
+    std::uint32_t word = 0;
+    if (stage >= 0) std::memcpy(&word, &m_pStage[stage][at], sizeof word);
+    if (stage >= 0 && word != RelocValue(*var, i, offset)) return false;
+  }
+  return true;
 }
 
 bool CCode::AddTableRef(std::string_view tableName, DWORD offset, int stage) {

@@ -25,11 +25,13 @@ class CInst;
 
 namespace kn {
 
-// Edits of any code object's stage code once it is built (a code object
-// deleted, its compiled part loaded, a stage's code replaced, a variable's
-// offset or a table's address patched into the code), counted for all code
-// objects at once: a compile walk that keeps a copy of a chain's stage code
-// knows from it whether the copy still holds (stream/dyn_base2.cpp).
+// Edits of any code object once it is built (a code object deleted, its
+// compiled part loaded, a variable added, a stage's code replaced, a
+// variable given another data offset, a variable's offset or a table's
+// address patched into the code), counted for all code objects at once: a
+// compile walk that keeps a copy of a chain's stage code, or an allocation
+// pass that keeps what it bound, knows from it whether that still holds
+// (stream/dyn_base2.cpp).
 // Bumped under the audio lock or before the code object is in use.
 std::uint32_t StageCodeEdits();
 void NoteStageCodeEdit();
@@ -61,7 +63,10 @@ class CCode {
   void SetVarAddress(std::string_view name, std::int32_t offset);
   // As SetVarAddress(var->m_sName, offset) for a variable of this object;
   // the name is looked up only when an earlier variable has the same name.
+  // A data offset or a word that changes counts as an edit of the code.
   void SetVarAddress(CVar* var, std::int32_t offset);
+  // Whether SetVarAddress(var, offset) would change nothing.
+  bool VarBoundAt(const CVar* var, std::int32_t offset) const;
 
   // ---- wave tables ----
   // Records that the 32-bit word at `offset` of `stage` holds the address of
@@ -173,6 +178,11 @@ class CCode {
   BYTE m_midiBytes[4] = {0, 0, 0, 0};          // status, channel, data1, data2
 
  private:
+  // The stage of the variable's relocation i, with its word's place in *at;
+  // -1 when the word lies outside the stage's code (it is left alone).
+  int RelocStage(const CVar& var, int i, DWORD* at) const;
+  // What the word of relocation i holds for the data offset.
+  static std::uint32_t RelocValue(const CVar& var, int i, std::int32_t offset);
   void AddSCode(int stage, const CString& text);
   void DeleteVars();
   // Moves the compiled part (everything the stored record holds) from

@@ -1,14 +1,17 @@
 #include "stream/dyn_base2.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
 #include "asm/code.h"
+#include "asm/code_var.h"
 #include "asm/stage_assembler.h"
 #include "core/audio_lock.h"
 #include "core/connectors.h"
@@ -87,13 +90,18 @@ bool CInstDynBase2::IsInputVariable(const CVar& var) const { return var.IsInputN
 // Helpers
 
 void CInstDynBase2::BindVar(bool input, int index, int offset) {
-  if (m_pCode == nullptr) return;
+  if (CVar* var = ConnectorVar(input, index)) m_pCode->SetVarAddress(var, offset);
+}
+
+CVar* CInstDynBase2::ConnectorVar(bool input, int index) const {
+  if (m_pCode == nullptr) return nullptr;
   // What a lookup of the name "in<index>" / "out<index>" finds, without
   // reading names: the variable list is short and in cache by now.
   const CVar::NameKind kind = input ? CVar::nameInput : CVar::nameOutput;
   for (CVar* var : m_pCode->m_vars) {
-    if (var->m_nConnectorIndex == index && var->m_nameKind == kind) return m_pCode->SetVarAddress(var, offset);
+    if (var->m_nConnectorIndex == index && var->m_nameKind == kind) return var;
   }
+  return nullptr;
 }
 
 void CInstDynBase2::AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count) {
@@ -167,11 +175,13 @@ PendingCode CodeOf(const CCode* code) {
 }
 
 // The component's lines the way back reads: its first (the class, the
-// inputs), the code line and the line of the marks and output offsets.
+// inputs), the code line, the line of the marks and output offsets, and
+// what the last binding kept.
 void AskForCode(const CInstDynBase2* inst) {
   __builtin_prefetch(inst);
   __builtin_prefetch(&inst->m_pCode);
   __builtin_prefetch(reinterpret_cast<const char*>(&inst->m_pCode) + 64, 1);
+  __builtin_prefetch(inst->BoundLine(), 1);
 }
 void AskForVarList(const CInstDynBase2* inst) {
   if (inst->m_outOffsets.GetSize() > 0) __builtin_prefetch(inst->m_outOffsets.GetData());
@@ -232,11 +242,25 @@ bool CInstDynBase2::ReserveOutputs(int id, int* offset, int cellBytes) {
 bool CInstDynBase2::MarkOutputs(int id, int* offset, int cellBytes) {
   if (id == m_nAllocPassId) return false;
   m_nAllocPassId = id;
-  m_outOffsets.RemoveAll();
-  for (int i = 0; i < GetOutputCount(); ++i) {
-    m_outOffsets.Add(*offset);
-    *offset += cellBytes;
+  // The cells are consecutive: where they start at the same offset, as
+  // many of the same size, the offsets kept are those (and are not written
+  // again).
+  const int outputs = GetOutputCount();
+  if (m_bound.cellsAt != *offset || m_bound.cellBytes != cellBytes || m_outOffsets.GetSize() != outputs) {
+    m_outOffsets.RemoveAll();
+    for (int i = 0; i < outputs; ++i) m_outOffsets.Add(*offset + i * cellBytes);
+    m_bound.cellsAt = *offset;
+    m_bound.cellBytes = cellBytes;
   }
+#ifndef NDEBUG
+  for (int i = 0; i < outputs; ++i) {
+    if (m_outOffsets[i] != *offset + i * cellBytes) {
+      std::fprintf(stderr, "CInstDynBase2: the output offsets of %s were written elsewhere\n", m_sLabel.GetString());
+      std::abort();
+    }
+  }
+#endif
+  *offset += outputs * cellBytes;
   return true;
 }
 
@@ -261,10 +285,7 @@ void CInstDynBase2::AllocateWithOutputCells(int id, int* offset, int cellBytes) 
         node.inst = next;
         return true;
       },
-      [&](const ChainNode& node, const ChainNode* next) {
-        node.inst->BindOutputs();
-        node.inst->AllocateVariables(offset, next);
-      },
+      [&](const ChainNode& node, const ChainNode* next) { node.inst->AllocateVariables(offset, next); },
       true);
 }
 
@@ -307,7 +328,34 @@ CInstDynBase2* CInstDynBase2::ChainInputs(ProbedPass probed, bool CInstDynBase2:
   return BaseOwner(start, probed, flag, [&] { pass(start); });
 }
 
+namespace {
+thread_local std::uint64_t t_keptBindings = 0;
+}  // namespace
+
+std::uint64_t CInstDynBase2::KeptBindings() { return t_keptBindings; }
+
 void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
+  const int inputs = GetInputCount();
+  // The last input's offset is its source's, the component the walk went
+  // on to through it (the same answer its objects lead to).
+  auto inputAt = [&](int i) {
+    return next != nullptr && i == inputs - 1 ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0);
+  };
+  int inputsAt[kShortcutInputs] = {};
+  const bool keeps = inputs <= kShortcutInputs;
+  if (keeps) {
+    for (int i = 0; i < inputs; ++i) inputsAt[i] = inputAt(i);
+    if (BindingHolds(*offset, inputsAt, inputs)) {
+#ifndef NDEBUG
+      CheckKeptBinding(inputsAt, inputs);
+#endif
+      ++t_keptBindings;
+      *offset += m_bound.varBytes;
+      return;
+    }
+  }
+  const int varsAt = *offset;
+  BindOutputs();
   if (m_pCode) {
     for (CVar* var : m_pCode->m_vars) {
       if (var->IsConnectorName()) continue;
@@ -315,12 +363,100 @@ void CInstDynBase2::AllocateVariables(int* offset, const ChainNode* next) {
       *offset += var->GetSize();
     }
   }
-  const int inputs = GetInputCount();
+  for (int i = 0; i < inputs; ++i) BindVar(true, i, keeps ? inputsAt[i] : inputAt(i));
+  if (keeps) {
+    KeepBinding(varsAt, *offset - varsAt, inputsAt, inputs);
+  } else {
+    m_bound.code = nullptr;
+  }
+}
+
+bool CInstDynBase2::BindingMayHold() const {
+  return m_bound.code != nullptr && m_bound.code == m_pCode && m_bound.codeEdits == kn::StageCodeEdits();
+}
+
+bool CInstDynBase2::BindingHolds(int varsAt, const int* inputsAt, int inputs) const {
+  const BoundState& b = m_bound;
+  if (!BindingMayHold() || b.varsAt != varsAt || b.inputs != inputs || b.outputs != m_outOffsets.GetSize() ||
+      b.boundCellsAt != b.cellsAt || b.boundCellBytes != b.cellBytes) {
+    return false;
+  }
   for (int i = 0; i < inputs; ++i) {
-    // The last input's offset is its source's, the component the walk went
-    // on to through it (the same answer its objects lead to).
-    const bool fromNext = next != nullptr && i == inputs - 1;
-    BindVar(true, i, fromNext ? next->inst->R2L_GetOffset(next->k) : InputAt(i)->R2L_GetOffset(0));
+    if (inputsAt[i] != b.inputsAt[i]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The bits that each of the four lanes of a float or int variable gets from
+// its InitData (the value, in every lane); nothing for the other kinds.
+std::optional<std::uint32_t> LaneValueBits(const CVar& var) {
+  std::optional<std::uint32_t> bits;
+  if (typeid(var) == typeid(CVarFloat)) {
+    bits = std::bit_cast<std::uint32_t>(static_cast<const CVarFloat&>(var).m_fValue);
+  } else if (typeid(var) == typeid(CVarInt)) {
+    bits = static_cast<std::uint32_t>(static_cast<const CVarInt&>(var).m_nValue);
+  }
+#ifndef NDEBUG
+  if (bits) {
+    // As InitData writes it, whatever the slot held.
+    BYTE zeros[16] = {};
+    BYTE ones[16];
+    std::memset(ones, 0xFF, sizeof ones);
+    for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
+      var.InitData(zeros, lane);
+      var.InitData(ones, lane);
+      if (std::memcmp(zeros + 4 * lane, &*bits, 4) != 0 || std::memcmp(ones + 4 * lane, &*bits, 4) != 0) std::abort();
+    }
+  }
+#endif
+  return bits;
+}
+
+}  // namespace
+
+void CInstDynBase2::KeepBinding(int varsAt, int varBytes, const int* inputsAt, int inputs) {
+  BoundState& b = m_bound;
+  b.code = m_pCode != nullptr && m_outOffsets.GetSize() <= 0xFF ? m_pCode : nullptr;
+  if (b.code == nullptr) return;
+  b.varsAt = varsAt;
+  b.varBytes = varBytes;
+  b.boundCellsAt = b.cellsAt;
+  b.boundCellBytes = b.cellBytes;
+  b.outputs = static_cast<std::uint8_t>(m_outOffsets.GetSize());
+  b.inputs = static_cast<std::uint8_t>(inputs);
+  std::copy(inputsAt, inputsAt + inputs, b.inputsAt);
+  b.initCount = InitValues(b.init);
+  // Last: the count after this component's own patches.
+  b.codeEdits = kn::StageCodeEdits();
+}
+
+std::uint8_t CInstDynBase2::InitValues(BoundState::InitValue (&values)[BoundState::kInitSlots]) const {
+  std::uint8_t count = 0;
+  for (const CVar* var : m_pCode->m_vars) {
+    if (IsInputVariable(*var)) continue;
+    const std::optional<std::uint32_t> bits = LaneValueBits(*var);
+    if (!bits || count == BoundState::kInitSlots) return BoundState::kNoInitValues;
+    values[count++] = {var->m_nAddress, *bits};
+  }
+  return count;
+}
+
+void CInstDynBase2::CheckKeptBinding(const int* inputsAt, int inputs) const {
+  bool holds = true;
+  for (int i = 0; i < m_outOffsets.GetSize(); ++i) holds &= m_pCode->VarBoundAt(ConnectorVar(false, i), m_outOffsets[i]);
+  int at = m_bound.varsAt;
+  for (const CVar* var : m_pCode->m_vars) {
+    if (var->IsConnectorName()) continue;
+    holds &= m_pCode->VarBoundAt(var, at);
+    at += var->GetSize();
+  }
+  holds &= at == m_bound.varsAt + m_bound.varBytes;
+  for (int i = 0; i < inputs; ++i) holds &= m_pCode->VarBoundAt(ConnectorVar(true, i), inputsAt[i]);
+  if (!holds) {
+    std::fprintf(stderr, "CInstDynBase2: an edit of the code object of %s was not counted\n", m_sLabel.GetString());
+    std::abort();
   }
 }
 
@@ -341,12 +477,16 @@ void CInstDynBase2::WalkChain(ChainNode first, Down&& down, Up&& up, bool reloca
   const std::size_t base = scope.Base();
   for (std::size_t i = pending.size(); i > base; --i) {
     const std::size_t left = i - 1 - base;  // components after this one on the way back
+    // The code objects of components whose last binding holds are not read.
+    auto reads = [&](std::size_t ahead) {
+      return left >= ahead && (!relocations || !pending[i - 1 - ahead].inst->BindingMayHold());
+    };
     if (left >= kComponentAhead) AskForCode(pending[i - 1 - kComponentAhead].inst);
-    if (left >= kCodeAhead) AskForVarList(pending[i - 1 - kCodeAhead].inst);
-    if (left >= kVarListAhead) AskForVarArray(pending[i - 1 - kVarListAhead].inst);
-    if (left >= kVarsAhead) AskForVars(pending[i - 1 - kVarsAhead].inst);
-    if (relocations && left >= kVarsAhead) AskForStageLines(pending[i - 1 - kVarsAhead].inst);
-    if (relocations && left >= kRelocsAhead) AskForRelocations(pending[i - 1 - kRelocsAhead].inst);
+    if (reads(kCodeAhead)) AskForVarList(pending[i - 1 - kCodeAhead].inst);
+    if (reads(kVarListAhead)) AskForVarArray(pending[i - 1 - kVarListAhead].inst);
+    if (reads(kVarsAhead)) AskForVars(pending[i - 1 - kVarsAhead].inst);
+    if (relocations && reads(kVarsAhead)) AskForStageLines(pending[i - 1 - kVarsAhead].inst);
+    if (relocations && reads(kRelocsAhead)) AskForRelocations(pending[i - 1 - kRelocsAhead].inst);
     // Copies: a step may start a walk of its own, which stacks above these.
     const ChainNode node = pending[i - 1];
     const ChainNode next = i < pending.size() ? pending[i] : ChainNode{nullptr, 0};
@@ -599,7 +739,9 @@ void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
       }
     }
   }
-  if (m_walkAhead[1]) __builtin_prefetch(m_walkAhead[1]);
+  // The code object's line only for the compile walk, which reads it on
+  // the way down.
+  if (m_walkAhead[1] && !passLine) __builtin_prefetch(m_walkAhead[1]);
   if (behind) {
     behind->m_walkAhead[0] = this;
     behind->m_walkAhead[1] = m_pCode ? m_pCode->StageLengthLine() : nullptr;
@@ -783,6 +925,7 @@ namespace {
 constexpr int kAllLanesMark = -0x7FFF'FFFF;
 
 thread_local std::uint64_t t_fourLaneWalks = 0;
+thread_local std::uint64_t t_keptInitValues = 0;
 
 bool DrawsRandom(const CVar& var) {
   return var.GetType() == CVar::typeFloatArray &&
@@ -810,6 +953,7 @@ void CInstDynBase2::InitLanes(CInstInput* in, int id, CSoundProcess* process) {
 }
 
 std::uint64_t CInstDynBase2::FourLaneWalks() { return t_fourLaneWalks; }
+std::uint64_t CInstDynBase2::KeptInitValues() { return t_keptInitValues; }
 
 bool CInstDynBase2::InitAllLanes(int id, CSoundProcess* process, int k) {
   constexpr int kLastLane = CSoundProcess::kLanes - 1;
@@ -871,10 +1015,12 @@ bool CInstDynBase2::InitAllLanes(int id, CSoundProcess* process, int k) {
   // in the cache; the variables of those further on asked for in time.
   const std::size_t count = order.size();
   for (std::size_t i = 0; i < count; ++i) {
+    // The code objects of components whose first values are kept are not read.
+    auto reads = [&](std::size_t ahead) { return i + ahead < count && !order[i + ahead].inst->InitValuesHold(); };
     if (i + kComponentAhead < count) AskForCode(order[i + kComponentAhead].inst);
-    if (i + kCodeAhead < count) AskForVarList(order[i + kCodeAhead].inst);
-    if (i + kVarListAhead < count) AskForVarArray(order[i + kVarListAhead].inst);
-    if (i + kVarsAhead < count) AskForVars(order[i + kVarsAhead].inst);
+    if (reads(kCodeAhead)) AskForVarList(order[i + kCodeAhead].inst);
+    if (reads(kVarListAhead)) AskForVarArray(order[i + kVarListAhead].inst);
+    if (reads(kVarsAhead)) AskForVars(order[i + kVarsAhead].inst);
     CInstDynBase2* inst = order[i].inst;
     inst->m_nInitVoice = kLastLane;  // as the last lane's walk leaves it
     if (!inst->InitOwnDataAllLanes(process)) deferred.push_back(order[i]);
@@ -887,7 +1033,32 @@ bool CInstDynBase2::InitAllLanes(int id, CSoundProcess* process, int k) {
   return true;
 }
 
+bool CInstDynBase2::InitValuesHold() const {
+  return m_bound.initCount != BoundState::kNoInitValues && BindingMayHold();
+}
+
 bool CInstDynBase2::InitOwnDataAllLanes(CSoundProcess* process) {
+  if (InitValuesHold()) {
+#ifndef NDEBUG
+    // The values kept must be what the variables write.
+    BoundState::InitValue now[BoundState::kInitSlots];
+    const std::uint8_t count = InitValues(now);
+    if (count != m_bound.initCount ||
+        !std::equal(now, now + count, m_bound.init, [](const auto& a, const auto& b) { return a.at == b.at && a.bits == b.bits; })) {
+      std::fprintf(stderr, "CInstDynBase2: an edit of the variables of %s was not counted\n", m_sLabel.GetString());
+      std::abort();
+    }
+#endif
+    for (int i = 0; i < m_bound.initCount; ++i) {
+      // Only a variable that this block's allocation placed inside it.
+      const BoundState::InitValue& value = m_bound.init[i];
+      if (value.at < CSoundProcess::kFirstComponentData || value.at + 16 > process->m_nDataSize) continue;
+      BYTE* slot = process->m_pData + value.at;
+      for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) std::memcpy(slot + 4 * lane, &value.bits, 4);
+    }
+    ++t_keptInitValues;
+    return true;
+  }
   if (m_pCode == nullptr) return true;
   for (const CVar* var : m_pCode->m_vars) {
     if (DrawsRandom(*var) && !IsInputVariable(*var)) return false;

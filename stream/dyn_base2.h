@@ -93,6 +93,11 @@ class CInstDynBase2 : public CInst {
   static void InitLanes(CInstInput* in, int id, CSoundProcess* process);
   // How many inits of four lanes were one walk, on this thread (tests).
   static std::uint64_t FourLaneWalks();
+  // How many components, on this thread, an allocation pass found bound as
+  // it would bind them (and left alone), and the four-lane init gave the
+  // first values their last binding kept (tests).
+  static std::uint64_t KeptBindings();
+  static std::uint64_t KeptInitValues();
 
   // The lane's word of a code variable in a data block (null without code
   // or variable, or outside the block).
@@ -137,7 +142,51 @@ class CInstDynBase2 : public CInst {
   bool m_bVoiceDataIsBase = false;  // the base's InitVoiceData ran on it
   int m_nInitSoundPassId = -1;
   int m_nCompileInstsPassId = -1;    // one marker for both directions
-  CArrayOf<int> m_outOffsets;        // data offset of each output
+  // Data offset of each output. Where the allocation pass of this class
+  // reserves the cells they are consecutive, and m_bound.cellsAt and
+  // cellBytes say where they start and how large they are.
+  CArrayOf<int> m_outOffsets;
+
+ private:
+  // What the last allocation pass bound on this component, on a line of its
+  // own. While the code object and its variables are as they were then (the
+  // same object, and no code object edited since: kn::StageCodeEdits) and
+  // the offsets are the same, the next pass binds nothing, and the four-lane
+  // init walk writes the own variables' first values from here: neither
+  // reads the code object or its variables. Written and read by the
+  // allocation and init passes (inside compiles, under the audio lock).
+  struct BoundState {
+    static constexpr int kInitSlots = 7;
+    static constexpr std::uint8_t kNoInitValues = 0xFF;
+    const CCode* code = nullptr;  // null: nothing kept
+    std::uint32_t codeEdits = 0;  // kn::StageCodeEdits() after the binding
+    std::int32_t varsAt = -1;     // where the own variables start
+    std::int32_t varBytes = 0;    // their size in all
+    // Where the output cells start now and their size (with m_outOffsets),
+    // and where they started when the output variables were bound.
+    std::int32_t cellsAt = -1;
+    std::int32_t cellBytes = 0;
+    std::int32_t boundCellsAt = -1;
+    std::int32_t boundCellBytes = 0;
+    std::int32_t inputsAt[kShortcutInputs] = {-1, -1};  // what the input variables were bound to
+    std::uint8_t outputs = 0;
+    std::uint8_t inputs = 0;
+    // The variables the init pass writes, in order: each one's offset and
+    // the value its four lanes get; kNoInitValues when one of them is not a
+    // plain 4-byte value.
+    std::uint8_t initCount = kNoInitValues;
+    struct InitValue {
+      std::int32_t at;
+      std::uint32_t bits;
+    };
+    InitValue init[kInitSlots] = {};
+  };
+  alignas(64) BoundState m_bound;
+
+ public:
+  // The line of m_bound that the allocation and init passes read, for a
+  // prefetch.
+  const void* BoundLine() const { return &m_bound; }
   CString m_sCode;                   // the template, set by the derived constructor
   int m_nWalkPassId = -1;            // R2L_WalkStream and L2R_AmIRunning
   int m_nRelinkPassId = -1;
@@ -170,6 +219,8 @@ class CInstDynBase2 : public CInst {
   // object to `offset` (nothing when there is no code object or no such
   // variable).
   void BindVar(bool input, int index, int offset);
+  // That variable, or null.
+  CVar* ConnectorVar(bool input, int index) const;
   // Appends `bytes` to a routine under construction at *position.
   static void AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count);
 
@@ -252,11 +303,24 @@ class CInstDynBase2 : public CInst {
   // The allocation pass on all inputs but the last, then on the last one,
   // except that a component on which the base's body runs at the end of
   // its plain link is answered instead (with *k its output). Then, on the
-  // way back up a chain, the component's own variables, and the inputs
-  // bound to their offsets (the last one's from `next`, the component it
-  // led to, when there is one).
+  // way back up a chain, the output variables bound to their cells, the
+  // component's own variables, and the inputs bound to their offsets (the
+  // last one's from `next`, the component it led to, when there is one);
+  // nothing is bound where the last binding holds (see m_bound).
   CInstDynBase2* AllocateInputs(int id, int* offset, int* k);
   void AllocateVariables(int* offset, const ChainNode* next);
+  // Whether the code object and its variables are as the last binding left
+  // them (read from the component alone).
+  bool BindingMayHold() const;
+  // Whether binding again, with the own variables from `varsAt` and the
+  // inputs bound to `inputsAt`, would write nothing.
+  bool BindingHolds(int varsAt, const int* inputsAt, int inputs) const;
+  // Notes what was just bound, and the first values of the variables the
+  // init pass writes.
+  void KeepBinding(int varsAt, int varBytes, const int* inputsAt, int inputs);
+  // Debug builds: stops the program when a binding that holds by m_bound
+  // differs from what the code object says (an edit not counted).
+  void CheckKeptBinding(const int* inputsAt, int inputs) const;
   // The init pass's mark: false when the lane was initialised in this pass.
   bool MarkInit(int id, int voice);
   // As AllocateInputs, for the init pass. Then its own variables and
@@ -283,13 +347,21 @@ class CInstDynBase2 : public CInst {
   // order four walks make them.
   bool InitAllLanes(int id, CSoundProcess* process, int k);
   // The own variables' four lanes; false (nothing written) when one of them
-  // draws with rand().
+  // draws with rand(). From m_bound's first values while the binding holds.
   bool InitOwnDataAllLanes(CSoundProcess* process);
+  // Whether m_bound's first values are those of the own variables.
+  bool InitValuesHold() const;
+  // The variables the init pass writes, in its order (the input variables
+  // left out), with their offsets and first values; kNoInitValues when one
+  // of them is not a plain 4-byte value or there are too many. Needs a code
+  // object.
+  std::uint8_t InitValues(BoundState::InitValue (&values)[BoundState::kInitSlots]) const;
   // Where a variable of the component's own lies in the block: null for an
   // input variable or one that this block's allocation did not place.
   BYTE* OwnSlot(const CVar& var, CSoundProcess* process) const;
   // Asks for what the last walk reached a few components further down (with
-  // `passLine`, the line of the allocation and init marks too), and tells
+  // `passLine`, the walks of the allocation and init passes: the line of
+  // their marks too, and not the code object's line), and tells
   // `behind`, visited that many components ago, that it was this one.
   void AskAhead(CInstDynBase2* behind, bool passLine = false);
   // What a chain walk of the allocation or init pass finds behind the last

@@ -3,15 +3,16 @@
 // 100 to 30,000 primitives (items are primitives, so the rate shows whether
 // the cost per primitive stays flat), the same series each in alternation
 // with the 1,000-primitive chain (the ratio of the costs per primitive,
-// which holds better on a loaded machine), a relink after an edit elsewhere
-// in the design, and the cost of one sample frame of an empty section and
-// of a 100-primitive chain.
+// which holds better on a loaded machine), a full compile and a relink
+// after an edit elsewhere in the design, and the cost of one sample frame of
+// an empty section and of a 100-primitive chain.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "asm/code.h"
 #include "core/conn_kinds.h"
 #include "core/inst.h"
 #include "devices/offline_runner.h"
@@ -105,6 +106,23 @@ void BM_FullCompileSeries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FullCompileSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
+
+// A full compile after an edit of some code object elsewhere in the design
+// (counted as a code edit, the design unchanged): no binding the last
+// compile kept holds, so every component's variables are bound again and
+// the init pass reads them.
+void BM_FullCompileAfterEditSeries(benchmark::State& state) {
+  auto runner = Chain(state, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    kn::NoteStageCodeEdit();
+    if (!runner->Compile()) {
+      state.SkipWithError("a compile was not installed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FullCompileAfterEditSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 void BM_RelinkSeries(benchmark::State& state) {
   auto runner = Chain(state, static_cast<int>(state.range(0)));

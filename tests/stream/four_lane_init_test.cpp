@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kNoisySource = "float r[2]=rand(0,10);\nfloat c=1.0;\nmovaps xmm0,c;\nmovaps out0,xmm0;\n";
 constexpr const char* kNoisyStep =
     "float r[3]=rand(-1,1);\nfloat g=0.5;\nmovaps xmm0,in0;\nmulps xmm0,g;\nmovaps out0,xmm0;\n";
-constexpr const char* kPlainStep = "float g=0.25;\ndouble d=2.5;\nint n=7;\nfloat a[3]=0.5;\n"
+constexpr const char* kPlainStep = "float g=0.25;\nint n=7;\nfloat a[3]=0.5;\n"
                                    "movaps xmm0,in0;\nmulps xmm0,g;\nmovaps out0,xmm0;\n";
 constexpr const char* kSum = "float s=3.0;\nmovaps xmm0,in0;\naddps xmm0,in1;\nmovaps out0,xmm0;\n";
 
