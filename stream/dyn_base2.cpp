@@ -725,6 +725,7 @@ void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
     __builtin_prefetch(static_cast<const char*>(ahead) + line, 1);
     if (passLine) {
       __builtin_prefetch(static_cast<const char*>(ahead) + line + 64, 1);
+      __builtin_prefetch(static_cast<const CInstDynBase2*>(ahead)->BoundLine());
       // Two and three times as far: the walks of these passes do little on
       // the way down. Each step reads a pointer asked for a step before.
       if (const void* far = static_cast<const CInstDynBase2*>(ahead)->m_walkAhead[0]) {
@@ -739,9 +740,11 @@ void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
       }
     }
   }
-  // The code object's line only for the compile walk, which reads it on
-  // the way down.
-  if (m_walkAhead[1] && !passLine) __builtin_prefetch(m_walkAhead[1]);
+  // The code object's line: the compile walk reads it on the way down; the
+  // way back of the allocation and init passes reads it unless the last
+  // binding holds (as this component's says of them all: after an edit,
+  // none holds).
+  if (m_walkAhead[1] && (!passLine || !BindingMayHold())) __builtin_prefetch(m_walkAhead[1]);
   if (behind) {
     behind->m_walkAhead[0] = this;
     behind->m_walkAhead[1] = m_pCode ? m_pCode->StageLengthLine() : nullptr;
