@@ -8,8 +8,9 @@
 // an array result is never rebuilt under a reader: `ArrayValue` publishes
 // whole buffers, and a request pins the published buffer for the asking
 // thread until that thread's next request or change of the component. A
-// change edits the buffer in place only when no other thread holds it, else
-// a copy. Strings are answered by value under a lock (`GuardedString`).
+// change or a rebuild writes over the buffer only when no other thread
+// holds it, under the lock that a request waits for, else over a copy or
+// another buffer. Strings are answered by value under a lock (`GuardedString`).
 #pragma once
 
 #include <algorithm>
@@ -114,6 +115,30 @@ class ArrayValue {
     Unpin();
     if (m_current.use_count() > 1) m_current = std::make_shared<Vector>(*m_current);
     return fn(*m_current);
+  }
+
+  // Makes the result of build the contents, build writing it over the
+  // published buffer itself while no other thread holds that (under the
+  // lock, so that a reader waits for the whole result), else over the
+  // buffer of an earlier result (TakeBuffer) that is then published. Either
+  // way the calling thread's earlier answers end. Building in place keeps a
+  // component that rebuilds on every trigger to one buffer, as small in the
+  // cache as a plain loop over its own output; publishing alternate buffers
+  // doubles that. build must not call out of the component. An
+  // element-wise build may take the published contents as its input (a
+  // result fed back to an input): they are still there when it starts.
+  template <typename Fn>
+  void Rebuild(Fn build) {
+    std::lock_guard lock(m_mutex);
+    Unpin();
+    if (m_current.use_count() == 1) {
+      build(*m_current);
+      return;
+    }
+    Vector v = std::move(m_spare);
+    m_spare = Vector();
+    build(v);
+    Replace(std::move(v));
   }
 
   // Runs fn on the contents (read only) under the lock.

@@ -17,14 +17,14 @@ void CInstArrayCaching::Recompute(int id) {
   m_aValues.Publish(std::move(out));
 }
 
-void CInstArrayCaching::L2R_TriggerId(int id, int) {
+void CInstCachedArray::L2R_TriggerId(int id, int) {
   if (id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
   Recompute(id);
   Send(id);
 }
 
-kn::FloatVector* CInstArrayCaching::R2L_GetFloatArray(int id, int) {
+kn::FloatVector* CInstCachedArray::R2L_GetFloatArray(int id, int) {
   if (m_nLastTriggerId == kNotComputed) {
     m_nLastTriggerId = id;
     m_nLastRequestId = id;
@@ -67,15 +67,17 @@ void CInstFloatArrayAdd::Compute(int id, kn::FloatVector& out) {
   std::transform(a->begin(), a->end(), out.begin(), [x](float v) { return x + v; });
 }
 
-void CInstFloatArrayMult::Compute(int id, kn::FloatVector& out) {
+void CInstFloatArrayMult::Recompute(int id) {
   const kn::FloatVector* a = FloatArrayIn(*this, 0, id);
   const float x = InFloat(1, id);
-  if (a == nullptr) {
-    out.clear();
-    return;
-  }
-  out.resize(a->size());
-  std::transform(a->begin(), a->end(), out.begin(), [x](float v) { return v * x; });
+  m_aValues.Rebuild([a, x](kn::FloatVector& out) {
+    if (a == nullptr) {
+      out.clear();
+      return;
+    }
+    out.resize(a->size());
+    std::transform(a->begin(), a->end(), out.begin(), [x](float v) { return v * x; });
+  });
 }
 
 void CInstFloatArrayMultArray::Compute(int id, kn::FloatVector& out) {

@@ -17,7 +17,7 @@ namespace kn::data {
 // with a new id recomputes (reading with that id) and passes on; the first
 // request computes; a later request with a new id recomputes only while a
 // trigger is being spread over several links.
-class CInstArrayCaching : public CInstFloatArrayResult {
+class CInstCachedArray : public CInstFloatArrayResult {
  public:
   using CInstFloatArrayResult::CInstFloatArrayResult;
 
@@ -28,12 +28,22 @@ class CInstArrayCaching : public CInstFloatArrayResult {
   int m_nLastRequestId = -1;
 
  protected:
+  // Reads the inputs with the id and makes the result from them.
+  virtual void Recompute(int id) = 0;
+};
+
+// A cached result built from the inputs in the buffer of an earlier result.
+class CInstArrayCaching : public CInstCachedArray {
+ public:
+  using CInstCachedArray::CInstCachedArray;
+
+ protected:
   // The result from the inputs read with the id, built in `out`, which
   // holds an earlier result (ArrayValue::TakeBuffer) that it replaces.
   virtual void Compute(int id, kn::FloatVector& out) = 0;
 
  private:
-  void Recompute(int id);
+  void Recompute(int id) final;
 };
 
 // The element-wise sum of two arrays, the shorter padded with zeros; a copy
@@ -55,13 +65,16 @@ class CInstFloatArrayAdd final : public CInstArrayCaching {
   void Compute(int id, kn::FloatVector& out) override;
 };
 
-// a[i] x x for every element.
-class CInstFloatArrayMult final : public CInstArrayCaching {
+// a[i] x x for every element. The inputs are read first and the product
+// is then written over the published result where no other thread holds it
+// (ArrayValue::Rebuild), so that a trigger touches the input and one result
+// buffer only.
+class CInstFloatArrayMult final : public CInstCachedArray {
  public:
-  using CInstArrayCaching::CInstArrayCaching;
+  using CInstCachedArray::CInstCachedArray;
 
  protected:
-  void Compute(int id, kn::FloatVector& out) override;
+  void Recompute(int id) override;
 };
 
 // a[i] x b[i] over the shorter length; empty when either is missing.

@@ -1,6 +1,7 @@
 // How array results are handed out: a thread keeps the array it was
 // answered until its own next request or change, while another thread
-// changes the component; the stored forms and their bounds.
+// changes or rebuilds the component's array; the stored forms and their
+// bounds.
 #include <atomic>
 #include <thread>
 
@@ -41,33 +42,65 @@ TEST(ArrayValue, AnotherThreadKeepsWhatItWasAnswered) {
   EXPECT_EQ(value.Snapshot(), std::vector<float>{4});
 }
 
+// A rebuild writes over the published buffer while only the calling thread
+// has been answered it, and builds in another buffer while a second thread
+// holds it, whose array then stays as it was.
+TEST(ArrayValue, RebuildsInPlaceUnlessAnotherThreadHoldsTheArray) {
+  ArrayValue<float> value;
+  value.Publish({1, 2});
+  const float* buffer = value.Answer()->data();
+  value.Rebuild([](std::vector<float>& v) {
+    for (float& e : v) e *= 2;  // reads the published contents it writes over
+  });
+  EXPECT_EQ(value.Answer()->data(), buffer) << "nobody else holds it: one buffer";
+  EXPECT_EQ(value.Snapshot(), (std::vector<float>{2, 4}));
+
+  std::vector<float>* theirs = nullptr;
+  std::thread([&] { theirs = value.Answer(); }).join();
+  value.Rebuild([](std::vector<float>& v) { v.assign(3, 7.0f); });
+  EXPECT_EQ(*theirs, (std::vector<float>{2, 4})) << "the other thread's array is neither changed nor freed";
+  EXPECT_NE(value.Answer()->data(), theirs->data());
+  EXPECT_EQ(value.Snapshot(), (std::vector<float>{7, 7, 7}));
+}
+
 class ArrayThreads : public ArrayTest {};
 
-// One thread assigns arrays whose elements all equal their length while
-// this one asks for the store's array: every answer is whole.
+// One thread makes the component's array from arrays whose elements all
+// equal their length while this one asks for it: every answer is whole. The
+// array store assigns its input; the multiply (by 1) builds over its
+// published result whenever this thread no longer holds that.
 TEST_F(ArrayThreads, AReaderNeverSeesAHalfBuiltArray) {
-  CInst* store = Make(350);
-  ArrayProbe* source = ArraySource(kKindFloatArray);
-  Link(source, 0, store, 4);
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    std::vector<std::vector<float>> arrays;
-    for (int n = 1; n <= 64; ++n) arrays.emplace_back(static_cast<size_t>(n), static_cast<float>(n));
-    for (int round = 0; round < 300; ++round) {
-      source->m_pFloats = &arrays[static_cast<size_t>(round % 64)];
-      store->L2R_TriggerId(NewId(), 4);
+  const struct {
+    int type;
+    int arrayIn;
+  } cases[] = {{350, 4}, {358, 0}};
+  std::vector<std::vector<float>> arrays;
+  for (int n = 1; n <= 64; ++n) arrays.emplace_back(static_cast<size_t>(n), static_cast<float>(n));
+  for (const auto& c : cases) {
+    CInst* component = Make(c.type);
+    ArrayProbe* source = ArraySource(kKindFloatArray);
+    Link(source, 0, component, c.arrayIn);
+    if (c.type == 358) FloatInto(component, 1, 1.0f);
+    source->m_pFloats = &arrays[0];
+    component->L2R_TriggerId(NewId(), c.arrayIn);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      for (int round = 0; round < 300; ++round) {
+        source->m_pFloats = &arrays[static_cast<size_t>(round % 64)];
+        component->L2R_TriggerId(NewId(), c.arrayIn);
+      }
+      done = true;
+    });
+    int torn = 0;
+    int reads = 0;
+    while (!done || reads < 100) {
+      const kn::FloatVector* v = component->OutputAt(0)->R2L_GetFloatArray(NewId(), 0);
+      for (float e : *v) torn += e != static_cast<float>(v->size());
+      ++reads;
     }
-    done = true;
-  });
-  int torn = 0;
-  int reads = 0;
-  while (!done || reads < 100) {
-    const kn::FloatVector* v = store->OutputAt(0)->R2L_GetFloatArray(NewId(), 0);
-    for (float e : *v) torn += e != static_cast<float>(v->size());
-    ++reads;
+    writer.join();
+    EXPECT_EQ(torn, 0) << c.type;
   }
-  writer.join();
-  EXPECT_EQ(torn, 0);
 }
 
 TEST(StoredArrays, CountsBeyondTheLimitAreCutWithAMessage) {

@@ -71,6 +71,21 @@ TEST_F(FloatArrayMaths, ArrayAndFloatOperators) {
   EXPECT_EQ(FloatsOf(Make(359)), Floats{});
 }
 
+// Triggered again with nobody else holding its result, the multiply writes
+// the new product over the old one: one result buffer, whatever the rate.
+TEST_F(FloatArrayMaths, MultiplyRebuildsItsOneBuffer) {
+  CInst* mult = Make(358);
+  FloatsInto(mult, 0, {1, 2, 3});
+  Probe* x = FloatInto(mult, 1, 2.0f);
+  Trigger(mult, 0);
+  const float* buffer = mult->OutputAt(0)->R2L_GetFloatArray(NewId(), 0)->data();
+  x->m_float = 3.0f;
+  Trigger(mult, 0);
+  const kn::FloatVector* product = mult->OutputAt(0)->R2L_GetFloatArray(NewId(), 0);
+  EXPECT_EQ(product->data(), buffer);
+  EXPECT_EQ(*product, (Floats{3, 6, 9}));
+}
+
 TEST_F(FloatArrayMaths, PairProductOverTheShorterLength) {
   for (const Floats& a : kArrays) {
     for (const Floats& b : kArrays) {
