@@ -8,6 +8,8 @@
 // whichever thread delivers the triggers (see event_rate.h).
 #pragma once
 
+#include <atomic>
+
 #include "prims/data/array_value.h"
 #include "prims/data/event_rate.h"
 
@@ -24,8 +26,11 @@ class CInstCachedArray : public CInstFloatArrayResult {
   void L2R_TriggerId(int id, int k) override;
   kn::FloatVector* R2L_GetFloatArray(int id, int k) override;
 
-  int m_nLastTriggerId = kNotComputed;
-  int m_nLastRequestId = -1;
+  // A trigger's thread writes them and a request from any thread reads and
+  // writes them: atomic, so that a request that meets a trigger reads one id
+  // or the other (the result itself is guarded by m_aValues).
+  std::atomic<int> m_nLastTriggerId{kNotComputed};
+  std::atomic<int> m_nLastRequestId{-1};
 
  protected:
   // Reads the inputs with the id and makes the result from them.
