@@ -407,7 +407,11 @@ std::optional<std::uint32_t> LaneValueBits(const CVar& var) {
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) {
       var.InitData(zeros, lane);
       var.InitData(ones, lane);
-      if (std::memcmp(zeros + 4 * lane, &*bits, 4) != 0 || std::memcmp(ones + 4 * lane, &*bits, 4) != 0) std::abort();
+      if (std::memcmp(zeros + 4 * lane, &*bits, 4) != 0 || std::memcmp(ones + 4 * lane, &*bits, 4) != 0) {
+        std::fprintf(stderr, "CInstDynBase2: the first value kept of %s is not what its InitData writes\n",
+                     var.m_sName.GetString());
+        std::abort();
+      }
     }
   }
 #endif
