@@ -33,9 +33,13 @@ bool IsConnectorVarName(const CString& name) { return ConnectorNameKind(name.vie
 CInstDynBase2::CInstDynBase2(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInst(synth, parent, symbol, x, y) {}
 
+std::atomic<std::uint32_t> CInstDynBase2::s_deletions{0};
+
 CInstDynBase2::~CInstDynBase2() {
-  // The chain records that hold this component stop holding.
+  // The chain records that hold this component stop holding, and no walk
+  // reads where it went on to.
   kn::NoteStageCodeEdit();
+  s_deletions.fetch_add(1, std::memory_order_relaxed);
   delete m_pCode;
 }
 
@@ -721,22 +725,32 @@ CInstDynBase2* CInstDynBase2::KeptWalker() const {
 }
 
 void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
-  // What the last walk reached kWalkAhead components further on; only ever
-  // prefetched, never read, so a walk that now goes elsewhere is just as right.
-  const std::ptrdiff_t line = reinterpret_cast<const char*>(&m_pCode) - reinterpret_cast<const char*>(this);
+  // What the last walk reached kWalkAhead components further on: asked for,
+  // never read, so a walk that now goes elsewhere is just as right, and a
+  // component deleted since costs nothing.
+  const char* const self = reinterpret_cast<const char*>(this);
+  const std::ptrdiff_t line = reinterpret_cast<const char*>(&m_pCode) - self;
+  const std::ptrdiff_t bound = static_cast<const char*>(BoundLine()) - self;
+  const std::uint32_t deletions = s_deletions.load(std::memory_order_relaxed);
   if (const void* ahead = m_walkAhead[0]) {
     __builtin_prefetch(ahead);
     __builtin_prefetch(static_cast<const char*>(ahead) + line, 1);
     if (passLine) {
       __builtin_prefetch(static_cast<const char*>(ahead) + line + 64, 1);
-      __builtin_prefetch(static_cast<const CInstDynBase2*>(ahead)->BoundLine());
+      __builtin_prefetch(static_cast<const char*>(ahead) + bound);
       // Two and three times as far: the walks of these passes do little on
-      // the way down. Each step reads a pointer asked for a step before.
-      if (const void* far = static_cast<const CInstDynBase2*>(ahead)->m_walkAhead[0]) {
+      // the way down. Each step reads where the component a step nearer
+      // went on to, which it may only while no component was deleted since
+      // that was noted (the component was alive then).
+      const auto* near = static_cast<const CInstDynBase2*>(ahead);
+      const void* far = m_walkAheadDeletions == deletions ? near->m_walkAhead[0] : nullptr;
+      if (far != nullptr) {
         __builtin_prefetch(far);
         __builtin_prefetch(static_cast<const char*>(far) + line, 1);
         __builtin_prefetch(static_cast<const char*>(far) + line + 64, 1);
-        if (const void* farther = static_cast<const CInstDynBase2*>(far)->m_walkAhead[0]) {
+        const auto* farComponent = static_cast<const CInstDynBase2*>(far);
+        const void* farther = near->m_walkAheadDeletions == deletions ? farComponent->m_walkAhead[0] : nullptr;
+        if (farther != nullptr) {
           __builtin_prefetch(farther);
           __builtin_prefetch(static_cast<const char*>(farther) + line, 1);
           __builtin_prefetch(static_cast<const char*>(farther) + line + 64, 1);
@@ -752,6 +766,7 @@ void CInstDynBase2::AskAhead(CInstDynBase2* behind, bool passLine) {
   if (behind) {
     behind->m_walkAhead[0] = this;
     behind->m_walkAhead[1] = m_pCode ? m_pCode->StageLengthLine() : nullptr;
+    behind->m_walkAheadDeletions = deletions;
   }
 }
 

@@ -20,6 +20,7 @@
 // object, only the section's concatenated copy.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -124,8 +125,9 @@ class CInstDynBase2 : public CInst {
   static constexpr int kShortcutInputs = 2;  // more inputs are walked each time
   std::uintptr_t m_shortcuts[kShortcutInputs] = {};
   // Where the last walk went kWalkAhead components further down the chain
-  // from here: that component and its code object's first line. Only ever
-  // prefetched, never read through.
+  // from here: that component and its code object's first line. Prefetched;
+  // the component's own m_walkAhead is read only while no component was
+  // deleted since (m_walkAheadDeletions).
   const void* m_walkAhead[2] = {};
 
   // What the way down a chain of the allocation and init passes reads
@@ -146,6 +148,9 @@ class CInstDynBase2 : public CInst {
   // reserves the cells they are consecutive, and m_bound.cellsAt and
   // cellBytes say where they start and how large they are.
   CArrayOf<int> m_outOffsets;
+  // How many components had been deleted (s_deletions) when m_walkAhead was
+  // noted; on the marks line.
+  std::uint32_t m_walkAheadDeletions = 0;
 
  private:
   // What the last allocation pass bound on this component, on a line of its
@@ -197,6 +202,9 @@ class CInstDynBase2 : public CInst {
   // Read and written by compile walks only.
   struct ChainRecord;
   std::unique_ptr<ChainRecord> m_pChainRecord;
+  // Components of this class deleted so far: counted by the destructor on
+  // whichever thread deletes one, read by walks.
+  static std::atomic<std::uint32_t> s_deletions;
 
  protected:
   // Whether a code variable stands for the value of what feeds an input:
