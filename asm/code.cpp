@@ -143,9 +143,10 @@ bool CCode::VarBoundAt(const CVar* var, std::int32_t offset) const {
   for (int i = 0; i < var->GetRelocCount(); ++i) {
     DWORD at = 0;
     const int stage = RelocStage(*var, i, &at);
+    if (stage < 0) continue;
     std::uint32_t word = 0;
-    if (stage >= 0) std::memcpy(&word, &m_pStage[stage][at], sizeof word);
-    if (stage >= 0 && word != RelocValue(*var, i, offset)) return false;
+    std::memcpy(&word, &m_pStage[stage][at], sizeof word);
+    if (word != RelocValue(*var, i, offset)) return false;
   }
   return true;
 }

@@ -95,16 +95,22 @@ void ChainLengths(benchmark::internal::Benchmark* b) {
   }
 }
 
-void BM_FullCompileSeries(benchmark::State& state) {
+// A series: on a chain of state.range(0) primitives, `edit` then `step`
+// (a compile or a relink) each time; items are primitives.
+template <class Edit>
+void Series(benchmark::State& state, bool (kn::OfflineRunner::*step)(), Edit edit) {
   auto runner = Chain(state, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (!runner->Compile()) {
-      state.SkipWithError("a compile was not installed");
+    edit();
+    if (!((*runner).*step)()) {
+      state.SkipWithError("a compile or relink was not installed");
       break;
     }
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_FullCompileSeries(benchmark::State& state) { Series(state, &kn::OfflineRunner::Compile, [] {}); }
 BENCHMARK(BM_FullCompileSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 // A full compile after an edit of some code object elsewhere in the design
@@ -112,43 +118,18 @@ BENCHMARK(BM_FullCompileSeries)->Apply(ChainLengths)->Unit(benchmark::kMicroseco
 // compile kept holds, so every component's variables are bound again and
 // the init pass reads them.
 void BM_FullCompileAfterEditSeries(benchmark::State& state) {
-  auto runner = Chain(state, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    kn::NoteStageCodeEdit();
-    if (!runner->Compile()) {
-      state.SkipWithError("a compile was not installed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Series(state, &kn::OfflineRunner::Compile, [] { kn::NoteStageCodeEdit(); });
 }
 BENCHMARK(BM_FullCompileAfterEditSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
-void BM_RelinkSeries(benchmark::State& state) {
-  auto runner = Chain(state, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    if (!runner->Relink()) {
-      state.SkipWithError("a relink was not installed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+void BM_RelinkSeries(benchmark::State& state) { Series(state, &kn::OfflineRunner::Relink, [] {}); }
 BENCHMARK(BM_RelinkSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
 // A relink after an edit somewhere else in the design (counted as a link
 // edit, the design unchanged): the walk cannot take the chain from the
 // record the last walk kept; it goes through the objects and keeps a new one.
 void BM_RelinkAfterEditSeries(benchmark::State& state) {
-  auto runner = Chain(state, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    kn::NoteInputLinkEdit();
-    if (!runner->Relink()) {
-      state.SkipWithError("a relink was not installed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Series(state, &kn::OfflineRunner::Relink, [] { kn::NoteInputLinkEdit(); });
 }
 BENCHMARK(BM_RelinkAfterEditSeries)->Apply(ChainLengths)->Unit(benchmark::kMicrosecond);
 
