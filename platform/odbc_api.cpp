@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace kn::odbc {
 
@@ -89,6 +91,37 @@ bool IsSqliteDriver(SQLHENV env, const std::string& driver) {
     }
   }
   return false;
+}
+
+// The name of result column `column`, whole. The length is asked first
+// (without a buffer a driver tells the whole length), then the name is read
+// into room for it; a name that fills the buffer is read again with twice
+// the room, as a driver may cut a name without saying so (the SQLite
+// driver tells the length it cut to). A name cut at a fixed length would
+// not match the name a design asks for, and could end inside a UTF-8
+// character.
+std::string ColumnName(SQLHSTMT stmt, SQLUSMALLINT column) {
+  // ODBC takes the buffer's length as a 16-bit count.
+  constexpr std::size_t kLargest = std::numeric_limits<SQLSMALLINT>::max();
+  SQLSMALLINT length = 0, dataType = 0, digits = 0, nullable = 0;
+  SQLULEN size = 0;
+  std::size_t room = 256;
+  if (SQL_SUCCEEDED(SQLDescribeCol(stmt, column, nullptr, 0, &length, &dataType, &size, &digits, &nullable))) {
+    room = std::max(room, static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)) + 1);
+  }
+  std::vector<SQLCHAR> name;
+  for (;;) {
+    room = std::min(room, kLargest);
+    name.assign(room, 0);
+    if (!SQL_SUCCEEDED(SQLDescribeCol(stmt, column, name.data(), static_cast<SQLSMALLINT>(room), &length, &dataType,
+                                      &size, &digits, &nullable))) {
+      return {};
+    }
+    const auto* text = reinterpret_cast<const char*>(name.data());
+    const std::size_t written = strnlen(text, room - 1);
+    if (written + 1 < room || room == kLargest) return std::string(text, written);
+    room *= 2;
+  }
 }
 
 }  // namespace
@@ -206,13 +239,7 @@ void* Execute(void* dbcHandle, const std::string& sql, bool readOnly, std::vecto
   columns->clear();
   SQLSMALLINT count = 0;
   SQLNumResultCols(stmt, &count);
-  for (SQLSMALLINT i = 1; i <= count; ++i) {
-    SQLCHAR name[256] = {};
-    SQLSMALLINT length = 0, dataType = 0, digits = 0, nullable = 0;
-    SQLULEN size = 0;
-    SQLDescribeCol(stmt, i, name, sizeof name, &length, &dataType, &size, &digits, &nullable);
-    columns->emplace_back(reinterpret_cast<const char*>(name));
-  }
+  for (SQLSMALLINT i = 1; i <= count; ++i) columns->push_back(ColumnName(stmt, i));
   return stmt;
 }
 

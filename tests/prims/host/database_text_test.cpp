@@ -2,7 +2,10 @@
 // Windows-1252 strings stored as UTF-8 in a real SQLite file and read back
 // as they were, in values, column names, SQL text and the driver's
 // messages; long values read whole, across the pieces the driver hands
-// over.
+// over; column names of any length.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <string>
 
 #include "platform/msgbox.h"
@@ -22,6 +25,17 @@ std::string Hex(std::string_view bytes) {
     hex += kDigits[c & 15];
   }
   return hex;
+}
+
+// Runs the sqlite3 program on the database `file` with the SQL text `sql`
+// (UTF-8); true when it ended well.
+bool Sqlite3(const std::string& file, const std::string& sql) {
+  std::string program = "sqlite3", database = file, text = sql;
+  char* argv[] = {program.data(), database.data(), text.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST_F(DatabaseText, WindowsTextIsStoredAsUtf8AndReadBackAsItWas) {
@@ -84,6 +98,40 @@ TEST_F(DatabaseText, LongValuesArriveWholeAcrossThePieces) {
                                        << expected[i].GetLength();
   }
   EXPECT_TRUE(boxes.Asked().empty());
+}
+
+TEST_F(DatabaseText, ColumnNamesLongerThan255BytesAreReadWhole) {
+  ScriptedMessageBoxes boxes;
+  // Each name as the file holds it (UTF-8) and as a design asks for it
+  // (Windows-1252): 300 characters; 128 "\xE9" (256 bytes in the file); a
+  // name whose 255th and 256th bytes are one "\xE9"; two names alike in
+  // their first 255 bytes.
+  struct Column {
+    std::string utf8, design;
+  };
+  std::string accents, accents1252;
+  for (int i = 0; i < 128; ++i) accents += "\xC3\xA9", accents1252 += "\xE9";
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
+  const std::string same(255, 'x');
+  const Column columns[] = {{letters, letters},
+                            {accents, accents1252},
+                            {std::string(254, 'a') + "\xC3\xA9", std::string(254, 'a') + "\xE9"},
+                            {same + "1", same + "1"},
+                            {same + "2", same + "2"}};
+  std::string create = "CREATE TABLE wide (", insert = "INSERT INTO wide VALUES (";
+  for (std::size_t i = 0; i < std::size(columns); ++i) {
+    create += (i ? ", \"" : "\"") + columns[i].utf8 + "\" TEXT";
+    insert += (i ? ", 'v" : "'v") + std::to_string(i) + "'";
+  }
+  ASSERT_TRUE(Sqlite3(m_file, create + "); " + insert + ");"));
+  Open();
+  for (std::size_t i = 0; i < std::size(columns); ++i) {
+    EXPECT_EQ(ReadAll("SELECT * FROM wide", columns[i].design.c_str()),
+              std::vector<CString>{CString(("v" + std::to_string(i)).c_str())})
+        << "column " << i;
+  }
+  for (const MessageBoxRequest& box : boxes.Asked()) ADD_FAILURE() << box.text.GetString();
 }
 
 }  // namespace
