@@ -25,11 +25,13 @@ packages=(
   # fonts the panels name, resolved to metric-compatible faces
   fontconfig fonts-liberation2 fonts-dejavu-core
   # real VST 2 plug-ins that the hosting tests and benchmarks run (/usr/lib/vst,
-  # /usr/lib/vst/lsp-plugins, /usr/lib/lxvst); amsynth's editor brings GTK 2
-  dpf-plugins-vst amsynth zynaddsubfx-vst dragonfly-reverb-vst lsp-plugins-vst
+  # /usr/lib/vst/lsp-plugins, /usr/lib/lxvst); amsynth's editor brings GTK 2;
+  # zam-plugins' have no chunks, so their parameters are what a design keeps
+  dpf-plugins-vst amsynth zynaddsubfx-vst dragonfly-reverb-vst lsp-plugins-vst zam-plugins
   # ODBC: the driver manager, its tools and the SQLite driver the database tests use
   unixodbc unixodbc-dev odbcinst libsqliteodbc
-  # the sqlite3 tool, which holds a database locked for the lock tests
+  # the sqlite3 tool, which holds a database locked for the lock tests and
+  # makes the database of long column names
   sqlite3
 )
 

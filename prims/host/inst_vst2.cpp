@@ -13,6 +13,7 @@
 #include "platform/app_settings.h"
 #include "platform/low_arena.h"
 #include "platform/ui/wnd.h"
+#include "prims/host/vst_parameter_record.h"
 #include "prims/host/vst_parameters.h"
 
 namespace {
@@ -104,7 +105,20 @@ bool CInstVst2::LoadPlugin(const CString& name) {
   // beside them, every connector has its row and its index.
   static_assert(2 * CVSTPlugin::kMaxChannels + 3 <= 255, "output rows are bytes");
 
-  if (m_pChunk && m_nChunkSize != 0) plugin->Dispatch(effSetChunk, 0, m_nChunkSize, m_pChunk, 0.0f);
+  if (m_pChunk && m_nChunkSize != 0) {
+    // A plug-in with chunks gets its bytes back as they were stored. One
+    // without them gets the parameter values of our form; a damaged one
+    // sets nothing, and bytes without the tag (a design stored before the
+    // form) go to effSetChunk as they always did.
+    AEffect& effect = *plugin->m_pEffect;
+    const kn::StoredVstParameters stored =
+        kn::HasProgramChunks(effect) ? kn::StoredVstParameters{} : kn::DecodeVstParameters(m_pChunk, m_nChunkSize);
+    if (stored.kind == kn::StoredVstParameters::kValues) {
+      kn::ApplyVstParameters(effect, stored.values);
+    } else if (stored.kind == kn::StoredVstParameters::kNotTagged) {
+      plugin->Dispatch(effSetChunk, 0, m_nChunkSize, m_pChunk, 0.0f);
+    }
+  }
   FreeChunk();
   const bool midiIn = plugin->CanReceiveMidi() || plugin->m_bIsSynth;
   const bool midiOut = plugin->CanSendMidi();
@@ -210,7 +224,18 @@ CString CInstVst2::BuildCodeText() const {
 void CInstVst2::SaveData(CArchive& ar) {
   const BYTE* chunk = nullptr;
   DWORD size = 0;
-  if (m_pPlugin) {
+  std::vector<std::uint8_t> parameters;
+  if (m_pPlugin && !kn::HasProgramChunks(*m_pPlugin->m_pEffect)) {
+    // A plug-in without chunks keeps its state in its parameters: their
+    // values go in the chunk's place, in our tagged form (none for a
+    // plug-in without parameters).
+    const std::vector<float> values = kn::ReadVstParameters(*m_pPlugin->m_pEffect);
+    if (!values.empty()) {
+      parameters = kn::EncodeVstParameters(values);
+      chunk = parameters.data();
+      size = static_cast<DWORD>(parameters.size());
+    }
+  } else if (m_pPlugin) {
     void* data = nullptr;
     const std::intptr_t length = m_pPlugin->Dispatch(effGetChunk, 0, 0, &data, 0.0f);
     if (length > 0 && data != nullptr && static_cast<std::uintmax_t>(length) <= 0xFFFFFFFFu) {

@@ -4,7 +4,8 @@
 // between the compiled stream code and the plug-in through buffers of
 // kBufferFrames floats, queues MIDI for the plug-in, passes on the MIDI the
 // plug-in sends, answers the VST parameter components, and stores the
-// plug-in's state chunk with the design. The editor window, the choice
+// plug-in's state with the design: its chunk, or for a plug-in without
+// chunks its parameter values (vst_parameter_record.h). The editor window, the choice
 // dialog and the body are in inst_vst2_body.cpp and vst_dialogs.*.
 //
 // Per block: the engine calls ProcessAudio before the compiled code runs

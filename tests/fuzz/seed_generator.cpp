@@ -23,6 +23,7 @@
 #include "prims/host/preset_parameters.h"
 #include "prims/host/preset_table.h"
 #include "prims/host/inst_vst2.h"
+#include "prims/host/vst_parameter_record.h"
 #include "tests/fuzz/module_stream_types.h"
 #include "tests/fuzz/rule_grammar_input.h"
 
@@ -347,6 +348,8 @@ int main(int argc, char** argv) {
   WriteSeed("vst_stored_data", "missing_with_chunk", VstStoredData({1, 2, 3, 4, 5, 6, 7, 8}, "Kars-vst.so", 1, 1));
   WriteSeed("vst_stored_data", "missing_without_chunk", VstStoredData({}, "3BandEQ-vst.so", 2, 2));
   WriteSeed("vst_stored_data", "name_with_a_folder", VstStoredData({0}, "../vst/Kars-vst.so", 0, 1));
+  WriteSeed("vst_stored_data", "missing_with_parameters",
+            VstStoredData(kn::EncodeVstParameters({0.25f, 1.0f, 0.0f}), "ZamEQ2-vst.so", 2, 2));
 
   int n = 0;
   for (const char* text : kSectionTexts) {

@@ -1,7 +1,9 @@
 // Fuzz target of the "VST plugin" component's stored data (chunk, plug-in
 // name, connector counts). The plug-ins folder is an empty folder, so every
 // named plug-in is missing: the component keeps what it read, and what it
-// saves must load to the same bytes.
+// saves must load to the same bytes. The chunk bytes are read as the stored
+// parameters of a plug-in without chunks too: a record read as values must
+// be exactly what those values are written as.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "prims/host/inst_vst2.h"
+#include "prims/host/vst_parameter_record.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;
     }
     if (vst.m_pPlugin != nullptr) std::abort();
+    const kn::StoredVstParameters stored = kn::DecodeVstParameters(vst.m_pChunk, vst.m_nChunkSize);
+    if (stored.kind == kn::StoredVstParameters::kValues &&
+        kn::EncodeVstParameters(stored.values) != std::vector<std::uint8_t>(vst.m_pChunk, vst.m_pChunk + vst.m_nChunkSize)) {
+      std::abort();
+    }
     saved = Save(vst);
   }
   CInstVst2 again(nullptr, nullptr, nullptr, 0, 0);

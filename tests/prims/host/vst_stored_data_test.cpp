@@ -1,16 +1,22 @@
-// The stored data of the "VST plugin" component: the plug-in's chunk, its
-// name and the connector counts go with the design and come back; a
-// plug-in that cannot be loaded leaves a "missing" component that keeps
-// its data and its links.
+// The stored data of the "VST plugin" component: the plug-in's chunk (or,
+// for a plug-in without chunks, its parameter values), its name and the
+// connector counts go with the design and come back; a plug-in that cannot
+// be loaded leaves a "missing" component that keeps its data and its links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include "core/link.h"
 #include "core/mouse_msg.h"
+#include "prims/host/vst_parameter_record.h"
 #include "tests/prims/host/vst_fixture.h"
 
 namespace kn::test {
@@ -53,10 +59,13 @@ TEST_F(StoredData, TheChunkGoesWithTheDesignAndBackIntoThePlugin) {
   EXPECT_EQ(restored->m_bPluginMissing, 0);
 }
 
-TEST_F(StoredData, APluginWithoutChunksSavesAnEmptyOne) {
+TEST_F(StoredData, APluginWithoutChunksOrParametersSavesAnEmptyChunk) {
   PluginSettingsScope::Use(kSystemPluginFolder);
-  CInstVst2* eq = LoadVst("3BandEQ-vst.so");
-  EXPECT_EQ(SavedData(eq), Stored({}, "3BandEQ-vst.so", 2, 2));
+  CInstVst2* sat = LoadVst("ZamAutoSat-vst.so");
+  ASSERT_NE(sat->m_pPlugin, nullptr);
+  ASSERT_EQ(sat->m_pPlugin->m_pEffect->numParams, 0);
+  EXPECT_EQ(SavedData(sat), Stored({}, "ZamAutoSat-vst.so", static_cast<BYTE>(sat->GetInputCount()),
+                                   static_cast<BYTE>(sat->GetOutputCount())));
   // An empty component stores nothing and stays empty when restored.
   CInstVst2* empty = AddVst();
   const std::vector<BYTE> none = SavedData(empty);
@@ -65,6 +74,171 @@ TEST_F(StoredData, APluginWithoutChunksSavesAnEmptyOne) {
   LoadSavedData(again, none, CSynth::GetSchematicVersion());
   EXPECT_EQ(again->m_bPluginMissing, 0);
   EXPECT_EQ(again->m_sCaption, "Load plugin...");
+}
+
+// The parameters of a plug-in without chunks, in the form the component
+// stores them: the tag "KnVstPrm", the count, the values, little-endian.
+std::vector<BYTE> Parameters(std::initializer_list<float> values) { return EncodeVstParameters(values); }
+
+TEST_F(StoredData, APluginWithoutChunksSavesItsParametersInOurForm) {
+  ProbeLibrary probe;
+  probe.Config().chunks = false;
+  const std::vector<BYTE> saved = SavedProbe([](AEffect* e) {
+    e->setParameter(e, 0, 0.125f);
+    e->setParameter(e, 3, 0.75f);
+  });
+  const std::vector<BYTE> record = {'K', 'n', 'V', 's', 't', 'P', 'r', 'm', 4,    0,    0,    0,  // tag, count
+                                    0,   0,   0,   0x3E, 0,   0,   0,   0,                          // 0.125, 0
+                                    0,   0,   0,   0,    0,   0,   0x40, 0x3F};                    // 0, 0.75
+  EXPECT_EQ(saved, Stored(record, "KnProbe.so", 3, 3));
+  EXPECT_EQ(record, Parameters({0.125f, 0.0f, 0.0f, 0.75f}));
+  // Set back one by one; no chunk is handed over.
+  probe.State().params[0] = probe.State().params[3] = 0.0f;
+  CInstVst2* restored = AddVst();
+  LoadSavedData(restored, saved, CSynth::GetSchematicVersion());
+  ASSERT_NE(restored->m_pPlugin, nullptr);
+  EXPECT_EQ(probe.State().params[0], 0.125f);
+  EXPECT_EQ(probe.State().params[3], 0.75f);
+  EXPECT_TRUE(probe.Log().chunkSet.empty());
+  EXPECT_EQ(restored->m_pChunk, nullptr);
+}
+
+TEST_F(StoredData, StoredBytesReachAPluginWithoutChunksAsTheirFormSays) {
+  constexpr float kStart = 0.3f;  // what the plug-in holds before the load
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  std::vector<BYTE> tagOnly = Parameters({});
+  tagOnly.resize(8);
+  std::vector<BYTE> countTooLarge = Parameters({0.5f, 0.5f});
+  countTooLarge[8] = 3;
+  std::vector<BYTE> countHuge = Parameters({0.5f});
+  countHuge[8] = countHuge[9] = countHuge[10] = countHuge[11] = 0xFF;
+  std::vector<BYTE> bytePastTheValues = Parameters({0.5f});
+  bytePastTheValues.push_back(0);
+  struct Case {
+    const char* what;
+    std::vector<BYTE> chunk;
+    std::array<float, 6> params;        // the plug-in's first six afterwards (it has four)
+    std::vector<BYTE> chunkHandedOver;  // effSetChunk
+  };
+  const float s = kStart;
+  const Case cases[] = {
+      {"every value", Parameters({0.125f, 0.5f, 0.75f, 1.0f}), {0.125f, 0.5f, 0.75f, 1.0f, s, s}, {}},
+      {"fewer values than parameters", Parameters({0.5f}), {0.5f, s, s, s, s, s}, {}},
+      {"more values than parameters", Parameters({0.1f, 0.2f, 0.3f, 0.4f, 0.9f, 0.9f}), {0.1f, 0.2f, 0.3f, 0.4f, s, s}, {}},
+      {"NaN left out, the range held", Parameters({kNaN, 2.0f, -1.0f, 0.5f}), {s, 1.0f, 0.0f, 0.5f, s, s}, {}},
+      {"the tag alone", tagOnly, {s, s, s, s, s, s}, {}},
+      {"a count beyond the bytes", countTooLarge, {s, s, s, s, s, s}, {}},
+      {"the largest count", countHuge, {s, s, s, s, s, s}, {}},
+      {"a byte past the values", bytePastTheValues, {s, s, s, s, s, s}, {}},
+      // Stored before the form (or by a plug-in that had chunks then): as always.
+      {"bytes without the tag", {1, 2, 3, 4, 5, 6, 7, 8}, {s, s, s, s, s, s}, {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    ProbeLibrary probe;
+    probe.Config().chunks = false;
+    std::fill(std::begin(probe.State().params), std::end(probe.State().params), kStart);
+    CInstVst2* vst = AddVst();
+    LoadSavedData(vst, Stored(c.chunk, "KnProbe.so", 3, 3), CSynth::GetSchematicVersion());
+    ASSERT_NE(vst->m_pPlugin, nullptr) << c.what;
+    EXPECT_EQ(probe.Log().chunkSet, c.chunkHandedOver) << c.what;
+    // (The probe copies a chunk handed over into its values.)
+    if (!c.chunkHandedOver.empty()) continue;
+    for (std::size_t i = 0; i < c.params.size(); ++i) {
+      EXPECT_EQ(probe.State().params[i], c.params[i]) << c.what << ", parameter " << i;
+    }
+  }
+}
+
+TEST_F(StoredData, APluginWithChunksGetsEveryStoredByteAsItWas) {
+  ProbeLibrary probe;
+  const std::vector<BYTE> ours = Parameters({0.5f, 0.25f});
+  CInstVst2* vst = AddVst();
+  LoadSavedData(vst, Stored(ours, "KnProbe.so", 3, 3), CSynth::GetSchematicVersion());
+  ASSERT_NE(vst->m_pPlugin, nullptr);
+  EXPECT_EQ(probe.Log().chunkSet, ours);
+}
+
+// A real plug-in without chunks: every parameter is set away from its
+// default, the design is saved and loaded into another instance, and every
+// value comes back.
+struct RealPlugin {
+  const char* folder;
+  const char* name;
+  bool foreign;  // its allocations pass the leak checker by
+  std::vector<int> fixed;  // parameters the plug-in holds at one value (unused ones)
+  friend void PrintTo(const RealPlugin& p, std::ostream* os) { *os << p.name; }
+};
+
+class RealPluginParameters : public VstFixture, public ::testing::WithParamInterface<RealPlugin> {};
+
+TEST_P(RealPluginParameters, EveryParameterSurvivesSaveAndLoad) {
+  const RealPlugin p = GetParam();
+  std::optional<ForeignPluginAllocations> foreign;
+  if (p.foreign) foreign.emplace();
+  PluginSettingsScope::Use(p.folder);
+  CInstVst2* vst = LoadVst(p.name);
+  ASSERT_NE(vst->m_pPlugin, nullptr);
+  AEffect* e = vst->m_pPlugin->m_pEffect;
+  ASSERT_FALSE(HasProgramChunks(*e));
+  ASSERT_GT(e->numParams, 0);
+  std::vector<float> set;
+  for (int i = 0; i < e->numParams; ++i) {
+    const float before = e->getParameter(e, i);
+    float now = before;
+    // The first that the plug-in takes (switches and lists take few values).
+    for (float v : {std::fmod(before + 0.37f, 1.0f), 1.0f - before, 1.0f, 0.0f, 0.5f}) {
+      e->setParameter(e, i, v);
+      now = e->getParameter(e, i);
+      if (std::fabs(now - before) > 1e-4f) break;
+    }
+    const bool fixed = std::find(p.fixed.begin(), p.fixed.end(), i) != p.fixed.end();
+    EXPECT_EQ(std::fabs(now - before) > 1e-4f, !fixed) << p.name << ": parameter " << i;
+    set.push_back(now);
+  }
+  const std::vector<BYTE> saved = SavedData(vst);
+  const std::vector<BYTE> record = EncodeVstParameters(set);
+  EXPECT_EQ(saved, Stored(record, p.name, static_cast<BYTE>(vst->GetInputCount()),
+                          static_cast<BYTE>(vst->GetOutputCount())));
+
+  CInstVst2* restored = AddVst();
+  LoadSavedData(restored, saved, CSynth::GetSchematicVersion());
+  ASSERT_NE(restored->m_pPlugin, nullptr);
+  AEffect* r = restored->m_pPlugin->m_pEffect;
+  ASSERT_NE(r, e);
+  for (int i = 0; i < r->numParams; ++i) {
+    EXPECT_NEAR(r->getParameter(r, i), set[static_cast<std::size_t>(i)], 1e-6f) << p.name << ": parameter " << i;
+  }
+  // Saved again, the record is the same.
+  EXPECT_EQ(SavedData(restored), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RealPluginParameters,
+                         ::testing::Values(RealPlugin{kSystemPluginFolder, "ZamEQ2-vst.so", false, {}},
+                                           RealPlugin{kSystemPluginFolder, "ZamComp-vst.so", false, {}},
+                                           RealPlugin{kSystemPluginFolder, "ZynReverb.so", true, {3, 4}},
+                                           RealPlugin{kSystemPluginFolder, "ZynPhaser.so", true, {}},
+                                           RealPlugin{kLxvstPluginFolder, "DragonflyEarlyReflections-vst.so", false, {}}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           n = n.substr(0, n.find('.'));
+                           return n.substr(0, n.find('-'));
+                         });
+
+TEST_F(StoredData, ARealPluginWithChunksStoresItsChunkAsBefore) {
+  PluginSettingsScope::Use(kLxvstPluginFolder);
+  CInstVst2* vst = LoadVst("DragonflyPlateReverb-vst.so");
+  ASSERT_NE(vst->m_pPlugin, nullptr);
+  AEffect* e = vst->m_pPlugin->m_pEffect;
+  ASSERT_TRUE(HasProgramChunks(*e));
+  e->setParameter(e, 1, 0.8f);
+  // What the record held before the parameter form: the plug-in's chunk.
+  void* data = nullptr;
+  const auto length = vst->m_pPlugin->Dispatch(effGetChunk, 0, 0, &data, 0.0f);
+  ASSERT_GT(length, 0);
+  const auto* bytes = static_cast<const BYTE*>(data);
+  const std::vector<BYTE> chunk(bytes, bytes + length);
+  EXPECT_EQ(SavedData(vst), Stored(chunk, "DragonflyPlateReverb-vst.so", static_cast<BYTE>(vst->GetInputCount()),
+                                   static_cast<BYTE>(vst->GetOutputCount())));
 }
 
 // Each case runs as a process of its own beside the others (ctest -j), so
