@@ -21,25 +21,36 @@ void RegisterVstDialogTemplates() {
 
   DialogTemplate select;
   select.caption = "Select a VST plugin";
-  select.size = CSize(186, 152);
+  select.size = CSize(186, 172);
   select.items = {
       {DialogItem::ListBox, CDlgVstSelect::kListId, "", WS_VSCROLL, CRect(7, 7, 179, 122)},
-      {DialogItem::Button, IDOK, "OK", BS_DEFPUSHBUTTON, CRect(75, 130, 125, 144)},
-      {DialogItem::Button, IDCANCEL, "Cancel", BS_PUSHBUTTON, CRect(129, 130, 179, 144)},
+      {DialogItem::Static, CDlgVstSelect::kLeftOutId, "", 0, CRect(7, 126, 179, 144)},
+      {DialogItem::Button, IDOK, "OK", BS_DEFPUSHBUTTON, CRect(75, 150, 125, 164)},
+      {DialogItem::Button, IDCANCEL, "Cancel", BS_PUSHBUTTON, CRect(129, 150, 179, 164)},
   };
   RegisterDialogTemplate(CDlgVstSelect::kTemplate, std::move(select));
 }
 
-std::vector<CString> ListPluginFiles(const CString& folder) {
+std::vector<CString> ListPluginFiles(const CString& folder, int* leftOut) {
   namespace fs = std::filesystem;
   std::vector<CString> names;
+  if (leftOut) *leftOut = 0;
   if (folder.IsEmpty()) return names;
   std::error_code error;
   for (fs::directory_iterator it(Cp1252ToUtf8(folder.GetString()), error), end; !error && it != end;
        it.increment(error)) {
     const fs::path& path = it->path();
     if (path.extension() != ".so" || !it->is_regular_file(error)) continue;
-    names.emplace_back(Utf8ToCp1252(path.filename().string()));
+    // Offered only where the shown name converts back to the file's own
+    // ("Ωmega.so" would show as "?mega.so", which names no file, and two
+    // such names could show alike).
+    const std::string file = path.filename().string();
+    const std::string shown = Utf8ToCp1252(file);
+    if (Cp1252ToUtf8(shown) != file) {
+      if (leftOut) ++*leftOut;
+      continue;
+    }
+    names.emplace_back(shown);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -134,9 +145,15 @@ void CDlgVstGui::TakeSnapshot() {
 BOOL CDlgVstSelect::OnInitDialog() {
   CDialog::OnInitDialog();
   m_listBox = dynamic_cast<CListBox*>(GetDlgItem(kListId));
+  int leftOut = 0;
+  const std::vector<CString> names = kn::ListPluginFiles(m_sFolder, &leftOut);
   if (m_listBox) {
-    for (const CString& name : kn::ListPluginFiles(m_sFolder)) m_listBox->AddString(name);
+    for (const CString& name : names) m_listBox->AddString(name);
     m_listBox->SetFocus();
+  }
+  if (CWnd* line = GetDlgItem(kLeftOutId); line && leftOut > 0) {
+    line->SetWindowText(FormatString("Not listed: %d file%s whose name%s cannot\nbe shown here (rename to use).",
+                                     leftOut, leftOut == 1 ? "" : "s", leftOut == 1 ? "" : "s"));
   }
   return FALSE;
 }

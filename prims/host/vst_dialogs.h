@@ -51,8 +51,11 @@ class CDlgVstSelect : public CDialog {
  public:
   static constexpr UINT kTemplate = 173;
   static constexpr UINT kListId = 1043;
+  // The line under the list that says how many files are not listed.
+  static constexpr UINT kLeftOutId = 1044;
 
-  // Offers the plug-in files of `folder`.
+  // Offers the plug-in files of `folder` (ListPluginFiles), and says how
+  // many it leaves out.
   explicit CDlgVstSelect(const CString& folder) : CDialog(kTemplate), m_sFolder(folder) {}
 
   BOOL OnInitDialog() override;
@@ -74,8 +77,11 @@ namespace kn {
 // Registers dialog templates 130 and 173.
 void RegisterVstDialogTemplates();
 // The plug-in files of a folder (regular files ending in ".so", no
-// subfolders), sorted by name; empty when the folder cannot be read.
-std::vector<CString> ListPluginFiles(const CString& folder);
+// subfolders), sorted by name; empty when the folder cannot be read. A file
+// whose name the program's code page cannot hold (characters outside
+// Windows-1252, or bytes that are not UTF-8) is left out, as its name
+// would not lead back to it; `leftOut` (when given) counts them.
+std::vector<CString> ListPluginFiles(const CString& folder, int* leftOut = nullptr);
 // Where the editor window goes: its outer rectangle for an editor of
 // `width` by `height` pixels, given the window's frame (outer minus client
 // size) and the desktop's client size; centred on the desktop.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -44,6 +45,7 @@ class ChoiceDialogDriver {
     m_timer.start(5);
   }
   QStringList offered;
+  QStringList labels;  // the dialog's texts beside its controls
 
  private:
   void Answer() {
@@ -52,6 +54,9 @@ class ChoiceDialogDriver {
     if (list == nullptr) return;
     m_timer.stop();
     for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+      if (!label->text().isEmpty()) labels << label->text();
+    }
     if (!m_choice.isEmpty()) {
       const auto found = list->findItems(m_choice, Qt::MatchExactly);
       if (!found.isEmpty()) list->setCurrentItem(found.front());
@@ -196,6 +201,32 @@ TEST_F(Editor, APickedFileThatIsNoPluginIsRefusedOnceAndTheComponentStaysAsItWas
     EXPECT_TRUE(boxes.Asked().empty());
   }
   EXPECT_NE(vst->m_pPlugin, nullptr);
+}
+
+TEST_F(Editor, OnlyNamesTheCodePageHoldsAreOfferedAndEachOfferedOneLoads) {
+  namespace fs = std::filesystem;
+  ProbeLibrary probe;
+  TempFolder folder;
+  // Greek letters, and a Latin-1 byte that is no UTF-8, beside names the
+  // code page holds (one of them the "?" the others would show as).
+  for (const char* name : {"\xCE\xA9mega.so", "\xCE\xA9" "a.so", "\xCE\xA8" "a.so", "caf\xE9-latin1.so",
+                           "Caf\xC3\xA9.so", "?a.so"}) {
+    fs::create_symlink(KN_TEST_PLUGIN_DIR "/KnProbe.so", fs::path(folder.path()) / name);
+  }
+  int leftOut = -1;
+  EXPECT_EQ(ListPluginFiles(folder.path().c_str(), &leftOut), (std::vector<CString>{"?a.so", "Caf\xE9.so"}));
+  EXPECT_EQ(leftOut, 4);
+  PluginSettingsScope::Use(folder.path().c_str());
+  for (const char* shown : {"?a.so", "Caf\xC3\xA9.so"}) {
+    CInstVst2* vst = AddVst();
+    ScriptedMessageBoxes boxes;
+    ChoiceDialogDriver choose(QString::fromUtf8(shown), "OK");
+    Press(vst);
+    EXPECT_EQ(choose.offered, (QStringList{"?a.so", QString::fromUtf8("Caf\xC3\xA9.so")}));
+    EXPECT_EQ(choose.labels, QStringList{"Not listed: 4 files whose names cannot\nbe shown here (rename to use)."});
+    EXPECT_TRUE(boxes.Asked().empty()) << shown;
+    EXPECT_NE(vst->m_pPlugin, nullptr) << shown;
+  }
 }
 
 TEST(VstDialogs, TheListHoldsTheSharedObjectsOfTheFolderOnly) {
