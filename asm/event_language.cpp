@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "asm/code.h"
@@ -349,7 +350,8 @@ void ParseEventGlobals(CString text, CCode* code) {
   };
   static constexpr Keyword kKeywords[] = {{"floatin", true, 2},   {"polyin", true, 5},   {"monoin", true, 6},
                                           {"floatout", false, 2}, {"polyout", false, 5}, {"monoout", false, 6}};
-  std::vector<std::string_view> declared;
+  // Names seen so far, so a text of many declarations reads in linear time.
+  std::unordered_set<std::string_view> declared;
   const char* p = text.GetString();
   const Reader reader(p + text.GetLength(), true);
   for (;;) {
@@ -362,10 +364,7 @@ void ParseEventGlobals(CString text, CCode* code) {
     }
     std::string_view name;
     if (keyword == nullptr || !reader.Identifier(p, &name)) return;
-    for (std::string_view d : declared) {
-      if (d == name) return;
-    }
-    declared.push_back(name);
+    if (!declared.insert(name).second) return;
     if (!reader.Char(p, ';')) return;
     (keyword->input ? code->m_inNames : code->m_outNames).Add(CString(name));
     (keyword->input ? code->m_inTypes : code->m_outTypes).Add(keyword->kind);

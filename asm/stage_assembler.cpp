@@ -653,9 +653,23 @@ kn::StageAsmReport RunPass(StagePass& pass, const CString& text) {
 
 class RecordingPass : public StagePass {
  public:
-  explicit RecordingPass(std::size_t textLength) { events_.reserve(textLength / 12 + 16); }
+  RecordingPass(std::size_t textLength, kn::StageCodeLimit limit) : limit_(limit) {
+    events_.reserve(textLength / 12 + 16);
+  }
 
-  void Instruction(Form form) override { Record(Event::Instruction, static_cast<int>(form)); }
+  void Instruction(Form form) override {
+    // The size pass's count, kept as the parse goes, so a text too large
+    // for its section stops here rather than after every pass.
+    const std::int64_t length = FormLength(form);
+    if (stage_ == CCode::stageInit) {
+      init_ += length;
+      if (init_ > limit_.init) Fail(kn::StageAsmStatus::TooLarge);
+    } else {
+      perFrame_ += length;
+      if (perFrame_ > limit_.perFrame) Fail(kn::StageAsmStatus::TooLarge);
+    }
+    Record(Event::Instruction, static_cast<int>(form));
+  }
   void Label(Iter first, Iter last) override {
     Record(Event::Label, 0);
     events_.back().labelFirst = first;
@@ -679,9 +693,16 @@ class RecordingPass : public StagePass {
 
  protected:
   void OnDeclaration(Decl decl) override { Record(Event::Declaration, static_cast<int>(decl)); }
-  void OnStage(int stage) override { Record(Event::Stage, stage); }
+  void OnStage(int stage) override {
+    stage_ = stage;
+    Record(Event::Stage, stage);
+  }
 
  private:
+  kn::StageCodeLimit limit_;
+  int stage_ = CCode::stage1;
+  std::int64_t init_ = 0;
+  std::int64_t perFrame_ = 0;
   struct Event {
     enum Kind : std::uint8_t { Instruction, Label, Declaration, Stage } kind;
     int value;  // the form, the declaration or the stage
@@ -762,6 +783,8 @@ class EmitPass : public StagePass {
  public:
   EmitPass(CCode& code, const CStringArray* labelNames, const CDWordArray* labelOffsets) : code_(code) {
     if (labelNames && labelOffsets) {
+      labels_.reserve(static_cast<std::size_t>(labelNames->GetSize()));
+      labelStages_.reserve(static_cast<std::size_t>(labelNames->GetSize()));
       for (int i = 0; i < labelNames->GetSize() && i < labelOffsets->GetSize(); ++i) {
         labels_.emplace((*labelNames)[i].view(), static_cast<std::int32_t>((*labelOffsets)[i]));
       }
@@ -935,6 +958,7 @@ CString kn::StageAsmReport::Message() const {
     case StageAsmStatus::TableRefLimit: reason = "too many wave-table references, or one too far into the code"; break;
     case StageAsmStatus::Overflow: reason = "code larger than its stage buffer"; break;
     case StageAsmStatus::LabelInOtherStage: reason = "jump to a label of another stage"; break;
+    case StageAsmStatus::TooLarge: reason = "code larger than a section holds"; break;
   }
   return FormatString("line %d: %s: %s", line, reason, lineText.GetString());
 }
@@ -976,12 +1000,12 @@ kn::StageAsmReport ParseAssCode(CString text, CCode* code, const CStringArray* l
 }
 
 CCode* kn::AssembleStageCode(const CString& text, CInst* owner, int margin, [[maybe_unused]] EncodingTarget target,
-                             StageAsmReport* report) {
+                             StageAsmReport* report, StageCodeLimit limit) {
   // The text is parsed once; the size pass and the emit pass take what the
   // parse recorded, in its order, exactly as they would from parses of
   // their own.
   CSingleLock lock(&kn::GrammarMutex(), true);
-  RecordingPass recording(static_cast<std::size_t>(text.GetLength()));
+  RecordingPass recording(static_cast<std::size_t>(text.GetLength()), limit);
   StageAsmReport result = RunPass(recording, text);
   std::unique_ptr<CCode> code;
   if (result.ok()) {

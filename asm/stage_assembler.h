@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "asm/code.h"
 #include "asm/encoding_target.h"
@@ -42,6 +43,7 @@ enum class StageAsmStatus {
   TableRefLimit,   // a wave-table reference the stored format cannot hold
   Overflow,        // code beyond the size the code object was created with
   LabelInOtherStage,  // a jump to a label that lies in another stage
+  TooLarge,           // code beyond the caller's StageCodeLimit (AssembleStageCode)
 };
 
 struct StageAsmReport {
@@ -87,12 +89,21 @@ kn::StageAsmReport ParseAssCode(CString text, CCode* code, const CStringArray* l
 
 namespace kn {
 
+// The most code one code object may give a section, in bytes: its
+// per-frame stages (1 to 3) together, and its init stage.
+struct StageCodeLimit {
+  int perFrame = std::numeric_limits<int>::max();
+  int init = std::numeric_limits<int>::max();
+};
+
 // The whole compile in the callers' fixed order: size pass, a code object
 // with each stage's count plus `margin` bytes, emit pass. The text is parsed
 // once, and both passes take the statements that parse read, in its order,
 // with what the two parses would give. Answers the new code object, or null
-// when the text does not assemble (`report` says why).
+// when the text does not assemble (`report` says why). The parse counts the
+// code as it reads it and stops at the statement whose code passes `limit`
+// (status TooLarge), before the passes run.
 CCode* AssembleStageCode(const CString& text, CInst* owner, int margin, EncodingTarget target,
-                         StageAsmReport* report = nullptr);
+                         StageAsmReport* report = nullptr, StageCodeLimit limit = {});
 
 }  // namespace kn

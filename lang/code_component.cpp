@@ -32,7 +32,9 @@ constexpr short kAssemblyVersion = 71;   // the assembly text
 constexpr short kSse2Version = 73;       // the SSE2 flag of the saving process
 constexpr short kAlternateVersion = 86;  // the code object for the other processor kind
 
-// Links address connectors by one byte, and the record counts them in one.
+// Links address connectors by one byte, and the record counts them in one:
+// the ceiling of every mode, whether the declarations come from the
+// assembly, an Events text or a stored code object.
 constexpr int kMaxDeclaredInputs = 255;
 constexpr int kMaxDeclaredOutputs = 254;
 // The text area's largest size: output connectors sit at x = width + 2,
@@ -42,6 +44,17 @@ constexpr float kMaxHeight = 250.0f;
 
 // The declared kinds that follow the stream kind of what they are linked to.
 bool IsDeclaredStream(int kind) { return kind == kKindStream || kind == kKindStreamBoolean; }
+
+// Why a code object's declarations cannot be built as connectors, or empty.
+CString DeclaredCountError(int inputs, int outputs) {
+  if (inputs <= kMaxDeclaredInputs && outputs <= kMaxDeclaredOutputs) return CString();
+  return FormatString("%d inputs and %d outputs declared: at most %d inputs and %d outputs", inputs, outputs,
+                      kMaxDeclaredInputs, kMaxDeclaredOutputs);
+}
+
+CString DeclaredCountError(const CCode& code) {
+  return DeclaredCountError(code.m_inNames.GetSize(), code.m_outNames.GetSize());
+}
 
 float SafeSize(float value, float fallback, float most) {
   if (!std::isfinite(value)) return fallback;
@@ -114,23 +127,24 @@ bool CInstCodeEdit::DeriveAssemblyText() {
 }
 
 CCode* CInstCodeEdit::CompileChecked(const CString& text) {
-  CCode* code = CompileCodeText(text);
+  // A section refuses a routine beyond its limit; refuse the code here
+  // already, so the code that runs now stays. The assembler stops reading
+  // at the statement that passes the limit.
+  const int limit = kn::SectionDriverConfig().codeLimit;
+  kn::StageAsmReport report;
+  CCode* code = kn::AssembleStageCode(text, this, 20, kn::EncodingTarget::X64, &report, {limit, limit});
   if (code == nullptr) {
-    m_sCompileError = GetCodeError();
+    m_sCompileError = report.status == kn::StageAsmStatus::TooLarge
+                          ? FormatString("line %d: the code is larger than a section can hold (%d bytes)",
+                                         report.line, limit)
+                          : report.Message();
     return nullptr;
   }
-  // A section refuses a routine beyond its limit; refuse the code here
-  // already, so the code that runs now stays.
-  const int limit = kn::SectionDriverConfig().codeLimit;
-  const int perFrame = code->GetStageLength(CCode::stage1) + code->GetStageLength(CCode::stage2) +
-                       code->GetStageLength(CCode::stage3);
-  if (perFrame > limit || code->GetStageLength(CCode::stageInit) > limit) {
-    m_sCompileError = FormatString("the code is larger than a section can hold (%d bytes)", limit);
-  } else if (code->m_inNames.GetSize() > kMaxDeclaredInputs || code->m_outNames.GetSize() > kMaxDeclaredOutputs) {
-    m_sCompileError = FormatString("at most %d inputs and %d outputs", kMaxDeclaredInputs, kMaxDeclaredOutputs);
-  } else {
-    return code;
-  }
+  // An Events text declares its connectors itself: they are read into the
+  // new object before it is measured.
+  if (m_nMode == kModeEvents) BuildEventCode(code);
+  m_sCompileError = DeclaredCountError(*code);
+  if (m_sCompileError.IsEmpty()) return code;
   delete code;
   return nullptr;
 }
@@ -141,6 +155,12 @@ bool CInstCodeEdit::CompileCode(bool recompile) {
     // An Events text is split again all the same, into the code object
     // that runs: its handlers and declarations follow the text.
     if (m_nMode == kModeEvents && m_pCode) {
+      // The declarations are measured on a scratch object first: a text
+      // that declares too many leaves the running object as it was.
+      CCode scratch;
+      BuildEventCode(&scratch);
+      m_sCompileError = DeclaredCountError(scratch);
+      if (!m_sCompileError.IsEmpty()) return false;
       {
         std::lock_guard<CMutex> grammar(kn::GrammarMutex());
         kn::AudioLock lock;
@@ -153,7 +173,6 @@ bool CInstCodeEdit::CompileCode(bool recompile) {
   CCode* code = CompileChecked(m_sCode);
   if (code == nullptr) return false;
   m_sCompileError.Empty();
-  if (m_nMode == kModeEvents) BuildEventCode(code);
   {
     // Handler runs hold the grammar lock while they use the code object.
     std::lock_guard<CMutex> grammar(kn::GrammarMutex());
@@ -178,11 +197,11 @@ void CInstCodeEdit::BuildEventCode(CCode* code) {
 void CInstCodeEdit::SetText(const CString& text) {
   m_sText = text;
   const bool translated = DeriveAssemblyText();
+  // Each editor colours the text as it takes it (the colouring reads the
+  // text and the mode alone).
   m_editWnd->SetText(m_sText);
   m_panelEditWnd->SetText(m_sText);
   if (translated) CompileCode(true);
-  m_editWnd->Recolour();
-  m_panelEditWnd->Recolour();
   TriggerCodeOutput();
   SyncConnectors(false);
 }
@@ -520,11 +539,16 @@ void CInstCodeEdit::LoadData(CArchive& ar, short version) {
     if (has) {
       auto code = std::make_unique<CCode>(this, 0, 0, 0, 0);
       code->LoadBin(ar, version);
-      kn::AudioLock lock;
-      delete m_pCode;
-      m_pCode = code.release();
-      m_bPrecompiled = 1;
-      haveCode = true;
+      // A stored object that declares more than the connectors hold gives
+      // none: the text compiled after loading decides them.
+      m_sCompileError = DeclaredCountError(*code);
+      if (m_sCompileError.IsEmpty()) {
+        kn::AudioLock lock;
+        delete m_pCode;
+        m_pCode = code.release();
+        m_bPrecompiled = 1;
+        haveCode = true;
+      }
     }
   }
   ar >> m_sText;
@@ -544,8 +568,15 @@ void CInstCodeEdit::LoadData(CArchive& ar, short version) {
     BYTE inputs = 0, outputs = 0;
     ar >> width >> height >> inputs >> outputs;
     Resize(SafeSize(width, 20.0f, kMaxWidth) + 4.0f, SafeSize(height, 18.0f, kMaxHeight) + 2.0f);
-    for (int i = 0; i < inputs; ++i) AddInput(kKindTemplate);
-    for (int i = 0; i < outputs; ++i) AddOutput(kKindTemplate);
+    // Counts beyond the ceiling build no connectors at all (their links are
+    // dropped as links to missing connectors); the text decides them.
+    const CString countError = DeclaredCountError(inputs, outputs);
+    if (countError.IsEmpty()) {
+      for (int i = 0; i < inputs; ++i) AddInput(kKindTemplate);
+      for (int i = 0; i < outputs; ++i) AddOutput(kKindTemplate);
+    } else if (m_sCompileError.IsEmpty()) {
+      m_sCompileError = countError;
+    }
     SyncConnectors(true);
   }
   if (version >= kAssemblyVersion) ar >> m_sCode;
@@ -556,7 +587,7 @@ void CInstCodeEdit::LoadData(CArchive& ar, short version) {
   if (alternate) {
     auto other = std::make_unique<CCode>(this, 0, 0, 0, 0);
     other->LoadBin(ar, version);
-    if (sse2 != g_bHasSSE2) {
+    if (sse2 != g_bHasSSE2 && DeclaredCountError(*other).IsEmpty()) {
       kn::AudioLock lock;
       delete m_pCode;
       m_pCode = other.release();

@@ -3,6 +3,7 @@
 // other statement ends the colouring). Jump targets are blue when they name
 // a label of the text, red when not.
 #include <string>
+#include <unordered_set>
 
 #include "asm/stage_assembler.h"
 #include "lang/colouring_parsers.h"
@@ -19,17 +20,18 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t\r\n\v\f") - first + 1);
 }
 
-bool IsKnownLabel(const CStringArray* labels, const std::string& name) {
-  if (labels == nullptr) return false;
-  const std::string wanted = Trimmed(name);
-  for (const CString& label : *labels) {
-    if (Trimmed(label.GetString()) == wanted) return true;
-  }
-  return false;
+// The text's labels by name, so each jump target is looked up in constant
+// time (a text of n labels and n jumps colours in linear time).
+std::unordered_set<std::string> LabelSet(const CStringArray* labels) {
+  std::unordered_set<std::string> set;
+  if (labels == nullptr) return set;
+  set.reserve(static_cast<std::size_t>(labels->GetSize()));
+  for (const CString& label : *labels) set.insert(Trimmed(label.GetString()));
+  return set;
 }
 
 struct AssemblerColouring {
-  AssemblerColouring(const Call& call, const CStringArray* labels) {
+  AssemblerColouring(const Call& call, const CStringArray* labelList) : labels(LabelSet(labelList)) {
     auto mn = [&](const char* word) { return Paint(call, kMagenta, sc::str_p(word)); };
     auto p = [&](char c) { return Paint(call, kBlack, sc::ch_p(c)); };
     auto blue = [&](const char* word) { return Paint(call, kBlue, sc::str_p(word)); };
@@ -37,8 +39,8 @@ struct AssemblerColouring {
     X = Paint(call, kBlue, sc::str_p("xmm") >> sc::range_p('0', '7'));
     R = Paint(call, kBlue, sc::str_p("eax") | "ebx" | "ecx" | "edx" | "ebp");
     V = Paint(call, kGreen, Letter() >> *LetterOrDigit());
-    T = Act(Letter() >> *LetterOrDigit(), [&call, labels](Iter first, Iter last) {
-      call.Add(first, last, IsKnownLabel(labels, std::string(first, last)) ? kBlue : kRed);
+    T = Act(Letter() >> *LetterOrDigit(), [&call, this](Iter first, Iter last) {
+      call.Add(first, last, labels.count(Trimmed(std::string(first, last))) ? kBlue : kRed);
     });
     N = Paint(call, kMaroon, sc::int_p);
     H = Paint(call, kMaroon, sc::str_p("0x") >> sc::hex_p);
@@ -107,6 +109,7 @@ struct AssemblerColouring {
   }
 
   Rule X, R, V, T, N, H, F, W, D, comma, end, memR, VD, Veax, stD, NW, HN;
+  const std::unordered_set<std::string> labels;  // read by T's action while the grammar parses
   Rule rows1, rows2, rows3to5, row8, rows9to10, row11, rows12to16, rows17to30;
   Rule instruction, declaration, label, stage, program;
 };

@@ -5,7 +5,8 @@
 // compile of its stream section), which grows linearly with n, and the
 // per-sample cost of a compiled one-pole filter against the same filter
 // built from stream primitives (two multiplies, an add and a one-sample
-// delay, with constant sources for the coefficients).
+// delay, with constant sources for the coefficients), and an Assembler
+// component's text of 1,000 to 20,000 labels and jumps (time per label).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "catalogue/catalogue_build.h"
 #include "core/conn_kinds.h"
 #include "devices/offline_runner.h"
+#include "devices/section_driver.h"
 #include "lang/code_component.h"
 #include "lang/code_language.h"
 #include "modules/inst_custom.h"
@@ -254,5 +256,38 @@ BENCHMARK(BM_OnePoleCompiledCode);
 
 void BM_OnePolePrimitiveChain(benchmark::State& state) { RunFilter(state, ChainFilter()); }
 BENCHMARK(BM_OnePolePrimitiveChain);
+
+}  // namespace
+
+namespace {
+
+// An Assembler component's text of n labels, each followed by a jump back
+// to the one before it: 6 bytes of code a label.
+CString LabelsText(int n) {
+  CString text = "stage 1;\r\n";
+  for (int i = 0; i < n; ++i) text.AppendFormat("l%d:\r\njnz l%d;\r\n", i, i > 0 ? i - 1 : 0);
+  return text;
+}
+
+// SetText of an Assembler component holding n labels and n jumps, as an
+// edit or a paste gives it (the colouring of both editors, the assembly,
+// the connectors), in time per label. Up to 10,000 labels the code fits a
+// section; 20,000 labels (120,000 bytes) are refused where the code passes
+// the section's 70,000 bytes, about label 11,667.
+void BM_SetTextOfLabels(benchmark::State& state) {
+  const int labels = static_cast<int>(state.range(0));
+  const bool fits = 6 * labels <= kn::SectionDriverConfig().codeLimit;
+  Filter engine;
+  auto* code = engine.runner->Add<CInstCodeEdit>(engine.runner->MakeSymbol({}, {kKindString}));
+  code->m_nMode = CInstCodeEdit::kModeAssembler;
+  const CString text = LabelsText(labels);
+  for (auto _ : state) {
+    code->SetText(text);
+    if (code->GetCompileError().IsEmpty() != fits) state.SkipWithError("the text was not taken as expected");
+  }
+  state.counters["per label"] = benchmark::Counter(static_cast<double>(labels) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SetTextOfLabels)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The four-stage assembler on a generated text of 10,000 mixed statements:
-// the size pass and the emit pass together, in statements per second.
+// the size pass and the emit pass together, in statements per second; and
+// texts of 1,000 to 20,000 labels and jumps, in time per label.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -59,5 +60,36 @@ void BM_SizeAndEmitPass(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SizeAndEmitPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A code component's text of `labels` labels, each followed by a jump back
+// to the label before it, in stage 1.
+CString LabelText(int labels) {
+  CString text = "stage 1;\r\n";
+  for (int i = 0; i < labels; ++i) {
+    text.AppendFormat("l%d:\r\n", i);
+    text.AppendFormat("jnz l%d;\r\n", i > 0 ? i - 1 : 0);
+  }
+  return text;
+}
+
+// The whole compile of a text of n labels and n jumps: the time per label
+// stays flat as n grows.
+void BM_LabelsAndJumps(benchmark::State& state) {
+  const int labels = static_cast<int>(state.range(0));
+  const CString text = LabelText(labels);
+  for (auto _ : state) {
+    kn::StageAsmReport report;
+    std::unique_ptr<CCode> code(kn::AssembleStageCode(text, nullptr, 20, kn::EncodingTarget::X64, &report));
+    if (!code) state.SkipWithError(report.Message().GetString());
+    benchmark::DoNotOptimize(code.get());
+  }
+  state.counters["per label"] = benchmark::Counter(static_cast<double>(labels) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LabelsAndJumps)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

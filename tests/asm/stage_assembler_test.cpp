@@ -568,6 +568,50 @@ TEST(StageAssembler, LabelOffsetsAreWithinTheirStageAndBeyond16Bits) {
   EXPECT_EQ(static_cast<std::int32_t>(Word(*code, 3, 70002)), -70006);
 }
 
+// 20,000 labels, each followed by a jump back to the one before it (the
+// first to itself): every jump is 0F 85 and its displacement, -12 (-6 for
+// the first), written from the encoding.
+TEST(StageAssembler, ManyLabelsAndJumpsGiveTheirBytes) {
+  constexpr int kLabels = 20000;
+  std::string text = "stage 1;\r\n";
+  std::string expected;
+  for (int i = 0; i < kLabels; ++i) {
+    text += "l" + std::to_string(i) + ":\r\njnz l" + std::to_string(i > 0 ? i - 1 : 0) + ";\r\n";
+    expected += i > 0 ? "0F85F4FFFFFF" : "0F85FAFFFFFF";
+  }
+  auto code = Build(text.c_str());
+  ASSERT_TRUE(code);
+  EXPECT_EQ(StageHex(*code, 1), expected);
+}
+
+// A limit on the code a section takes stops the parse at the statement
+// whose code passes it, per-frame stages together and the init stage
+// alone; code up to the limit assembles.
+TEST(StageAssembler, CodeBeyondTheSectionLimitStopsAtItsStatement) {
+  struct Case {
+    const char* text;
+    kn::StageCodeLimit limit;
+    int line;  // 0: assembles
+  };
+  for (const Case& c : {Case{"fld1;\nstage 2;\nfld1;\nstage 3;\nfld1;\n", {6, 0}, 0},
+                        Case{"fld1;\nstage 2;\nfld1;\nstage 3;\nfld1;\n", {5, 100}, 5},
+                        Case{"stage 0;\nfld1; fld1;\nfld1;\nstage 1;\nfld1;", {100, 4}, 3},
+                        Case{"stage 0;\nfld1; fld1;\nfld1;\nstage 1;\nfld1;", {2, 6}, 0},
+                        Case{"x: jnz x;\nbogus;\n", {5, 0}, 1}}) {
+    SCOPED_TRACE(c.text);
+    kn::StageAsmReport report;
+    std::unique_ptr<CCode> code(
+        kn::AssembleStageCode(c.text, nullptr, 0, kn::EncodingTarget::X64, &report, c.limit));
+    if (c.line == 0) {
+      EXPECT_TRUE(code) << report.Message().GetString();
+      continue;
+    }
+    EXPECT_FALSE(code);
+    EXPECT_EQ(report.status, StageAsmStatus::TooLarge);
+    EXPECT_EQ(report.line, c.line);
+  }
+}
+
 // The size pass counts exactly what the emit pass writes, over random
 // mixes of forms, declarations, labels, jumps and stage switches.
 TEST(StageAssembler, SizePassMatchesEmitPassOnRandomTexts) {

@@ -188,6 +188,29 @@ TEST_F(CodeEditing, TypingWithoutCompileAsYouTypeLeavesTheCodeObject) {
   EXPECT_EQ(code->GetOutputCount(), 2);  // typing does not add connectors
 }
 
+// A text taken without compile-as-you-type that declares more connectors
+// than the ceiling is not split into the running code object: its handlers
+// and declarations stay, and the message says why.
+TEST_F(CodeEditing, EditedEventsTextDeclaringTooManyLeavesTheRunningHandlers) {
+  GetSettings()->m_bCompileAsYouType = false;
+  CInstCodeEdit* code = Make(155, "floatin go;\nfloatout level;\ngo.trigger() { level = 0.5; }\n");
+  CCode* before = code->GetCode();
+  ASSERT_NE(before, nullptr);
+  const CString listing = code->R2L_GetString(0, 0, nullptr);
+  CString text;
+  for (int i = 0; i < 256; ++i) text.AppendFormat("floatin c%d;\n", i);
+  text += "c0.trigger() { level = 2; }\n";
+  Open(code);
+  code->EditWindow().SetText(text);  // as a paste over the whole text
+  code->OnTextChanged();
+  EXPECT_EQ(code->GetCode(), before);
+  EXPECT_NE(code->GetCompileError().Find("at most 255 inputs"), -1) << code->GetCompileError().GetString();
+  EXPECT_EQ(code->R2L_GetString(0, 0, nullptr), listing);
+  EXPECT_EQ(before->m_inNames.GetSize(), 1);
+  code->L2R_TriggerId(code->NewEventId(), 0);
+  EXPECT_EQ(code->R2L_GetFloat(0, 1), 0.5f);
+}
+
 // Events mode compiles no machine code of its own, but its handlers come
 // from the text: typing splits them again into the code object that runs.
 TEST_F(CodeEditing, TypingWithoutCompileAsYouTypeSplitsEventHandlersIntoTheSameCodeObject) {

@@ -244,11 +244,12 @@ struct Stored {
     bytes.insert(bytes.end(), b, b + 4);
   }
   // A code object record in the layout of `version`: input x and output
-  // y, no variables, and stages of two bytes that are no code of this
-  // program.
-  void Code(short version) {
+  // y (or `outputs` outputs), no variables, and stages of two bytes that
+  // are no code of this program.
+  void Code(short version, int outputs = 1) {
     Byte(1), Byte(39), Text("x");
-    Byte(1), Byte(39), Text("y");
+    Byte(static_cast<BYTE>(outputs));
+    for (int i = 0; i < outputs; ++i) Byte(39), Text(i == 0 ? "y" : FormatString("y%d", i).GetString());
     Byte(0), Byte(0);
     for (int stage = version >= 37 ? 0 : 1; stage < 4; ++stage) {
       Long(2);
@@ -343,6 +344,42 @@ TEST_F(CodeComponent, ExportsTheOtherProcessorsCodeWhenAsked) {
   kn::test::LoadSavedData(copy, withAlternate, kNewest);
   copy->InitAfterLoad();
   EXPECT_EQ(copy->m_sCode, code->m_sCode);
+}
+
+// A stored record that declares more outputs than the ceiling (a code
+// object of 255, a connector count of 255) builds none of them: the text
+// compiled on loading decides the connectors, and the message says why.
+TEST_F(CodeComponent, StoredRecordDeclaringTooManyConnectorsBuildsNone) {
+  constexpr const char* kText = "floatin x;\nfloatout y;\n";
+  Stored s;
+  s.Byte(1);
+  s.Code(kNewest, 255);
+  s.Text(kText);
+  s.Float(30.0f);
+  s.Float(12.0f);
+  s.Byte(1);
+  s.Byte(255);
+  s.Text("");
+  s.Byte(1);
+  s.Byte(0);
+  s.Byte(0xEE);
+  CInstCodeEdit* code = Make(155);
+  CMemFile file(s.bytes.data(), static_cast<UINT>(s.bytes.size()));
+  {
+    CArchive ar(&file, CArchive::load);
+    code->LoadData(ar, kNewest);
+    BYTE next = 0;
+    ar >> next;
+    EXPECT_EQ(next, 0xEE);
+  }
+  EXPECT_NE(code->GetCompileError().Find("at most 255 inputs and 254 outputs"), -1)
+      << code->GetCompileError().GetString();
+  EXPECT_EQ(code->m_bPrecompiled, 0);
+  EXPECT_EQ(code->GetOutputCount(), 2);
+  code->InitAfterLoad();
+  ASSERT_EQ(code->GetInputCount(), 1);
+  ASSERT_EQ(code->GetOutputCount(), 2);
+  EXPECT_EQ(code->OutputAt(1)->GetName(), "y");
 }
 
 TEST_F(CodeComponent, DamagedSizesStayInsideTheConnectorRange) {

@@ -93,6 +93,55 @@ TEST_F(EventsComponent, AStoredComponentAnswersOnceLoaded) {
   EXPECT_EQ(kn::test::SavedData(copy), saved);
 }
 
+// Declared connectors up to the ceiling (255 inputs, 254 outputs: a link
+// and the record hold a connector's index in one byte) are built, each
+// with its own index; a text that declares more is refused with the
+// component's message, and the running code and its connectors stay.
+TEST_F(EventsComponent, DeclaredConnectorsStopAtTheByteCeiling) {
+  struct Case {
+    const char* keyword;
+    int count;
+    bool accepted;
+  };
+  CInstCodeEdit* code = nullptr;
+  for (const Case& c : {Case{"floatin", 255, true}, Case{"monoin", 256, false}, Case{"floatin", 65536, false},
+                        Case{"floatout", 254, true}, Case{"floatout", 255, false}, Case{"polyout", 256, false},
+                        Case{"polyout", 32768, false}, Case{"floatout", 32768, false}}) {
+    SCOPED_TRACE(testing::Message() << c.keyword << " x " << c.count);
+    const bool input = CString(c.keyword).Right(2) == "in";
+    code = Make(155, kEvents);
+    CCode* before = code->GetCode();
+    CString text;
+    for (int i = 0; i < c.count; ++i) text.AppendFormat("%s c%d;\n", c.keyword, i);
+    text += "c0.trigger() { }\n";
+    code->SetText(text);
+    if (c.accepted) {
+      EXPECT_TRUE(code->GetCompileError().IsEmpty()) << code->GetCompileError().GetString();
+      const int last = c.count - 1;
+      if (input) {
+        ASSERT_EQ(code->GetInputCount(), c.count);
+        EXPECT_EQ(code->InputAt(last)->m_inIndex, last);
+        EXPECT_EQ(code->InputAt(last)->GetName(), FormatString("c%d", last));
+      } else {
+        ASSERT_EQ(code->GetOutputCount(), c.count + 1);
+        EXPECT_EQ(code->OutputAt(last + 1)->m_outIndex, last + 1);
+        EXPECT_EQ(code->OutputAt(last + 1)->GetName(), FormatString("c%d", last));
+      }
+      continue;
+    }
+    EXPECT_NE(code->GetCompileError().Find("at most 255 inputs and 254 outputs"), -1)
+        << code->GetCompileError().GetString();
+    EXPECT_EQ(code->GetCode(), before);
+    ASSERT_EQ(code->GetInputCount(), 2);
+    ASSERT_EQ(code->GetOutputCount(), 3);
+    EXPECT_EQ(code->InputAt(1)->GetName(), "keys");
+    EXPECT_EQ(code->OutputAt(2)->GetName(), "notes");
+    EXPECT_EQ(code->OutputAt(2)->m_outIndex, 2);
+  }
+  // The last component refused its text and still answers with its own.
+  ExpectWorks(code);
+}
+
 // An output linked back to the input whose handler sends on it: the runs
 // nest up to the limit and the one beyond is dropped, said once per code
 // object through the component's message, and the program goes on.
