@@ -1,6 +1,5 @@
 #include "platform/settings_file.h"
 
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
