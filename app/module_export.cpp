@@ -27,6 +27,7 @@
 #include "modules/preset_manager.h"
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
+#include "platform/file_writer.h"
 #include "platform/msgbox.h"
 #include "platform/regular_file.h"
 #include "platform/ui/frame.h"
@@ -214,7 +215,17 @@ bool PrepareDestination(const CString& folder, const CString& rawName, const cha
   }
   CreateAllDirectories(folder);
   *path = folder + "/" + file;
-  if (!FileExists(*path)) return true;
+  // Only a regular file, a link to one or a new name is written: anything
+  // else is refused before it is opened, with the reason.
+  WriteTarget target;
+  WriteFailure failure;
+  const bool writable = FindWriteTarget(path->str(), &target, &failure);
+  if (!writable && failure.refused) {
+    AfxMessageBox(CString(failure.message.c_str()), MB_OK | MB_ICONWARNING);
+    *result = ExportResult::kFailed;
+    return false;
+  }
+  if ((writable && !target.exists) || !FileExists(*path)) return true;
   if (!OpensForWriting(*path)) {
     Warn(cannotOpen, name);
     *result = ExportResult::kFailed;
@@ -235,7 +246,11 @@ bool PrepareDestination(const CString& folder, const CString& rawName, const cha
 }
 
 // The result of the container writer, reported; true for success.
-bool ReportCreate(int code, const char* inUse, const CString& name) {
+bool ReportCreate(const CSelfExtractor& extractor, int code, const char* inUse, const CString& name) {
+  if (code != CONTAINER_SUCCESS && extractor.Failure().refused) {
+    AfxMessageBox(CString(extractor.Failure().message.c_str()), MB_OK | MB_ICONWARNING);
+    return false;
+  }
   switch (code) {
     case CONTAINER_SUCCESS: return true;
     case CONTAINER_NOTHING_TO_DO: AfxMessageBox("NOTHING_TO_DO"); return false;
@@ -331,7 +346,7 @@ ExportResult RunExeExport(CInstCustom& module, const CString& rawName, const CSt
   extractor.AddEntry(&entry, kExeEntryName);
   if (!icon.empty()) extractor.AddEntry(&iconFile, kIconEntryName);
   const int code = extractor.Create(GetInstallFolder() + kExeTemplateFile, path);
-  if (!ReportCreate(code, kExeInUse, name)) return ExportResult::kFailed;
+  if (!ReportCreate(extractor, code, kExeInUse, name)) return ExportResult::kFailed;
   if (settings->m_bLaunchExeOnCompletion) Launch(path);
   return ExportResult::kWritten;
 }
@@ -358,7 +373,7 @@ ExportResult RunVstExport(CInstCustom& module, const VstChoices& choices) {
   extractor.Reset();
   extractor.AddEntry(&entry, kVstEntryName);
   const int code = extractor.Create(GetInstallFolder() + kVstTemplateFile, path);
-  return ReportCreate(code, kVstInUse, name) ? ExportResult::kWritten : ExportResult::kFailed;
+  return ReportCreate(extractor, code, kVstInUse, name) ? ExportResult::kWritten : ExportResult::kFailed;
 }
 
 }  // namespace kn

@@ -1,13 +1,14 @@
 #include "app/self_extractor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
-#include <filesystem>
+#include <cerrno>
 #include <limits>
-#include <system_error>
+#include <vector>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -16,6 +17,32 @@ void WriteU32(CFile& output, DWORD value) {
                      static_cast<BYTE>(value >> 24)};
   output.Write(b, 4);
 }
+
+// The container's output: the replacement's descriptor, written at its end
+// (the template's bytes are there already). Errors throw as a file's do.
+class DescriptorFile : public CFile {
+ public:
+  DescriptorFile(int fd, const char* path) : m_fd(fd), m_path(path) {}
+  void Write(const void* buffer, UINT count) override {
+    const auto* p = static_cast<const char*>(buffer);
+    while (count > 0) {
+      const ssize_t n = ::write(m_fd, p, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw CFileException(CFileException::genericException, m_path, errno);
+      p += n;
+      count -= static_cast<UINT>(n);
+    }
+  }
+  ULONGLONG GetPosition() const override {
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+    if (position < 0) throw CFileException(CFileException::badSeek, m_path, errno);
+    return static_cast<ULONGLONG>(position);
+  }
+
+ private:
+  int m_fd;
+  CString m_path;
+};
 
 }  // namespace
 
@@ -32,40 +59,41 @@ bool CSelfExtractor::AddEntry(CFile* source, const CString& name) {
 }
 
 int CSelfExtractor::Create(const char* templatePath, const char* destinationPath) {
+  m_failure = kn::WriteFailure{};
   if (m_nCount == 0) return CONTAINER_NOTHING_TO_DO;
-  // The program is put together under a name of its own beside the
-  // destination and takes the destination's name only once complete: a
-  // failed write leaves nothing behind, and an existing file stays as it was.
-  // The copy keeps the template's permissions, so a copied executable stays
-  // executable; bytes appended to an executable do not stop it from running.
-  const std::string destination = destinationPath;
-  const std::string part = destination + ".part-" + std::to_string(::getpid());
-  std::error_code error;
-  if (!std::filesystem::copy_file(templatePath, part, std::filesystem::copy_options::overwrite_existing, error))
-    return CONTAINER_COPY_FAILED;
-  const int result = AppendTo(part.c_str());
-  if (result != CONTAINER_SUCCESS || std::rename(part.c_str(), destination.c_str()) != 0) {
-    std::filesystem::remove(part, error);
-    return result != CONTAINER_SUCCESS ? result : CONTAINER_WRITE_FAILED;
+  // The program is put together beside the destination by the program's
+  // file writer and takes the destination's place only once complete: a
+  // failed write leaves nothing behind, and an existing file stays as it
+  // was. The destination must be a regular file, a link to one or a new
+  // name. An existing file keeps its permissions and owner; a new one is
+  // made executable under the process's mask, as a linker makes it.
+  const int source = kn::OpenRegularFile(templatePath, O_RDONLY);
+  if (source < 0) return CONTAINER_COPY_FAILED;
+  kn::FileWriter writer;
+  bool copied = writer.Open(destinationPath, kn::NewFileKind::Executable);
+  std::vector<char> chunk(copied ? 1 << 16 : 0);
+  while (copied) {
+    const ssize_t n = ::read(source, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    copied = writer.Write(chunk.data(), static_cast<std::size_t>(n));
+  }
+  ::close(source);
+  if (!copied) {
+    m_failure = writer.Failure();
+    return m_failure.refused ? CONTAINER_WRITE_FAILED : CONTAINER_COPY_FAILED;
+  }
+  DescriptorFile output(writer.Descriptor(), destinationPath);
+  const int result = WriteContainer(output);
+  if (result != CONTAINER_SUCCESS) return result;
+  if (!writer.Commit()) {
+    m_failure = writer.Failure();
+    return CONTAINER_WRITE_FAILED;
   }
   return CONTAINER_SUCCESS;
-}
-
-int CSelfExtractor::AppendTo(const char* path) {
-  CFile output;
-  if (!output.Open(path, CFile::modeWrite | CFile::shareExclusive)) return CONTAINER_WRITE_FAILED;
-  try {
-    output.SeekToEnd();
-  } catch (const CFileException&) {
-    return CONTAINER_WRITE_FAILED;
-  }
-  const int result = WriteContainer(output);
-  try {
-    output.Close();
-  } catch (const CFileException&) {
-    return CONTAINER_WRITE_FAILED;
-  }
-  return result;
 }
 
 int CSelfExtractor::WriteContainer(CFile& output) {

@@ -8,6 +8,7 @@
 #include "app/container_entry.h"
 #include "platform/cstring.h"
 #include "platform/file.h"
+#include "platform/file_writer.h"
 
 class CSelfExtractor {
  public:
@@ -21,8 +22,12 @@ class CSelfExtractor {
   // entries are held already or the entry is refused (CContainerEntry::SetSource).
   bool AddEntry(CFile* source, const CString& name);
   // Copies the template to the destination (replacing it), then appends the
-  // container to the copy. A result code; on a failure the destination is
-  // as it was before (the copy is made beside it and renamed when whole).
+  // container to the copy, through the program's file writer
+  // (platform/file_writer.h). A result code; on a failure the destination
+  // is as it was before (the copy is made beside it and renamed when whole):
+  // CONTAINER_COPY_FAILED when the template cannot be read or the copy
+  // cannot be made, CONTAINER_WRITE_FAILED when the destination is refused
+  // (no regular file) or a write fails. Failure() says why.
   int Create(const char* templatePath, const char* destinationPath);
   // Appends the entries, the directory, the count and the signature at the
   // output's position, copying entry data in chunks of at most 1,000 bytes.
@@ -32,9 +37,12 @@ class CSelfExtractor {
 
   int GetCount() const { return m_nCount; }
   const CContainerEntry& GetEntry(int index) const { return m_entries.at(static_cast<size_t>(index)); }
+  // Why the last Create could not write the destination (empty when it did,
+  // or when it failed for another reason).
+  const kn::WriteFailure& Failure() const { return m_failure; }
 
  private:
-  int AppendTo(const char* path);
+  kn::WriteFailure m_failure;
   std::array<CContainerEntry, kn::kMaxContainerEntries> m_entries;
   int m_nCount = 0;
 };

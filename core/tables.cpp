@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "asm/wave_table_addresses.h"
 #include "core/audio_lock.h"
 #include "core/synth.h"
 #include "platform/file.h"
+#include "platform/file_writer.h"
 #include "platform/low_arena.h"
 #include "platform/system.h"
 
@@ -72,17 +74,9 @@ bool ReadWholeBank(const CString& path, float* out) {
   }
 }
 
+// The cache file of a bank, replaced whole: a reader never meets half a bank.
 bool WriteBank(const CString& path, const float* bank) {
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
-  try {
-    file.Write(bank, static_cast<UINT>(kn::kWaveBankBytes));
-    file.Close();
-    return true;
-  } catch (const CException&) {
-    file.Abort();
-    return false;
-  }
+  return kn::ReplaceFile(path.str(), std::string_view(reinterpret_cast<const char*>(bank), kn::kWaveBankBytes));
 }
 
 // Allocates a bank once, under the audio lock, and publishes its address.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/file_writer.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -76,8 +77,20 @@ bool CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
   // Only regular files: a folder, a pipe or a device is refused, never
-  // waited for.
-  const int fd = kn::OpenRegularFile(fileName, flags, 0644);
+  // waited for. A file opened for writing is looked at before it is opened
+  // (kn::FindWriteTarget), so that nothing but a regular file, a link to one
+  // or a new name is ever opened for writing; a new file gets the usual
+  // permissions under the process's mask. The file is written in place: a
+  // caller that replaces a whole file uses kn::FileWriter instead.
+  int fd = -1;
+  if ((openFlags & 3) != modeRead && fileName != nullptr) {
+    kn::WriteTarget target;
+    kn::WriteFailure failure;
+    if (!kn::FindWriteTarget(fileName, &target, &failure) && failure.refused) errno = EACCES;
+    else fd = kn::OpenRegularFile(fileName, flags, 0666);
+  } else {
+    fd = kn::OpenRegularFile(fileName, flags, 0666);
+  }
   if (fd < 0) {
     if (error) *error = CFileException(CauseOfErrno(errno), fileName, errno);
     return false;

@@ -1,13 +1,14 @@
 #include "platform/settings_file.h"
 
-#include <unistd.h>
-
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <mutex>
+#include <set>
 
 #include "platform/codepage.h"
+#include "platform/file_writer.h"
 #include "platform/text_files.h"
 
 namespace kn {
@@ -201,18 +202,17 @@ bool SettingsFile::Save(const CString& path) const {
   std::error_code error;
   const fs::path target(path.str());
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  const fs::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << Serialise();
-    if (!out.flush()) {
-      fs::remove(temporary, error);
-      return false;
-    }
+  WriteFailure failure;
+  if (ReplaceFile(path.str(), Serialise(), &failure)) return true;
+  // A settings file that is no file at all is said once for each path: the
+  // settings are written value by value, and each write would say it again.
+  if (failure.refused) {
+    static std::mutex mutex;
+    static std::set<std::string> told;  // guarded by mutex
+    const std::lock_guard lock(mutex);
+    if (told.insert(path.str()).second) std::fprintf(stderr, "Settings: %s\n", failure.message.c_str());
   }
-  fs::rename(temporary, target, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
+  return false;
 }
 
 void SettingsFile::Parse(std::string_view text) {

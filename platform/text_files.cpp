@@ -12,28 +12,6 @@
 
 namespace kn {
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// The permissions a newly created file gets: everyone's read and write,
-// less the process's mask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
 bool ReadWholeFile(const CString& path, std::string* bytes, std::size_t limit) {
   bytes->clear();
   if (path.IsEmpty()) return false;
@@ -60,49 +38,8 @@ bool ReadWholeFile(const CString& path, std::string* bytes, std::size_t limit) {
   return ok;
 }
 
-bool WriteWholeFile(const CString& path, std::string_view bytes) {
-  if (path.IsEmpty()) return false;
-  const int fd = OpenRegularFile(path.GetString(), O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
-  return ::close(fd) == 0 && written;
-}
-
-FileReplacement::~FileReplacement() { Discard(); }
-
-void FileReplacement::Discard() {
-  if (m_fd >= 0) ::close(m_fd);
-  if (!m_temp.empty()) ::unlink(m_temp.c_str());
-  m_fd = -1;
-  m_temp.clear();
-}
-
-bool FileReplacement::Open(const CString& path) {
-  Discard();
-  if (path.IsEmpty()) return false;
-  m_target = path.str();
-  std::string temp = m_target + ".XXXXXX";
-  m_fd = ::mkstemp(temp.data());
-  if (m_fd < 0) return false;
-  m_temp = std::move(temp);
-  if (::fchmod(m_fd, NewFileMode()) != 0) {
-    Discard();
-    return false;
-  }
-  return true;
-}
-
-bool FileReplacement::Commit(std::string_view bytes) {
-  if (m_fd < 0) return false;
-  const bool written = WriteAll(m_fd, bytes) && ::fsync(m_fd) == 0;
-  const bool closed = ::close(m_fd) == 0;
-  m_fd = -1;
-  if (!written || !closed || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-    Discard();
-    return false;
-  }
-  m_temp.clear();
-  return true;
+bool WriteWholeFile(const CString& path, std::string_view bytes, WriteFailure* failure) {
+  return ReplaceFile(path.str(), bytes, failure);
 }
 
 TextLines::TextLines(std::string_view text) {

@@ -1,7 +1,8 @@
 // Whole text files as the file components use them: read in one piece and
 // served line by line as the original platform's text mode gave them, and
-// written in one piece, either straight or through a temporary file that
-// replaces the target only once everything has been written.
+// written in one piece through the program's one file writer
+// (platform/file_writer.h), which replaces the target only once everything
+// has been written.
 //
 // Text mode: a carriage return directly before a line feed is dropped, a
 // line ends at its line feed, and the last line needs none. Files written
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/file_writer.h"
 
 namespace kn {
 
@@ -26,32 +28,27 @@ namespace kn {
 // `limit` bytes. `bytes` is left empty then.
 bool ReadWholeFile(const CString& path, std::string* bytes, std::size_t limit);
 
-// Creates or empties the file and writes the bytes as they are; false when
-// it cannot be opened or a write, flush or close fails, and when the path
-// names anything but a regular file or a new one (a pipe, a device).
-bool WriteWholeFile(const CString& path, std::string_view bytes);
+// Replaces the file with the bytes as they are (kn::ReplaceFile); false,
+// with the failure filled in when given, when the path names anything but a
+// regular file, a link to one or a new name (a pipe, a device, a folder),
+// or when anything fails (the old file then stays as it was).
+bool WriteWholeFile(const CString& path, std::string_view bytes, WriteFailure* failure = nullptr);
 
 // A file written whole beside its target and then renamed over it, so that
-// the old file stays whole until the new one is complete. Open makes the
-// new file (false when it cannot be made: a missing folder, no right to
-// write); Commit writes the bytes and replaces the target (false, with the
-// old file untouched, when anything fails). A new file that was not
-// committed is removed when the object goes.
+// the old file stays whole until the new one is complete. Open checks the
+// target and makes the new file (false when the target is refused or the
+// file cannot be made: a missing folder, no right to write); Commit writes
+// the bytes and replaces the target (false, with the old file untouched,
+// when anything fails). A new file that was not committed is removed when
+// the object goes.
 class FileReplacement {
  public:
-  FileReplacement() = default;
-  ~FileReplacement();
-  FileReplacement(const FileReplacement&) = delete;
-  FileReplacement& operator=(const FileReplacement&) = delete;
-
-  bool Open(const CString& path);
-  bool Commit(std::string_view bytes);
+  bool Open(const CString& path) { return m_writer.Open(path.str()); }
+  bool Commit(std::string_view bytes) { return m_writer.Write(bytes) && m_writer.Commit(); }
+  const WriteFailure& Failure() const { return m_writer.Failure(); }
 
  private:
-  void Discard();
-  std::string m_target;
-  std::string m_temp;
-  int m_fd = -1;
+  FileWriter m_writer;
 };
 
 // A text split into lines in text mode. The text is kept by the caller and

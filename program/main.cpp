@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QPixmap>
@@ -16,8 +19,10 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "components/component_classes.h"
+#include "platform/file_writer.h"
 #include "runtime/desktop_access.h"
 #include "runtime/exe_app.h"
 
@@ -37,7 +42,20 @@ void SaveGrab(CWnd* main) {
   const QString path = qEnvironmentVariable("KN_WINDOW_GRAB");
   auto* frame = dynamic_cast<CFrameWnd*>(main);
   if (path.isEmpty() || frame == nullptr || frame->GetActiveView() == nullptr) return;
-  if (QWidget* view = frame->GetActiveView()->GetQWidget()) view->grab().save(path);
+  QWidget* view = frame->GetActiveView()->GetQWidget();
+  if (view == nullptr) return;
+  // Encoded in the format the name's extension says, then written through
+  // the program's file writer.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QByteArray format = QFileInfo(path).suffix().toLatin1();
+  if (!view->grab().save(&buffer, format.isEmpty() ? "PNG" : format.constData())) return;
+  kn::WriteFailure failure;
+  if (!kn::ReplaceFile(QFile::encodeName(path).toStdString(),
+                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &failure)) {
+    std::fprintf(stderr, "%s\n", failure.message.c_str());
+  }
 }
 
 // Closes the main window as the user would, once the program has started:

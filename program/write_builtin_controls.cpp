@@ -2,7 +2,7 @@
 // each with the module writer and stores the streams as C++ arrays in the
 // file named on the command line.
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "components/component_classes.h"
 #include "modules/builtin_modules.h"
 #include "modules/inst_custom.h"
+#include "platform/file_writer.h"
 #include "prims/panel/builtin_controls.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   BuildCatalogue();
   kn::RegisterComponentClasses();
 
-  std::ofstream out(argv[1]);
+  std::ostringstream out;
   out << "// Written by kn_write_builtin_controls (program/) from the\n"
          "// authoring functions of builtin_controls.cpp; do not edit.\n"
          "#include \"prims/panel/builtin_controls.h\"\n\n"
@@ -42,5 +43,10 @@ int main(int argc, char** argv) {
     out << "      {" << control.id << ", k" << control.id << ", sizeof k" << control.id << "},\n";
   }
   out << "  };\n  return blobs;\n}\n\n}  // namespace kn::panel\n";
-  return out.good() ? 0 : 1;
+  kn::WriteFailure failure;
+  if (!kn::ReplaceFile(argv[1], out.str(), &failure)) {
+    std::fprintf(stderr, "%s\n", failure.message.c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -135,6 +135,9 @@ int OfflineDriver::Start() {
     const int bits = 8 * SampleBytes(m_config.sampleType);
     if (outputs > 0 &&
         !m_wav.Open(m_config.wavPath, outputs, static_cast<int>(m_sampleRate), bits, m_config.sampleType == kFloat32LSB)) {
+      // Said on standard error: the driver may be opened with locks held,
+      // where no box may wait for an answer.
+      if (!m_wav.Failure().message.empty()) std::fprintf(stderr, "Offline driver: %s\n", m_wav.Failure().message.c_str());
       return kHardwareMalfunction;
     }
   }
@@ -157,7 +160,7 @@ int OfflineDriver::Stop() {
   }
   m_cv.notify_all();
   if (m_thread.joinable()) m_thread.join();
-  m_wav.Close();
+  if (m_wav.IsOpen() && !m_wav.Close()) std::fprintf(stderr, "Offline driver: %s\n", m_wav.Failure().message.c_str());
   return kOk;
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/draw/qt_bridge.h"
+#include "platform/file_writer.h"
 #include "platform/regular_file.h"
 
 namespace Gdiplus {
@@ -324,9 +327,18 @@ REAL Image::GetVerticalResolution() const { return REAL(image_->dotsPerMeterY() 
 
 Status Image::Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters*) {
   if (CodecIndex(encoder) < 0 || image_->isNull()) return InvalidParameter;
-  QFile file(PathFromWide(filename));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Win32Error;
-  return Encode(*image_, encoder, &file);
+  // Encoded whole, then written through the program's file writer: only a
+  // regular file, a link to one or a new name is replaced, and whole.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const Status s = Encode(*image_, encoder, &buffer);
+  if (s != Ok) return s;
+  const QByteArray path = QFile::encodeName(PathFromWide(filename));
+  if (!kn::ReplaceFile(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    return Win32Error;
+  }
+  return Ok;
 }
 
 Status Image::Save(const char* filename, const CLSID* encoder, const EncoderParameters*) {

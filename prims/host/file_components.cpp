@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_find.h"
+#include "platform/msgbox.h"
 #include "platform/text_files.h"
 #include "prims/host/file_paths.h"
 #include "prims/host/input_values.h"
@@ -24,7 +25,12 @@ void CInstTextLoad::L2R_TriggerId(int id, int k) {
 void CInstTextSave::L2R_TriggerId(int id, int k) {
   if (kn::ConnIndex(k) != 2) return;
   const CString text = InString(this, 0, id);
-  if (kn::WriteWholeFile(kn::ComponentFilePath(this, InString(this, 1, id)), text.view())) TriggerNew(this, 0);
+  kn::WriteFailure failure;
+  if (kn::WriteWholeFile(kn::ComponentFilePath(this, InString(this, 1, id)), text.view(), &failure)) {
+    TriggerNew(this, 0);
+  } else if (failure.refused) {
+    AfxMessageBox(CString("Text Save: ") + failure.message.c_str());
+  }
 }
 
 CString CInstFindFiles::R2L_GetString(int, int k, CInstReference*) {

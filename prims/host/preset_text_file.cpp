@@ -52,7 +52,10 @@ void CInstPresetSave::Save(int id) {
   // The new file is made beside the old one first; the old one stays whole
   // until everything has been written.
   kn::FileReplacement file;
-  if (!file.Open(FilePath(id))) return;
+  if (!file.Open(FilePath(id))) {
+    if (file.Failure().refused) AfxMessageBox(CString("Preset Text File: ") + file.Failure().message.c_str());
+    return;
+  }
   const std::vector<kn::PresetFileEntry> parameters = CollectParameters(this, true);
   m_programNames.RemoveAll();
   if (HasLink(this, kNamesInput)) SplitStringList(InString(this, kNamesInput, id), &m_programNames, ",");

@@ -6,6 +6,7 @@
 #include "core/bitmap_store.h"
 #include "core/synth.h"
 #include "platform/archive.h"
+#include "platform/msgbox.h"
 #include "prims/panel/bitmap_values.h"
 
 using namespace kn::panel;
@@ -155,7 +156,11 @@ void CInstBitmapSave::L2R_TriggerId(int, int k) {
   const CString path = BitmapFilePath(this, InputText(this, 1, NewEventId()));
   const CString encoder = NormaliseEncoderName(InputText(this, 3, NewEventId()));
   // Encoded first: a failed encoding leaves any file at the path untouched.
-  if (!WritePictureFile(path, EncodeImage(image, EncoderMimeType(encoder)))) return;
+  kn::WriteFailure failure;
+  if (!WritePictureFile(path, EncodeImage(image, EncoderMimeType(encoder)), &failure)) {
+    if (failure.refused) AfxMessageBox(CString("Bitmap Save: ") + failure.message.c_str());
+    return;
+  }
   SendTrigger(this, 0, NewEventId());
 }
 

@@ -1,10 +1,5 @@
 #include "prims/panel/bitmap_values.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -107,38 +102,6 @@ bool InSystemFolder(const fs::path& canonical) {
   return false;
 }
 
-// The file the path writes to: the existing regular file it names (links
-// followed), or a new name in an existing folder; empty when the path may
-// not be written.
-fs::path WritableTarget(const fs::path& path) {
-  std::error_code error;
-  if (!path.is_absolute() || !path.has_filename()) return {};
-  const fs::file_status status = fs::status(path, error);
-  if (fs::exists(status)) {
-    if (!fs::is_regular_file(status)) return {};
-    const fs::path target = fs::canonical(path, error);
-    if (error || InSystemFolder(target)) return {};
-    return target;
-  }
-  if (fs::is_symlink(fs::symlink_status(path, error))) return {};  // a link to nothing
-  const fs::path folder = fs::canonical(path.parent_path(), error);
-  if (error || !fs::is_directory(folder, error) || InSystemFolder(folder)) return {};
-  return folder / path.filename();
-}
-
-bool WriteAll(int fd, const std::vector<BYTE>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::atomic<unsigned> g_nextScratch{0};
-
 }  // namespace
 
 CString BitmapFilePath(CInst* c, const CString& text) {
@@ -152,26 +115,25 @@ bool IsPictureFile(const CString& path) {
   return fs::is_regular_file(FsPath(path), error);
 }
 
-bool WritePictureFile(const CString& path, const std::vector<BYTE>& bytes) {
+bool WritePictureFile(const CString& path, const std::vector<BYTE>& bytes, kn::WriteFailure* failure) {
   if (path.IsEmpty() || bytes.empty()) return false;
-  const fs::path target = WritableTarget(FsPath(path));
-  if (target.empty()) return false;
-  // A new file beside the target, renamed over it once it is complete. An
-  // existing file keeps its permissions; a new one gets the usual ones.
-  mode_t mode = 0666;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
-  const fs::path scratch = target.string() + ".kn" + std::to_string(::getpid()) + "-" +
-                           std::to_string(g_nextScratch.fetch_add(1));
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(scratch.c_str(), target.c_str()) != 0) {
-    ::unlink(scratch.c_str());
+  const fs::path file = FsPath(path);
+  if (!file.is_absolute() || !file.has_filename()) return false;
+  // The program's file writer checks the target and replaces it whole, and
+  // no picture is written into the system's device and process folders.
+  kn::WriteTarget target;
+  if (!kn::FindWriteTarget(file.string(), &target, failure)) return false;
+  std::error_code error;
+  const fs::path folder = fs::canonical(fs::path(target.file).parent_path(), error);
+  if (error || InSystemFolder(folder)) {
+    if (failure != nullptr) {
+      failure->refused = true;
+      failure->message = "Cannot write \"" + file.string() + "\": it lies in a system folder";
+    }
     return false;
   }
-  return true;
+  return kn::ReplaceFile(file.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         failure);
 }
 
 // --- Inputs ------------------------------------------------------------------

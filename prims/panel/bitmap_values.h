@@ -17,6 +17,7 @@
 #include "core/inst.h"
 #include "platform/cstring.h"
 #include "platform/draw/gdiplus.h"
+#include "platform/file_writer.h"
 
 class CArchive;
 class CKNBitmap;
@@ -77,12 +78,14 @@ CString BitmapFilePath(CInst* c, const CString& text);
 // Whether the path names an existing regular file (a device, a pipe or a
 // folder is no picture file and is never opened).
 bool IsPictureFile(const CString& path);
-// Writes the bytes to the path, replacing a regular file there in one step
-// (through a new file beside it), so that a failure leaves the old file as
-// it was. Refuses an empty path, a path that names anything but a regular
-// file, and any path in the system's device and process folders (/dev,
-// /proc, /sys). True when the file was written.
-bool WritePictureFile(const CString& path, const std::vector<BYTE>& bytes);
+// Writes the bytes to the path through the program's file writer
+// (platform/file_writer.h), replacing a regular file there in one step, so
+// that a failure leaves the old file as it was. Refuses an empty or relative
+// path, a path that names anything but a regular file, a link to one or a
+// new name, and any path in the system's device and process folders (/dev,
+// /proc, /sys). True when the file was written; else the failure is filled
+// in when given.
+bool WritePictureFile(const CString& path, const std::vector<BYTE>& bytes, kn::WriteFailure* failure = nullptr);
 
 // The image on input k of c: its R2L_GetBitmap answer, else the image of
 // the shared bitmap its R2L_GetKNBitmap answers, with the recorded size of

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,27 @@ TEST_F(WaveBankTest, FileOfAnotherSizeIsRebuilt) {
     EXPECT_EQ(bank, Bank(kn::WaveBank::Saw));
     EXPECT_EQ(fs::file_size(File(kn::WaveBank::Saw)), kn::kWaveBankBytes);
   }
+}
+
+// The cache file is replaced whole through the program's file writer: a
+// link to it stays a link, and a pipe in its place is neither read nor
+// written (nor waited on); the bank is then computed.
+TEST_F(WaveBankTest, TheCacheFileFollowsLinksAndRefusesAPipe) {
+  const fs::path real = m_folder / "real.dat";
+  {
+    std::ofstream f(real, std::ios::binary);
+    f << "short";
+  }
+  fs::create_symlink(real, File(kn::WaveBank::Saw));
+  std::vector<float> bank(kn::kWaveBankFloats);
+  EXPECT_EQ(kn::LoadWaveBank(kn::WaveBank::Saw, Folder(), bank.data()), kn::WaveBankSource::ComputedAndWritten);
+  EXPECT_TRUE(fs::is_symlink(File(kn::WaveBank::Saw)));
+  EXPECT_EQ(fs::file_size(real), kn::kWaveBankBytes);
+
+  ASSERT_EQ(::mkfifo(File(kn::WaveBank::Triangle).c_str(), 0600), 0);
+  EXPECT_EQ(kn::LoadWaveBank(kn::WaveBank::Triangle, Folder(), bank.data()), kn::WaveBankSource::Computed);
+  EXPECT_EQ(bank, Bank(kn::WaveBank::Triangle));
+  EXPECT_TRUE(fs::is_fifo(File(kn::WaveBank::Triangle)));
 }
 
 TEST_F(WaveBankTest, StoredFormIsLittleEndianFloatsInTableOrder) {

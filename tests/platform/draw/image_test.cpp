@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "tests/support/special_files.h"
+#include "tests/support/write_targets.h"
 
 #include "tests/platform/draw/draw_fixture.h"
 
@@ -239,6 +240,16 @@ TEST(CodecTest, GifKeepsTransparencyAndQuantisesManyColours) {
   EXPECT_EQ(c.GetA(), 0);
   back->GetPixel(30, 20, &c);
   EXPECT_TRUE(Surface::Near(c.GetValue(), Color(255, 180, 120, 128).GetValue(), 30));
+}
+
+// Saving a picture to a file goes through the program's file writer: the
+// table of targets, like every writer.
+TEST(CodecTest, SaveOnEveryTarget) {
+  std::unique_ptr<Bitmap> src(Quadrants());
+  CLSID png;
+  EncoderClsid(u"image/png", &png);
+  kn::test::CheckWriteTargets([&](const std::string& path) { return src->Save(path.c_str(), &png) == Ok; }, {},
+                              [](const std::string& bytes) { EXPECT_EQ(bytes.substr(1, 3), "PNG"); });
 }
 
 TEST(CodecTest, FilesAndFailures) {

@@ -1,10 +1,13 @@
 // "Text Load", "Text Save" and "Find Files": paths against the base folder,
 // text-mode lines, bytes written as they are, and the file search.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/app_paths.h"
+#include "platform/msgbox.h"
 #include "prims/host/file_components.h"
 #include "tests/prims/host/preset_fixture.h"
 #include "tests/support/special_files.h"
@@ -112,6 +115,30 @@ TEST_F(FileComponentsTest, OnlyRegularFilesAreLoadedAndSaved) {
   EXPECT_EQ(load->m_sText, "kept\r\n");
   EXPECT_EQ(m_sink->Triggers(1), 1);
   EXPECT_EQ(m_sink->Triggers(0), 0);
+}
+
+// Text Save replaces the file a link names and keeps the link; a target
+// that is no file is refused with a message that names it and why.
+TEST_F(FileComponentsTest, TextSaveKeepsLinksAndSaysWhyItRefuses) {
+  WriteBytes(m_folder / "real.txt", "old");
+  std::filesystem::create_symlink("real.txt", m_folder / "link.txt");
+  const std::string pipe = m_folder / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto* save = Add<CInstTextSave>(287);
+  Watch(save, 0, 0);
+  Feed(save, 0, CString("new"));
+  ValueSource* path = Feed(save, 1, CString("link.txt"));
+  Fire(save, 2);
+  EXPECT_EQ(ReadBytes(m_folder / "real.txt"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(m_folder / "link.txt"));
+  EXPECT_EQ(m_sink->Triggers(0), 1);
+
+  ScriptedMessageBoxes boxes;
+  path->m_value = CString(pipe);
+  Fire(save, 2);
+  EXPECT_EQ(m_sink->Triggers(0), 1);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(std::string(boxes.Asked()[0].text.GetString()), "Text Save: Cannot write \"" + pipe + "\": it is a named pipe");
 }
 
 TEST_F(FileComponentsTest, FindFilesListsTheMatchingNames) {

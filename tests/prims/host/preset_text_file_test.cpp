@@ -316,6 +316,33 @@ TEST_F(PresetTextFileTest, NothingIsWrittenWithoutStoredParametersAndNoFileChang
   EXPECT_FALSE(std::filesystem::exists(m_folder / "missing"));
 }
 
+// A preset file kept behind a link stays a link, and a private one stays
+// private; a target that is no file is refused with a message that names
+// it and why, and nothing is sent.
+TEST_F(PresetTextFileTest, ASaveKeepsLinksAndModesAndSaysWhyItRefuses) {
+  Single("Gain", {0.5f});
+  WriteFile(m_folder / "real.txt", "old");
+  ASSERT_EQ(::chmod((m_folder / "real.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("real.txt", m_folder / "presets.txt");
+  Save();
+  EXPECT_TRUE(std::filesystem::is_symlink(m_folder / "presets.txt"));
+  EXPECT_EQ(File().substr(0, 19), "Preset Table Format");
+  EXPECT_EQ(std::filesystem::status(m_folder / "real.txt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::size_t sent = m_sink->m_triggers.size();
+  EXPECT_GT(sent, 0u);
+
+  ScriptedMessageBoxes boxes;
+  const std::string pipe = m_folder / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  m_path->m_value = CString(pipe);
+  Save();
+  EXPECT_EQ(m_sink->m_triggers.size(), sent);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(std::string(boxes.Asked()[0].text.GetString()),
+            "Preset Text File: Cannot write \"" + pipe + "\": it is a named pipe");
+}
+
 TEST_F(PresetTextFileTest, ASaveReplacesTheFileWhole) {
   Single("Gain", {0.5f});
   SetFile(std::string(100000, 'x'));

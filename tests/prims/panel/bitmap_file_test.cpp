@@ -265,6 +265,12 @@ TEST_F(BitmapFileTest, BitmapSaveRefusesSpecialPathsAndReportsNoSuccessThen) {
     Trigger(save, 2);
     EXPECT_TRUE(finished->m_triggers.empty());
   }
+  // A target that is no file is named with the reason.
+  bool told = false;
+  for (const kn::MessageBoxRequest& box : kn::MessageLog()) {
+    told = told || std::string(box.text.GetString()) == "Bitmap Save: Cannot write \"" + fifo + "\": it is a named pipe";
+  }
+  EXPECT_TRUE(told);
 
   // An existing picture is replaced whole; an image that cannot be encoded
   // leaves it as it was, and so does a missing image.
