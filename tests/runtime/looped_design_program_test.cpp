@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +92,9 @@ struct LoopedDesign {
   const char* name;  // the test's name
   void (*build)(CSynth&, kn::DesignParts&);
 };
+
+// The name in test listings, in place of the bytes.
+void PrintTo(const LoopedDesign& design, std::ostream* os) { *os << design.name; }
 
 const LoopedDesign kDesigns[] = {
     {"AfterLoadIntoRingOf100FloatBoxes", &AfterLoadIntoRingOf100FloatBoxes},
