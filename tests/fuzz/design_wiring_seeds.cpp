@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "tests/fuzz/design_wiring_recipe.h"
 
@@ -161,33 +162,29 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     FeedAndAsk(r, m);
     Write(folder, "module_output_into_own_input", r);
   }
-  {  // A module whose trigger output feeds its own input through a wireless pair.
+  // A module whose output comes back into it through a wireless pair: the
+  // output's wireless output (in the top module) reaches the wireless input
+  // inside the module, which feeds the module's output again. A wireless
+  // output reaches the inputs below its own module.
+  for (const auto& [kinds, name] : {std::pair{std::pair{kFloatIn, kFloatOut}, "float_module_through_wireless_pair"},
+                                    std::pair{std::pair{kTriggerIn, kTriggerOut}, "trigger_module_through_wireless_pair"},
+                                    std::pair{std::pair{kMonoIn, kMonoOut}, "mono_module_through_wireless_pair"}}) {
     RecipeWriter r;
     const int m = r.Add(0, kModule);
-    const int in = r.Add(1, kTriggerIn);
-    const int out = r.Add(1, kTriggerOut);
+    const int in = r.Add(1, kinds.first);
+    const int out = r.Add(1, kinds.second);
     r.Link(in, 0, out, 0);
-    const int wireless = r.Wireless(0, 0, 7);
+    const int wireless = r.Wireless(0, 1, 9);
+    r.Link(wireless + 1, 0, out, 0);
     r.Link(m, 0, wireless, 0);
-    r.Link(wireless + 1, 0, m, 0);
-    r.Trigger(m, 0);
-    Write(folder, "trigger_module_through_wireless_pair", r);
-  }
-  {  // A module whose mono output feeds its own input through a wireless pair.
-    RecipeWriter r;
-    const int m = r.Add(0, kModule);
-    const int in = r.Add(1, kMonoIn);
-    const int out = r.Add(1, kMonoOut);
-    r.Link(in, 0, out, 0);
-    const int wireless = r.Wireless(0, 0, 7);
-    r.Link(m, 0, wireless, 0);
-    r.Link(wireless + 1, 0, m, 0);
-    // Linked again once the pair carries mono: the link's walk crosses it.
-    r.Unlink(wireless, 0, 0);
-    r.Link(m, 0, wireless, 0);
-    r.Channel(m, 0, 0);
-    r.Compile(1);
-    Write(folder, "mono_module_through_wireless_pair", r);
+    if (kinds.first == kMonoIn) {
+      r.Channel(m, 0, 0);
+      r.Compile(1);
+    } else {
+      FeedAndAsk(r, m);
+      r.Trigger(m, 0);
+    }
+    Write(folder, name, r);
   }
   {  // A module with a mono input wired to its output, the output fed back
      // into the input and to the section's output; compiled and played.
