@@ -2,7 +2,8 @@
 // by the program's own writers: design entries and containers by the design
 // archive and the container writer, module records by the module stream, the
 // assemblers' texts and the code they assemble to, preset text files by the
-// preset text file's writer, and sfz texts with a looped wave.
+// preset text file's writer, sfz texts with a looped wave, and the design
+// wiring recipes of the loop shapes a design may hold.
 //   fuzz_seeds tests/fuzz/seeds
 #include <algorithm>
 #include <cstdio>
@@ -323,6 +324,8 @@ void WriteSfzSeeds() {
 void WriteFlowDataSeeds(const std::filesystem::path& seeds);
 // bitmap_block_seeds.cpp
 void WriteBitmapBlockSeeds(const std::filesystem::path& seeds);
+// design_wiring_seeds.cpp
+void WriteDesignWiringSeeds(const std::filesystem::path& seeds);
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -332,6 +335,7 @@ int main(int argc, char** argv) {
   g_folder = argv[1];
   WriteFlowDataSeeds(g_folder);
   WriteBitmapBlockSeeds(g_folder);
+  WriteDesignWiringSeeds(g_folder);
 
   const auto records = ModuleRecords();
   const char* const recordNames[] = {"empty_module", "children_and_link", "edges_and_panels", "nested_module",

@@ -3,6 +3,7 @@
 // read the 16-bit samples of the WAV file its sound output wrote.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,8 +59,8 @@ inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& 
 
 // Starts the program with "-nologo" and SIGTERM held back: it takes the
 // signal once its handler is in place, and the close then waits for the
-// main window.
-inline pid_t StartProgram(std::string program, std::vector<std::string> env) {
+// main window. Its standard error goes to the file when one is named.
+inline pid_t StartProgram(std::string program, std::vector<std::string> env, const std::string& stderrPath = {}) {
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -73,7 +74,13 @@ inline pid_t StartProgram(std::string program, std::vector<std::string> env) {
   posix_spawnattr_setsigmask(&attr, &held);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int result = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, envp.data());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!stderrPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  const int result = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   return result == 0 ? pid : -1;
 }

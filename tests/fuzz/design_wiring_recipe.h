@@ -1,0 +1,178 @@
+// The input of the design wiring fuzz target: a recipe that builds a design
+// in an engine step by step and sends events into it. The target reads it;
+// the seed writer writes its seeds with RecipeWriter.
+//
+// A recipe is a sequence of steps, each an op byte (taken modulo kOpCount)
+// followed by its operands; a byte past the end reads as 0. Numbers wider
+// than a byte are little-endian. A component operand (u16) is taken modulo
+// the components made so far and still in the design, in the order they
+// were made (a step that names one while there are none is skipped); a
+// module operand (one byte) modulo the modules, the engine's top module
+// first. A connector operand is taken modulo the component's count of that
+// connector (inputs, outputs, or both for a request: inputs first). A text
+// is a length byte (modulo kMostText + 1) and its bytes.
+//
+//   kAdd       module, type u16           a component of the catalogue type
+//                                         (type 1: a module)
+//   kLink      from u16, output, to u16, input
+//                                         linked as the editor links, when
+//                                         both lie in one module
+//   kRing      module, type u16, count u16, per module, output, input,
+//              edge in u16, edge out u16, text
+//                                         count components of the type, each
+//                                         output linked to the next one's
+//                                         input, the last to the first (a
+//                                         count of 1 is a self-loop); with a
+//                                         per-module count below the count,
+//                                         spread over sibling modules of that
+//                                         many, joined through the edge types
+//                                         (a module input and output type);
+//                                         a code component gets the text
+//   kWireless  output module, input module, label
+//                                         a wireless output and input of the
+//                                         label
+//   kSource    module                     a source of the recipe's values
+//                                         (outputs Float, Int, String,
+//                                         Boolean, Trigger, MIDI)
+//   kValue     source u16, output, value u32, text
+//                                         the source's values, then its
+//                                         output sends (a trigger, or the
+//                                         value's bytes as a MIDI message)
+//   kTrigger   component u16, input       a trigger into the input
+//   kMidi      component u16, input, status, data 1, data 2
+//   kRequest   component u16, connector   the value of the connector's kind
+//                                         asked for (an input asks along
+//                                         its links, as a drawing does)
+//   kText      component u16, text        a code component's text
+//   kChannel   component u16, output, channel
+//                                         an output of a child of the top
+//                                         module linked to a channel of the
+//                                         offline output
+//   kCompile   frames                     full compile, then up to 8 x 16
+//                                         frames rendered
+//   kDelete    component u16              taken out as the editor deletes
+//   kUnlink    component u16, input, link index
+//   kAfterLoad                            wireless relinked, every component
+//                                         initialised as after a load, the
+//                                         "After Load" components triggered
+//   kRelink                               the offline output's section
+//                                         relinked
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kn::fuzz {
+
+enum RecipeOp : std::uint8_t {
+  kAdd,
+  kLink,
+  kRing,
+  kWireless,
+  kSource,
+  kValue,
+  kTrigger,
+  kMidi,
+  kRequest,
+  kText,
+  kChannel,
+  kCompile,
+  kDelete,
+  kUnlink,
+  kAfterLoad,
+  kRelink,
+  kOpCount
+};
+
+// What one input may build and send: every input runs in milliseconds.
+inline constexpr int kMostSteps = 256;
+inline constexpr int kMostComponents = 1100;  // made, over the whole input
+inline constexpr int kMostLinks = 2400;       // made, over the whole input
+inline constexpr int kMostRing = 1000;
+// A module holds 255 children: a ring's part and its two edges fit.
+inline constexpr int kMostPerModule = 250;
+inline constexpr int kMostEvents = 64;  // triggers, values, MIDI, requests, after-loads
+inline constexpr int kMostCompiles = 4;
+inline constexpr int kMostText = 255;
+
+// The source's outputs.
+enum SourceOutput : std::uint8_t { kSourceFloat, kSourceInt, kSourceString, kSourceBoolean, kSourceTrigger, kSourceMidi };
+inline constexpr int kSourceOutputs = 6;
+
+// Writes a recipe and counts the components it makes, in the target's
+// order (a ring spread over modules makes, per module: the module, its
+// edge in, its part of the ring, its edge out), so that a step can name
+// them. Only for recipes whose types are all creatable.
+class RecipeWriter {
+ public:
+  std::vector<std::uint8_t> bytes;
+  int made = 0;  // components in the design
+
+  int Add(int module, int type) {
+    Op(kAdd).Byte(module).Word(type);
+    return made++;
+  }
+  void Link(int from, int output, int to, int input) { Op(kLink).Word(from).Byte(output).Word(to).Byte(input); }
+  // Answers the index of the ring's first member.
+  int Ring(int module, int type, int count, int output, int input, int perModule = 0, int edgeIn = 0,
+           int edgeOut = 0, const std::string& text = {}) {
+    Op(kRing).Byte(module).Word(type).Word(count).Byte(perModule).Byte(output).Byte(input).Word(edgeIn);
+    Word(edgeOut).Text(text);
+    const int first = perModule > 0 && count > perModule ? made + 2 : made;
+    made += count;
+    if (perModule > 0 && count > perModule) made += 3 * ((count + perModule - 1) / perModule);
+    return first;
+  }
+  // Answers the index of the output; the input follows it.
+  int Wireless(int outModule, int inModule, int label) {
+    Op(kWireless).Byte(outModule).Byte(inModule).Byte(label);
+    made += 2;
+    return made - 2;
+  }
+  int Source(int module) {
+    Op(kSource).Byte(module);
+    return made++;
+  }
+  void Value(int source, int output, std::uint32_t value, const std::string& text = {}) {
+    Op(kValue).Word(source).Byte(output).Long(value).Text(text);
+  }
+  void FloatValue(int source, float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Value(source, kSourceFloat, bits);
+  }
+  void Trigger(int component, int input) { Op(kTrigger).Word(component).Byte(input); }
+  void Midi(int component, int input, int status, int data1, int data2) {
+    Op(kMidi).Word(component).Byte(input).Byte(status).Byte(data1).Byte(data2);
+  }
+  void Request(int component, int connector) { Op(kRequest).Word(component).Byte(connector); }
+  void SetText(int component, const std::string& text) { Op(kText).Word(component).Text(text); }
+  void Channel(int component, int output, int channel) { Op(kChannel).Word(component).Byte(output).Byte(channel); }
+  void Compile(int frames) { Op(kCompile).Byte(frames); }
+  // Only a component that is no module: the writer does not know children.
+  void Delete(int component) {
+    Op(kDelete).Word(component);
+    --made;
+  }
+  void Unlink(int component, int input, int which) { Op(kUnlink).Word(component).Byte(input).Byte(which); }
+  void AfterLoad() { Op(kAfterLoad); }
+  void Relink() { Op(kRelink); }
+
+ private:
+  RecipeWriter& Op(RecipeOp op) { return Byte(op); }
+  RecipeWriter& Byte(int v) {
+    bytes.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  RecipeWriter& Word(int v) { return Byte(v & 0xFF).Byte(v >> 8); }
+  RecipeWriter& Long(std::uint32_t v) { return Word(static_cast<int>(v & 0xFFFF)).Word(static_cast<int>(v >> 16)); }
+  RecipeWriter& Text(const std::string& text) {
+    Byte(static_cast<int>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return *this;
+  }
+};
+
+}  // namespace kn::fuzz
