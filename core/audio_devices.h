@@ -70,6 +70,8 @@ class AudioDrivers {
   virtual int AsioGetBufferGranularity() = 0;
   virtual bool InitDirectSound(int device) = 0;
   virtual void StopDirectSound() = 0;
+  // The sample rate the DirectSound output plays at while it runs.
+  virtual int DirectSoundGetSampleRate() = 0;
   // The engine is going: a driver that serves it stops and forgets it.
   virtual void ReleaseEngine(CSynth* /*synth*/) {}
 };

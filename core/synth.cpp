@@ -211,6 +211,8 @@ bool CSynth::UpdateSampleRate(bool force) {
   kn::AudioDrivers* drivers = kn::GetAudioDrivers();
   if (kn::GetAudioState() == kn::kAudioAsio && drivers) {
     rate = static_cast<int>(drivers->AsioGetSampleRate());
+  } else if (kn::GetAudioState() == kn::kAudioDirectSound && drivers) {
+    rate = drivers->DirectSoundGetSampleRate();
   }
   if (!force && rate == m_nSampleRate) return false;
   SetSampleRate(rate);

@@ -218,7 +218,12 @@ void CSynth::StartAsio(bool preferInput) {
   if (!HasDevice(chosen)) return;
   const int device = chosen->GetSelected();
   kn::AudioDrivers* drivers = kn::GetAudioDrivers();
-  if (drivers && !drivers->AsioStart(device, 32, 32, 0)) return;
+  if (drivers && !drivers->AsioStart(device, 32, 32, 0)) {
+    // Nothing plays: the choice is cleared, so that the Audio menu ticks
+    // nothing and the next choice of the driver starts it again.
+    chosen->ClearSelection();
+    return;
+  }
   g_pCurAsioIn = m_pInstAsioIn;
   g_pCurAsioOut = m_pInstAsioOut;
   kn::SetAudioState(kn::kAudioAsio);
@@ -241,7 +246,10 @@ int CSynth::StartDirectSound() {
 
   kn::AudioLock lock;
   kn::AudioDrivers* drivers = kn::GetAudioDrivers();
-  if (drivers && !drivers->InitDirectSound(device)) return 0;
+  if (drivers && !drivers->InitDirectSound(device)) {
+    m_pInstDirectSoundOut->ClearSelection();  // as a failed ASIO start
+    return 0;
+  }
   kn::SetAudioState(kn::kAudioDirectSound);
   g_pAudioOwner.store(this);
   UpdateSamplePosInsts();  // the running block is the driver's now

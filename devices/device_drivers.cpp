@@ -17,6 +17,7 @@ int DeviceDrivers::AsioGetMaxBufferSize() { return ::AsioGetMaxBufferSize(); }
 int DeviceDrivers::AsioGetBufferGranularity() { return ::AsioGetBufferGranularity(); }
 bool DeviceDrivers::InitDirectSound(int device) { return CDXLMain::InitDirectSound(device); }
 void DeviceDrivers::StopDirectSound() { CDXLMain::StopDirectSound(); }
+int DeviceDrivers::DirectSoundGetSampleRate() { return CDXLMain::GetSampleRate(); }
 
 void DeviceDrivers::ReleaseEngine(CSynth* synth) {
   AsioReleaseSynth(synth);

@@ -17,6 +17,7 @@ class DeviceDrivers : public AudioDrivers {
   int AsioGetBufferGranularity() override;
   bool InitDirectSound(int device) override;
   void StopDirectSound() override;
+  int DirectSoundGetSampleRate() override;
   void ReleaseEngine(CSynth* synth) override;
 };
 

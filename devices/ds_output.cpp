@@ -23,6 +23,7 @@ struct DsOutput {
   PaStream* stream = nullptr;
   bool running = false;
   int device = -1;  // the option index of the running stream
+  int rate = CDXLMain::kSampleRate;  // the running stream's rate; the last one once stopped
   bool abandoned = false;  // a stream that went away is left open for good
   // Read by the callback without a lock.
   std::atomic<CSynth*> activeSynth{nullptr};
@@ -86,6 +87,12 @@ CString DeviceName(int option) {
   return option >= 0 && option < names.GetSize() ? names[option] : CString("DirectSound");
 }
 
+// A device's own rate in whole hertz; 0 when it names none that could play.
+int DeviceRate(const PaDeviceInfo& info) {
+  const double rate = info.defaultSampleRate;
+  return rate >= 1000.0 && rate <= 1.0e6 ? static_cast<int>(rate + 0.5) : 0;
+}
+
 void ShowStartError(int paError) {
   MessageBox(FormatString("CDirectSound::Error> %s",
                           (CString("CDXLMain::InitDirectSound>") +
@@ -144,6 +151,7 @@ int CDXLMain::OutputDeviceOfOption(int option) {
 bool CDXLMain::InitDirectSound(int option) {
   DsOutput& o = Output();
   if (o.running) return true;
+  int rate = kSampleRate;
   PaError err = EnsurePortAudio();
   if (err == paNoError) {
     // Output only: the stream has no use for an input.
@@ -154,8 +162,17 @@ bool CDXLMain::InitDirectSound(int option) {
     } else {
       out.channelCount = 2;
       out.sampleFormat = paInt16;
-      out.suggestedLatency = Pa_GetDeviceInfo(out.device)->defaultLowOutputLatency;
-      err = Pa_OpenStream(&o.stream, nullptr, &out, kSampleRate, kFramesPerBuffer, paClipOff, &PaCallback, nullptr);
+      const PaDeviceInfo* info = Pa_GetDeviceInfo(out.device);
+      out.suggestedLatency = info->defaultLowOutputLatency;
+      rate = kSampleRate;
+      err = Pa_OpenStream(&o.stream, nullptr, &out, rate, kFramesPerBuffer, paClipOff, &PaCallback, nullptr);
+      // A device that plays only its own rate (PortAudio's JACK device takes
+      // only the server's) is opened at that rate instead.
+      const int own = DeviceRate(*info);
+      if (err == paInvalidSampleRate && own > 0 && own != rate) {
+        rate = own;
+        err = Pa_OpenStream(&o.stream, nullptr, &out, rate, kFramesPerBuffer, paClipOff, &PaCallback, nullptr);
+      }
     }
     if (err == paNoError) {
       err = Pa_StartStream(o.stream);
@@ -173,8 +190,11 @@ bool CDXLMain::InitDirectSound(int option) {
   }
   o.running = true;
   o.device = option;
+  o.rate = rate;
   return true;
 }
+
+int CDXLMain::GetSampleRate() { return Output().rate; }
 
 void CDXLMain::StopDirectSound() {
   DsOutput& o = Output();

@@ -1,6 +1,7 @@
 // CDXLMain: the program's DirectSound output, one PortAudio stream for the
 // whole program that plays interleaved stereo 16-bit samples at 44,100 Hz
-// in buffers of 256 frames. PortAudio calls back on its own thread for every
+// (or at the device's own rate when the device refuses 44,100 Hz) in
+// buffers of 256 frames. PortAudio calls back on its own thread for every
 // buffer, and the callback hands it to the active engine.
 //
 // Start, stop and the active engine's changes run on the user-interface
@@ -18,9 +19,13 @@ class CDXLMain {
   static constexpr int kFramesPerBuffer = 256;
 
   // Opens and starts the stream on the output device of option index
-  // `option` (the index in GetOutputDeviceNames). False, with one message
-  // and the output left stopped, when PortAudio refuses.
+  // `option` (the index in GetOutputDeviceNames), at kSampleRate or, when
+  // the device refuses that rate, at the device's default rate. False, with
+  // one message and the output left stopped, when PortAudio refuses.
   static bool InitDirectSound(int option);
+  // The running stream's sample rate (after a stop, the last stream's;
+  // kSampleRate before any). User-interface thread.
+  static int GetSampleRate();
   // Stops the stream; a stream that stopped by itself (its sound server or
   // device went away) is left alone, since PortAudio would wait minutes for
   // the dead server to confirm.

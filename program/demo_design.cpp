@@ -32,6 +32,7 @@ constexpr short kCounter = 326;
 constexpr short kIntAdd = 292;
 constexpr short kIntAnd = 507;
 constexpr short kString = 88;
+constexpr short kSampleRate = 472;
 // Front panel.
 constexpr short kPanel = 16;
 constexpr short kMouseArea = 65;
@@ -55,17 +56,17 @@ constexpr int kPanelHeight = 30;
 void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   root.m_sLabel = "Demo";
 
-  // A steady sawtooth of 441 Hz (a fiftieth of half the sample rate at
-  // 44,100 Hz), rich in harmonics up to the top of the band, so that the
-  // low-pass biquad after it is heard over the whole range of its cutoff;
-  // on both outputs of the module. The runtime wires the module's mono
-  // outputs to the sound card's output components as it loads the design.
+  // A steady sawtooth of 441 Hz, rich in harmonics up to the top of the
+  // band, so that the low-pass biquad after it is heard over the whole
+  // range of its cutoff; on both outputs of the module. The runtime wires
+  // the module's mono outputs to the sound card's output components as it
+  // loads the design.
   //
   // The program has no constant component, so constants are made of maths
   // on an unlinked input: in the stream section the cosine of an unlinked
-  // input is 1; 2 = 1 + 1, 4 = 2 x 2, 5 = 4 + 1, 50 = 5 x 5 x 2. At event
-  // rate the float cosine of an unlinked input is 1 as well, and the design's
-  // parts build whole numbers from it by doubling and adding.
+  // input is 1; 2 = 1 + 1, 4 = 2 x 2, 5 = 4 + 1. At event rate the float
+  // cosine of an unlinked input is 1 as well, and the design's parts build
+  // whole numbers from it by doubling and adding.
   DesignParts parts(synth, root, 100);
   auto add = [&](short type, int x, int y) { return parts.Add(type, x, y); };
   auto link = [&](CInst* from, int out, CInst* to, int in) { parts.Link(from, out, to, in); };
@@ -76,19 +77,24 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   CInst* two = feed(kAdd, 12, 2, {one, one});
   CInst* four = feed(kMult, 20, 2, {two, two});
   CInst* five = feed(kAdd, 28, 2, {four, one});
-  CInst* twentyFive = feed(kMult, 36, 2, {five, five});
-  CInst* fifty = feed(kMult, 44, 2, {twentyFive, two});
-  CInst* pitch = feed(kOneOverX, 52, 2, {fifty});  // 0.02 of half the sample rate
 
   // Event-rate whole numbers, each made once. Components of the constants
   // are placed in a column of their own at the right.
   CInst* eventOne = parts.Number(1);
   auto constant = [&](int n) { return parts.Number(n); };
 
+  // Frequencies in hertz become fractions of half the engine's sample rate,
+  // which the stream section's oscillator and filter take: the factor
+  // 2 / rate follows every change of the rate (the output that plays sets
+  // it), so the pitch and the cutoff in hertz hold at any rate.
+  CInst* perHertz =
+      feed(kFloatMult, 44, 2, {feed(kFloatInvert, 36, 2, {add(kSampleRate, 28, 6)}), constant(2)});
+  CInst* pitch = feed(kFloatMult, 52, 2, {constant(441), perHertz});
+
   // The cutoff knob. Its value v (0 to 1) goes up as the pointer is dragged
-  // up, a full turn over 32 grid squares; the cutoff is v² of half the
-  // sample rate. The value is stored with the design: v² = 1/5 gives the
-  // cutoff the demo has always had (4,410 Hz at 44,100 Hz).
+  // up, a full turn over 32 grid squares; the cutoff is v² of 22,050 Hz
+  // (half the sample rate at 44,100 Hz). The value is stored with the
+  // design: v² = 1/5 gives the cutoff the demo has always had, 4,410 Hz.
   CInst* knob = add(kYDragAccumulate, 64, 40);
   link(eventOne, 0, knob, 2);                                                    // maximum 1
   link(feed(kFloatInv, 56, 48, {feed(kFloatInvert, 56, 44, {constant(32)})}), 0, knob, 3);  // -1/32
@@ -96,6 +102,7 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
     accumulator->m_fValue = static_cast<float>(std::sqrt(0.2));
   }
   CInst* cutoff = feed(kFloatMult, 74, 40, {knob, knob});
+  CInst* cutoffHertz = feed(kFloatMult, 52, 64, {cutoff, constant(22050)});
 
   // The mute button: each click counts, and an odd count mutes. The gate
   // is 1 - (count & 1).
@@ -106,7 +113,7 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   CInst* saw = feed(kSaw, 2, 12, {pitch});
   // Cut-off from the knob (an event-rate float read by the stream section),
   // resonance (Q) 1.
-  CInst* filter = feed(kBiquad, 12, 12, {saw, cutoff, one});
+  CInst* filter = feed(kBiquad, 12, 12, {saw, feed(kFloatMult, 84, 40, {cutoffHertz, perHertz}), one});
   // A fifth of full scale (the filter's overshoot at the saw's edges brings
   // its peaks to about a quarter), silenced by the mute button, on both
   // outputs.
@@ -141,12 +148,12 @@ void BuildDemoDesign(CSynth& synth, CInstCustom& root, DesignHeader& header) {
   CInst* knobMouse = feed(kMouseArea, 44, 40, {redraw, knobArea});
   link(knobMouse, 0, knob, 0);
 
-  // The cutoff at a sample rate of 44,100 Hz, rounded to whole hertz (a
-  // half added, then taken by an integer input, which drops the fraction;
-  // an integer output writes no fraction) followed by its unit: the two
-  // links of the text input are joined in link order. Two grid units high.
+  // The cutoff rounded to whole hertz (a half added, then taken by an
+  // integer input, which drops the fraction; an integer output writes no
+  // fraction) followed by its unit: the two links of the text input are
+  // joined in link order. Two grid units high.
   CInst* half = feed(kFloatInvert, 62, 72, {constant(2)});
-  CInst* hertz = feed(kIntAdd, 52, 68, {feed(DesignParts::kFloatAdd, 62, 68, {feed(kFloatMult, 52, 64, {cutoff, constant(22050)}), half})});
+  CInst* hertz = feed(kIntAdd, 52, 68, {feed(DesignParts::kFloatAdd, 62, 68, {cutoffHertz, half})});
   CInst* unit = add(kString, 52, 72);
   if (auto* text = dynamic_cast<CInstEditString*>(unit)) text->SetValue(" Hz");
   CInst* labelArea = area(42, 30, constant(4), constant(20), constant(16), constant(4));

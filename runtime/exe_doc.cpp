@@ -10,6 +10,7 @@
 #include "core/connectors.h"
 #include "core/statics.h"
 #include "core/symbol.h"
+#include "devices/asio_channels.h"
 #include "devices/asio_host.h"
 #include "devices/ds_output.h"
 #include "devices/option_selector.h"
@@ -230,10 +231,20 @@ CInstOptionSelector* CEXEDoc::CreateDevice(short type, int x, int y) {
     delete inst;
     return nullptr;
   }
-  selector->ToggleOption(0);
   top->m_pContents->AddChild(selector);
   return selector;
 }
+
+namespace {
+
+// Chooses a new device component's first option, which opens its device,
+// unless the component already follows a device that runs (ASIO Out made
+// while ASIO In plays is given the same driver as it is made).
+void ChooseFirstOption(CInstOptionSelector* selector) {
+  if (selector != nullptr && !selector->IsSelected(0)) selector->ToggleOption(0);
+}
+
+}  // namespace
 
 void CEXEDoc::AutoWireDevices(const kn::DevicePresence& presence) {
   m_pDsOut = dynamic_cast<CInstOptionSelector*>(m_synth.m_pInstDirectSoundOut);
@@ -243,6 +254,22 @@ void CEXEDoc::AutoWireDevices(const kn::DevicePresence& presence) {
   m_pMidiOut = dynamic_cast<CInstOptionSelector*>(kn::FindInstByType(m_pModule, kn::kTypeMidiOut));
   if (m_pDsOut || m_pAsioOut || m_pAsioIn || m_pMidiIn || m_pMidiOut) return;
   if (m_pModule == nullptr) return;
+
+  // Only the output that will play is opened: the DirectSound output when
+  // there is one for the design's audio outputs, else the ASIO driver. (An
+  // ASIO start that the DirectSound output then stops would show its client
+  // to the sound server for a moment.) The engine is made the active one of
+  // an output before the output's first option is chosen, which starts it
+  // once.
+  // An ASIO component that is not chosen has no driver to give it channel
+  // connectors: it is given those the wiring links (they become the
+  // driver's channels when one is chosen).
+  int audioOuts = 0;
+  for (int j = 0; j < m_pModule->GetOutputCount(); ++j) {
+    const int kind = m_pModule->OutputAt(j)->GetType();
+    if (kind == kn::kKindStream || kind == kn::kKindMono) ++audioOuts;
+  }
+  const bool asioPlays = audioOuts == 0 || !presence.directSound;
 
   CInstCustom* top = kn::AsModule(m_synth.m_pRootModule);
   for (int i = 0; i < m_pModule->GetInputCount(); ++i) {
@@ -255,10 +282,18 @@ void CEXEDoc::AutoWireDevices(const kn::DevicePresence& presence) {
       if (m_pAsioIn == nullptr) {
         m_pAsioIn = CreateDevice(kn::kTypeAsioIn, 2, 2);
         if (m_pAsioIn) AsioSetActiveSynth(&m_synth);
+        if (asioPlays) {
+          ChooseFirstOption(m_pAsioIn);
+        } else if (m_pAsioIn) {
+          kn::AddMonoOutputsUpTo(m_pAsioIn, 1, static_cast<int>(m_pAsioIn->m_fWidth));
+        }
       }
       if (m_pAsioIn) top->CreateLink(m_pAsioIn, m_pModule, 0, i);
     } else if (kind == kn::kKindMidi) {
-      if (m_pMidiIn == nullptr) m_pMidiIn = CreateDevice(kn::kTypeMidiIn, 2, 12);
+      if (m_pMidiIn == nullptr) {
+        m_pMidiIn = CreateDevice(kn::kTypeMidiIn, 2, 12);
+        if (m_pMidiIn) m_pMidiIn->ToggleOption(0);
+      }
       if (m_pMidiIn) top->CreateLink(m_pMidiIn, m_pModule, 0, i);
     }
   }
@@ -274,6 +309,11 @@ void CEXEDoc::AutoWireDevices(const kn::DevicePresence& presence) {
         if (m_pAsioOut == nullptr) {
           m_pAsioOut = CreateDevice(kn::kTypeAsioOut, 100, 2);
           if (m_pAsioOut) AsioSetActiveSynth(&m_synth);
+          if (asioPlays) {
+            ChooseFirstOption(m_pAsioOut);
+          } else if (m_pAsioOut) {
+            kn::AddMonoInputsUpTo(m_pAsioOut, audioOuts);
+          }
         }
         if (m_pAsioOut) top->CreateLink(m_pModule, m_pAsioOut, j, mono);
       }
@@ -281,12 +321,16 @@ void CEXEDoc::AutoWireDevices(const kn::DevicePresence& presence) {
         if (m_pDsOut == nullptr) {
           m_pDsOut = CreateDevice(kn::kTypeDsOut, 100, 12);
           if (m_pDsOut) CDXLMain::SetActiveSynth(&m_synth);
+          ChooseFirstOption(m_pDsOut);
         }
         if (m_pDsOut) top->CreateLink(m_pModule, m_pDsOut, j, mono);
       }
       ++mono;
     } else if (kind == kn::kKindMidi) {
-      if (m_pMidiOut == nullptr) m_pMidiOut = CreateDevice(kn::kTypeMidiOut, 100, 22);
+      if (m_pMidiOut == nullptr) {
+        m_pMidiOut = CreateDevice(kn::kTypeMidiOut, 100, 22);
+        if (m_pMidiOut) m_pMidiOut->ToggleOption(0);
+      }
       if (m_pMidiOut) top->CreateLink(m_pModule, m_pMidiOut, j, 0);
     }
   }

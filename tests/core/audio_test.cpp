@@ -56,6 +56,7 @@ class ThreadDrivers : public kn::AudioDrivers {
   ~ThreadDrivers() override { Join(); }
 
   bool AsioStart(int device, int inputs, int outputs, int) override {
+    if (m_refuse) return false;
     m_device = device;
     m_asked = inputs + outputs;
     Run([this] {
@@ -74,6 +75,7 @@ class ThreadDrivers : public kn::AudioDrivers {
   int AsioGetMaxBufferSize() override { return 2048; }
   int AsioGetBufferGranularity() override { return -1; }
   bool InitDirectSound(int device) override {
+    if (m_refuse) return false;
     m_device = device;
     Run([this] {
       short samples[128];
@@ -82,8 +84,11 @@ class ThreadDrivers : public kn::AudioDrivers {
     return true;
   }
   void StopDirectSound() override { Join(); }
+  int DirectSoundGetSampleRate() override { return m_directSoundRate; }
 
   int m_device = -1;
+  bool m_refuse = false;  // every start fails, as with no device
+  int m_directSoundRate = 44100;
   int m_asked = 0;
   std::atomic<int> m_callbacks{0};
   // Written by the callback thread before it counts the block.
@@ -194,6 +199,54 @@ TEST_F(AudioTest, StartAsioPreferringInputUsesAsioOutWhenAlone) {
   m_synth.StopAsio(true);
   EXPECT_EQ(m_asioOut.m_selected, -1);
   EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+}
+
+TEST_F(AudioTest, AStartThatFailsLeavesNoChoiceAndTheNextChoiceStartsAgain) {
+  m_synth.m_pInstAsioOut = &m_asioOut;
+  m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  const struct {
+    const char* name;
+    bool asio;
+  } cases[] = {{"ASIO", true}, {"DirectSound", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto start = [&] {
+      if (c.asio) {
+        m_synth.StartAsio(false);
+      } else {
+        m_synth.StartDirectSound();
+      }
+    };
+    int& chosen = c.asio ? m_asioOut.m_selected : m_dsOut.m_selected;
+    chosen = 2;
+    m_drivers.m_refuse = true;
+    start();
+    EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+    EXPECT_EQ(chosen, -1);
+    EXPECT_EQ(kn::GetAudioOwner(), nullptr);
+    // The device is back: choosing it again plays.
+    m_drivers.m_refuse = false;
+    chosen = 2;
+    start();
+    EXPECT_EQ(kn::GetAudioState(), c.asio ? kn::kAudioAsio : kn::kAudioDirectSound);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(m_drivers.m_device, 2);
+    m_synth.StopAsio(false);
+    m_synth.StopDirectSound(false);
+  }
+}
+
+TEST_F(AudioTest, TheEngineRateFollowsTheDirectSoundStreamsRate) {
+  m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  m_drivers.m_directSoundRate = 96000;
+  ASSERT_EQ(m_synth.StartDirectSound(), 1);
+  EXPECT_TRUE(m_synth.UpdateSampleRate(false));
+  EXPECT_EQ(m_synth.m_nSampleRate, 96000);
+  EXPECT_FALSE(m_synth.UpdateSampleRate(false));
+  // With nothing playing the engine's rate is the fixed one again.
+  m_synth.StopDirectSound(false);
+  EXPECT_TRUE(m_synth.UpdateSampleRate(false));
+  EXPECT_EQ(m_synth.m_nSampleRate, 44100);
 }
 
 TEST_F(AudioTest, AsioBufferWithoutCurrentOutputIsSilentAndUnmetered) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "jack_server.h"
+#include "tests/support/alsa_config.h"
 
 namespace {
 
@@ -180,5 +182,44 @@ TEST_F(DsOutputTest, CallbackIsSilentWhilePausedOrWithoutAnEngine) {
   CDXLMain::SetPaused(false);
   kn::SetAudioState(kn::kAudioNone);
 }
+
+// PortAudio's JACK device ("system", the only output with no ALSA device)
+// plays only the server's rate: the stream opens at 44,100 Hz where the
+// server runs at it, else at the server's rate, with no message; and the
+// engine's rate follows the stream's.
+class DsOutputOnJack : public kn::test::EngineFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(m_server.Ready());
+    ASSERT_TRUE(m_alsa.Rescanned());
+    m_synth.m_pInstDirectSoundOut = &m_dsOut;
+  }
+
+  kn::test::JackServer m_server{kn::test::JackServerOptions{.rate = GetParam()}};
+  kn::test::ScopedAlsaConfig m_alsa{"pcm.!default { type hw card 0 }\n"};
+};
+
+TEST_P(DsOutputOnJack, TheStreamPlaysAtTheServersRateAndTheEngineFollows) {
+  const int rate = GetParam();
+  CStringArray names;
+  CDXLMain::GetOutputDeviceNames(names);
+  ASSERT_EQ(names.GetSize(), 1);
+  ASSERT_EQ(std::string(names[0].GetString()), "system");
+  m_dsOut.m_selected = 0;
+  CDXLMain::SetActiveSynth(&m_synth);
+  ASSERT_TRUE(CDXLMain::IsRunning());
+  EXPECT_EQ(CDXLMain::GetSampleRate(), rate);
+  EXPECT_EQ(m_synth.UpdateSampleRate(false), rate != 44100);
+  EXPECT_EQ(m_synth.GetSampleRate(), rate);
+  ASSERT_TRUE(WaitFor([&] { return m_dsOut.m_blocks.load() >= 20; }, 10000));
+  EXPECT_TRUE(m_boxes.Asked().empty());
+  m_synth.StopDirectSound(false);
+  EXPECT_EQ(m_synth.UpdateSampleRate(false), rate != 44100);
+  EXPECT_EQ(m_synth.GetSampleRate(), 44100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DsOutputOnJack, ::testing::Values(44100, 48000),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace

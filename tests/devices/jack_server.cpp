@@ -85,9 +85,13 @@ JackServer::JackServer(JackServerOptions options) {
 }
 
 bool JackServer::ClaimName(int slot) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("kn-jack-test-" + std::to_string(getuid()) + "-" + std::to_string(slot) + ".lock"))
-                               .string();
+  // Runs that share a machine with others may take a pool of names of
+  // their own.
+  const char* prefix = std::getenv("KN_TEST_JACK_PREFIX");
+  const std::string name = std::string(prefix != nullptr && *prefix != '\0' ? prefix : "kn_test_") + std::to_string(slot);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kn-jack-test-" + std::to_string(getuid()) + "-" + name + ".lock"))
+          .string();
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -95,7 +99,7 @@ bool JackServer::ClaimName(int slot) {
     return false;
   }
   m_lock = fd;
-  m_name = "kn_test_" + std::to_string(slot);
+  m_name = name;
   return true;
 }
 
@@ -120,7 +124,9 @@ bool JackServer::Spawn(const JackServerOptions& options) {
   // scheduling the server would otherwise drop a slow client.
   std::vector<std::string> args = {"jackd", "--no-realtime", "-t", "10000", "-n", m_name};
   if (options.sync) args.push_back("--sync");
-  for (const char* a : {"-d", "dummy", "-r", "44100", "-p"}) args.push_back(a);
+  for (const char* a : {"-d", "dummy", "-r"}) args.push_back(a);
+  args.push_back(std::to_string(options.rate));
+  args.push_back("-p");
   args.push_back(std::to_string(options.period));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -1,5 +1,7 @@
 // A private JACK server for a test: jackd with the dummy backend under a
-// name of its own while it runs (one of a pool, see jack_server.cpp), which the test's clients (the program's, RtMidi's and the
+// name of its own while it runs (one of a pool, see jack_server.cpp; the
+// pool's names begin with KN_TEST_JACK_PREFIX when that is set, else
+// "kn_test_"), which the test's clients (the program's, RtMidi's and the
 // JACK library's own) reach through JACK_DEFAULT_SERVER, never starting one
 // themselves. Ready once a client gets through; stopped by its process id.
 // Its waits stretch with the machine's load (tests/support/time_limits.h).
@@ -16,7 +18,8 @@ struct JackServerOptions {
   // Synchronous mode: each cycle waits for every client, so that a client
   // that is late on a loaded machine is never read from twice (MIDI).
   bool sync = false;
-  int period = 256;  // frames per cycle, at 44,100 Hz
+  int period = 256;  // frames per cycle
+  int rate = 44100;  // the server's sample rate
 };
 
 class JackServer {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -23,61 +25,11 @@
 #include "platform/audio/offline_driver.h"
 #include "program/demo_design.h"
 #include "tests/devices/jack_server.h"
+#include "tests/runtime/jack_port_watch.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/time_limits.h"
 
 namespace {
-
-// A client of the server that records, in order, each port registered
-// ("+client:port") or unregistered ("-client:port") by another client.
-class PortWatch {
- public:
-  PortWatch() {
-    m_client = jack_client_open("port watch", JackNoStartServer, nullptr);
-    if (m_client == nullptr) return;
-    jack_set_port_registration_callback(m_client, &PortWatch::OnPort, this);
-    m_ok = jack_activate(m_client) == 0;
-  }
-  ~PortWatch() {
-    if (m_client) jack_client_close(m_client);
-  }
-  PortWatch(const PortWatch&) = delete;
-  PortWatch& operator=(const PortWatch&) = delete;
-  bool Ok() const { return m_ok; }
-
-  std::vector<std::string> Events() {
-    std::lock_guard lock(m_mutex);
-    return m_events;
-  }
-  // The clients that own ports now, other than the server's own.
-  std::set<std::string> PortOwners() {
-    std::set<std::string> owners;
-    const char** ports = jack_get_ports(m_client, nullptr, nullptr, 0);
-    for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i) {
-      const std::string name = ports[i];
-      const std::string owner = name.substr(0, name.find(':'));
-      if (owner != "system") owners.insert(owner);
-    }
-    if (ports) jack_free(ports);
-    return owners;
-  }
-
- private:
-  static void OnPort(jack_port_id_t id, int registered, void* arg) {
-    auto* self = static_cast<PortWatch*>(arg);
-    jack_port_t* port = jack_port_by_id(self->m_client, id);
-    const std::string name = port != nullptr ? jack_port_name(port) : "?";
-    if (name.rfind("system:", 0) == 0) return;
-    std::lock_guard lock(self->m_mutex);
-    self->m_events.push_back((registered ? "+" : "-") + name);
-  }
-
-  jack_client_t* m_client = nullptr;
-  bool m_ok = false;
-  // Written on the client's notification thread, read by the test.
-  std::mutex m_mutex;
-  std::vector<std::string> m_events;
-};
 
 class AudioMenuOnJack : public kn::test::RuntimeProgramTest {
  protected:
@@ -123,23 +75,17 @@ class AudioMenuOnJack : public kn::test::RuntimeProgramTest {
   }
   void Choose(const char* text) { m_app.m_pMainWnd->SendMessage(WM_COMMAND, EntryId(text)); }
 
-  // Waits until exactly the given clients own ports, with no event for a
-  // moment after (a switch in progress would show one).
-  bool SettlesOn(const std::set<std::string>& owners) {
-    const auto end = std::chrono::steady_clock::now() + kn::test::ScaledLimit(std::chrono::seconds(20));
-    while (std::chrono::steady_clock::now() < end) {
-      const size_t seen = m_watch.Events().size();
-      if (m_watch.PortOwners() == owners) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (m_watch.Events().size() == seen) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+  bool SettlesOn(const std::set<std::string>& owners) { return m_watch.SettlesOn(owners); }
+  // Whether the Audio menu ticks the entry with the text.
+  bool Ticked(const char* text) {
+    CCmdUI ui;
+    ui.m_nID = EntryId(text);
+    m_doc->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_check == 1;
   }
 
   kn::test::JackServer m_server;
-  PortWatch m_watch;
+  kn::test::PortWatch m_watch;
 };
 
 // Every client that owned a port at some moment together with another
@@ -196,6 +142,44 @@ TEST_F(AudioMenuOnJack, SwitchingClosesTheOldOutputFirstAndTheEntryThatPlaysChan
   }
   const std::vector<std::string> all = m_watch.Events();
   EXPECT_EQ(Overlaps(all), std::vector<std::string>{}) << ::testing::PrintToString(all);
+}
+
+TEST_F(AudioMenuOnJack, AFailedChoiceLeavesNoTickAndOneClickPlaysOnceTheServerIsBack) {
+  Choose("JACK");
+  ASSERT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  ASSERT_TRUE(Ticked("JACK"));
+  const size_t boxes = m_boxes.Asked().size();
+  m_watch.Close();
+  m_server.Stop();
+  // The loss is told once, and clears the tick.
+  ASSERT_TRUE(kn::test::WaitScaled(
+      [] {
+        QCoreApplication::processEvents();
+        return kn::GetAudioState() == kn::kAudioNone;
+      },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(m_boxes.Asked().size(), boxes + 1);
+  EXPECT_FALSE(Ticked("JACK"));
+
+  // No server: the choice fails with its one message and leaves no tick,
+  // each time it is made.
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    Choose("JACK");
+    EXPECT_EQ(kn::GetAudioState(), kn::kAudioNone);
+    EXPECT_EQ(m_boxes.Asked().size(), boxes + 1 + attempt);
+    EXPECT_FALSE(Ticked("JACK"));
+  }
+
+  // A server is back: one click plays, and the entry is ticked.
+  kn::test::JackServer again;
+  ASSERT_TRUE(again.Ready());
+  Choose("JACK");
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_TRUE(Ticked("JACK"));
+  EXPECT_EQ(m_boxes.Asked().size(), boxes + 3);
+  // Stopped while the server still answers.
+  m_doc->m_synth.StopAsio(true);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 namespace {
 
+constexpr short kMonoModuleInput = 75;
 constexpr short kMonoModuleOutput = 76;
 
 // Polls the condition until it holds or the limit passes.
@@ -58,6 +59,21 @@ class NoSoundDevice : public ::testing::Test {
     kn::asio::SetOfflineSettings(kn::asio::OfflineConfig());
   }
 
+  // A root with mono module inputs and outputs, wired as loading wires it.
+  void WireRoot(int inputs, int outputs) {
+    CInstCustom* top = kn::AsModule(m_doc.m_synth.m_pRootModule);
+    auto* root = new CInstCustom(&m_doc.m_synth, top, nullptr, 10, 10);
+    for (int i = 0; i < inputs + outputs; ++i) {
+      CInst* connector =
+          root->CreateInst(&m_doc.m_synth, root, i < inputs ? kMonoModuleInput : kMonoModuleOutput, 20, 2 + 10 * i);
+      ASSERT_NE(connector, nullptr);
+      root->m_pContents->AddChild(connector);
+    }
+    top->m_pContents->AddChild(root);
+    m_doc.m_pModule = root;
+    m_doc.AutoWireDevices();
+  }
+
   // A sound configuration whose default device is on a card that is not
   // there, as on a machine without a sound card.
   kn::test::ScopedAlsaConfig m_alsa{"pcm.!default { type hw card 0 }\n"};
@@ -70,17 +86,8 @@ TEST_F(NoSoundDevice, WiredOfflineDriverPlaysAtRealTimeSpeed) {
   ASSERT_TRUE(presence.asio);
   ASSERT_FALSE(presence.directSound);
 
-  // A root with two mono outputs, wired as loading wires it.
-  CInstCustom* top = kn::AsModule(m_doc.m_synth.m_pRootModule);
-  auto* root = new CInstCustom(&m_doc.m_synth, top, nullptr, 10, 10);
-  for (int i = 0; i < 2; ++i) {
-    CInst* output = root->CreateInst(&m_doc.m_synth, root, kMonoModuleOutput, 20, 2 + 10 * i);
-    ASSERT_NE(output, nullptr);
-    root->m_pContents->AddChild(output);
-  }
-  top->m_pContents->AddChild(root);
-  m_doc.m_pModule = root;
-  m_doc.AutoWireDevices();
+  WireRoot(0, 2);
+  ASSERT_FALSE(HasFatalFailure());
 
   ASSERT_NE(m_doc.m_pAsioOut, nullptr);
   EXPECT_EQ(m_doc.m_pDsOut, nullptr);
@@ -108,6 +115,19 @@ TEST_F(NoSoundDevice, WiredOfflineDriverPlaysAtRealTimeSpeed) {
   RecordProperty("speed", std::to_string(frames / rate / seconds));
   EXPECT_GT(frames, 0);
   EXPECT_LT(frames, 10.0 * rate * seconds + 2 * block);
+}
+
+TEST_F(NoSoundDevice, ADesignWithAudioInputsAndOutputsPlaysThroughBothAsioComponents) {
+  // "ASIO In" starts the driver; "ASIO Out", made afterwards, follows it
+  // and is left so (choosing it again would stop the driver).
+  WireRoot(1, 2);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(m_doc.m_pAsioIn, nullptr);
+  ASSERT_NE(m_doc.m_pAsioOut, nullptr);
+  EXPECT_EQ(kn::GetAudioState(), kn::kAudioAsio);
+  EXPECT_EQ(m_doc.m_pAsioIn->m_nSelected, 0);
+  EXPECT_EQ(m_doc.m_pAsioOut->m_nSelected, 0);
+  EXPECT_TRUE(m_boxes.Asked().empty());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // cleanly, it plays the demo's tone on the default sound output and says
 // where it plays; it refuses a plain argument and a damaged design with a
 // message, ends cleanly when closed while a message box is open, notes a
-// missing sound card in one line, and survives the loss of its JACK server.
+// missing sound card in one line, plays at once on a JACK server at 48 kHz,
+// and survives the loss of its JACK server.
 // A copy of the runtime with a skinned design appended shows its pictures.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -35,6 +36,8 @@
 #include "program/demo_design.h"
 #include "app/design_header.h"
 #include "tests/devices/jack_server.h"
+#include "tests/runtime/jack_port_watch.h"
+#include "tests/runtime/jack_tone_capture.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/runtime/skinned_design.h"
 #include "tests/support/program_run.h"
@@ -488,6 +491,40 @@ TEST(Program, LosingTheJackServerIsReportedOnceAndTheProgramStillEnds) {
   // Said once.
   const std::string text = demo.Stderr();
   EXPECT_EQ(text.find(lost), text.rfind(lost)) << text;
+}
+
+TEST(Program, OnA48kHzServerTheDemoPlaysItsToneAtOnceWithNoMessageAndNoOtherClient) {
+  constexpr int kRate = 48000;
+  kn::test::JackServer server(kn::test::JackServerOptions{.rate = kRate});
+  ASSERT_TRUE(server.Ready());
+  kn::test::PortWatch watch;  // sees every port from the program's start on
+  ASSERT_TRUE(watch.Ok());
+  // No ALSA device: PortAudio's only output is the server's ("system").
+  const TempPath config("kn_48k_server", ".conf");
+  ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+           EnvironmentWith({"QT_QPA_PLATFORM=offscreen", WriteNoCardConfig(config), "JACK_NO_START_SERVER=1",
+                            std::string("JACK_DEFAULT_SERVER=") + std::getenv("JACK_DEFAULT_SERVER")}));
+  ASSERT_TRUE(demo.Started());
+  ASSERT_TRUE(demo.WaitForStderr("Sound output: \"system\"\n")) << demo.Stderr();
+  ASSERT_TRUE(kn::test::WaitScaled([&] { return watch.PortOwners().size() == 1; }, std::chrono::seconds(20)));
+  const std::string client = *watch.PortOwners().begin();
+  ASSERT_TRUE(watch.SettlesOn({client}));
+  // Only the client that plays came, and none went.
+  for (const std::string& event : watch.Events()) EXPECT_EQ(event.rfind("+" + client + ":", 0), 0u) << event;
+
+  // A third of a second of the tone after a tenth of settling.
+  {
+    kn::test::ToneCapture capture(kRate * 13 / 30);
+    ASSERT_TRUE(capture.Listen(client));
+    ASSERT_TRUE(kn::test::WaitScaled([&] { return capture.Full(); }, std::chrono::seconds(10)));
+    const std::vector<float>& all = capture.Samples();
+    const double hz = kn::test::ToneFrequency(std::vector<float>(all.begin() + kRate / 10, all.end()), kRate);
+    RecordProperty("hz", std::to_string(hz));
+    EXPECT_NEAR(hz, 441.0, 1.0);
+  }
+  demo.Terminate();
+  EXPECT_EQ(demo.Exit(), 0) << demo.Stderr();
+  EXPECT_FALSE(demo.StderrHas("[message]")) << demo.Stderr();
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// A client of a test's JACK server that records what another client plays
+// on its first output port, and the frequency of the tone recorded.
+#pragma once
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kn::test {
+namespace {
+
+class ToneCapture {
+ public:
+  // Records `frames` frames once Listen was called.
+  explicit ToneCapture(std::size_t frames) : m_samples(frames) {
+    m_client = jack_client_open("tone capture", JackNoStartServer, nullptr);
+    if (m_client == nullptr) return;
+    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(m_client, &ToneCapture::Process, this);
+    m_ok = m_port != nullptr && jack_activate(m_client) == 0;
+  }
+  ~ToneCapture() {
+    if (m_client) jack_client_close(m_client);
+  }
+  ToneCapture(const ToneCapture&) = delete;
+  ToneCapture& operator=(const ToneCapture&) = delete;
+
+  // Connects the first output port of the client and starts recording;
+  // false when the client has no output port or the connection fails.
+  bool Listen(const std::string& client) {
+    if (!m_ok) return false;
+    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    std::string source;
+    for (int i = 0; ports != nullptr && ports[i] != nullptr && source.empty(); ++i) {
+      if (std::string(ports[i]).rfind(client + ":", 0) == 0) source = ports[i];
+    }
+    if (ports) jack_free(ports);
+    if (source.empty() || jack_connect(m_client, source.c_str(), jack_port_name(m_port)) != 0) return false;
+    m_recording.store(true);
+    return true;
+  }
+  bool Full() const { return m_filled.load() == m_samples.size(); }
+  // The recording, once Full.
+  const std::vector<float>& Samples() const { return m_samples; }
+
+ private:
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<ToneCapture*>(arg);
+    if (!self->m_recording.load()) return 0;
+    const auto* in = static_cast<const float*>(jack_port_get_buffer(self->m_port, frames));
+    const std::size_t at = self->m_filled.load(std::memory_order_relaxed);
+    const std::size_t n = std::min<std::size_t>(frames, self->m_samples.size() - at);
+    std::copy_n(in, n, self->m_samples.begin() + static_cast<std::ptrdiff_t>(at));
+    self->m_filled.store(at + n);
+    return 0;
+  }
+
+  jack_client_t* m_client = nullptr;
+  jack_port_t* m_port = nullptr;
+  bool m_ok = false;
+  // Written by the client's process thread up to m_filled, which it
+  // publishes; read by the test once the recording is full.
+  std::vector<float> m_samples;
+  std::atomic<std::size_t> m_filled{0};
+  std::atomic<bool> m_recording{false};
+};
+
+// The frequency of a steady tone in hertz: the mean period between its
+// rising zero crossings, each placed between the two samples around it. A
+// crossing counts only after the signal went below a fifth of its negative
+// peak, so that ringing near zero counts once; periods more than 2 % from
+// the median (a cycle the server dropped) are left out. 0 for silence.
+double ToneFrequency(const std::vector<float>& samples, double rate) {
+  float low = 0.0f;
+  for (float s : samples) low = std::min(low, s);
+  if (low >= 0.0f) return 0.0;
+  std::vector<double> crossings;
+  bool armed = false;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const float a = samples[i - 1], b = samples[i];
+    if (b < 0.2f * low) armed = true;
+    if (armed && a < 0.0f && b >= 0.0f) {
+      crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+      armed = false;
+    }
+  }
+  if (crossings.size() < 3) return 0.0;
+  std::vector<double> periods;
+  for (std::size_t i = 1; i < crossings.size(); ++i) periods.push_back(crossings[i] - crossings[i - 1]);
+  std::vector<double> sorted = periods;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  double sum = 0.0;
+  int count = 0;
+  for (double p : periods) {
+    if (std::abs(p - median) <= 0.02 * median) {
+      sum += p;
+      ++count;
+    }
+  }
+  return count > 0 ? rate * count / sum : 0.0;
+}
+
+}  // namespace
+}  // namespace kn::test
