@@ -10,6 +10,7 @@
 #include "core/inst_container.h"
 #include "core/inst_ops.h"
 #include "core/link.h"
+#include "core/walk_guard.h"
 
 namespace kn::boundary {
 
@@ -103,7 +104,10 @@ namespace kn {
 // its links inside; a request at output connector k is asked of input 0 of
 // the module output component k, which combines what its links inside
 // deliver. Operations that stop at the boundary keep the component default;
-// those with rules of the module's own are declared by Module.
+// those with rules of the module's own are declared by Module. A walk that
+// comes back to the connector it is passing, with the same arguments (the
+// module linked back to itself, directly or through other modules and
+// wireless pairs), ends there with the default (core/walk_guard.h).
 template <typename Module>
 class ModuleForwards : public CInstContainer {
  public:
@@ -123,6 +127,9 @@ class ModuleForwards : public CInstContainer {
       if (connector == nullptr || kn::boundary::EndsInside(#NAME)) {                   \
         return KN_BOUNDARY_DEFAULT_##BASE;                                             \
       }                                                                                \
+      static const char op = 0;                                                        \
+      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                          \
+      if (guard.Repeated()) return KN_BOUNDARY_DEFAULT_##BASE;                         \
       return connector->NAME ARGS;                                                     \
     }                                                                                  \
   }

@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/walk_guard.h"
 #include "modules/auto_gui.h"
 #include "modules/module_io.h"
 #include "platform/msgbox.h"
@@ -98,6 +99,9 @@ CString CInstCustom::GetHelpText() {
 
 CString CInstCustom::R2L_GetString(int id, int k, CInstReference* ref) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
+  static const char op = 0;
+  const kn::WalkGuard guard(this, &op, kn::WalkKey(id, k, ref));
+  if (guard.Repeated()) return CString();
   return in ? in->R2L_GetString(id, 0, ref) : CString();
 }
 
@@ -132,6 +136,9 @@ void CInstCustom::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float
 
 CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
+  static const char op = 0;
+  const kn::WalkGuard guard(this, &op, kn::WalkKey(bus, id, k));
+  if (guard.Repeated()) return CString();
   return in ? in->R2L_BusGetString(bus, id, 0) : CString();
 }
 

@@ -5,6 +5,7 @@
 #include "core/connectors.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/walk_guard.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
 
@@ -289,13 +290,23 @@ bool CInstCustom::IsOutStream(int k) {
   return c && c->IsInStream(0);
 }
 
+// The kind passes are keyed by the connector alone: on the way they start
+// passes of their own with fresh ids, so a module whose kind is settled
+// through itself meets its connector again with another id. The pass ends
+// there and the kinds stay as the first visit left them.
 void CInstCustom::R2L_SetInOutType(int id, int kind, int k) {
+  static const char op = 0;
+  const kn::WalkGuard guard(this, &op, kn::WalkKey(k));
+  if (guard.Repeated()) return;
   if (CInst* c = kn::boundary::InnerComponent(m_outComps, k)) c->R2L_SetInOutType(id, kind, k);
 }
 
 void CInstCustom::L2R_ResolveStreamType(int id, int k) {
   CInst* c = kn::boundary::InnerComponent(m_inComps, k);
   if (c == nullptr) return;
+  static const char op = 0;
+  const kn::WalkGuard guard(this, &op, kn::WalkKey(k));
+  if (guard.Repeated()) return;
   if (kn::IsFixedStreamInput(c)) {
     if (id == m_lastResolveId) return;
     m_lastResolveId = id;

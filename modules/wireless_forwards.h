@@ -11,6 +11,7 @@
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/inst_ops.h"
+#include "core/walk_guard.h"
 
 namespace kn::wireless {
 
@@ -89,7 +90,8 @@ namespace kn {
 // Input provides FirstSource() (input 0 of the first matched output, or
 // null) and SourceCount()/SourceAt(i) (input 0 of each matched output, null
 // for one without); the operations with rules of the input's own are
-// declared by Input.
+// declared by Input. A request that comes back to the input it is passing,
+// with the same arguments, ends there with the default (core/walk_guard.h).
 template <typename Input>
 class WirelessInForwards : public CInst {
  public:
@@ -107,8 +109,14 @@ class WirelessInForwards : public CInst {
     if constexpr (kn::wireless::AnswersFirst(#NAME)) {                           \
       CInstInput* in = self->FirstSource();                                      \
       if (in == nullptr) return kn::Neutral<RET>();                              \
+      static const char op = 0;                                                  \
+      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
+      if (guard.Repeated()) return kn::Neutral<RET>();                           \
       return in->NAME ARGS;                                                      \
     } else if constexpr (kn::wireless::AnswersEvery(#NAME)) {                    \
+      static const char op = 0;                                                  \
+      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
+      if (guard.Repeated()) return kn::Neutral<RET>();                           \
       for (std::size_t i = 0; i < self->SourceCount(); ++i) {                    \
         if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                   \
       }                                                                          \
@@ -128,7 +136,8 @@ class WirelessInForwards : public CInst {
 // Output provides MatchedCount()/MatchedOutputAt(i) (output 0 of each
 // matched input, null for one without) and MatchedOutputsNow() (the same
 // outputs from a copy of the list taken under the audio lock); the
-// operations with rules of the output's own are declared by Output.
+// operations with rules of the output's own are declared by Output. An event
+// that comes back to the output it is passing ends there.
 template <typename Output>
 class WirelessOutForwards : public CInst {
  public:
@@ -146,10 +155,16 @@ class WirelessOutForwards : public CInst {
     if constexpr (!kn::wireless::Spreads(#NAME)) {                               \
       return CInst::NAME ARGS;                                                   \
     } else if constexpr (kn::wireless::WalksLockedCopy(KN_OP_THREAD_##THREAD)) { \
+      static const char op = 0;                                                  \
+      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
+      if (guard.Repeated()) return kn::Neutral<RET>();                           \
       for (CInstOutput* out : self->MatchedOutputsNow()) {                       \
         if (out) out->NAME ARGS;                                                 \
       }                                                                          \
     } else {                                                                     \
+      static const char op = 0;                                                  \
+      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
+      if (guard.Repeated()) return kn::Neutral<RET>();                           \
       for (std::size_t i = 0; i < self->MatchedCount(); ++i) {                   \
         if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;         \
       }                                                                          \

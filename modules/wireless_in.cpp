@@ -10,6 +10,7 @@
 #include "core/symbol.h"
 #include "platform/msgbox.h"
 #include "core/synth.h"
+#include "core/walk_guard.h"
 #include "modules/gui_area.h"
 #include "modules/inst_custom.h"
 #include "modules/wireless_out.h"
@@ -62,11 +63,13 @@ CInstInput* CInstWirelessIn::SourceAt(std::size_t i) const { return Source(m_mat
 // A wireless input's boolean is the first output's alone, not the OR that a
 // multi-link input makes of its links: designs rely on this rule.
 bool CInstWirelessIn::R2L_GetBoolean(int id, int k) {
+  KN_WALK_ONCE(false, id, k);
   CInstInput* in = m_matchedOutputs.empty() ? nullptr : Source(m_matchedOutputs.front());
   return in ? in->R2L_GetBoolean(id, k) : false;
 }
 
 float CInstWirelessIn::R2L_GetFloat(int id, int k) {
+  KN_WALK_ONCE(0.0f, id, k);
   float sum = 0.0f;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += in->R2L_GetFloat(id, k);
@@ -75,6 +78,7 @@ float CInstWirelessIn::R2L_GetFloat(int id, int k) {
 }
 
 float CInstWirelessIn::R2L_BusGetFloat(CString bus, int id, int k) {
+  KN_WALK_ONCE(0.0f, bus, id, k);
   float sum = 0.0f;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += in->R2L_BusGetFloat(bus, id, k);
@@ -83,6 +87,7 @@ float CInstWirelessIn::R2L_BusGetFloat(CString bus, int id, int k) {
 }
 
 int CInstWirelessIn::R2L_GetInt(int id, int k) {
+  KN_WALK_ONCE(0, id, k);
   unsigned sum = 0;  // wraps as the 32-bit sum does
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += static_cast<unsigned>(in->R2L_GetInt(id, k));
@@ -91,6 +96,7 @@ int CInstWirelessIn::R2L_GetInt(int id, int k) {
 }
 
 int CInstWirelessIn::R2L_BusGetInt(CString bus, int id, int k) {
+  KN_WALK_ONCE(0, bus, id, k);
   unsigned sum = 0;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += static_cast<unsigned>(in->R2L_BusGetInt(bus, id, k));
@@ -99,6 +105,7 @@ int CInstWirelessIn::R2L_BusGetInt(CString bus, int id, int k) {
 }
 
 CString CInstWirelessIn::R2L_GetString(int id, int k, CInstReference* ref) {
+  KN_WALK_ONCE(CString(), id, k, ref);
   CString joined;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) joined += in->R2L_GetString(id, k, ref);
@@ -107,6 +114,7 @@ CString CInstWirelessIn::R2L_GetString(int id, int k, CInstReference* ref) {
 }
 
 CString CInstWirelessIn::R2L_BusGetString(CString bus, int id, int k) {
+  KN_WALK_ONCE(CString(), bus, id, k);
   CString joined;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) joined += in->R2L_BusGetString(bus, id, k);
@@ -141,32 +149,39 @@ Vec* CInstWirelessIn::CombineArrays(Vec PassRecord::*buffer, Ask ask) {
 }
 
 kn::FloatVector* CInstWirelessIn::R2L_GetFloatArray(int id, int k) {
+  KN_WALK_ONCE(nullptr, id, k);
   return CombineArrays(&PassRecord::floats, [&](CInstInput* in) { return in->R2L_GetFloatArray(id, k); });
 }
 
 kn::FloatVector* CInstWirelessIn::R2L_BusGetFloatArray(CString bus, int id, int k) {
+  KN_WALK_ONCE(nullptr, bus, id, k);
   return CombineArrays(&PassRecord::floats,
                        [&](CInstInput* in) { return in->R2L_BusGetFloatArray(bus, id, k); });
 }
 
 kn::IntVector* CInstWirelessIn::R2L_GetIntArray(int id, int k) {
+  KN_WALK_ONCE(nullptr, id, k);
   return CombineArrays(&PassRecord::ints, [&](CInstInput* in) { return in->R2L_GetIntArray(id, k); });
 }
 
 kn::IntVector* CInstWirelessIn::R2L_BusGetIntArray(CString bus, int id, int k) {
+  KN_WALK_ONCE(nullptr, bus, id, k);
   return CombineArrays(&PassRecord::ints, [&](CInstInput* in) { return in->R2L_BusGetIntArray(bus, id, k); });
 }
 
 kn::StringVector* CInstWirelessIn::R2L_GetStringArray(int id, int k) {
+  KN_WALK_ONCE(nullptr, id, k);
   return CombineArrays(&PassRecord::strings, [&](CInstInput* in) { return in->R2L_GetStringArray(id, k); });
 }
 
 kn::StringVector* CInstWirelessIn::R2L_BusGetStringArray(CString bus, int id, int k) {
+  KN_WALK_ONCE(nullptr, bus, id, k);
   return CombineArrays(&PassRecord::strings,
                        [&](CInstInput* in) { return in->R2L_BusGetStringArray(bus, id, k); });
 }
 
 bool CInstWirelessIn::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {
+  KN_WALK_ONCE(false, id, x, y, w, h, k);
   const float given[4] = {*x, *y, *w, *h};
   auto restore = [&] { *x = given[0], *y = given[1], *w = given[2], *h = given[3]; };
   for (CInstWirelessOut* out : m_matchedOutputs) {
@@ -206,6 +221,7 @@ void CInstWirelessIn::AskEvery(F f) {
 }
 
 void CInstWirelessIn::R2L_AllocateOffsets(int id, int* offset, int k) {
+  KN_WALK_ONCE(, id, offset, k);
   if (!TakesStreamPasses() || m_matchedOutputs.empty()) return;
   if (m_matchedOutputs.size() == 1) {
     if (CInstInput* in = Source(m_matchedOutputs.front())) in->R2L_AllocateOffsets(id, offset, k);
@@ -220,6 +236,7 @@ void CInstWirelessIn::R2L_AllocateOffsets(int id, int* offset, int k) {
 }
 
 int CInstWirelessIn::R2L_GetOffset(int k) {
+  KN_WALK_ONCE(0, k);
   if (!TakesStreamPasses() || m_matchedOutputs.empty()) return 0;
   if (m_matchedOutputs.size() == 1) {
     CInstInput* in = Source(m_matchedOutputs.front());
@@ -229,6 +246,7 @@ int CInstWirelessIn::R2L_GetOffset(int k) {
 }
 
 void CInstWirelessIn::R2L_InitSound(int id, CPolySection* section, int k) {
+  KN_WALK_ONCE(, id, section, k);
   if (!TakesStreamPasses() || m_matchedOutputs.empty()) return;
   if (m_matchedOutputs.size() == 1) {
     if (CInstInput* in = Source(m_matchedOutputs.front())) in->R2L_InitSound(id, section, k);
@@ -241,6 +259,7 @@ void CInstWirelessIn::R2L_InitSound(int id, CPolySection* section, int k) {
 }
 
 void CInstWirelessIn::R2L_InitData(int id, CSoundProcess* process, int voice, int k) {
+  KN_WALK_ONCE(, id, process, voice, k);
   if (!TakesStreamPasses() || m_matchedOutputs.empty()) return;
   if (m_matchedOutputs.size() == 1) {
     if (CInstInput* in = Source(m_matchedOutputs.front())) in->R2L_InitData(id, process, voice, k);
@@ -255,6 +274,7 @@ void CInstWirelessIn::R2L_InitData(int id, CSoundProcess* process, int voice, in
 
 void CInstWirelessIn::R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position,
                                   int k) {
+  KN_WALK_ONCE(, id, code, stage, buffer, position, k);
   if (!TakesStreamPasses() || m_matchedOutputs.empty()) return;
   if (CInstInput* first = Source(m_matchedOutputs.front())) {
     first->R2L_Compile(id, code, stage, buffer, position, k);
@@ -277,6 +297,7 @@ void CInstWirelessIn::R2L_Compile(int id, CCode* code, int stage, CString* buffe
 // Bus stream passes (any kind)
 
 void CInstWirelessIn::R2L_BusAllocateOffsets(CString bus, int id, int* offset, int k) {
+  KN_WALK_ONCE(, bus, id, offset, k);
   if (m_matchedOutputs.empty()) return;
   if (m_matchedOutputs.size() == 1) {
     if (CInstInput* in = Source(m_matchedOutputs.front())) in->R2L_BusAllocateOffsets(bus, id, offset, k);
@@ -301,6 +322,7 @@ void CInstWirelessIn::R2L_BusAllocateOffsets(CString bus, int id, int* offset, i
 }
 
 int CInstWirelessIn::R2L_BusGetOffset(CString bus, int k) {
+  KN_WALK_ONCE(0, bus, k);
   if (m_matchedOutputs.empty()) return 0;
   if (m_matchedOutputs.size() == 1) {
     CInstInput* in = Source(m_matchedOutputs.front());
@@ -310,10 +332,12 @@ int CInstWirelessIn::R2L_BusGetOffset(CString bus, int k) {
 }
 
 void CInstWirelessIn::R2L_BusInitSound(CString bus, int id, CPolySection* section, int k) {
+  KN_WALK_ONCE(, bus, id, section, k);
   AskEvery([&](CInstInput* in) { in->R2L_BusInitSound(bus, id, section, k); });
 }
 
 void CInstWirelessIn::R2L_BusInitData(CString bus, int id, CSoundProcess* process, int voice, int k) {
+  KN_WALK_ONCE(, bus, id, process, voice, k);
   if (m_matchedOutputs.size() >= 2) {
     if (!m_pBusRecord) m_pBusRecord = std::make_unique<CBusData>();
     if (id == m_pBusRecord->m_nInitPassId && bus == m_pBusRecord->m_sInitBus) return;
@@ -325,6 +349,7 @@ void CInstWirelessIn::R2L_BusInitData(CString bus, int id, CSoundProcess* proces
 
 void CInstWirelessIn::R2L_BusCompile(CString bus, int id, CCode* code, int stage, CString* buffer,
                                      int* position, int k) {
+  KN_WALK_ONCE(, bus, id, code, stage, buffer, position, k);
   if (m_matchedOutputs.empty()) return;
   if (CInstInput* first = Source(m_matchedOutputs.front())) {
     first->R2L_BusCompile(bus, id, code, stage, buffer, position, k);
@@ -419,6 +444,7 @@ void CInstWirelessIn::ApplyOutType(int k, int kind) {
 }
 
 void CInstWirelessIn::R2L_SetInOutType(int id, int kind, int k) {
+  KN_WALK_ONCE(, k);  // keyed by the connector: the pass may start passes with fresh ids
   CInstOutput* out = OutputAt(k);
   if (out == nullptr) return;
   const int current = out->GetType();

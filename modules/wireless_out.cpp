@@ -8,6 +8,7 @@
 #include "core/connectors.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/walk_guard.h"
 #include "modules/inst_custom.h"
 #include "modules/panel_item.h"
 #include "modules/wireless_in.h"
@@ -167,6 +168,7 @@ std::vector<CInstOutput*> CInstWirelessOut::MatchedOutputsNow() const {
 }
 
 void CInstWirelessOut::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+  KN_WALK_ONCE(, id, msg, k);
   // Last to first; each output connector tests the stop mark between its
   // own links only.
   for (std::size_t i = m_matchedInputs.size(); i-- > 0;) {
@@ -176,6 +178,7 @@ void CInstWirelessOut::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
 }
 
 int CInstWirelessOut::L2R_GetMouseCursor(int id, int k, float x, float y) {
+  KN_WALK_ONCE(-1, id, k, x, y);
   for (std::size_t i = m_matchedInputs.size(); i-- > 0;) {
     if (i >= m_matchedInputs.size()) continue;
     CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
@@ -186,6 +189,7 @@ int CInstWirelessOut::L2R_GetMouseCursor(int id, int k, float x, float y) {
 }
 
 bool CInstWirelessOut::L2R_MouseQuery(int query, int id, float x, float y, int k) {
+  KN_WALK_ONCE(false, query, id, x, y, k);
   for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
     CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
     if (out && out->L2R_MouseQuery(query, id, x, y, k)) return true;
@@ -194,6 +198,7 @@ bool CInstWirelessOut::L2R_MouseQuery(int query, int id, float x, float y, int k
 }
 
 bool CInstWirelessOut::L2R_AmIRunning(int id, int k) {
+  KN_WALK_ONCE(false, id, k);
   for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
     CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
     if (out && out->L2R_AmIRunning(id, k)) return true;
@@ -202,6 +207,7 @@ bool CInstWirelessOut::L2R_AmIRunning(int id, int k) {
 }
 
 void* CInstWirelessOut::L2R_GetRule(int id, int k) {
+  KN_WALK_ONCE(nullptr, id, k);
   if (m_matchedInputs.empty()) return nullptr;
   CInstOutput* out = m_matchedInputs.front()->OutputAt(0);
   return out ? out->L2R_GetRule(id, k) : nullptr;
@@ -277,6 +283,7 @@ bool kn::TakesPassedStreamBoolKind(BYTE flags, int kind) {
 }
 
 void CInstWirelessOut::L2R_ResolveStreamType(int id, int k) {
+  KN_WALK_ONCE(, k);  // keyed by the connector: the pass may start passes with fresh ids
   CInstInput* in = InputAt(0);
   if (in && IsConcreteStreamEnd()) {
     if (id == m_nLastPassId) return;
@@ -290,6 +297,7 @@ void CInstWirelessOut::L2R_ResolveStreamType(int id, int k) {
 }
 
 void CInstWirelessOut::R2L_SetInOutType(int id, int kind, int /*k*/) {
+  KN_WALK_ONCE(, 0);  // keyed by the connector: the pass may start passes with fresh ids
   CInstInput* in = InputAt(0);
   const int current = InKind();
   if (in == nullptr || !(kn::TakesPassedStreamKind(m_nTypeFlags, current) ||

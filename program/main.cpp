@@ -4,8 +4,10 @@
 //
 // The runtime program: runs the design appended to its own file.
 // SIGTERM and SIGINT close the main window as the user would, so the
-// normal exit order runs.
+// normal exit order runs; when the window's thread is too busy to close in
+// time (a load or a compile that does not end), a watchdog ends the program.
 #include <fcntl.h>
+#include <semaphore.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,10 +18,14 @@
 #include <QTimer>
 #include <QPixmap>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "components/component_classes.h"
 #include "platform/file_writer.h"
@@ -31,9 +37,62 @@ namespace {
 // Written by the signal handler, read on the user-interface thread.
 int g_signalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
+// How long the window's thread has to take a close request (it takes it at
+// once when it is free), and then how long the normal exit order may take,
+// before the watchdog ends the program.
+constexpr std::chrono::seconds kTakeCloseGrace{3};
+constexpr std::chrono::seconds kExitGrace{15};
+
+// Posted by the signal handler at the first request; the watchdog thread
+// waits on it. The signal number and the count of requests are written by
+// the handler and read by the watchdog (atomics, lock-free, as a handler
+// needs).
+sem_t g_closeRequested;
+std::atomic<int> g_closeSignal{0};
+std::atomic<int> g_closeRequests{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+// Set by the user-interface thread when it takes the request from the pipe;
+// read by the watchdog.
+std::atomic<bool> g_closeTaken{false};
+
+// Ends the process at once, saying why on standard error; the status is the
+// shell's for a death by the signal (128 + its number).
+[[noreturn]] void EndNow(int signal, const char* why) {
+  [[maybe_unused]] ssize_t n = write(2, why, std::strlen(why));
+  _exit(128 + signal);
+}
+
+void OnSignal(int signal) {
+  if (g_closeRequests.fetch_add(1) > 0) {
+    // Asked again while the close is still on its way: end at once.
+    EndNow(signal, "kestrion: asked again to close; ended without the normal exit\n");
+  }
+  g_closeSignal.store(signal);
+  sem_post(&g_closeRequested);
   const char byte = 1;
   [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &byte, 1);
+}
+
+// Waits for the first close request, then gives the window's thread the
+// time to take it and to close the program the normal way. A thread busy
+// with a load or a compile that does not end cannot: the program then ends
+// here. The runtime holds nothing the user edited, and what the busy thread
+// is changing cannot be saved safely from another thread, so nothing else is
+// written.
+void WatchClose() {
+  while (sem_wait(&g_closeRequested) != 0) {
+  }
+  const auto requested = std::chrono::steady_clock::now();
+  while (!g_closeTaken.load()) {
+    if (std::chrono::steady_clock::now() - requested > kTakeCloseGrace) {
+      EndNow(g_closeSignal.load(),
+             "kestrion: the window's thread is busy and did not take the close request; ended without the "
+             "normal exit\n");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(kExitGrace);
+  EndNow(g_closeSignal.load(), "kestrion: the exit did not end in time; ended without the rest of it\n");
 }
 
 // With KN_WINDOW_GRAB set, the view's picture is saved there as the program
@@ -92,6 +151,7 @@ int main(int argc, char** argv) {
   }
   kn::ProvideRuntimeFolder();
   QApplication qapp(argc, argv);
+  if (sem_init(&g_closeRequested, 0, 0) == 0) std::thread(WatchClose).detach();
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -111,6 +171,7 @@ int main(int argc, char** argv) {
     char buffer[16];
     while (read(g_signalPipe[0], buffer, sizeof(buffer)) > 0) {
     }
+    g_closeTaken.store(true);
     CloseMainWindow();
   });
   CEXEApp app(kn::RegisterComponentClasses);

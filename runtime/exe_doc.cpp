@@ -1,7 +1,11 @@
 #include "runtime/exe_doc.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <thread>
 
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
@@ -139,6 +143,20 @@ void CEXEDoc::DiscardPartialDesign() {
   m_synth.Recompile(true);
 }
 
+namespace {
+
+// With KN_TEST_STALL_LOAD set, the load never ends, as one of a design at
+// fault would: the program's test of its close uses it to keep the window's
+// thread busy.
+void StallIfAskedByTest() {
+  if (std::getenv("KN_TEST_STALL_LOAD") == nullptr) return;
+  std::fputs("kestrion: the load stalls (KN_TEST_STALL_LOAD)\n", stderr);
+  std::fflush(stderr);
+  for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
+
 void CEXEDoc::LoadSteps(CArchive& ar) {
   CSynth& synth = m_synth;
   g_bExportedBuild = true;
@@ -165,6 +183,7 @@ void CEXEDoc::LoadSteps(CArchive& ar) {
 
   GetSettings()->m_fDefaultZoom = header.editorZoom;
   SetProgramPath(g_szProgramPath);
+  StallIfAskedByTest();
 
   CInstCustom* top = kn::AsModule(synth.m_pRootModule);
   top->m_fZoom = m_fZoom;

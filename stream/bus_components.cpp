@@ -10,6 +10,7 @@
 #include "core/helpers.h"
 #include "core/link_combine.h"
 #include "core/synth.h"
+#include "core/walk_guard.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "stream/poly_section.h"
@@ -243,73 +244,92 @@ void CInstBusGroup::LoadData(CArchive& ar, short version) {
   Resize(m_fWidth + 2.0f, 0.0f);
 }
 
+// A group hands the bus walks on to its channel inputs, some with fresh ids:
+// each is keyed by what it asks for, so a group fed through its own bus
+// output (by a Bus Extract whose channels feed it again) ends the walk.
 float CInstBusGroup::R2L_BusGetFloat(CString bus, int, int) {
+  KN_WALK_ONCE(0.0f, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetFloat(NewEventId(), 0) : 0.0f;
 }
 int CInstBusGroup::R2L_BusGetInt(CString bus, int, int) {
+  KN_WALK_ONCE(0, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetInt(NewEventId(), 0) : 0;
 }
 CString CInstBusGroup::R2L_BusGetString(CString bus, int, int) {
+  KN_WALK_ONCE(CString(), bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetString(NewEventId(), 0, nullptr) : CString();
 }
 CArea* CInstBusGroup::R2L_BusGetArea(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetArea(NewEventId(), 0) : nullptr;
 }
 DWORD* CInstBusGroup::R2L_BusGetColor(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetColor(NewEventId(), 0) : nullptr;
 }
 CFloatBuffer* CInstBusGroup::R2L_BusGetGraph(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetGraph(NewEventId(), 0) : nullptr;
 }
 Gdiplus::Pen* CInstBusGroup::R2L_BusGetPen(CString bus, int, float zoom, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetPen(NewEventId(), zoom, 0) : nullptr;
 }
 kn::FloatVector* CInstBusGroup::R2L_BusGetFloatArray(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetFloatArray(NewEventId(), 0) : nullptr;
 }
 kn::IntVector* CInstBusGroup::R2L_BusGetIntArray(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetIntArray(NewEventId(), 0) : nullptr;
 }
 kn::StringVector* CInstBusGroup::R2L_BusGetStringArray(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetStringArray(NewEventId(), 0) : nullptr;
 }
 float* CInstBusGroup::R2L_BusGetColorMatrix(CString bus, int, int) {
+  KN_WALK_ONCE(nullptr, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetColorMatrix(NewEventId(), 0) : nullptr;
 }
 
 int CInstBusGroup::R2L_BusGetOffset(CString bus, int) {
+  KN_WALK_ONCE(0, bus);
   CInstInput* in = FirstMatch(bus);
   return in ? in->R2L_GetOffset(0) : 0;
 }
 
 void CInstBusGroup::R2L_BusAllocateOffsets(CString bus, int id, int* offset, int) {
+  KN_WALK_ONCE(, bus, id, offset);
   ForEachMatch(bus, true, [&](int, CInstInput* in) { in->R2L_AllocateOffsets(id, offset, 0); });
 }
 
 void CInstBusGroup::R2L_BusCompile(CString bus, int id, CCode* code, int stage, CString* buffer,
                                    int* position, int) {
+  KN_WALK_ONCE(, bus, id, code, stage, buffer, position);
   ForEachMatch(bus, false, [&](int, CInstInput* in) {
     in->R2L_Compile(id, code, stage, buffer, position, 0);
   });
 }
 
 void CInstBusGroup::R2L_BusInitData(CString bus, int id, CSoundProcess* process, int voice, int) {
+  KN_WALK_ONCE(, bus, id, process, voice);
   ForEachMatch(bus, false,
                [&](int, CInstInput* in) { in->R2L_InitData(id, process, voice, 0); });
 }
 
 void CInstBusGroup::R2L_BusInitSound(CString bus, int id, CPolySection* section, int) {
+  KN_WALK_ONCE(, bus, id, section);
   if (section == nullptr) return;
   EnsureNamesParsed();
   const auto inputs = static_cast<size_t>(GetInputCount());
@@ -337,6 +357,7 @@ void CInstBusGroup::R2L_BusInitSound(CString bus, int id, CPolySection* section,
 }
 
 void CInstBusGroup::R2L_BusSetInOutType(CString bus, int id, int kind, int) {
+  KN_WALK_ONCE(, bus);
   ForEachMatch(bus, false, [&](int, CInstInput* in) {
     in->SetType(kind);
     in->R2L_SetInOutType(id, kind, 0);
@@ -350,6 +371,7 @@ void CInstBusGroup::R2L_BusGetNames(int, CStringArray* names, int) {
 }
 
 void CInstBusGroup::R2L_BusGetCompileInsts(CString bus, int id, CObArray* list, int) {
+  KN_WALK_ONCE(, bus, id, list);
   ForEachMatch(bus, true, [&](int, CInstInput* in) { in->R2L_GetCompileInsts(id, list, 0); });
 }
 

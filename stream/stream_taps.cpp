@@ -173,13 +173,15 @@ void Put32(BYTE* p, std::int32_t v) { std::memcpy(p, &v, 4); }
 }  // namespace
 
 void CInstOSdown::R2L_Compile(int id, CCode* data, int stage, CString* buffer, int* position, int /*k*/) {
+  // Every stage is walked once per pass: a Down-sample fed through its own
+  // output (or a ring of them) meets its mark and ends the walk.
+  if (stage < 0 || stage > 3 || id == m_compilePassIds[stage]) return;
+  m_compilePassIds[stage] = id;
   CInstInput* in = InputAt(0);
   if (stage != 1) {
     if (in) in->R2L_Compile(id, data, stage, buffer, position, 0);
     return;
   }
-  if (id == m_compilePassIds[1]) return;
-  m_compilePassIds[1] = id;
   static constexpr BYTE kHead[] = {0x50, 0xB8, 0x02, 0x00, 0x00, 0x00, 0x50};
   AppendBytes(buffer, position, kHead, sizeof kHead);
   const int loopStart = *position - 1;  // the second push: the loop keeps its count on the stack

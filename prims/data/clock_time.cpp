@@ -5,6 +5,7 @@
 
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "core/walk_guard.h"
 #include "modules/inst_custom.h"
 #include "platform/archive.h"
 #include "platform/low_arena.h"
@@ -34,24 +35,39 @@ void CInstClockCycles::R2L_Compile(int id, CCode* code, int stage, CString* buff
   if (stage == 1) EmitReadCounter(buffer, position, &m_nEndTicks);
 }
 
+// The component passes its input's cell on unchanged. Its pass marks end a
+// walk that comes back through its own output (its poly output fed to its
+// poly input), and an offset asked through such a loop, which no primitive
+// feeds, is the zero cell.
 int CInstClockCycles::R2L_GetOffset(int) {
   CInstInput* in = InputAt(0);
-  return in ? in->R2L_GetOffset(0) : 0;
+  if (in == nullptr || m_bAskingOffset) return 0;
+  m_bAskingOffset = true;
+  const int offset = in->R2L_GetOffset(0);
+  m_bAskingOffset = false;
+  return offset;
 }
 
 void CInstClockCycles::R2L_AllocateOffsets(int id, int* offset, int) {
+  if (id == m_nAllocPassId) return;
+  m_nAllocPassId = id;
   if (CInstInput* in = InputAt(0)) in->R2L_AllocateOffsets(id, offset, 0);
 }
 
 void CInstClockCycles::R2L_InitSound(int id, CPolySection* section, int) {
+  if (id == m_nInitSoundPassId) return;
+  m_nInitSoundPassId = id;
   if (CInstInput* in = InputAt(0)) in->R2L_InitSound(id, section, 0);
 }
 
 void CInstClockCycles::R2L_InitData(int id, CSoundProcess* process, int voice, int) {
+  KN_WALK_ONCE(, id, process, voice);
   if (CInstInput* in = InputAt(0)) in->R2L_InitData(id, process, voice, 0);
 }
 
 void CInstClockCycles::L2R_GetCompileInsts(int id, CObArray* list, int) {
+  if (id == m_nCompileInstsPassId) return;
+  m_nCompileInstsPassId = id;
   if (CInstOutput* out = OutputAt(0)) out->L2R_GetCompileInsts(id, list, 0);
 }
 

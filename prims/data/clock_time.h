@@ -50,6 +50,12 @@ class CInstClockCycles final : public CInstDataFlow {
   }
 
   int m_passIds[4] = {-1, -1, -1, -1};
+  // The pass marks of the walks it hands on, and whether an offset is being
+  // asked through it (user-interface thread only, as those walks are).
+  int m_nAllocPassId = -1;
+  int m_nInitSoundPassId = -1;
+  int m_nCompileInstsPassId = -1;
+  bool m_bAskingOffset = false;
   std::uint64_t m_nStartTicks = 0;
   std::uint64_t m_nEndTicks = 0;
   int m_nLastCycles = 0;

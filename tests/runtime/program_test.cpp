@@ -132,6 +132,7 @@ class ProgramRun {
     return kn::test::WaitScaled([&] { return StderrHas(text) || Ended(); }, idle) && StderrHas(text);
   }
   void Terminate() const { kill(m_pid, SIGTERM); }
+  void Signal(int signal) const { kill(m_pid, signal); }
   int Exit(std::chrono::milliseconds idle = std::chrono::seconds(60)) {
     m_ended = true;
     if (m_code) return *m_code;
@@ -200,6 +201,34 @@ TEST(Program, DemoShowsItsPanelSaysWhereItPlaysAndEndsOnSigterm) {
   // button's light at (36, 12), grid units of 8 pixels.
   EXPECT_EQ(image.pixel(96, 96), 0xFF505860u);
   EXPECT_EQ(image.pixel(288, 96), 0xFF30E060u);
+}
+
+// A close asked for while the window's thread is kept busy by a load that
+// never ends: the program still ends within a few seconds, with the status
+// of a death by the signal and a line saying why; asked twice, at once.
+TEST(Program, CloseEndsTheProgramWhileALoadKeepsTheWindowsThreadBusy) {
+  struct Case {
+    int signal;
+    int requests;
+    const char* said;
+  };
+  for (const Case& c : {Case{SIGTERM, 1, "is busy"}, Case{SIGINT, 1, "is busy"},
+                        Case{SIGTERM, 2, "asked again to close"}}) {
+    SCOPED_TRACE(std::to_string(c.signal) + " x" + std::to_string(c.requests));
+    const kn::test::TempFolder temp;
+    ProgramRun demo(KN_DEMO_PROGRAM, {"-nologo"},
+                    EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_TEST_STALL_LOAD=1", "TMPDIR=" + temp.path()}));
+    ASSERT_TRUE(demo.Started());
+    ASSERT_TRUE(demo.WaitForStderr("the load stalls")) << demo.Stderr();
+    for (int i = 0; i < c.requests; ++i) {
+      // Apart, so that the second is not merged with a first still pending.
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      demo.Signal(c.signal);
+    }
+    // The busy thread has 3 s to take the request; the limit only catches a program that never ends.
+    EXPECT_EQ(demo.Exit(std::chrono::seconds(15)), 128 + c.signal) << demo.Stderr();
+    EXPECT_TRUE(demo.StderrHas(c.said)) << demo.Stderr();
+  }
 }
 
 // 16-bit samples of the data chunk of a WAV file; its length field may still

@@ -320,6 +320,31 @@ TEST_F(BusComponents, StreamChannelsRenderByName) {
   EXPECT_EQ(extract->R2L_GetOffset(1), extract->R2L_GetOffset(0) + 16);
 }
 
+// A channel fed back from the extract of its own bus (and a second channel
+// from a source): the section compiles and plays; the looped channel reads
+// what it last held, the other its source.
+TEST_F(BusComponents, ChannelFedFromItsOwnBusCompilesAndPlays) {
+  TextPrim* right = Source(ConstText(-0.5f));
+  CInstBusGroup* create = Create("left,right");
+  m_runner.Link(right, 0, create, 2);
+  CInstBusEnd* extract = Extract(create, "left,right");
+  m_runner.Link(extract, 0, create, 1);
+  m_runner.LinkToChannel(extract, 0, 0);
+  m_runner.LinkToChannel(extract, 1, 1);
+  create->InitAfterLoad();
+  extract->InitAfterLoad();
+  m_runner.Compile();
+  m_runner.Relink();
+  m_runner.Run(8, 4);
+  ASSERT_EQ(m_runner.Channel(1).size(), 8u);
+  EXPECT_EQ(m_runner.Channel(1).back(), -0.5f);
+  EXPECT_EQ(m_runner.Channel(0).back(), 0.0f);
+  CObArray list;
+  extract->R2L_GetCompileInsts(extract->NewEventId(), &list, 0);
+  create->R2L_BusSetInOutType("left", create->NewEventId(), kKindMono, 0);
+  EXPECT_EQ(extract->R2L_GetFloat(extract->NewEventId(), 0), 0.0f);
+}
+
 // A stream channel named by the extract but missing at the create copies
 // from offset 0 of the data block: silence, never a stray value.
 TEST_F(BusComponents, MissingStreamChannelIsSilent) {

@@ -1,0 +1,144 @@
+// Walks through a module that is linked back to itself, by a link or through
+// a wireless pair: type resolution, offsets, compile stages, initialisation
+// and the component lists end, and the module keeps its links.
+#include <string>
+
+#include "core/conn_kinds.h"
+#include "core/synth.h"
+#include "modules/module_io.h"
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
+#include "tests/modules/module_fixture.h"
+
+class ModuleLoops : public ModuleFixture {
+ protected:
+  static constexpr short kGenericIn = CInstAllIn::kGenericType;
+  static constexpr short kGenericOut = CInstAllOut::kGenericType;
+
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    kn::RegisterModuleClasses();
+    for (const kn::ModuleIoType& t : kn::ModuleIoTypes()) {
+      MakeSymbol(t.inputType, {}, {t.kind});
+      MakeSymbol(t.outputType, {t.kind}, {});
+    }
+    MakeSymbol(CInstWirelessOut::kType, {kKindTemplate}, {});
+    MakeSymbol(CInstWirelessOut::kModuleTransmitterType, {kKindTemplate}, {});
+    MakeSymbol(CInstWirelessIn::kType, {}, {kKindTemplate});
+  }
+
+  CInst* Make(CInstCustom* module, short type, const char* label = "") {
+    CInst* c = module->CreateInst(module->GetSynth(), module, type, 0, 0);
+    if (c) {
+      module->m_pContents->AddChild(c);
+      c->m_sLabel = label;
+    }
+    return c;
+  }
+
+  // A module whose input component (inType) feeds its output component
+  // (outType) inside; a generic pair is given the kind first.
+  CInstCustom* Passthrough(short inType, short outType, int kind) {
+    CInstCustom* m = AddModule(m_root.get(), 10, 0, "M");
+    CInst* in = Make(m, inType);
+    CInst* out = Make(m, outType);
+    if (inType == kGenericIn) {
+      in->SetOutType(0, kind);
+      out->SetInType(0, kind);
+    }
+    m->CreateLink(in, out, 0, 0);
+    return m;
+  }
+
+  // Every walk of the stream passes and the component lists, started at the
+  // module's output; each has to come back.
+  void WalkEverything(CInstCustom* m) {
+    const int id = m->NewEventId();
+    int offset = 4176;
+    m->R2L_AllocateOffsets(id, &offset, 0);
+    m->R2L_BusAllocateOffsets("b", id, &offset, 0);
+    m->R2L_GetOffset(0);
+    m->R2L_BusGetOffset("b", 0);
+    CString buffer;
+    int position = 0;
+    for (int stage = 0; stage < 4; ++stage) {
+      m->R2L_Compile(id, nullptr, stage, &buffer, &position, 0);
+      m->R2L_BusCompile("b", id, nullptr, stage, &buffer, &position, 0);
+    }
+    m->R2L_InitSound(id, nullptr, 0);
+    m->R2L_BusInitSound("b", id, nullptr, 0);
+    m->R2L_InitData(id, nullptr, 0, 0);
+    m->R2L_BusInitData("b", id, nullptr, 0, 0);
+    CObArray list;
+    m->L2R_GetCompileInsts(id, &list, 0);
+    m->L2R_BusGetCompileInsts("b", id, &list, 0);
+    m->L2R_GetGuiInsts(id, &list, 0);
+    m->L2R_GetPresetInsts(&list, 0);
+    m->L2R_GetWirelessOuts(id, &list, 0);
+    m->L2R_ReLink(id, 0);
+    m->L2R_OffsetChange(id, 0);
+    m->L2R_BusReLink("b", id, 0);
+    m->L2R_BusOffsetChange(id, "b", 0);
+    m->L2R_RelinkInLinksChanged(id, 0);
+    m->L2R_ResolveStreamType(id, 0);
+    m->R2L_SetInOutType(id, kKindMono, 0);
+    m->R2L_BusSetInOutType("b", id, kKindMono, 0);
+    m->ReInit();
+  }
+};
+
+// Every connector kind of the typed pairs, and the generic pair fixed to
+// each stream kind: the module's output linked straight back to its input.
+TEST_F(ModuleLoops, ModuleLinkedToItselfEndsEveryWalk) {
+  struct Case {
+    short in, out;
+    int kind;
+  };
+  std::vector<Case> cases;
+  for (const kn::ModuleIoType& t : kn::ModuleIoTypes()) {
+    if (t.inputType != kGenericIn) cases.push_back({t.inputType, t.outputType, t.kind});
+  }
+  for (int kind : {kKindTemplate, kKindStream, kKindStreamBoolean, kKindMono, kKindPoly,
+                   kKindMono4, kKindFloat, kKindInt, kKindString, kKindTrigger}) {
+    cases.push_back({kGenericIn, kGenericOut, kind});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.in) + " kind " + std::to_string(c.kind));
+    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
+    CInstCustom* m = Passthrough(c.in, c.out, c.kind);
+    CLink* back = m->m_pParent == m_root.get() ? m_root->CreateLink(m, m, 0, 0) : nullptr;
+    ASSERT_NE(back, nullptr);
+    WalkEverything(m);
+    EXPECT_EQ(m->R2L_GetOffset(0), 0);  // no primitive feeds the loop: the zero cell
+    EXPECT_EQ(m->OutputAt(0)->GetLinkCount(), 1);
+    back->Detach(true);
+    delete back;
+  }
+}
+
+// The same loop closed through a wireless output and input of one label: the
+// module's output feeds the output beside it, whose input inside the module
+// feeds the module's output again.
+TEST_F(ModuleLoops, ModuleLoopedThroughAWirelessPairEndsEveryWalk) {
+  for (int kind : {kKindFloat, kKindInt, kKindString, kKindTrigger, kKindBus, kKindMono,
+                   kKindPoly, kKindStream}) {
+    SCOPED_TRACE(kind);
+    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
+    CInstCustom* m = Passthrough(kGenericIn, kGenericOut, kind);
+    auto* wOut = static_cast<CInstWirelessOut*>(Make(m_root.get(), CInstWirelessOut::kType, "x"));
+    auto* wIn = static_cast<CInstWirelessIn*>(Make(m, CInstWirelessIn::kType, "x"));
+    wOut->SetInType(0, kind);
+    wIn->SetOutType(0, kind);
+    ASSERT_NE(m_root->CreateLink(m, wOut, 0, 0), nullptr);
+    ASSERT_NE(m->CreateLink(wIn, m->m_outComps[0], 0, 0), nullptr);
+    ASSERT_NE(m_root->CreateLink(m, m, 0, 0), nullptr);
+    wOut->Relink();
+    EXPECT_EQ(wOut->MatchedInputs().size(), 1u);
+    m_root->RelinkAllWireless();
+    WalkEverything(m);
+    wOut->L2R_ResolveStreamType(m->NewEventId(), 0);
+    wOut->InitAfterLoad();
+    wIn->ReInit();
+    wOut->ReInit();
+  }
+}
