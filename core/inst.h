@@ -139,6 +139,11 @@ class CInst : public CObject {
   // m_inputs, on the same cache line. Written where links are edited (the
   // user-interface thread), read by compile walks.
   std::uint32_t m_nInputEdits = 0;
+  // The section layout whose allocation pass placed this component last
+  // (kn::SectionLayout, core/section_layout.h; 0: none); on the same line,
+  // in what was padding. Written by allocation passes (inside compiles,
+  // under the audio lock).
+  std::uint32_t m_nLayoutOwner = 0;
   CObArray m_outputs;  // CInstOutput*, owned; output k at index k
   CInstContainer* m_pParent;
   CSymbol* m_pSymbol;

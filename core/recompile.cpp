@@ -73,12 +73,13 @@ void CompileEngineStages(CSynth& synth, int id, BYTE* data, const kn::StageOutpu
 
 // Builds the main routine (stages 1 to 3) and the init routine (stage 0) of
 // the engine's own section and installs them when both may be; the buffers
-// return at once otherwise.
+// return at once otherwise. *initLength: the init routine's length.
 bool BuildEngineSection(CSynth& synth, int id, BYTE* data, const kn::SectionMessages& texts,
-                        std::vector<CString>& messages) {
+                        std::vector<CString>& messages, int* initLength = nullptr) {
   kn::SectionRoutine main, init;
   kn::BuildSectionRoutines(
       main, init, [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); });
+  if (initLength) *initLength = init.length;
   return kn::InstallSection(*synth.m_pCodeBuffer, *synth.m_pCodeBuffer2, main, init,
                             CSynth::kCodeBufferSize, texts, messages);
 }
@@ -163,7 +164,8 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     m_pSoundProcess->VoiceAlive()[0] = -1;  // lane 0 of the engine's section always plays
     BYTE* data = m_pSoundProcess->m_pData;
 
-    const bool installed = BuildEngineSection(*this, id, data, kEngineMessages, messages);
+    int initLength = 0;
+    const bool installed = BuildEngineSection(*this, id, data, kEngineMessages, messages, &initLength);
 
     m_monoExtOutAddrs.clear();
     for (CInst* monoOut : m_monoExtOuts) {
@@ -181,6 +183,8 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     // The init routine runs once; the main routine stays ready and is not
     // run per frame (the sections that sound are the audio outputs').
     if (installed) {
+      kn::CheckRoutineInBlock(m_pCodeBuffer2->Data(), initLength, m_pSoundProcess->m_nDataSize,
+                              "the init routine of the engine's section");
       kn::RunCode(m_pCodeBuffer2->Address(), kn::Addr32(data), static_cast<std::uint32_t>(m_nHostSamplePos));
     }
   }

@@ -1,10 +1,13 @@
 #include "core/section_code.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "asm/data_operands.h"
 #include "asm/section_assembler.h"
 #include "platform/code_buffer.h"
 
@@ -151,6 +154,20 @@ bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const Sectio
     buffer->Write(0, routine->code.GetString(), 1);
   }
   return true;
+}
+
+void CheckRoutineInBlock([[maybe_unused]] const BYTE* code, [[maybe_unused]] int length,
+                         [[maybe_unused]] int blockSize, [[maybe_unused]] const CString& what) {
+#ifndef NDEBUG
+  const DataReach reach = CheckDataOperands(code, length, blockSize);
+  if (reach.outside.at < 0) return;
+  std::fprintf(stderr,
+               "kestrion: %s addresses %d bytes at offset %d%s of its data block, which holds %d bytes "
+               "(instruction at byte %d)\n",
+               what.GetString(), reach.outside.size, static_cast<int>(reach.outside.offset),
+               reach.outside.indexed ? " (an array's start)" : "", blockSize, reach.outside.at);
+  std::abort();
+#endif
 }
 
 }  // namespace kn

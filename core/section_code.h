@@ -169,4 +169,11 @@ bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const Sectio
                     const SectionRoutine& init, std::size_t limit, const SectionMessages& texts,
                     std::vector<CString>& messages);
 
+// Debug builds: stops the program with a message naming `what` (the
+// routine and its owner) when a data operand of the routine's `length`
+// bytes at `code` lies outside the `blockSize`-byte data block it is to run
+// on (asm/data_operands.h). Run after a routine is installed and before it
+// first runs. Nothing in release builds.
+void CheckRoutineInBlock(const BYTE* code, int length, int blockSize, const CString& what);
+
 }  // namespace kn

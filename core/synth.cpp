@@ -9,6 +9,7 @@
 #include "core/connectors.h"
 #include "core/engine_components.h"
 #include "core/section_code.h"
+#include "core/section_layout.h"
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "core/inst_container.h"
@@ -305,7 +306,10 @@ void CSynth::CompileMonoToGraphs(int id, CCode* code, const kn::StageOutputs& ou
 }
 
 void CSynth::AllocateMonoToFloatOffsets(int id, int* offsets) {
-  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_AllocateOffsets(id, offsets, 0); });
+  ForEachInst(m_monoToFloats, [&](CInst* inst) {
+    kn::NoteLaidOut(*inst);
+    inst->R2L_AllocateOffsets(id, offsets, 0);
+  });
 }
 
 void CSynth::InitMonoToFloatData(int id, CSoundProcess* process, int lane) {
@@ -313,7 +317,10 @@ void CSynth::InitMonoToFloatData(int id, CSoundProcess* process, int lane) {
 }
 
 void CSynth::AllocateMonoToGraphOffsets(int id, int* offsets) {
-  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_AllocateOffsets(id, offsets, 0); });
+  ForEachInst(m_monoToGraphs, [&](CInst* inst) {
+    kn::NoteLaidOut(*inst);
+    inst->R2L_AllocateOffsets(id, offsets, 0);
+  });
 }
 
 void CSynth::InitMonoToGraphData(int id, CSoundProcess* process, int lane) {

@@ -10,6 +10,7 @@
 #include "core/inst.h"
 #include "core/mem_float.h"
 #include "core/poly_section.h"
+#include "core/section_layout.h"
 #include "core/sound_process.h"
 
 namespace {
@@ -185,6 +186,9 @@ bool kn::OutputMirrorsValue(const CInstOutput* output) {
 
 void CInstOutput::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
   if (!m_pOwner) return;
+  // Whatever the owner places (its cells, or this output's value slot)
+  // belongs to the layout being made.
+  if (!m_pOwner->IsModule()) kn::NoteLaidOut(*m_pOwner);
   if (kn::OutputMirrorsValue(this)) return kn::OutputAllocateOffsets(this, id, offset);
   m_pOwner->R2L_AllocateOffsets(id, offset, m_outIndex);
 }

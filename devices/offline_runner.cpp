@@ -89,12 +89,14 @@ void OfflineRunner::Unlink(CLink* link) {
 }
 
 bool OfflineRunner::Compile() {
-  // As the engine's recompile: poly sections are laid out first, the output
-  // section compiles with the same pass id (reaching each poly section's
-  // summing loop), and the voice sources compile their sections last.
+  // As the engine's recompile: every voice ends, poly sections are laid
+  // out first, the output section compiles with the same pass id (reaching
+  // each poly section's summing loop), and the voice sources compile their
+  // sections last.
   bool installed = false;
   {
     AudioLock lock;
+    m_pSynth->KillAllVoices();
     const int id = m_pSynth->m_nNextId;
     m_pSynth->AllocatePolyToMonoOffsets(id);
     installed = Driver().Compile();

@@ -70,9 +70,9 @@ class OfflineRunner {
   // Takes a link out and destroys it.
   void Unlink(CLink* link);
 
-  // Full compile as the engine's recompile does it (poly sections laid out,
-  // the output section compiled, the voice sources' sections compiled),
-  // then the engine's id moves on.
+  // Full compile as the engine's recompile does it (every voice ended, poly
+  // sections laid out, the output section compiled, the voice sources'
+  // sections compiled), then the engine's id moves on.
   bool Compile();
   // Relink with a fresh id (as after a change of links).
   bool Relink();

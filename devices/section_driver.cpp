@@ -92,9 +92,14 @@ bool SectionDriver::Compile() {
     AudioLock lock;
     const int id = synth->m_nNextId;
     int offset = CSoundProcess::kFirstComponentData;
-    for (int i = 0; i < m_pOwner->GetInputCount(); ++i) m_pOwner->InputAt(i)->R2L_AllocateOffsets(id, &offset, 0);
-    synth->AllocateMonoToFloatOffsets(id, &offset);
-    synth->AllocateMonoToGraphOffsets(id, &offset);
+    {
+      // The components placed here are this section's until another
+      // layout places one of them.
+      const SectionLayoutScope layout(m_layout);
+      for (int i = 0; i < m_pOwner->GetInputCount(); ++i) m_pOwner->InputAt(i)->R2L_AllocateOffsets(id, &offset, 0);
+      synth->AllocateMonoToFloatOffsets(id, &offset);
+      synth->AllocateMonoToGraphOffsets(id, &offset);
+    }
 
     // Both routines return at once before the code pass: the components'
     // offsets are the new block's from here on, so the code built for the
@@ -133,6 +138,7 @@ bool SectionDriver::Compile() {
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToGraphData(id, m_pSoundProcess, lane);
     m_bOffsetsMatchBlock = true;
     if (installed) {
+      CheckRoutinesInBlock();
       m_bCompiled = true;
       RunInitCode();
     }
@@ -144,7 +150,10 @@ bool SectionDriver::Compile() {
 bool SectionDriver::Relink(int id) {
   if (Synth() == nullptr || id == m_nLastRelinkId) return false;
   m_nLastRelinkId = id;
-  if (!m_bOffsetsMatchBlock) {
+  // Another section's compile may have laid out a component this section
+  // shares with it: its code would then address that section's layout in
+  // this block.
+  if (!LayoutHolds()) {
     const bool installed = Compile();
     ++Synth()->m_nNextId;  // the full compile's pass id is used up
     return installed;
@@ -169,6 +178,7 @@ bool SectionDriver::Relink(int id) {
       m_nInitCodeLength = init.length;
       SetValueAddresses(false);
       RebuildFrameRoutine();
+      CheckRoutinesInBlock();
       m_bCompiled = true;
       RunInitCode();
     }
@@ -260,6 +270,15 @@ CString SectionDriver::CodeReport() const {
   text += "***** Sample Rate ***** \r\n";
   text += DisassembleCode(m_pCodeBuffer->Data(), static_cast<std::uint32_t>(m_nCodeLength));
   return text;
+}
+
+void SectionDriver::CheckRoutinesInBlock() const {
+#ifndef NDEBUG
+  const int size = m_pSoundProcess ? m_pSoundProcess->m_nDataSize : 0;
+  const CString owner = m_pOwner->GetName();
+  CheckRoutineInBlock(m_pCodeBuffer->Data(), m_nCodeLength, size, "the main routine of " + owner);
+  CheckRoutineInBlock(m_pInitBuffer->Data(), m_nInitCodeLength, size, "the init routine of " + owner);
+#endif
 }
 
 void SectionDriver::RunInitCode() {

@@ -10,7 +10,11 @@
 // base, so every value is addressed from ebp.
 //
 // A full compile hands out new offsets (from 4,176) and a new data block; a
-// relink re-emits the code into the same block with the offsets it has. A
+// relink re-emits the code into the same block with the offsets it has,
+// while they are still this block's: a relink after a compile that gave
+// one of the section's components offsets of its own (another section that
+// shares it, core/section_layout.h), or after a refused compile, compiles
+// in full. A
 // routine is built in memory first. A full compile whose code does not
 // assemble or does not fit the limit installs nothing and leaves the
 // section silent on its new block (the old code read the old block by the
@@ -33,6 +37,7 @@
 
 #include "core/frame_inlines.h"
 #include "core/section_code.h"
+#include "core/section_layout.h"
 #include "platform/thunks.h"
 #include "platform/cstring.h"
 
@@ -75,10 +80,14 @@ class SectionDriver : private InlineRoutineListener {
   // after the lock is released.
   bool Compile();
   // Recompiles the code into the same data block with the offsets the last
-  // full compile gave (a full compile when the last one was refused). Nothing
-  // without an engine or when `id` is the last relink's id. Answers whether
-  // new code was installed.
+  // full compile gave (a full compile when the last one was refused, or
+  // when another layout has placed one of the section's components since).
+  // Nothing without an engine or when `id` is the last relink's id. Answers
+  // whether new code was installed.
   bool Relink(int id);
+  // Whether the components still hold the offsets of the block in use, so
+  // that a relink re-emits into it.
+  bool LayoutHolds() const { return m_bOffsetsMatchBlock && !m_layout.Moved(); }
   // The text report: data size, the offset of each input, and the listings
   // of the init and main routines.
   CString CodeReport() const;
@@ -129,6 +138,9 @@ class SectionDriver : private InlineRoutineListener {
   // built again (under the audio lock, as the change is made).
   void InlineRoutineChanged(std::uint32_t address) override;
   void Finish(std::vector<CString>& messages);
+  // Debug builds: stops when the installed routines address anything
+  // outside the block (core/section_code.h).
+  void CheckRoutinesInBlock() const;
 
   CInst* m_pOwner;
   SectionDriverConfig m_config;
@@ -141,8 +153,10 @@ class SectionDriver : private InlineRoutineListener {
   bool m_bCompiled = false;
   // False before the first full compile and after a refused one: the
   // components' offsets are not those of the block in use, so a relink
-  // compiles in full.
+  // compiles in full. The same holds once the layout has moved.
   bool m_bOffsetsMatchBlock = false;
+  // The layout the full compile's allocation pass makes.
+  SectionLayout m_layout;
   CSoundProcess* m_pSoundProcess = nullptr;  // owned
   std::uint32_t m_nSampleCounter = 0;
   std::vector<float*> m_valueAddresses;

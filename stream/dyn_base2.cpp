@@ -17,6 +17,7 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/section_code.h"
+#include "core/section_layout.h"
 #include "core/value_record.h"
 #include "modules/inst_custom.h"
 #include "core/sound_process.h"
@@ -246,6 +247,7 @@ bool CInstDynBase2::ReserveOutputs(int id, int* offset, int cellBytes) {
 bool CInstDynBase2::MarkOutputs(int id, int* offset, int cellBytes) {
   if (id == m_nAllocPassId) return false;
   m_nAllocPassId = id;
+  kn::NoteLaidOut(*this);
   // The cells are consecutive: where they start at the same offset, as
   // many of the same size, the offsets kept are those (and are not written
   // again).

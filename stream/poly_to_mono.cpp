@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -124,6 +126,7 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
   // The section record is refilled by the init-sound passes that follow.
   m_candidates.clear();
   RebuildVoiceLoop();
+  CheckBlocksHoldRoutines();
   for (const CString& m : messages) AfxMessageBox(m);
   if (CInstOutput* out = OutputAt(1); out && GetSynth()) out->L2R_TriggerId(GetSynth()->m_nNextId, 1);
 }
@@ -313,6 +316,24 @@ void CInstPolyToMono::AddSoundProcess(CSoundProcess* block) {
   m_blocks.Add(block);
   RebuildBlockTable();
   block->AddInst(this);
+  CheckBlocksHoldRoutines();
+}
+
+void CInstPolyToMono::CheckBlocksHoldRoutines() const {
+#ifndef NDEBUG
+  kn::CheckRoutineInBlock(m_pCodeBuffer->Data(), m_nCodeLength, m_nDataSize, "the voice routine of Poly to Mono");
+  kn::CheckRoutineInBlock(m_pInitBuffer->Data(), m_nInitCodeLength, m_nDataSize,
+                          "the voice init routine of Poly to Mono");
+  for (CObject* o : m_blocks) {
+    const auto* block = static_cast<const CSoundProcess*>(o);
+    if (block->m_nDataSize >= m_nDataSize) continue;
+    std::fprintf(stderr,
+                 "kestrion: Poly to Mono runs its voice routine, laid out for %d bytes, on a voice block of %d "
+                 "bytes\n",
+                 m_nDataSize, block->m_nDataSize);
+    std::abort();
+  }
+#endif
 }
 
 void CInstPolyToMono::SoundProcessReleased(CSoundProcess* block) {

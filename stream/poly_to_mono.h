@@ -107,6 +107,10 @@ class CInstPolyToMono : public CInst {
 
  private:
   void RebuildBlockTable();
+  // Debug builds: stops when the voice routines address anything outside
+  // the section's layout, or a block the loop runs on is smaller than it
+  // (core/section_code.h).
+  void CheckBlocksHoldRoutines() const;
   // The float variables of the section record that hold their initial
   // value in every lane of every block unless a statement writes them (all
   // but the envelopes', whose cells are written at voice start and

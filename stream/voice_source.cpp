@@ -133,6 +133,12 @@ void CInstVoiceSource::vCompile(int id, int base) {
   if (id == m_nCompilePassId) return;
   const kn::PolyLayoutScope poly;
   m_nCompilePassId = id;
+  // A full compile has laid the section out anew: a block still playing
+  // was made for the layout before, whose offsets the new code does not
+  // know and whose size may be smaller, and what its voices hold (envelope
+  // stages, filter and oscillator states) lies at the old offsets. Its
+  // voices end here, as the engine ends every voice before a full compile.
+  if (!m_blocks.IsEmpty()) ResetVoices();
   CollectTargets(id);
   CObArray targets;
   targets.Copy(m_targets);

@@ -272,8 +272,10 @@ TEST_F(PolyToMonoRefusedTest, ARefusedSectionKeepsTheBlockItsLoopWritesInto) {
   ASSERT_TRUE(m_runner.Compile());
   EXPECT_EQ(m_polyToMono->MonoBase(), kn::Addr32(m_runner.Data()));
   EXPECT_FALSE(Poisoned(m_polyToMono->MonoBase() + static_cast<std::uint32_t>(m_polyToMono->R2L_GetOffset(0))));
+  // The compile ended the notes struck before it, as the program's does.
   On(72);
-  EXPECT_EQ(Run(4), 199.0f);
+  On(74);
+  EXPECT_EQ(Run(4), 146.0f);
 }
 
 // Refused before any mono code ran: the loop writes into the block the
