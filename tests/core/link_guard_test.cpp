@@ -253,7 +253,16 @@ TEST_F(LinkGuardTest, ManyLinksIntoOneInputAreSummedOnceAnEvent) {
   summer->m_nResends = 0;
   summer->m_bAskOnTrigger = true;
   constexpr int kLinks = CInstCustomContents::kMaxLinks - 1;
-  for (int i = 0; i < kLinks; ++i) ASSERT_NE(m_root->CreateLink(source, summer, 0, 0), nullptr);
+  // Entered as the module stream enters stored links (each added in place,
+  // without renumbering the list).
+  for (int i = 0; i < kLinks; ++i) {
+    auto* link = new CLink(m_root.get());
+    link->m_pStart = source->OutputAt(0);
+    link->m_pEnd = summer->InputAt(0);
+    link->m_pStart->AddLink(link, false, false);
+    link->m_pEnd->AddLink(link, false, false);
+    m_root->m_pContents->AddLink(link);
+  }
   source->OutputAt(0)->L2R_TriggerId(source->NewEventId(), 0);
   EXPECT_EQ(summer->m_nTriggers, kLinks);
   EXPECT_EQ(summer->m_fAsked, 0.5f * kLinks);

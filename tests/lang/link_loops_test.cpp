@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,16 @@ struct Case {
   int perModule;   // components in each nested module; 0: all in one module
 };
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  const Case& c = info.param;
+std::string Describe(const Case& c) {
   std::string name = std::string(c.kind.name) + "_ring" + std::to_string(c.ring);
   if (c.links > 1) name += "_x" + std::to_string(c.links);
   if (c.perModule > 0) name += "_in_modules";
   return name;
 }
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return Describe(info.param); }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << Describe(c); }
 
 const Kind kFloat{"Float", 11, 0, 0, kKindFloat};
 const Kind kInt{"Int", 29, 0, 0, kKindInt};
