@@ -8,6 +8,8 @@
 #include "core/inst.h"
 #include "core/link.h"
 #include "core/link_combine.h"
+#include "core/link_guard.h"
+#include "core/link_guard_stamp.h"
 #include "core/mouse_msg.h"
 #include "core/section_code.h"
 #include "core/symbol.h"
@@ -111,7 +113,42 @@ bool IsValueKind(int kind) {
 
 bool IsConcreteKind(int kind) { return kind != kKindNone && kind != kKindTemplate; }
 
+// An input with this many links or more keeps its last float sum.
+constexpr int kKeptSumLinks = 16;
+
+// The last float sum of an input with many links, for the same request
+// arriving again with no event in between: an output linked 32,766 times
+// into one input makes the input's owner ask once for each arrival, and
+// summing every link again each time would take the square of the links.
+// Float requests pass no repeat guard, so a kept sum answers what summing
+// again would. Not kept for an input that one of its owner's outputs feeds
+// (the owner's own answer may change while it handles an arrival).
+// Thread rule: one per thread, touched by its own thread only.
+struct KeptSum {
+  const CInstInput* input = nullptr;
+  int id = 0;
+  std::uint32_t edits = 0;
+  std::uint64_t stamp = 0;
+  float sum = 0.0f;
+};
+thread_local KeptSum t_keptSum;
+
+std::uint32_t LinkEditsOf(const CInstInput* input) { return input->m_pOwner ? input->m_pOwner->m_nInputEdits : 0; }
+
+bool FedByItsOwner(const CObArray& links, const CInst* owner) {
+  for (int i = 0; i < links.GetSize(); ++i) {
+    const CLink* l = LinkAt(links, i);
+    if (l->m_pStart && l->m_pStart->m_pOwner == owner) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void kn::NoteCombinedInputArrival(const CInstInput* input) {
+  KeptSum& kept = t_keptSum;
+  if (kept.input == input && kept.stamp + 1 == kn::LinkEventStamp()) ++kept.stamp;
+}
 
 // ---------------------------------------------------------------------------
 // CInstOutput
@@ -219,6 +256,7 @@ void CLink::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, 
 }
 
 void CInstOutput::L2R_TriggerId(int id, int k) {
+  const kn::LinkSend send;
   CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
   const bool fanOut = synth && m_links.GetSize() >= 2;
   if (fanOut) ++synth->m_nFanOutCount;
@@ -436,12 +474,23 @@ CMultiLinkData& CInstInput::MultiLinkData() {
 // CInstInput: combining the links' answers
 
 float CInstInput::R2L_GetFloat(int id, int k) {
+  const kn::LinkSend send;
+  const bool many = m_links.GetSize() >= kKeptSumLinks;
+  const std::uint64_t stamp = many ? kn::LinkEventStamp() : 0;
+  KeptSum& kept = t_keptSum;
+  if (stamp != 0 && kept.input == this && kept.id == id && kept.stamp == stamp && kept.edits == LinkEditsOf(this)) {
+    return kept.sum;
+  }
   float sum = 0.0f;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { sum = sum + l->R2L_GetFloat(id, k); });
+  if (stamp != 0 && kn::LinkEventStamp() == stamp && !kn::LinkPropagationCut() && !FedByItsOwner(m_links, m_pOwner)) {
+    kept = {this, id, LinkEditsOf(this), stamp, sum};
+  }
   return sum;
 }
 
 int CInstInput::R2L_GetInt(int id, int k) {
+  const kn::LinkSend send;
   std::uint32_t sum = 0;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) {
     sum += static_cast<std::uint32_t>(l->R2L_GetInt(id, k));
@@ -450,6 +499,7 @@ int CInstInput::R2L_GetInt(int id, int k) {
 }
 
 bool CInstInput::R2L_GetBoolean(int id, int k) {
+  const kn::LinkSend send;
   for (int i = 0; i < m_links.GetSize(); ++i) {
     if (LinkAt(m_links, i)->R2L_GetBoolean(id, k)) return true;
   }
@@ -457,24 +507,34 @@ bool CInstInput::R2L_GetBoolean(int id, int k) {
 }
 
 CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
+  const kn::LinkSend send;
   CString joined;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { joined += l->R2L_GetString(id, k, ref); });
+  // Texts joined from several links can double from one arrival to the
+  // next (an output linked twice into its own input): they count against
+  // the bytes of the event.
+  if (m_links.GetSize() >= 2 && !kn::ChargeLinkBytes(joined.GetLength(), m_pOwner, "the text joined at an input")) {
+    return CString();
+  }
   return joined;
 }
 
 kn::FloatVector* CInstInput::R2L_GetFloatArray(int id, int k) {
+  const kn::LinkSend send;
   if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetFloatArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pFloatArray,
                            [&](CLink* l) { return l->R2L_GetFloatArray(id, k); });
 }
 
 kn::IntVector* CInstInput::R2L_GetIntArray(int id, int k) {
+  const kn::LinkSend send;
   if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetIntArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pIntArray,
                            [&](CLink* l) { return l->R2L_GetIntArray(id, k); });
 }
 
 kn::StringVector* CInstInput::R2L_GetStringArray(int id, int k) {
+  const kn::LinkSend send;
   if (m_links.GetSize() <= 1) {
     return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetStringArray(id, k);
   }

@@ -19,6 +19,7 @@
 #include "core/draw_fwd.h"
 #include "core/inst_ops.h"
 #include "core/link.h"
+#include "core/link_guard.h"
 #include "platform/collections.h"
 #include "platform/cstring.h"
 
@@ -62,23 +63,33 @@ R SendAlongAll(const CObArray& links, Fn fn) {
 }
 
 // An output hands its R2L requests to its owner with its own index and sends
-// its L2R events along its links.
+// its L2R events along its links; an event of the EVENT column is one send
+// of the propagation guard (kn::LinkSend) over all of them.
 template <typename Output>
 class OutputOps : public CObject {
  public:
-#define KN_OUT_OP(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_OUT_OP_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_OUT_OP(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  KN_OUT_OP_##DIR(KN_OP_THREAD_##THREAD, RET, NAME, PARAMS, ARGS)
 #define KN_OUT_OP_LOCAL(...)
-#define KN_OUT_OP_R2L(RET, NAME, PARAMS, ARGS)                  \
+#define KN_OUT_OP_R2L(THREAD, RET, NAME, PARAMS, ARGS)          \
   RET NAME PARAMS {                                             \
     auto* self = static_cast<Output*>(this);                    \
     if (!self->m_pOwner) return kn::Neutral<RET>();             \
     k = self->m_outIndex;                                       \
     return self->m_pOwner->NAME ARGS;                           \
   }
-#define KN_OUT_OP_L2R(RET, NAME, PARAMS, ARGS)                                          \
+#define KN_OUT_OP_L2R(THREAD, RET, NAME, PARAMS, ARGS)                                  \
   RET NAME PARAMS {                                                                     \
-    return kn::SendAlongAll<RET>(static_cast<Output*>(this)->m_links,                   \
-                                 [&](auto* link) { return link->NAME ARGS; });          \
+    auto send = [&] {                                                                   \
+      return kn::SendAlongAll<RET>(static_cast<Output*>(this)->m_links,                 \
+                                   [&](auto* link) { return link->NAME ARGS; });        \
+    };                                                                                  \
+    if constexpr (THREAD == kn::OpThread::kEvent) {                                     \
+      const kn::LinkSend one;                                                           \
+      return send();                                                                    \
+    } else {                                                                            \
+      return send();                                                                    \
+    }                                                                                   \
   }
   KN_INST_OPS(KN_OUT_OP)
 #undef KN_OUT_OP
@@ -94,20 +105,26 @@ class OutputOps : public CObject {
 template <typename Input>
 class InputOps : public CObject {
  public:
-#define KN_IN_OP(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_IN_OP_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_IN_OP(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  KN_IN_OP_##DIR(KN_OP_THREAD_##THREAD, RET, NAME, PARAMS, ARGS)
 #define KN_IN_OP_LOCAL(...)
-#define KN_IN_OP_L2R(RET, NAME, PARAMS, ARGS)                   \
+#define KN_IN_OP_L2R(THREAD, RET, NAME, PARAMS, ARGS)           \
   RET NAME PARAMS {                                             \
     auto* self = static_cast<Input*>(this);                     \
     if (!self->m_pOwner) return kn::Neutral<RET>();             \
     k = self->m_inIndex;                                        \
     return self->m_pOwner->NAME ARGS;                           \
   }
-#define KN_IN_OP_R2L(RET, NAME, PARAMS, ARGS)                                    \
+#define KN_IN_OP_R2L(THREAD, RET, NAME, PARAMS, ARGS)                            \
   RET NAME PARAMS {                                                              \
     const CObArray& links = static_cast<Input*>(this)->m_links;                  \
     if constexpr (std::is_void_v<RET>) {                                         \
-      kn::ForEachLinkInPlace(links, [&](auto* link) { link->NAME ARGS; });       \
+      if constexpr (THREAD == kn::OpThread::kEvent) {                            \
+        const kn::LinkSend one;                                                  \
+        kn::ForEachLinkInPlace(links, [&](auto* link) { link->NAME ARGS; });     \
+      } else {                                                                   \
+        kn::ForEachLinkInPlace(links, [&](auto* link) { link->NAME ARGS; });     \
+      }                                                                          \
     } else {                                                                     \
       if (links.IsEmpty()) return kn::Neutral<RET>();                            \
       auto* first = static_cast<Input*>(this)->GetLink(0);                       \

@@ -154,8 +154,15 @@ CInstContainer::~CInstContainer() {
 bool CInstContainer::CanAddChild() {
   if (m_pContents->GetChildCount() < CInstCustomContents::kMaxChildren) return true;
   AfxMessageBox(FormatString("A module holds at most %d components; module %s is full.",
-                             CInstCustomContents::kMaxChildren, m_sLabel.GetString()));
+                             CInstCustomContents::kMaxChildren, NameForMessages().GetString()));
   return false;
+}
+
+CString CInstContainer::NameForMessages() {
+  if (!m_sLabel.IsEmpty()) return m_sLabel;
+  if (m_pParent == nullptr) return "(the top module)";
+  const CString type = GetName();
+  return FormatString("(a %s without a label)", type.IsEmpty() ? "module" : type.GetString());
 }
 
 void CInstContainer::AddToNotifyList(CInst* inst) { m_notifyList.push_back(inst); }

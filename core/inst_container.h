@@ -90,6 +90,9 @@ class CInstContainer : public CInst {
   // True while another child fits the contents record; shows a message when
   // it does not.
   bool CanAddChild();
+  // How messages name the module: its label, else "the top module" or its
+  // type's name.
+  CString NameForMessages();
 
   // The components told when the module is deactivated and activated.
   void AddToNotifyList(CInst* inst);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/connectors.h"
+#include "core/link_guard.h"
+#include "core/link_guard_stamp.h"
 #include "core/mouse_msg.h"
 #include "core/statics.h"
 #include "core/synth.h"
@@ -131,23 +133,33 @@ bool CLink::PassesGuard(int id, int& lastId, short& repeats) {
   return true;
 }
 
+// The repeat guard first, as it always was; then the propagation guard
+// (core/link_guard.h), which bounds the depth and the work of the whole
+// event whatever its ids.
 void CLink::L2R_TriggerId(int id, int k) {
-  if (m_pEnd && PassesGuard(id, m_nLastTriggerId, m_nTriggerRepeats)) m_pEnd->L2R_TriggerId(id, k);
+  if (!m_pEnd || !PassesGuard(id, m_nLastTriggerId, m_nTriggerRepeats)) return;
+  const kn::LinkHop hop(this, kn::LinkWay::kEvent);
+  if (!hop) return;
+  kn::NoteCombinedInputArrival(m_pEnd);
+  m_pEnd->L2R_TriggerId(id, k);
 }
 
 int CLink::R2L_GetInt(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return 0;
-  return m_pStart->R2L_GetInt(id, k);
+  const kn::LinkHop hop(this, kn::LinkWay::kRequest);
+  return hop ? m_pStart->R2L_GetInt(id, k) : 0;
 }
 
 bool CLink::R2L_GetBoolean(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return false;
-  return m_pStart->R2L_GetBoolean(id, k);
+  const kn::LinkHop hop(this, kn::LinkWay::kRequest);
+  return hop ? m_pStart->R2L_GetBoolean(id, k) : false;
 }
 
 CString CLink::R2L_GetString(int id, int k, CInstReference* ref) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return CString();
-  return m_pStart->R2L_GetString(id, k, ref);
+  const kn::LinkHop hop(this, kn::LinkWay::kRequest);
+  return hop ? m_pStart->R2L_GetString(id, k, ref) : CString();
 }
 
 void CLink::R2L_SetCapture(int id, CLink* /*path*/, int k) {

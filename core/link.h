@@ -5,6 +5,7 @@
 
 #include "core/draw_fwd.h"
 #include "core/inst_ops.h"
+#include "core/link_guard.h"
 #include "platform/archive.h"
 #include "platform/collections.h"
 #include "platform/types.h"
@@ -27,22 +28,40 @@ T Neutral() {
 
 // Every R2L operation of the component interface, passed unchanged to the
 // start output, and every L2R operation, passed unchanged to the end input;
-// generated from the operation table. CLink declares its own form of the few
+// generated from the operation table. The operations of the EVENT column
+// cross under the propagation guard (core/link_guard.h). CLink declares its own form of the few
 // operations that it guards or filters, which hides the plain one here.
 template <typename Link>
 class LinkForwards : public CObject {
  public:
-#define KN_LINK_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_LINK_FWD_##DIR(RET, NAME, PARAMS, ARGS)
+#define KN_LINK_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  KN_LINK_FWD_##DIR(KN_OP_THREAD_##THREAD, RET, NAME, PARAMS, ARGS)
 #define KN_LINK_FWD_LOCAL(...)
-#define KN_LINK_FWD_R2L(RET, NAME, PARAMS, ARGS)                     \
-  RET NAME PARAMS {                                                  \
-    auto* start = static_cast<Link*>(this)->m_pStart;                \
-    return start ? start->NAME ARGS : kn::Neutral<RET>();             \
+#define KN_LINK_FWD_R2L(THREAD, RET, NAME, PARAMS, ARGS)                 \
+  RET NAME PARAMS {                                                      \
+    auto* self = static_cast<Link*>(this);                               \
+    auto* start = self->m_pStart;                                        \
+    if (!start) return kn::Neutral<RET>();                               \
+    if constexpr (THREAD == kn::OpThread::kEvent) {                      \
+      const kn::LinkHop hop(self, kn::LinkWay::kRequest);                \
+      if (!hop) return kn::Neutral<RET>();                               \
+      return start->NAME ARGS;                                           \
+    } else {                                                             \
+      return start->NAME ARGS;                                           \
+    }                                                                    \
   }
-#define KN_LINK_FWD_L2R(RET, NAME, PARAMS, ARGS)                     \
-  RET NAME PARAMS {                                                  \
-    auto* end = static_cast<Link*>(this)->m_pEnd;                    \
-    return end ? end->NAME ARGS : kn::Neutral<RET>();                 \
+#define KN_LINK_FWD_L2R(THREAD, RET, NAME, PARAMS, ARGS)                 \
+  RET NAME PARAMS {                                                      \
+    auto* self = static_cast<Link*>(this);                               \
+    auto* end = self->m_pEnd;                                            \
+    if (!end) return kn::Neutral<RET>();                                 \
+    if constexpr (THREAD == kn::OpThread::kEvent) {                      \
+      const kn::LinkHop hop(self, kn::LinkWay::kEvent);                  \
+      if (!hop) return kn::Neutral<RET>();                               \
+      return end->NAME ARGS;                                             \
+    } else {                                                             \
+      return end->NAME ARGS;                                             \
+    }                                                                    \
   }
   KN_INST_OPS(KN_LINK_FWD)
 #undef KN_LINK_FWD
@@ -135,14 +154,14 @@ class CLink : public kn::LinkForwards<CLink> {
 
   // The operations the link handles itself; all others are the plain
   // forwards of kn::LinkForwards.
-  int R2L_GetInt(int id, int k);                       // guarded
-  bool R2L_GetBoolean(int id, int k);                  // guarded
-  CString R2L_GetString(int id, int k, CInstReference* ref);     // guarded
+  int R2L_GetInt(int id, int k);                       // repeat guard
+  bool R2L_GetBoolean(int id, int k);                  // repeat guard
+  CString R2L_GetString(int id, int k, CInstReference* ref);     // repeat guard
   void R2L_SetCapture(int id, CLink* path, int k);     // sets the capture mark
   void R2L_ReleaseCapture(int id, int k);              // clears it
   void R2L_GetCompileInsts(int id, CObArray* list, int k);  // once per id
   void R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k);  // plain
-  void L2R_TriggerId(int id, int k);                   // guarded
+  void L2R_TriggerId(int id, int k);                   // repeat guard
   void L2R_GetCompileInsts(int id, CObArray* list, int k);  // once per id
   void L2R_MouseEvent(int id, CMouseMsg* msg, int k);  // capture filter
   // The start output's value cells as debug text; empty without a start.

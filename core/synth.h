@@ -282,6 +282,9 @@ class CSynth : public CObject {
   std::atomic<int> m_nNextId{0};
   // Trigger sends over outputs with two or more links now in progress.
   std::atomic<int> m_nFanOutCount{0};
+  // Set when a propagation along the design's links has been cut and said
+  // (core/link_guard.h), so that it is said once; any event thread.
+  std::atomic<bool> m_bLinkCutSaid{false};
   BYTE m_bLinkLoopChanged = 0;
   // While set, the block handlers render silence; read by the audio threads.
   std::atomic<BYTE> m_bSuspended{0};

@@ -53,7 +53,7 @@ CLink* CInstHandle::CreateLink(int k, const CInstHandle& target, int i, bool not
   CInstContainer* module = m_pInst->m_pParent;
   if (module->m_pContents->GetLinkCount() >= CInstCustomContents::kMaxLinks) {
     AfxMessageBox(FormatString("A module holds at most %d links; module %s is full.",
-                               CInstCustomContents::kMaxLinks, module->m_sLabel.GetString()));
+                               CInstCustomContents::kMaxLinks, module->NameForMessages().GetString()));
     return nullptr;
   }
 

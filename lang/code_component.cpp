@@ -13,6 +13,7 @@
 #include "core/component_registry.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
+#include "core/link_guard.h"
 #include "core/midi_message.h"
 #include "core/synth.h"
 #include "devices/section_driver.h"
@@ -451,7 +452,13 @@ float CInstCodeEdit::R2L_GetFloat(int /*id*/, int k) {
 void CInstCodeEdit::RunHandler(const CString& input, const std::function<void(CCode*)>& run) {
   std::lock_guard<CMutex> grammar(kn::GrammarMutex());
   if (m_pCode == nullptr) return;
+  // A run is work of the event that reached the input: once the event has
+  // been cut (a ring or a fan-out of code components), no handler runs.
+  if (!kn::ChargeLinkWork(kn::kHandlerRunWork, this, "a handler run")) return;
   if (m_nHandlerDepth >= kn::kMaxHandlerNesting) {
+    // The nesting bound is one of the event's bounds: the rest of the event
+    // is dropped too, so a fan-out of runs ends at the first drop.
+    kn::CutLinkPropagation();
     if (!m_bNestingSaid) {
       m_bNestingSaid = true;
       AfxMessageBox(FormatString("Events: the handler of input \"%s\" was started from inside %d handler runs of "

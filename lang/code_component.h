@@ -116,7 +116,9 @@ class CInstCodeEdit : public CInstDynBase2, public CCodeEventTarget {
   // In mode 3 they run the input's handler, unless runs of this
   // component's handlers are open kn::kMaxHandlerNesting deep on the stack
   // already (an output linked back to an input): such a run is dropped,
-  // and said once for each code object.
+  // and said once for each code object, and the rest of the event with it.
+  // A run counts as work of the event that reached the input, and none runs
+  // once that event has been cut (core/link_guard.h).
   void L2R_TriggerId(int id, int k) override;
   void L2R_MidiEvent(int id, MidiMessage* msg, int k) override;
 
@@ -181,6 +183,9 @@ namespace kn {
 
 // The most handler runs of one Events component open on the stack at once.
 inline constexpr int kMaxHandlerNesting = 16;
+// What a handler run counts against the work of the event that started it
+// (core/link_guard.h): about what so many link crossings cost.
+inline constexpr long long kHandlerRunWork = 32;
 
 // The factory's creator of a code component in one mode.
 template <int Mode>

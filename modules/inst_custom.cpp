@@ -59,7 +59,7 @@ CLink* CInstCustom::CreateLink(CInst* from, CInst* to, int outIndex, int inIndex
   }
   if (m_pContents->GetLinkCount() >= CInstCustomContents::kMaxLinks) {
     AfxMessageBox(FormatString("A module holds at most %d links; module %s is full.",
-                               CInstCustomContents::kMaxLinks, m_sLabel.GetString()));
+                               CInstCustomContents::kMaxLinks, NameForMessages().GetString()));
     return nullptr;
   }
   auto* link = new CLink(this);

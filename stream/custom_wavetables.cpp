@@ -7,6 +7,7 @@
 #include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/helpers.h"
+#include "core/link_guard.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "platform/low_arena.h"
@@ -50,6 +51,16 @@ void CInstTableCustom256::BuildTables(int id) {
       std::copy_n(graph->data, std::clamp(graph->count, 0, kTableLength), points.begin());
     }
   }
+  bool built = false;
+  {
+    std::lock_guard lock(m_builtMutex);
+    built = points == m_builtPoints;
+  }
+  if (built) {
+    if (CInstOutput* done = OutputAt(1)) done->L2R_TriggerId(id, 0);
+    return;
+  }
+  if (!kn::ChargeLinkWork(kBuildWork, this, "the wavetable's computation")) return;
   std::vector<double> spectrumRe = points, spectrumIm(kTableLength, 0.0);
   ComplexFFT(1, 8, spectrumRe.data(), spectrumIm.data());
   // Table g: harmonics 1 to g and their mirror bins, never the mean.
@@ -69,9 +80,12 @@ void CInstTableCustom256::BuildTables(int id) {
     for (int i = 0; i < kTableLength; ++i) table[i] = static_cast<float>(re[i]);
   }
   {
-    // Readers see the old set or the new one, never a mix.
+    // Readers see the old set or the new one, never a mix; the points kept
+    // are those of the set written.
+    std::lock_guard built(m_builtMutex);
     kn::AudioLock lock;
     std::memcpy(m_tables, tables.data(), sizeof m_tables);
+    m_builtPoints = std::move(points);
   }
   if (CInstOutput* done = OutputAt(1)) done->L2R_TriggerId(id, 0);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "core/mem_buffer.h"
 #include "stream/dyn_base2.h"
@@ -25,13 +27,24 @@ class CInstTableCustom256 : public CInst {
   CMemBuffer* R2L_GetMem(int id, int k) override;
 
   // Computes the set from input 0's points and sends "done" with the id.
+  // Points equal to those of the set already built leave it as it is; a
+  // computation counts as work of the event that asked for it
+  // (core/link_guard.h), and none starts once the event has been cut.
   void BuildTables(int id);
+
+  // What one computation of the set counts against the event's work: 256
+  // inverse transforms, about what 64 * 1,024 link crossings cost.
+  static constexpr long long kBuildWork = 1LL << 16;
 
   // The record over m_tables (owned); its address and size never change.
   CMemBuffer* m_pBuffer;
   // Table g at float g * 256, inside the component so that the bytes never
   // move; rewritten whole under the audio lock.
   float m_tables[kTables * kTableLength];
+  // The points of the set now in m_tables; empty before the first build.
+  // Guarded by m_builtMutex (the user-interface and MIDI threads trigger).
+  std::vector<double> m_builtPoints;
+  std::mutex m_builtMutex;
 };
 
 class CInstTableRead : public CInstDynBase2, public kn::MemBufferUser {

@@ -3,6 +3,7 @@
 #include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/inst_reference.h"
+#include "core/link_guard.h"
 #include "core/midi_message.h"
 #include "modules/inst_custom.h"
 #include "modules/panel_item.h"
@@ -21,7 +22,11 @@ bool CInstEditString::SetValue(const CString& text) {
 void CInstEditString::L2R_TriggerId(int id, int /*k*/) {
   TakeTrigger(id, [this, id] {
     CInstInput* in = InputAt(0);
-    SetValue(in ? in->R2L_GetString(id, 0, nullptr) : CString());
+    const CString text = in ? in->R2L_GetString(id, 0, nullptr) : CString();
+    // A text cut off by the event's bounds (a box fed by its own output
+    // twice doubles it on each pass) leaves the box as it was.
+    if (kn::LinkPropagationCut()) return;
+    SetValue(text);
     m_sText = m_sValue;
   });
 }

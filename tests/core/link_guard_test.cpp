@@ -1,0 +1,285 @@
+// The propagation guard of links: depth, stack and work bounds for one
+// outside event, the cut that stops the rest of it, the one message per
+// design, and the fresh budget of the next outside event.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/link_guard.h"
+#include "platform/msgbox.h"
+#include "tests/core/links_fixture.h"
+
+namespace {
+
+// A relay: each trigger is sent on `resends` times, with the same id or a
+// fresh one, until `stopAfter` triggers (0: never); a float request asks the
+// own input and adds one.
+class Relay : public CInst {
+ public:
+  using CInst::CInst;
+  static CInst* Create(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) {
+    return new Relay(synth, parent, symbol, x, y);
+  }
+
+  void L2R_TriggerId(int id, int /*k*/) override {
+    ++m_nTriggers;
+    m_nMaxDepth = std::max(m_nMaxDepth, kn::LinkDepth());
+    if (m_bAskOnTrigger) m_fAsked = InputAt(0)->R2L_GetFloat(id, 0);
+    const std::size_t left = kn::LinkStackLeft();
+    if (kn::LinkDepth() == 1) m_nStackAtOne = left;
+    m_nLeastStack = std::min(m_nLeastStack, left);
+    if (m_nStopAfter > 0 && m_nTriggers >= m_nStopAfter) return;
+    if (m_nResendBelowDepth > 0 && kn::LinkDepth() >= m_nResendBelowDepth) return;
+    for (int i = 0; i < m_nResends; ++i) OutputAt(0)->L2R_TriggerId(m_bFreshIds ? NewEventId() : id, 0);
+  }
+  float R2L_GetFloat(int id, int /*k*/) override {
+    ++m_nAsked;
+    return InputAt(0)->R2L_GetFloat(id, 0) + 1.0f;
+  }
+
+  int m_nResends = 1;
+  bool m_bFreshIds = false;
+  int m_nStopAfter = 0;
+  int m_nResendBelowDepth = 0;  // 0: at every depth
+  bool m_bAskOnTrigger = false;  // each trigger asks the own input first
+  float m_fAsked = 0.0f;
+  std::size_t m_nStackAtOne = 0;
+  std::size_t m_nLeastStack = static_cast<std::size_t>(-1);
+  int m_nTriggers = 0;
+  int m_nMaxDepth = 0;
+  int m_nAsked = 0;
+};
+
+constexpr short kRelay = 602;
+
+class LinkGuardTest : public LinksFixture {
+ protected:
+  void SetUp() override {
+    LinksFixture::SetUp();
+    MakeSymbol(kRelay, {kKindFloat}, {kKindFloat});
+    RegisterClass(kRelay, &Relay::Create);
+    Kinds({kKindFloat}, {kKindFloat});
+  }
+
+  Relay* AddRelay() {
+    CInst* inst = m_root->CreateInst(&m_synth, m_root.get(), kRelay, 0, 0);
+    m_root->m_pContents->AddChild(inst);
+    return static_cast<Relay*>(inst);
+  }
+
+  // n relays linked in a ring, the last back to the first.
+  std::vector<Relay*> Ring(int n, bool freshIds) {
+    std::vector<Relay*> ring;
+    for (int i = 0; i < n; ++i) {
+      ring.push_back(AddRelay());
+      ring.back()->m_bFreshIds = freshIds;
+    }
+    for (int i = 0; i < n; ++i) m_root->CreateLink(ring[i], ring[(i + 1) % n], 0, 0);
+    return ring;
+  }
+
+  static int Triggers(const std::vector<Relay*>& ring) {
+    int sum = 0;
+    for (const Relay* r : ring) sum += r->m_nTriggers;
+    return sum;
+  }
+
+  // A plain chain a -> b still carries an event from end to end.
+  void ExpectNextEventPasses() {
+    Probe* a = Add();
+    Probe* b = Add();
+    Link(a, b);
+    a->OutputAt(0)->L2R_TriggerId(a->NewEventId(), 0);
+    EXPECT_EQ(b->m_nTriggers, 1);
+    EXPECT_FALSE(kn::LinkPropagationCut());
+    EXPECT_EQ(kn::LinkDepth(), 0);
+  }
+
+  kn::ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(LinkGuardTest, RingsStopAtTheDepthBoundWithOneMessage) {
+  struct Case {
+    int size;
+    bool freshIds;
+    int links;  // from each relay to the next
+  };
+  // A same-id ring of 3 or fewer ends by the repeat guard of its links
+  // before it reaches the depth bound.
+  for (const Case c : {Case{1, true, 1}, Case{1, true, 2}, Case{2, true, 1}, Case{4, false, 1},
+                       Case{100, false, 1}, Case{1000, true, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.size << (c.freshIds ? " fresh x" : " same x") << c.links);
+    m_synth.m_bLinkCutSaid = false;
+    const size_t before = m_boxes.Asked().size();
+    std::vector<Relay*> ring = Ring(c.size, c.freshIds);
+    for (int extra = 1; extra < c.links; ++extra) {
+      for (int i = 0; i < c.size; ++i) m_root->CreateLink(ring[i], ring[(i + 1) % c.size], 0, 0);
+    }
+    ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
+    // Every arrival below the bound ran once (the first link of each relay
+    // went deepest and was cut there; the rest of the event, the other
+    // links of the first send included, was dropped); the cut came from the
+    // depth or the stack, never later than the depth bound.
+    int depth = 0;
+    for (const Relay* r : ring) depth = std::max(depth, r->m_nMaxDepth);
+    EXPECT_LE(depth, kn::kMaxLinkDepth);
+    EXPECT_GT(depth, 100);
+    EXPECT_EQ(Triggers(ring), depth);
+    // The stack a crossing takes, for the bounds' reasons.
+    std::size_t atOne = 0;
+    std::size_t least = static_cast<std::size_t>(-1);
+    for (const Relay* r : ring) {
+      atOne = std::max(atOne, r->m_nStackAtOne);
+      least = std::min(least, r->m_nLeastStack);
+    }
+    RecordProperty("stack_per_crossing_" + std::to_string(c.size), std::to_string((atOne - least) / (depth - 1)));
+    const auto asked = m_boxes.Asked();
+    ASSERT_EQ(asked.size(), before + 1);
+    EXPECT_NE(asked.back().text.Find("was cut at input \"in\""), -1) << asked.back().text.GetString();
+
+    // Once per design: the next event is cut again, without a message.
+    ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
+    EXPECT_EQ(Triggers(ring), 2 * depth);
+    EXPECT_EQ(m_boxes.Asked().size(), before + 1);
+    ExpectNextEventPasses();
+  }
+}
+
+TEST_F(LinkGuardTest, WideFanOutStopsAtTheWorkBound) {
+  // The output linked twice into the own input, sending two on each arrival
+  // down to depth 23: 2^24 arrivals, more than the work bound.
+  Relay* r = AddRelay();
+  r->m_bFreshIds = true;
+  r->m_nResendBelowDepth = 23;
+  m_root->CreateLink(r, r, 0, 0);
+  m_root->CreateLink(r, r, 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  r->OutputAt(0)->L2R_TriggerId(r->NewEventId(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // hang guard
+  EXPECT_EQ(r->m_nTriggers, kn::kMaxLinkWork);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("steps"), -1);
+  ExpectNextEventPasses();
+}
+
+TEST_F(LinkGuardTest, FloatRequestLoopAnswersNeutralPastTheBound) {
+  Relay* r = AddRelay();
+  m_root->CreateLink(r, r, 0, 0);
+  const float answer = r->InputAt(0)->R2L_GetFloat(r->NewEventId(), 0);
+  // Each round trip adds one; the cut link answers 0.
+  EXPECT_EQ(answer, static_cast<float>(r->m_nAsked));
+  EXPECT_LE(r->m_nAsked, kn::kMaxLinkDepth);
+  EXPECT_GT(r->m_nAsked, 100);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("a request to output \"out\""), -1);
+}
+
+TEST_F(LinkGuardTest, AnIntendedLoopThatStopsItselfRunsToItsEnd) {
+  std::vector<Relay*> ring = Ring(3, false);
+  ring[0]->m_nStopAfter = 1000;
+  ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
+  EXPECT_EQ(ring[0]->m_nTriggers, 1000);
+  EXPECT_TRUE(m_boxes.Asked().empty());
+}
+
+TEST_F(LinkGuardTest, WorkAndBytesChargedInsideAnEventOnly) {
+  Relay* r = AddRelay();
+  // Outside every crossing and send nothing is counted.
+  EXPECT_TRUE(kn::ChargeLinkBytes(kn::kMaxLinkBytes * 2, r, "text"));
+  EXPECT_TRUE(kn::ChargeLinkWork(kn::kMaxLinkWork * 2, r, "work"));
+
+  // A component charging bytes on each arrival of a ring is cut by them.
+  class Builder : public Relay {
+   public:
+    using Relay::Relay;
+    void L2R_TriggerId(int id, int k) override {
+      if (!kn::ChargeLinkBytes(1 << 20, this, "text")) return;
+      Relay::L2R_TriggerId(id, k);
+    }
+  };
+  auto* b = new Builder(&m_synth, m_root.get(), GetSymbolByType(kRelay), 0, 0);
+  m_root->m_pContents->AddChild(b);
+  b->m_bFreshIds = true;
+  m_root->CreateLink(b, b, 0, 0);
+  b->OutputAt(0)->L2R_TriggerId(b->NewEventId(), 0);
+  EXPECT_EQ(b->m_nTriggers, kn::kMaxLinkBytes >> 20);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("bytes"), -1);
+  ExpectNextEventPasses();
+}
+
+// A thread with a small stack: the stack bound cuts the ring before the
+// depth bound would.
+TEST_F(LinkGuardTest, ASmallStackIsCutBeforeItOverflows) {
+  std::vector<Relay*> ring = Ring(2, true);
+  struct Run {
+    Relay* first;
+    std::size_t left = 0;
+  } run{ring[0]};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, std::size_t{1} << 20);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* arg) -> void* {
+                  auto* r = static_cast<Run*>(arg);
+                  r->left = kn::LinkStackLeft();
+                  r->first->OutputAt(0)->L2R_TriggerId(r->first->NewEventId(), 0);
+                  return nullptr;
+                },
+                &run),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_LT(run.left, std::size_t{1} << 20);
+  EXPECT_LT(Triggers(ring), kn::kMaxLinkDepth);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("stack"), -1);
+}
+
+// An output linked 32,766 times into one input: the owner asks its input on
+// each of the 32,766 arrivals, and the links are summed once for the event.
+TEST_F(LinkGuardTest, ManyLinksIntoOneInputAreSummedOnceAnEvent) {
+  Probe* source = Add();
+  source->m_float = 0.5f;
+  Relay* summer = AddRelay();
+  summer->m_nResends = 0;
+  summer->m_bAskOnTrigger = true;
+  constexpr int kLinks = CInstCustomContents::kMaxLinks - 1;
+  // Entered as the module stream enters stored links (each added in place,
+  // without renumbering the list).
+  for (int i = 0; i < kLinks; ++i) {
+    auto* link = new CLink(m_root.get());
+    link->m_pStart = source->OutputAt(0);
+    link->m_pEnd = summer->InputAt(0);
+    link->m_pStart->AddLink(link, false, false);
+    link->m_pEnd->AddLink(link, false, false);
+    m_root->m_pContents->AddLink(link);
+  }
+  source->OutputAt(0)->L2R_TriggerId(source->NewEventId(), 0);
+  EXPECT_EQ(summer->m_nTriggers, kLinks);
+  EXPECT_EQ(summer->m_fAsked, 0.5f * kLinks);
+  EXPECT_EQ(source->m_nAsked, kLinks);
+  EXPECT_TRUE(m_boxes.Asked().empty());
+
+  // A changed source is read again by the next event.
+  source->m_float = 1.0f;
+  source->OutputAt(0)->L2R_TriggerId(source->NewEventId(), 0);
+  EXPECT_EQ(summer->m_fAsked, static_cast<float>(kLinks));
+
+  // The module is full, and its message names it even without a label.
+  m_root->m_sLabel = "";
+  EXPECT_NE(m_root->CreateLink(source, summer, 0, 0), nullptr);
+  EXPECT_EQ(m_root->CreateLink(source, summer, 0, 0), nullptr);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_EQ(m_boxes.Asked()[0].text, "A module holds at most 32767 links; module (the top module) is full.");
+}
+
+}  // namespace
