@@ -251,6 +251,10 @@ class Reader {
     d.base = base;
     if (mod == 1) {
       const int b = Byte(m_n++);
+      if (b < 0) {
+        m_bad = true;  // the displacement lies past the end of the code
+        return -1;
+      }
       d.displacement = static_cast<std::int8_t>(b & 0xFF);
     } else if (mod == 2) {
       d.displacement = Word(m_n);

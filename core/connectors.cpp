@@ -513,7 +513,11 @@ CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
   // Texts joined from several links can double from one arrival to the
   // next (an output linked twice into its own input): they count against
   // the bytes of the event.
-  if (m_links.GetSize() >= 2 && !kn::ChargeLinkBytes(joined.GetLength(), m_pOwner, "the text joined at an input")) {
+  // Short texts are not counted: a loop that reads a few words a million
+  // times builds nothing that grows.
+  constexpr int kCountedTextLength = 4096;
+  if (m_links.GetSize() >= 2 && joined.GetLength() >= kCountedTextLength &&
+      !kn::ChargeLinkBytes(joined.GetLength(), m_pOwner, "the text joined at an input")) {
     return CString();
   }
   return joined;

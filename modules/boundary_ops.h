@@ -107,7 +107,10 @@ namespace kn {
 // those with rules of the module's own are declared by Module. A walk that
 // comes back to the connector it is passing, with the same arguments (the
 // module linked back to itself, directly or through other modules and
-// wireless pairs), ends there with the default (core/walk_guard.h).
+// wireless pairs), ends there with the default (core/walk_guard.h). Events
+// and requests of the EVENT column pass on unmarked: every loop they make
+// crosses a link, whose repeat count and propagation guard bound it
+// (core/link_guard.h).
 template <typename Module>
 class ModuleForwards : public CInstContainer {
  public:
@@ -115,9 +118,10 @@ class ModuleForwards : public CInstContainer {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define KN_MODULE_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) KN_MODULE_FWD_##DIR(RET, NAME, PARAMS, ARGS, BASE)
+#define KN_MODULE_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  KN_MODULE_FWD_##DIR(KN_OP_THREAD_##THREAD, RET, NAME, PARAMS, ARGS, BASE)
 #define KN_MODULE_FWD_LOCAL(...)
-#define KN_MODULE_FWD_BODY(RET, NAME, ARGS, BASE, CONNECTOR)                           \
+#define KN_MODULE_FWD_BODY(THREAD, RET, NAME, ARGS, BASE, CONNECTOR)                   \
   {                                                                                    \
     using Result = RET;                                                                \
     if constexpr (!kn::boundary::ModuleForwards(#NAME)) {                              \
@@ -127,17 +131,21 @@ class ModuleForwards : public CInstContainer {
       if (connector == nullptr || kn::boundary::EndsInside(#NAME)) {                   \
         return KN_BOUNDARY_DEFAULT_##BASE;                                             \
       }                                                                                \
-      static const char op = 0;                                                        \
-      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                          \
-      if (guard.Repeated()) return KN_BOUNDARY_DEFAULT_##BASE;                         \
-      return connector->NAME ARGS;                                                     \
+      if constexpr (THREAD == kn::OpThread::kEvent) {                                  \
+        return connector->NAME ARGS; /* bounded by the links it crosses */             \
+      } else {                                                                         \
+        static const char op = 0;                                                      \
+        const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                        \
+        if (guard.Repeated()) return KN_BOUNDARY_DEFAULT_##BASE;                       \
+        return connector->NAME ARGS;                                                   \
+      }                                                                                \
     }                                                                                  \
   }
-#define KN_MODULE_FWD_L2R(RET, NAME, PARAMS, ARGS, BASE) \
-  RET NAME PARAMS override KN_MODULE_FWD_BODY(RET, NAME, ARGS, BASE, \
+#define KN_MODULE_FWD_L2R(THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  RET NAME PARAMS override KN_MODULE_FWD_BODY(THREAD, RET, NAME, ARGS, BASE, \
       kn::boundary::InnerOutput(static_cast<Module*>(this)->m_inComps, k))
-#define KN_MODULE_FWD_R2L(RET, NAME, PARAMS, ARGS, BASE) \
-  RET NAME PARAMS override KN_MODULE_FWD_BODY(RET, NAME, ARGS, BASE, \
+#define KN_MODULE_FWD_R2L(THREAD, RET, NAME, PARAMS, ARGS, BASE) \
+  RET NAME PARAMS override KN_MODULE_FWD_BODY(THREAD, RET, NAME, ARGS, BASE, \
       kn::boundary::InnerInput(static_cast<Module*>(this)->m_outComps, k))
   KN_INST_OPS(KN_MODULE_FWD)
 #undef KN_MODULE_FWD

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,22 @@ constexpr bool Spreads(std::string_view name) { return Contains(kSpreadEvents, n
 // leave a dangling iterator.
 constexpr bool WalksLockedCopy(OpThread thread) { return thread != OpThread::kUi; }
 
+// Hands a walk on through `pass`, marked at the wireless end `at` so that a
+// walk coming back to it ends there (core/walk_guard.h); events and requests
+// of the EVENT column pass on unmarked: every loop they make crosses a link,
+// whose repeat count and propagation guard bound it (core/link_guard.h).
+template <typename R, OpThread Thread, typename Pass>
+R PassOnce(const void* at, Pass&& pass, std::uint64_t key) {
+  if constexpr (Thread == OpThread::kEvent) {
+    return pass();
+  } else {
+    static const char op = 0;  // one per operation: each has its own Pass
+    const WalkGuard guard(at, &op, key);
+    if (guard.Repeated()) return Neutral<R>();
+    return pass();
+  }
+}
+
 // Every name above is an operation of the table, of the right direction.
 struct OpName {
   std::string_view dir;
@@ -100,26 +117,23 @@ class WirelessInForwards : public CInst {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define KN_WIRELESS_IN_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
-  KN_WIRELESS_IN_FWD_##DIR(RET, NAME, PARAMS, ARGS)
+  KN_WIRELESS_IN_FWD_##DIR(KN_OP_THREAD_##THREAD, RET, NAME, PARAMS, ARGS)
 #define KN_WIRELESS_IN_FWD_LOCAL(...)
 #define KN_WIRELESS_IN_FWD_L2R(...)
-#define KN_WIRELESS_IN_FWD_R2L(RET, NAME, PARAMS, ARGS)                          \
+#define KN_WIRELESS_IN_FWD_R2L(THREAD, RET, NAME, PARAMS, ARGS)                  \
   RET NAME PARAMS override {                                                     \
     auto* self = static_cast<Input*>(this);                                      \
     if constexpr (kn::wireless::AnswersFirst(#NAME)) {                           \
       CInstInput* in = self->FirstSource();                                      \
       if (in == nullptr) return kn::Neutral<RET>();                              \
-      static const char op = 0;                                                  \
-      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
-      if (guard.Repeated()) return kn::Neutral<RET>();                           \
-      return in->NAME ARGS;                                                      \
+      return kn::wireless::PassOnce<RET, THREAD>(this, [&] { return in->NAME ARGS; }, \
+                                                 kn::WalkKey ARGS);              \
     } else if constexpr (kn::wireless::AnswersEvery(#NAME)) {                    \
-      static const char op = 0;                                                  \
-      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
-      if (guard.Repeated()) return kn::Neutral<RET>();                           \
-      for (std::size_t i = 0; i < self->SourceCount(); ++i) {                    \
-        if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                   \
-      }                                                                          \
+      return kn::wireless::PassOnce<RET, THREAD>(this, [&] {                     \
+        for (std::size_t i = 0; i < self->SourceCount(); ++i) {                  \
+          if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                 \
+        }                                                                        \
+      }, kn::WalkKey ARGS);                                                      \
     } else {                                                                     \
       return CInst::NAME ARGS;                                                   \
     }                                                                            \
@@ -155,19 +169,17 @@ class WirelessOutForwards : public CInst {
     if constexpr (!kn::wireless::Spreads(#NAME)) {                               \
       return CInst::NAME ARGS;                                                   \
     } else if constexpr (kn::wireless::WalksLockedCopy(KN_OP_THREAD_##THREAD)) { \
-      static const char op = 0;                                                  \
-      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
-      if (guard.Repeated()) return kn::Neutral<RET>();                           \
-      for (CInstOutput* out : self->MatchedOutputsNow()) {                       \
-        if (out) out->NAME ARGS;                                                 \
-      }                                                                          \
+      return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD>(this, [&] {      \
+        for (CInstOutput* out : self->MatchedOutputsNow()) {                     \
+          if (out) out->NAME ARGS;                                               \
+        }                                                                        \
+      }, kn::WalkKey ARGS);                                                      \
     } else {                                                                     \
-      static const char op = 0;                                                  \
-      const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                    \
-      if (guard.Repeated()) return kn::Neutral<RET>();                           \
-      for (std::size_t i = 0; i < self->MatchedCount(); ++i) {                   \
-        if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;         \
-      }                                                                          \
+      return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD>(this, [&] {      \
+        for (std::size_t i = 0; i < self->MatchedCount(); ++i) {                 \
+          if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;       \
+        }                                                                        \
+      }, kn::WalkKey ARGS);                                                      \
     }                                                                            \
   }
   KN_INST_OPS(KN_WIRELESS_OUT_FWD)

@@ -16,6 +16,8 @@ namespace {
 // Links followed before a path counts as a loop (the kernel's own limit).
 constexpr int kMaxLinks = 40;
 
+// The number in the next temporary file's name; any thread takes one with
+// fetch_add, so two writers in one process never pick the same name.
 std::atomic<unsigned> g_nextTemporary{0};
 
 // The folder part of a path ("." for a bare name, "/" for a name at the root).

@@ -40,8 +40,8 @@ int g_signalPipe[2] = {-1, -1};
 // How long the window's thread has to take a close request (it takes it at
 // once when it is free), and then how long the normal exit order may take,
 // before the watchdog ends the program.
-constexpr std::chrono::seconds kTakeCloseGrace{3};
-constexpr std::chrono::seconds kExitGrace{15};
+constexpr std::chrono::seconds kTakeCloseGrace{5};
+constexpr std::chrono::seconds kExitGrace{60};
 
 // Posted by the signal handler at the first request; the watchdog thread
 // waits on it. The signal number and the count of requests are written by

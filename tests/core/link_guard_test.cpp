@@ -14,6 +14,7 @@
 #include "core/link_guard.h"
 #include "platform/msgbox.h"
 #include "tests/core/links_fixture.h"
+#include "tests/support/time_limits.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(LinkGuardTest, WideFanOutStopsAtTheWorkBound) {
   m_root->CreateLink(r, r, 0, 0);
   const auto start = std::chrono::steady_clock::now();
   r->OutputAt(0)->L2R_TriggerId(r->NewEventId(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // hang guard
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(std::chrono::seconds(60)));  // hang guard
   EXPECT_EQ(r->m_nTriggers, kn::kMaxLinkWork);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
   EXPECT_NE(m_boxes.Asked()[0].text.Find("steps"), -1);

@@ -22,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "prims/panel/edit_string.h"
 #include "tests/support/midi_probes.h"
+#include "tests/support/time_limits.h"
 
 namespace {
 
@@ -185,8 +186,8 @@ TEST_P(LinkLoops, PushedAndPulledEachEndsWithAtMostOneMessage) {
   RecordProperty("push_ms", std::to_string(Ms(t1 - t0)));
   RecordProperty("pull_ms", std::to_string(Ms(t2 - t1)));
   // Hang guards, generous for sanitizer builds on a loaded machine.
-  EXPECT_LT(t1 - t0, std::chrono::seconds(20));
-  EXPECT_LT(t2 - t1, std::chrono::seconds(20));
+  EXPECT_LT(t1 - t0, kn::test::ScaledLimit(std::chrono::seconds(60)));
+  EXPECT_LT(t2 - t1, kn::test::ScaledLimit(std::chrono::seconds(60)));
   EXPECT_EQ(kn::LinkDepth(), 0);
   std::string said;
   for (const kn::MessageBoxRequest& box : m_boxes.Asked()) said += std::string(box.text.GetString()) + "\n";

@@ -10,6 +10,8 @@
 #include "modules/wireless_out.h"
 #include "tests/modules/module_fixture.h"
 
+namespace {
+
 class ModuleLoops : public ModuleFixture {
  protected:
   static constexpr short kGenericIn = CInstAllIn::kGenericType;
@@ -86,6 +88,8 @@ class ModuleLoops : public ModuleFixture {
     m->ReInit();
   }
 };
+
+}  // namespace
 
 // Every connector kind of the typed pairs, and the generic pair fixed to
 // each stream kind: the module's output linked straight back to its input.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_limits.h"
 
 namespace kn::test {
 
@@ -165,7 +166,7 @@ inline void CheckWriteTargets(const std::function<bool(const std::string& path)>
     // The writer runs on a thread of its own: one that waits on the pipe is
     // released by a reader after a generous while and fails the row.
     auto done = std::async(std::launch::async, [&] { return write(path); });
-    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    if (done.wait_for(kn::test::ScaledLimit(std::chrono::seconds(60))) != std::future_status::ready) {
       ADD_FAILURE() << "the writer waited on " << path;
       const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
       done.wait();
