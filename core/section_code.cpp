@@ -159,13 +159,13 @@ bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const Sectio
 void CheckRoutineInBlock([[maybe_unused]] const BYTE* code, [[maybe_unused]] int length,
                          [[maybe_unused]] int blockSize, [[maybe_unused]] const CString& what) {
 #ifndef NDEBUG
-  const DataReach reach = CheckDataOperands(code, length, blockSize);
+  const DataReach reach = CheckDataOperands(code, length, blockSize + kDataBlockTailRoom);
   if (reach.outside.at < 0) return;
   std::fprintf(stderr,
-               "kestrion: %s addresses %d bytes at offset %d%s of its data block, which holds %d bytes "
+               "kestrion: %s addresses %d bytes at offset %d%s of its data block, which holds %d bytes and %d of tail room "
                "(instruction at byte %d)\n",
                what.GetString(), reach.outside.size, static_cast<int>(reach.outside.offset),
-               reach.outside.indexed ? " (an array's start)" : "", blockSize, reach.outside.at);
+               reach.outside.indexed ? " (an array's start)" : "", blockSize, kDataBlockTailRoom, reach.outside.at);
   std::abort();
 #endif
 }

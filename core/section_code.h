@@ -169,10 +169,17 @@ bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const Sectio
                     const SectionRoutine& init, std::size_t limit, const SectionMessages& texts,
                     std::vector<CString>& messages);
 
+// Bytes every data block holds past its end. A double-precision input
+// reads 32 bytes from its source's cell, and a float stream cell is 16
+// bytes: an input fed by a float stream (a link the editor makes with Shift
+// and Ctrl held, or one a stored design holds) reads past the cell, and the
+// block keeps that read inside memory it owns, which reads as zero.
+inline constexpr int kDataBlockTailRoom = 16;
+
 // Debug builds: stops the program with a message naming `what` (the
 // routine and its owner) when a data operand of the routine's `length`
 // bytes at `code` lies outside the `blockSize`-byte data block it is to run
-// on (asm/data_operands.h). Run after a routine is installed and before it
+// on and its tail room (asm/data_operands.h). Run after a routine is installed and before it
 // first runs. Nothing in release builds.
 void CheckRoutineInBlock(const BYTE* code, int length, int blockSize, const CString& what);
 

@@ -5,6 +5,7 @@
 #include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/inst.h"
+#include "core/section_code.h"
 #include "core/synth.h"
 #include "core/value_record.h"
 #include "platform/low_arena.h"
@@ -57,7 +58,9 @@ CSoundProcess::CSoundProcess(CSynth* synth, int dataSize, int stagger)
   // holds them whatever size was asked for.
   const auto size = static_cast<std::size_t>(std::max(dataSize, kFirstComponentData));
   const auto shift = static_cast<std::size_t>(std::max(stagger, 0)) & ~std::size_t{15};
-  m_pDataAlloc = static_cast<BYTE*>(kn::LowAllocZeroed(size + 16 + shift));
+  // 16 bytes of the allocation go to the alignment, and the tail room
+  // follows the block (core/section_code.h).
+  m_pDataAlloc = static_cast<BYTE*>(kn::LowAllocZeroed(size + 16 + kn::kDataBlockTailRoom + shift));
   const auto base = reinterpret_cast<std::uintptr_t>(m_pDataAlloc) + shift;
   m_pData = reinterpret_cast<BYTE*>((base + 15) & ~std::uintptr_t{15});
   std::fill_n(GateMask(), kLanes, 0);
