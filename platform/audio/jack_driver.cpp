@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/thread_handoff.h"
+
 namespace kn::asio {
 
 namespace {
@@ -237,7 +239,12 @@ int JackDriver::OnProcess(unsigned frames, void* arg) {
   for (Channel& c : self->m_channels) {
     if (c.isInput) continue;
     auto* port = static_cast<float*>(jack_port_get_buffer(c.port, frames));
+    // The clients this port feeds read the buffer after this write in each
+    // cycle and before the next, in the order the server keeps with locks
+    // the thread checker cannot see.
+    kn::TakeOver(port);
     std::copy_n(c.buffers[self->m_index].data(), frames, port);
+    kn::HandOff(port);
   }
   self->m_index ^= 1;
   return 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/thread_handoff.h"
+
 namespace kn::test {
 namespace {
 
@@ -53,9 +55,11 @@ class ToneCapture {
     auto* self = static_cast<ToneCapture*>(arg);
     if (!self->m_recording.load()) return 0;
     const auto* in = static_cast<const float*>(jack_port_get_buffer(self->m_port, frames));
+    kn::TakeOver(in);  // written by the client that feeds the port, earlier in the cycle
     const std::size_t at = self->m_filled.load(std::memory_order_relaxed);
     const std::size_t n = std::min<std::size_t>(frames, self->m_samples.size() - at);
     std::copy_n(in, n, self->m_samples.begin() + static_cast<std::ptrdiff_t>(at));
+    kn::HandOff(in);  // read before the feeding client writes the next cycle
     self->m_filled.store(at + n);
     return 0;
   }
