@@ -19,17 +19,9 @@
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "stream/dyn_base2.h"
+#include "tests/stream/stream_fixture.h"
 
 namespace {
-
-class TextPrim : public CInstDynBase2 {
- public:
-  TextPrim(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y, const CString& text)
-      : CInstDynBase2(synth, parent, symbol, x, y) {
-    m_sCode = text;
-    Recompile();
-  }
-};
 
 // A second output in the runner's engine, with a section of its own (as an
 // ASIO Out beside the host's Audio Output).
@@ -69,7 +61,7 @@ class SharedSectionLayoutTest : public ::testing::Test {
       : m_source(m_runner.MakeSymbol({}, {kKindStream})),
         m_second(m_runner.Add<SecondOutput>(m_runner.MakeSymbol({kKindStream, kKindStream}, {}))) {}
 
-  TextPrim* Prim(const char* text) { return m_runner.Add<TextPrim>(m_source, text); }
+  PlainTextPrim* Prim(const char* text) { return m_runner.Add<PlainTextPrim>(m_source, text); }
   // The second section's full compile, with a pass id of its own as every
   // compile of the engine has.
   bool CompileSecond() {
@@ -91,7 +83,7 @@ class SharedSectionLayoutTest : public ::testing::Test {
 };
 
 TEST_F(SharedSectionLayoutTest, RelinkAfterTheOtherSectionsCompileStaysInItsBlock) {
-  TextPrim* shared = Prim(kShared);
+  PlainTextPrim* shared = Prim(kShared);
   m_runner.LinkToChannel(shared, 0, 0);
   m_runner.Link(Prim(kLarge), 0, m_second, 0);
   m_runner.Link(shared, 0, m_second, 1);
@@ -122,7 +114,7 @@ TEST_F(SharedSectionLayoutTest, RelinkAfterTheOtherSectionsCompileStaysInItsBloc
 }
 
 TEST_F(SharedSectionLayoutTest, RelinkStaysInPlaceWhereNothingMoved) {
-  TextPrim* own = Prim(kOwn);
+  PlainTextPrim* own = Prim(kOwn);
   m_runner.LinkToChannel(own, 0, 0);
   m_runner.Link(Prim(kOwn), 0, m_second, 1);
   ASSERT_TRUE(m_runner.Compile());
