@@ -1,0 +1,18 @@
+// How a design is told that one of its walks or events met itself.
+//
+// The link guard (core/link_guard.h) bounds events and requests; the walks of
+// the other columns (drawing, the mouse, voices, presets, connector kinds,
+// compile walks) end where they meet themselves, each with its operation's
+// neutral answer. Either way the design says so once, naming where.
+#pragma once
+
+class CInst;
+
+namespace kn {
+
+// A walk named by `walk` ("a draw", "a voice", ...) came back to `where`
+// before it had returned and was ended there. Says so once per design (once
+// per process for components outside an engine). Callable from any thread.
+void ReportWalkCut(const CInst* where, const char* walk);
+
+}  // namespace kn
