@@ -3,7 +3,9 @@
 // The link guard (core/link_guard.h) bounds events and requests; the walks of
 // the other columns (drawing, the mouse, voices, presets, connector kinds,
 // compile walks) end where they meet themselves, each with its operation's
-// neutral answer. Either way the design says so once, naming where.
+// neutral answer. A component that queues work for later bounds its queue
+// and drops what does not fit. Either way the design says so once, naming
+// where.
 #pragma once
 
 class CInst;
@@ -14,5 +16,10 @@ namespace kn {
 // before it had returned and was ended there. Says so once per design (once
 // per process for components outside an engine). Callable from any thread.
 void ReportWalkCut(const CInst* where, const char* walk);
+
+// `where` found its queue named by `queue` ("note queue", ...) full and
+// dropped what did not fit. Shares ReportWalkCut's once-per-design flag and
+// its way to the window. Callable from any thread, without locks held.
+void ReportQueueFull(const CInst* where, const char* queue);
 
 }  // namespace kn

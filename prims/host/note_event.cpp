@@ -45,6 +45,7 @@ void CInstNoteEvent::L2R_TriggerId(int id, int k) {
   if (k != 4) return;
   const int onId = NewEventId();
   const int offId = NewEventId();
+  if (!m_places.Take(this, 2)) return;
   const Clock::time_point now = Clock::now();
   {
     std::lock_guard lock(m_mutex);
@@ -80,6 +81,8 @@ void CInstNoteEvent::Run() {
     lock.unlock();
     MidiMessage message = Channel(p.status, p.channel, p.note, p.velocity);
     Send(this, 0, p.id, message);
+    // Only now, so that what the send set off found the place taken.
+    m_places.Release(1);
     lock.lock();
   }
 }

@@ -1,6 +1,11 @@
 // "Note Event": a trigger sends a whole note, a note on now and its note off
 // after the duration. Pending notes wait in one timer queue per component,
 // served by one thread; destroying the component cancels them.
+//
+// At most kMaxPendingMessages note ons and note offs wait or are being sent
+// at once (kn::QueueBound): a note that does not fit is dropped whole, so
+// a Send fed by what the component's own notes change (a Midi Mono's note
+// count) runs dry instead of filling the memory.
 #pragma once
 
 #include <chrono>
@@ -10,6 +15,7 @@
 #include <thread>
 
 #include "core/inst.h"
+#include "core/queue_bound.h"
 
 class CInstNoteEvent : public CInst {
  public:
@@ -26,8 +32,13 @@ class CInstNoteEvent : public CInst {
   CString GetName() override { return "Note Event"; }
   CString GetHelpText() override { return "Generates a full note with NoteOn and NoteOff Midi events"; }
 
+  // The most messages (note ons and note offs) waiting at once.
+  static constexpr int kMaxPendingMessages = 1 << 16;
+
   // Messages waiting to be sent.
   int PendingMessages();
+  // Places for messages: taken by a note, given back as each is sent.
+  const kn::QueueBound& Places() const { return m_places; }
 
   // Written by triggers on the thread that delivers them.
   int m_nChannel = 1;
@@ -54,4 +65,6 @@ class CInstNoteEvent : public CInst {
   std::multimap<Clock::time_point, Pending> m_queue;
   bool m_bStop = false;
   std::thread m_thread;  // started with the first note
+  // Any thread; guarded by its own lock, taken outside m_mutex.
+  kn::QueueBound m_places{kMaxPendingMessages, "note queue"};
 };
