@@ -17,12 +17,18 @@ CString CInstTriggerThread::GetHelpText() {
 }
 
 void CInstTriggerThread::L2R_TriggerId(int, int) {
-  std::weak_ptr<int> alive = m_pAlive;
+  if (!m_pAlive->Take(this)) return;
+  std::weak_ptr<kn::QueueBound> alive = m_pAlive;
   const bool queued = kn::PostToUiThread([this, alive] {
-    if (alive.expired()) return;  // the component has gone
+    const std::shared_ptr<kn::QueueBound> places = alive.lock();
+    if (!places) return;  // the component has gone
     Send(NewEventId());
+    // Only now, so that the triggers the wave set off found its place taken.
+    places->Release();
   });
-  if (!queued) Send(NewEventId());
+  if (queued) return;
+  m_pAlive->Release();
+  Send(NewEventId());
 }
 
 int CInstSleep::ClampSleepTime(int ms) { return ms < 0 ? 0 : ms > kMaxSleepMs ? kMaxSleepMs : ms; }

@@ -1,10 +1,13 @@
 // The Trigger Thread's waves, queued to the user-interface loop and
 // dropped when the component goes first, and the Sleep's clamped wait.
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <set>
+#include <string>
 
 #include "core/ui_services.h"
+#include "platform/msgbox.h"
 #include "prims/data/trigger_thread.h"
 #include "tests/prims/data/data_fixture.h"
 
@@ -13,11 +16,15 @@ namespace {
 
 using namespace kn::data;
 
-// The user-interface loop's queue, run by the test.
+// The user-interface loop's queue, run by the test; it counts the most
+// tasks that waited at once.
 class QueuedLoop {
  public:
   QueuedLoop() {
-    kn::SetUiPoster([this](kn::UiTask task) { m_tasks.push_back(std::move(task)); });
+    kn::SetUiPoster([this](kn::UiTask task) {
+      m_tasks.push_back(std::move(task));
+      m_peak = std::max(m_peak, m_tasks.size());
+    });
   }
   ~QueuedLoop() { kn::SetUiPoster(nullptr); }
   QueuedLoop(const QueuedLoop&) = delete;
@@ -31,6 +38,7 @@ class QueuedLoop {
     }
   }
   std::deque<kn::UiTask> m_tasks;
+  size_t m_peak = 0;
 };
 
 class TriggerThread : public DataFlowTest {};
@@ -71,6 +79,44 @@ TEST_F(TriggerThread, WithoutALoopTheWaveRunsAtOnce) {
   Trigger(thread, 0, id);
   ASSERT_EQ(out->m_triggers.size(), 1u);
   EXPECT_NE(out->m_triggers[0], id);
+}
+
+// Fed twice by its own output, each wave queues two more: the queue stops
+// at its bound, runs dry, says so once, and a later trigger still becomes
+// a wave. Fed once, a wave queues one: it runs on without a word.
+TEST_F(TriggerThread, AComponentFedByItsOwnWavesStaysWithinItsQueueAndSaysOnce) {
+  kn::ScriptedMessageBoxes boxes;
+  QueuedLoop loop;
+  auto* thread = static_cast<CInstTriggerThread*>(Make(262));
+  Probe* out = Listen(thread);
+  Link(thread, 0, thread, 0);
+  Trigger(thread, 0);
+  for (int wave = 0; wave < 1000; ++wave) {
+    ASSERT_EQ(loop.m_tasks.size(), 1u);
+    kn::UiTask task = std::move(loop.m_tasks.front());
+    loop.m_tasks.pop_front();
+    task();
+  }
+  EXPECT_EQ(out->m_triggers.size(), 1000u);
+  EXPECT_TRUE(boxes.Asked().empty());
+
+  Link(thread, 0, thread, 0);
+  loop.RunAll();
+  EXPECT_LE(loop.m_peak, static_cast<size_t>(CInstTriggerThread::kMaxQueuedWaves));
+  EXPECT_GE(loop.m_peak, static_cast<size_t>(CInstTriggerThread::kMaxQueuedWaves - 1)) << "the queue filled";
+  EXPECT_GT(thread->m_pAlive->Dropped(), 0);
+  EXPECT_EQ(thread->m_pAlive->Queued(), 0);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  const std::string text = boxes.Asked()[0].text.GetString();
+  EXPECT_NE(text.find("Trigger Thread"), std::string::npos) << text;
+
+  out->m_triggers.clear();
+  loop.m_peak = 0;
+  Trigger(thread, 0);
+  loop.RunAll();
+  EXPECT_GE(out->m_triggers.size(), 1u) << "a later trigger still becomes a wave";
+  EXPECT_LE(loop.m_peak, static_cast<size_t>(CInstTriggerThread::kMaxQueuedWaves));
+  EXPECT_EQ(boxes.Asked().size(), 1u);
 }
 
 TEST_F(TriggerThread, SleepTimeIsClampedSoNoThreadBlocksLong) {
