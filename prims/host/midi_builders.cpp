@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/queue_bound.h"
 #include "core/synth.h"
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_prim_util.h"
@@ -48,22 +49,22 @@ class CInstMidiBuffer : public CInst {
   using CInst::CInst;
   void L2R_MidiEvent(int, MidiMessage* msg, int k) override {
     if (msg == nullptr || kn::ConnIndex(k) != 0) return;
+    if (!m_places.Take(this)) return;
     std::lock_guard lock(m_mutex);
     m_stored.push_back({msg->status, msg->channel, msg->data1, msg->data2});
   }
   void L2R_TriggerId(int, int k) override {
     k = kn::ConnIndex(k);
-    if (k == 2) {
-      std::lock_guard lock(m_mutex);
-      m_stored.clear();
-      return;
-    }
-    if (k != 1) return;
+    if (k != 1 && k != 2) return;
     std::vector<Stored> taken;
     {
       std::lock_guard lock(m_mutex);
       taken.swap(m_stored);
     }
+    // Before the sends: what they bring back (a buffer fed by its own
+    // output) is stored for the next flush.
+    m_places.Release(static_cast<int>(taken.size()));
+    if (k == 2) return;
     for (const Stored& s : taken) {
       MidiMessage message = Channel(s[0], s[1], s[2], s[3]);
       Send(this, 0, NewEventId(), message);
@@ -81,6 +82,8 @@ class CInstMidiBuffer : public CInst {
   // thread: guarded by m_mutex; a flush sends after releasing it.
   std::mutex m_mutex;
   std::vector<Stored> m_stored;
+  // A place for each stored message, taken before m_mutex; its own lock.
+  kn::QueueBound m_places{kn::kMaxMidiBufferMessages, "buffer"};
 };
 
 class CInstMidiExtOut : public CInst {

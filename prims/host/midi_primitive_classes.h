@@ -12,6 +12,10 @@ void RegisterMidiTextClasses();
 void RegisterNoteEventClass();
 void RegisterMidiDeviceListClasses();
 
+// The most messages a "Midi Buffer" keeps between two flushes; what comes
+// while it is full is dropped.
+inline constexpr int kMaxMidiBufferMessages = 1 << 20;
+
 // Everything above.
 void RegisterMidiPrimitiveClasses();
 

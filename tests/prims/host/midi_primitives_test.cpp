@@ -2,7 +2,11 @@
 // Int inputs → the messages, triggers and values on its outputs.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/tables.h"
+#include "platform/msgbox.h"
+#include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_text.h"
 #include "tests/support/midi_probes.h"
 
@@ -163,6 +167,35 @@ TEST_F(MidiDesignFixture, MidiBufferSendsOnFlushAndForgetsOnClear) {
   buffer->L2R_TriggerId(3, 2);
   buffer->L2R_TriggerId(4, 1);
   EXPECT_TRUE(m_sink->Messages(0).empty());
+}
+
+// Fed twice by its own output, every flush doubles what the buffer holds: it
+// keeps up to its bound, drops the rest, says so once, and flushes what it
+// kept in full.
+TEST_F(MidiDesignFixture, MidiBufferFedByItsOwnFlushesKeepsItsBound) {
+  kn::ScriptedMessageBoxes boxes;
+  CInst* buffer = Add(339);
+  CLink* self[2] = {m_root->CreateLink(buffer, buffer, 0, 0), m_root->CreateLink(buffer, buffer, 0, 0)};
+  ASSERT_NE(self[0], nullptr);
+  ASSERT_NE(self[1], nullptr);
+  ASSERT_NE(m_root->CreateLink(buffer, m_sink, 1, 1), nullptr);
+  Deliver(buffer, Note(144, 1, 60, 100));
+  int flushes = 0;
+  for (; boxes.Asked().empty() && flushes < 30; ++flushes) buffer->L2R_TriggerId(buffer->NewEventId(), 1);
+  EXPECT_EQ(flushes, 21) << "2^20 messages fit, twice that does not";
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  const std::string text = boxes.Asked()[0].text.GetString();
+  EXPECT_NE(text.find("Midi Buffer"), std::string::npos) << text;
+
+  for (CLink* link : self) Unlink(link);
+  ASSERT_NE(m_root->CreateLink(buffer, m_sink, 0, 0), nullptr);
+  buffer->L2R_TriggerId(buffer->NewEventId(), 1);
+  EXPECT_EQ(m_sink->Arrivals().size(), static_cast<size_t>(kMaxMidiBufferMessages) + flushes + 1);
+  m_sink->Clear();
+  Deliver(buffer, Note(144, 1, 62, 100));
+  buffer->L2R_TriggerId(buffer->NewEventId(), 1);
+  EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{Note(144, 1, 62, 100)}));
+  EXPECT_EQ(boxes.Asked().size(), 1u);
 }
 
 TEST(MidiText, NoteNames) {
