@@ -138,17 +138,23 @@ void CInstShellExecute::L2R_TriggerId(int, int k) {
 bool CInstShellExecute::Start(const CString& path, const CString& args) {
   const std::string program = kn::UnquoteProgramPath(path.view());
   const std::vector<std::string> argv = kn::SplitArguments(args.view());
-  std::weak_ptr<int> alive = m_pAlive;
+  if (!m_pAlive->Take(this)) return false;
+  std::weak_ptr<kn::QueueBound> alive = m_pAlive;
   // "Done" is sent on the user-interface thread, once the program has
-  // ended, unless the component has gone by then.
+  // ended, unless the component has gone by then. The program's place is
+  // given back after it, so that starts it sets off find the place taken.
   auto onEnd = [this, alive](int) {
-    kn::PostToUiThread([this, alive] {
-      if (alive.expired()) return;
+    const bool posted = kn::PostToUiThread([this, alive] {
+      const std::shared_ptr<kn::QueueBound> places = alive.lock();
+      if (!places) return;
       TriggerNew(this, 0);
+      places->Release();
     });
+    if (std::shared_ptr<kn::QueueBound> places = alive.lock(); places && !posted) places->Release();
   };
   std::string error;
   if (kn::StartProcess(program, argv, onEnd, &error)) return true;
+  m_pAlive->Release();
   AfxMessageBox(CString("Shell Execute: could not start \"") + CString(program.c_str()) + "\": " +
                     CString(error.c_str()),
                 MB_OK);

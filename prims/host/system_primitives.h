@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/inst.h"
+#include "core/queue_bound.h"
 
 class CInstAfterLoad final : public CInst {
  public:
@@ -98,11 +99,21 @@ class CInstShellExecute final : public CInst {
   CString GetName() override { return "Shell Execute"; }
   CString GetHelpText() override { return "Executes a program given a path and optional parameters"; }
 
-  // Starts the program; false (reported) when it cannot be started.
+  // The most programs one component has running at once; a start beyond
+  // them is dropped (kn::QueueBound), so "Done" fed back into "Execute"
+  // more than once runs dry instead of multiplying processes.
+  static constexpr int kMaxRunningPrograms = 64;
+
+  // Starts the program; false (reported) when it cannot be started or is
+  // dropped.
   bool Start(const CString& path, const CString& args);
+  // A place for each program from its start until its "Done" has been sent.
+  const kn::QueueBound& Running() const { return *m_pAlive; }
 
  private:
   // Lives as long as the component: a "Done" posted for a component that
-  // has gone is dropped. Reset on the user-interface thread only.
-  std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
+  // has gone is dropped. Reset on the user-interface thread only; the bound
+  // it points to has its own lock.
+  std::shared_ptr<kn::QueueBound> m_pAlive =
+      std::make_shared<kn::QueueBound>(kMaxRunningPrograms, "list of running programs");
 };

@@ -241,6 +241,28 @@ TEST_F(ShellExecute, AFailedStartIsReportedAndSendsNoDone) {
   EXPECT_EQ(m_sink->Triggers(0), 1);
 }
 
+// "Done" linked twice back into "Execute": every program that ends starts
+// two. The running programs stop at their bound, run dry, the design says
+// so once, and a later start still runs.
+TEST_F(ShellExecute, DoneFedBackTwiceStaysWithinTheRunningProgramsAndSaysOnce) {
+  ScriptedMessageBoxes boxes;
+  for (int i = 0; i < 2; ++i) ASSERT_NE(m_root->CreateLink(m_exec, m_exec, 0, 2), nullptr);
+  const kn::QueueBound& running = m_exec->Running();
+  Run("true", "");
+  while (running.Dropped() == 0 || running.Queued() > 0) ASSERT_TRUE(m_loop.RunNext());
+  EXPECT_EQ(running.Peak(), CInstShellExecute::kMaxRunningPrograms);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_GE(boxes.Asked()[0].text.Find("Shell Execute"), 0) << boxes.Asked()[0].text.GetString();
+  EXPECT_EQ(m_loop.Pending(), 0u);
+
+  const int done = m_sink->Triggers(0);
+  Run("true", "");
+  ASSERT_TRUE(m_loop.RunNext());
+  EXPECT_EQ(m_sink->Triggers(0), done + 1);
+  while (running.Queued() > 0) ASSERT_TRUE(m_loop.RunNext());
+  EXPECT_EQ(boxes.Asked().size(), 1u);
+}
+
 TEST_F(ShellExecute, DoneForAComponentThatHasGoneIsDropped) {
   Run("true", "");
   m_root->m_pContents->RemoveChild(m_exec);
