@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loop_report.h"
 #include "core/synth.h"
 #include "devices/midi_selectors.h"
 #include "platform/msgbox.h"
@@ -105,6 +106,12 @@ void CKNMidiReceiver::OnShortMessage(DWORD message, DWORD /*timeStamp*/) {
   m_pSynth->RouteMidiIn(static_cast<short>(m_nDevice), static_cast<short>(command),
                         static_cast<short>(message & 0x0F), static_cast<short>((message >> 8) & 0xFF),
                         static_cast<short>((message >> 16) & 0xFF));
+}
+
+void CKNMidiReceiver::OnInputDropped() {
+  std::lock_guard lock(kn::MidiDeliveryMutex());
+  if (m_pSynth == nullptr || m_nDevice < 0 || m_nDevice >= CSynth::kMidiDevices) return;
+  if (CInst* selector = m_pSynth->m_midiInInsts[m_nDevice]) kn::ReportQueueFull(selector, "MIDI input queue");
 }
 
 void CKNMidiReceiver::OnLongMessage(const BYTE* data, DWORD length, DWORD timeStamp) {

@@ -24,6 +24,9 @@ class CKNMidiReceiver : public midi::CMIDIReceiver {
  public:
   void OnLongMessage(const BYTE* data, DWORD length, DWORD timeStamp) override;
   void OnShortMessage(DWORD message, DWORD timeStamp) override;
+  // Says once for the design that the device's queue dropped messages,
+  // naming the MIDI In component that receives the device.
+  void OnInputDropped() override;
 
   // Written on the user-interface thread before the device starts.
   CSynth* m_pSynth = nullptr;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace midi {
 namespace {
@@ -187,6 +188,7 @@ void CMIDIInDevice::StopRecording() {
   if (m_worker.joinable()) m_worker.join();
   std::lock_guard lock(m_mutex);
   m_queue.clear();
+  m_nNewlyDropped = 0;
   if (m_state == DeviceState::Recording) m_state = DeviceState::Open;
 }
 
@@ -196,9 +198,21 @@ void CMIDIInDevice::OnInput(double delta, std::vector<unsigned char>* message, v
   if (!device->m_recording || message == nullptr || message->empty()) return;
   {
     std::lock_guard lock(device->m_mutex);
+    if (device->m_queue.size() >= kMaxQueuedInput) {
+      // The design is that far behind (or feeds itself through a device):
+      // the queue stays bounded.
+      ++device->m_nNewlyDropped;
+      ++device->m_nDropped;
+      return;
+    }
     device->m_queue.push_back({std::vector<BYTE>(message->begin(), message->end()), device->m_time});
   }
   device->m_wake.notify_one();
+}
+
+std::size_t CMIDIInDevice::DroppedMessages() {
+  std::lock_guard lock(m_mutex);
+  return m_nDropped;
 }
 
 void CMIDIInDevice::Run() {
@@ -209,7 +223,9 @@ void CMIDIInDevice::Run() {
     if (m_stop) return;
     Event event = std::move(m_queue.front());
     m_queue.pop_front();
+    const bool dropped = std::exchange(m_nNewlyDropped, 0) > 0;
     lock.unlock();
+    if (dropped) m_receiver.OnInputDropped();
     const auto stamp = static_cast<DWORD>(event.time * 1000.0);
     const std::vector<BYTE>& b = event.bytes;
     if (b[0] == 0xF0) {

@@ -65,6 +65,9 @@ class CMIDIReceiver {
   virtual void OnLongMessage(const BYTE* data, DWORD length, DWORD timeStamp) = 0;
   // A channel or system message packed as status | data1 << 8 | data2 << 16.
   virtual void OnShortMessage(DWORD message, DWORD timeStamp) = 0;
+  // Messages were dropped because the device's queue was full; called
+  // before the next message that is delivered.
+  virtual void OnInputDropped() {}
 };
 
 enum class DeviceState { Closed = 0, Open = 1, Recording = 2 };
@@ -108,9 +111,12 @@ class CLongMsg {
 };
 
 // An input device. Messages go to the receiver on the device's worker
-// thread, in arrival order, while recording.
+// thread, in arrival order, while recording. At most kMaxQueuedInput wait
+// for the worker; what comes while they wait is dropped.
 class CMIDIInDevice {
  public:
+  static constexpr std::size_t kMaxQueuedInput = 1 << 16;
+
   explicit CMIDIInDevice(CMIDIReceiver& receiver);
   // Stops and closes.
   ~CMIDIInDevice();
@@ -127,6 +133,8 @@ class CMIDIInDevice {
   // called again.
   void StopRecording();
   DeviceState GetState() const { return m_state; }
+  // Messages dropped because the queue was full.
+  std::size_t DroppedMessages();
   // The port name of the open device; empty when closed.
   const std::string& GetName() const { return m_name; }
 
@@ -148,6 +156,9 @@ class CMIDIInDevice {
   std::condition_variable m_wake;
   std::deque<Event> m_queue;
   bool m_stop = false;   // guarded by m_mutex
+  // Messages dropped since the last delivery, and in all; guarded by m_mutex.
+  std::size_t m_nNewlyDropped = 0;
+  std::size_t m_nDropped = 0;
   std::atomic<bool> m_recording{false};
   double m_time = 0;     // JACK thread only
   std::thread m_worker;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -94,7 +95,7 @@ class JackPeer {
     while (!self->m_toSend.empty() && at < frames) {
       const auto& m = self->m_toSend.front();
       if (jack_midi_event_write(out, at++, m.data(), m.size()) != 0) break;
-      self->m_toSend.erase(self->m_toSend.begin());
+      self->m_toSend.pop_front();
     }
     return 0;
   }
@@ -105,7 +106,7 @@ class JackPeer {
   std::string m_name;
   // Shared with the JACK thread; both sides hold the lock only briefly.
   std::mutex m_mutex;
-  std::vector<std::vector<unsigned char>> m_toSend;
+  std::deque<std::vector<unsigned char>> m_toSend;
   std::vector<std::vector<unsigned char>> m_received;
 };
 

@@ -2,6 +2,9 @@
 // JACK server with the dummy backend.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/statics.h"
 #include "devices/midi_device_tables.h"
 #include "devices/midi_devices.h"
@@ -122,6 +125,56 @@ TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
   // Without an engine every device closes.
   MidiReopenDevices(nullptr);
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);
+}
+
+// While the design holds the MIDI thread the device's queue fills: it keeps
+// its bound, drops what comes after, says so once naming the MIDI In, and
+// delivers what it kept, in order, once the design lets go.
+TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
+  ScriptedMessageBoxes boxes;
+  const bool exported = g_bExportedBuild, standalone = g_bStandalone;
+  g_bExportedBuild = g_bStandalone = true;
+  ResetMidiDeviceTables();
+  FillMidiInDeviceTable();
+  const int device = DeviceIndex(midi::InputDeviceNames(), m_peer->OutPort());
+  ASSERT_GE(device, 0);
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  LinkToSink(in);
+  in->CInstOptionSelector::ToggleOption(0);
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  g_bExportedBuild = exported;
+  g_bStandalone = standalone;
+  ResetMidiDeviceTables();
+  ASSERT_EQ(m_synth->m_midiInInsts[device], in);
+  ASSERT_TRUE(m_peer->WaitForConnection(true));
+  midi::CMIDIInDevice* open = MidiInDeviceAt(device);
+  ASSERT_NE(open, nullptr);
+
+  constexpr size_t kKept = midi::CMIDIInDevice::kMaxQueuedInput;
+  constexpr size_t kOver = 1000;
+  std::vector<std::vector<unsigned char>> burst;
+  for (size_t i = 0; i < kKept + 1 + kOver; ++i) burst.push_back({0xB0, 7, static_cast<unsigned char>(i % 128)});
+  {
+    // The MIDI thread takes the first message and waits here for the rest.
+    std::lock_guard hold(MidiDeliveryMutex());
+    m_peer->Send(std::move(burst));
+    ASSERT_TRUE(WaitScaled([&] { return open->DroppedMessages() >= kOver; }, std::chrono::seconds(60)));
+  }
+  ASSERT_TRUE(WaitScaled([&] { return m_sink->Arrivals().size() >= kKept + 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(open->DroppedMessages(), kOver);
+  const std::vector<Msg> arrived = m_sink->Messages(0);
+  ASSERT_EQ(arrived.size(), kKept + 1);
+  for (size_t i = 0; i < arrived.size(); i += 4099) EXPECT_EQ(arrived[i].data2, static_cast<int>(i % 128)) << i;
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  const std::string text = boxes.Asked()[0].text.GetString();
+  EXPECT_NE(text.find("MIDI input queue"), std::string::npos) << text;
+
+  // The device goes on.
+  m_sink->Clear();
+  m_peer->Send({{0x90, 60, 100}});
+  ASSERT_TRUE(WaitForArrivals(1));
+  EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{{0x90, 1, 60, 100, -1, {}}}));
+  EXPECT_EQ(boxes.Asked().size(), 1u);
 }
 
 TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
