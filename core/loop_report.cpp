@@ -10,28 +10,39 @@
 
 namespace kn {
 
-void ReportWalkCut(const CInst* where, const char* walk) {
-  CInst* inst = const_cast<CInst*>(where);
+namespace {
+
+// True the first time the design of `inst` (the process, for components
+// outside an engine) says where it was cut: the one message is shared.
+bool FirstToSay(CInst* inst) {
   CSynth* synth = inst ? inst->GetSynth() : nullptr;
   static std::atomic<bool> s_saidWithoutEngine{false};
   std::atomic<bool>& said = synth ? synth->m_bLinkCutSaid : s_saidWithoutEngine;
-  if (said.exchange(true)) return;
+  return !said.exchange(true);
+}
+
+// The component as the message names it: its label, when it has one, with
+// its type.
+CString Named(CInst* inst) {
   CString name = inst ? inst->GetName() : CString("a component");
   if (inst && !inst->m_sLabel.IsEmpty()) name = FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), name.GetString());
+  return name;
+}
+
+}  // namespace
+
+void ReportWalkCut(const CInst* where, const char* walk) {
+  CInst* inst = const_cast<CInst*>(where);
+  if (!FirstToSay(inst)) return;
   AfxMessageBox(FormatString("%s came back to %s through a loop of links and was ended there; the design keeps running.",
-                             walk ? walk : "A walk", name.GetString()));
+                             walk ? walk : "A walk", Named(inst).GetString()));
 }
 
 void ReportQueueFull(const CInst* where, const char* queue) {
   CInst* inst = const_cast<CInst*>(where);
-  CSynth* synth = inst ? inst->GetSynth() : nullptr;
-  static std::atomic<bool> s_saidWithoutEngine{false};
-  std::atomic<bool>& said = synth ? synth->m_bLinkCutSaid : s_saidWithoutEngine;
-  if (said.exchange(true)) return;
-  CString name = inst ? inst->GetName() : CString("a component");
-  if (inst && !inst->m_sLabel.IsEmpty()) name = FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), name.GetString());
+  if (!FirstToSay(inst)) return;
   AfxMessageBox(FormatString("The %s of %s was full, so events that did not fit were dropped; the design keeps running.",
-                             queue ? queue : "queue", name.GetString()));
+                             queue ? queue : "queue", Named(inst).GetString()));
 }
 
 }  // namespace kn
