@@ -336,7 +336,7 @@ class Design {
         break;
       }
       case kWait: {
-        const int ms = std::min(in.Byte() % 21, kMostWait - m_waited);
+        const int ms = std::min(in.Byte() % 11, kMostWait - m_waited);
         m_waited += ms;
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         break;

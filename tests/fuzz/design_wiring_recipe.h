@@ -90,7 +90,7 @@
 //                                         deleted; the copy's components
 //                                         take the original's places
 //   kWait      milliseconds               the design's own threads (Note
-//                                         Event) run for up to 20 ms
+//                                         Event) run for up to 10 ms
 #pragma once
 
 #include <cstdint>
@@ -142,7 +142,7 @@ inline constexpr int kMostCompiles = 4;
 inline constexpr int kMostRenders = 8;
 inline constexpr int kMostReloads = 2;
 inline constexpr int kMostThreadEvents = 16;  // each side of one kThread
-inline constexpr int kMostWait = 100;         // ms over the whole input
+inline constexpr int kMostWait = 50;          // ms over the whole input
 inline constexpr int kMostText = 255;
 
 // The panel actions of kPanel.

@@ -372,7 +372,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     const int noteEvent = r.Add(1, kNoteEvent);
     r.Link(noteEvent, 0, allocator, 0);
     r.Trigger(noteEvent, 4);
-    r.Wait(20);
+    r.Wait(10);
     r.Render(1);
     r.Reload(1);
     r.RouteMidi(0x10, 67, 80);
@@ -463,7 +463,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     IntInto(r, noteEvent, 2, 100);
     IntInto(r, noteEvent, 3, 1);
     r.Trigger(noteEvent, 4);
-    for (int i = 0; i < 5; ++i) r.Wait(20);
+    for (int i = 0; i < 5; ++i) r.Wait(10);
     Write(folder, "note_event_fed_by_midi_mono_note_count", r);
   }
   {  // A chain of 5,000 Float boxes in modules of 250, pushed and pulled;
