@@ -27,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +56,7 @@
 #include "platform/msgbox.h"
 #include "platform/thread_role.h"
 #include "tests/fuzz/design_wiring_recipe.h"
+#include "tests/support/ui_task_queue.h"
 
 // Qt's font libraries use dynamic thread-local storage, whose ranges the
 // leak checker misreads; and what the toolkit and fontconfig keep for the
@@ -125,41 +125,10 @@ class FuzzMidiIn : public CInst {
 // input thread, a Note Event's thread), run between the recipe's steps as
 // the window's loop runs it between a user's actions. The fuzzer's thread
 // is the window thread.
-class WindowQueue {
- public:
-  static WindowQueue& Get() {
-    static WindowQueue* queue = new WindowQueue;
-    return *queue;
-  }
-  void Run() {
-    for (;;) {
-      kn::UiTask task;
-      {
-        std::lock_guard lock(m_mutex);
-        if (m_tasks.empty()) return;
-        task = std::move(m_tasks.front());
-        m_tasks.pop_front();
-      }
-      task();
-    }
-  }
-  // What was handed over once the design has gone finds nothing to run on.
-  void Drop() {
-    std::lock_guard lock(m_mutex);
-    m_tasks.clear();
-  }
-
- private:
-  WindowQueue() {
-    kn::SetUiThread();
-    kn::SetUiPoster([this](kn::UiTask task) {
-      std::lock_guard lock(m_mutex);
-      m_tasks.push_back(std::move(task));
-    });
-  }
-  std::mutex m_mutex;  // guards m_tasks, which any thread appends to
-  std::deque<kn::UiTask> m_tasks;
-};
+kn::test::UiTaskQueue& WindowQueue() {
+  static auto* queue = new kn::test::UiTaskQueue;
+  return *queue;
+}
 
 // Delivers short messages of device 0 as the device's worker does: on a
 // thread marked as the MIDI input thread, through the device's receiver
@@ -211,7 +180,7 @@ class Design {
   void Run(Reader& in) {
     for (int step = 0; step < kMostSteps && !in.AtEnd(); ++step) {
       Step(in);
-      WindowQueue::Get().Run();
+      WindowQueue().Run();
     }
   }
 
@@ -790,7 +759,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char* argv[] = {name, nullptr};
     static auto* app = new QGuiApplication(argc, argv);
     (void)app;
-    WindowQueue::Get();
+    WindowQueue();
     return true;
   }();
   (void)ready;
@@ -803,6 +772,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Design design;
     design.Run(in);
   }
-  WindowQueue::Get().Drop();
+  WindowQueue().Drop();
   return 0;
 }
