@@ -87,6 +87,14 @@ constexpr short kOutsideWorld[] = {
     621,
 };
 
+// The plain relays of long chains and the module edges that join their
+// parts: cheap to make, so up to kMostComponents of them.
+constexpr short kRelayTypes[] = {3, 5, 11, 29, 63, 91, 92};
+
+bool IsRelay(int type) {
+  return std::find(std::begin(kRelayTypes), std::end(kRelayTypes), type) != std::end(kRelayTypes);
+}
+
 bool Creatable(int type) {
   return std::find(std::begin(kOutsideWorld), std::end(kOutsideWorld), type) == std::end(kOutsideWorld);
 }
@@ -339,9 +347,11 @@ class Design {
 
   CInst* Add(CInstCustom* module, short type) {
     if (m_made >= kMostComponents || !Creatable(type) || !module->CanAddChild()) return nullptr;
+    if (!IsRelay(type) && m_others >= kMostOtherComponents) return nullptr;
     CInst* c = module->CreateInst(&m_runner.Synth(), module, type, 2 * (m_made % 100), 2 * (m_made / 100));
     if (c == nullptr) return nullptr;
     ++m_made;
+    if (!IsRelay(type)) ++m_others;
     kn::AudioLock lock;
     module->m_pContents->AddChild(c);
     m_components.push_back(c);
@@ -741,7 +751,7 @@ class Design {
   CKNMidiReceiver m_receiver;
   std::vector<CInstCustom*> m_modules;  // the top module first
   std::vector<CInst*> m_components;     // in the order made
-  int m_made = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
+  int m_made = 0, m_others = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
   bool m_compiled = false;  // the last compile installed the output's section
   bool m_removed = false;   // a component, link or code has gone since
 };

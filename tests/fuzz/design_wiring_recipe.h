@@ -133,6 +133,10 @@ enum RecipeOp : std::uint8_t {
 // that builds thousands of components in a second or two.
 inline constexpr int kMostSteps = 256;
 inline constexpr int kMostComponents = 5200;  // made, over the whole input
+// Made of a type other than the plain relays of long chains (Float box, Int
+// box, Sub) and the module inputs and outputs that join their parts: some
+// take milliseconds each to make.
+inline constexpr int kMostOtherComponents = 1100;
 inline constexpr int kMostLinks = 10600;      // made, over the whole input
 inline constexpr int kMostRing = 5000;
 // A module holds 255 children: a ring's part and its two edges fit.
