@@ -58,14 +58,13 @@
 //   kRelink                               the offline output's section
 //                                         relinked
 //   kRender    frames                     up to 8 x 16 frames rendered with
-//                                         the code installed last (after an
-//                                         edit the program compiles in full
-//                                         first, and so does the target)
+//                                         the code installed last
 //   kChain     as kRing                   the same, but the last member is
 //                                         not linked back to the first
 //   kPanel     component u16, action, x, y
-//                                         a panel action at grid (x, y) on
-//                                         the component's first View input
+//                                         a panel action at grid units
+//                                         (x % 64 / 2, y % 64 / 2) on the
+//                                         component's first View input
 //                                         (a draw, a mouse press, a mouse
 //                                         query, a window-area request, a
 //                                         panel walk, the view area asked);
@@ -91,6 +90,12 @@
 //                                         take the original's places
 //   kWait      milliseconds               the design's own threads (Note
 //                                         Event) run for up to 10 ms
+//
+// The program compiles in full after each edit; the target does so before
+// a note (kMidi, kRouteMidi, kThread), which starts voices in the installed
+// code, or a render, when a component, link or code has gone since the
+// last compile. Code that misses only what was added since, or that a
+// relink installed, is played as it is.
 #pragma once
 
 #include <cstdint>
