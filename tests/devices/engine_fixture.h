@@ -8,9 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "core/audio_lock.h"
@@ -22,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "tests/support/fake_audio_device.h"
 #include "tests/support/time_limits.h"
+#include "tests/support/ui_task_queue.h"
 
 namespace kn::test {
 
@@ -70,18 +69,7 @@ class UiQueue {
     static UiQueue queue;
     return queue;
   }
-  void RunUiTasks() {
-    for (;;) {
-      kn::UiTask task;
-      {
-        std::lock_guard lock(m_mutex);
-        if (m_tasks.empty()) return;
-        task = std::move(m_tasks.front());
-        m_tasks.pop_front();
-      }
-      task();
-    }
-  }
+  void RunUiTasks() { m_queue.Run(); }
   // Runs tasks until pred holds; false after timeoutMs.
   // The limit is an idle machine's; it stretches with the load.
   bool RunUiTasksUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -95,15 +83,8 @@ class UiQueue {
   }
 
  private:
-  UiQueue() {
-    kn::SetUiThread();
-    kn::SetUiPoster([this](kn::UiTask task) {
-      std::lock_guard lock(m_mutex);
-      m_tasks.push_back(std::move(task));
-    });
-  }
-  std::mutex m_mutex;  // guards m_tasks
-  std::deque<kn::UiTask> m_tasks;
+  UiQueue() = default;
+  UiTaskQueue m_queue;
 };
 
 // Waits (bounded) until pred holds.

@@ -4,13 +4,31 @@
 // loops, an output twice into one input, fan-outs, rings inside a module and
 // across modules, wireless pairs), sends values, triggers, MIDI and
 // requests into it, compiles its stream sections and renders some blocks
-// offline, deletes components and links and compiles again. The promise
+// offline, deletes components and links and compiles again. It plays
+// notes into voice components and renders them, draws panels and presses
+// and asks them with the mouse, rebuilds presets, delivers MIDI through the
+// engine's routing (also from a MIDI input thread while the window thread
+// sends events), relinks and renders, and saves a module to the module
+// stream and loads it back as the program loads a design. The promise
 // checked: however the design is wired, no event, request, compile or
 // render crashes or hangs, and nothing the design made outlives it.
+//
+// The threads are the program's: the fuzzer's thread is the window thread
+// (marked so, with a queue of the work other threads hand it, run between
+// steps as the window's loop would); a MIDI input thread delivers under the
+// delivery lock, as a device's worker does; a Note Event runs its own
+// thread. Not reached: devices, files, dialogs and the window itself (the
+// schematic window's repaints, its controls and pointer).
+#include <QGuiApplication>
+#include <QImage>
+
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
@@ -22,14 +40,29 @@
 #include "core/inst.h"
 #include "core/link.h"
 #include "core/midi_message.h"
+#include "core/mouse_msg.h"
+#include "core/symbol.h"
 #include "core/synth.h"
+#include "core/ui_services.h"
+#include "devices/midi_devices.h"
 #include "devices/offline_runner.h"
 #include "lang/code_component.h"
 #include "modules/inst_custom.h"
+#include "modules/panel_root.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
+#include "platform/draw/gdiplus.h"
+#include "platform/file.h"
 #include "platform/msgbox.h"
+#include "platform/thread_role.h"
 #include "tests/fuzz/design_wiring_recipe.h"
+#include "tests/support/ui_task_queue.h"
+
+// Qt's font libraries use dynamic thread-local storage, whose ranges the
+// leak checker misreads; and what the toolkit and fontconfig keep for the
+// process is no leak of the design's.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libQt6\n"; }
 
 namespace {
 
@@ -37,7 +70,8 @@ using namespace kn::fuzz;
 
 // Types that reach outside the process or the test's own folder (sound and
 // MIDI devices, files, folders, child processes, databases, plug-in
-// libraries, the desktop), open a dialog or start a thread of their own.
+// libraries, the desktop), open a dialog or start a thread of their own
+// (but the Note Event, whose thread is one of the program's event threads).
 // The rest of the catalogue is fair game.
 constexpr short kOutsideWorld[] = {
     6,   9,   10,  144, 158, 160, 169, 330, 331, 332, 486, 487, 500,  // sound and MIDI devices
@@ -47,11 +81,19 @@ constexpr short kOutsideWorld[] = {
     451, 452, 482, 489, 491, 608,                                     //   (waves, sfz, text)
     271, 286, 351, 455,                                               // folder search, programs, database, web
     329, 485,                                                         // the pointer, full screen
-    262, 263,                                                         // threads of their own
+    262,                                                              // a thread of its own
     140, 204, 427, 453, 456,                                          // plug-in libraries
     // 2.7 s of work a trigger: an input that reaches it is no longer fast.
     621,
 };
+
+// The plain relays of long chains and the module edges that join their
+// parts: cheap to make, so up to kMostComponents of them.
+constexpr short kRelayTypes[] = {3, 5, 11, 29, 63, 91, 92};
+
+bool IsRelay(int type) {
+  return std::find(std::begin(kRelayTypes), std::end(kRelayTypes), type) != std::end(kRelayTypes);
+}
 
 bool Creatable(int type) {
   return std::find(std::begin(kOutsideWorld), std::end(kOutsideWorld), type) == std::end(kOutsideWorld);
@@ -71,6 +113,42 @@ class FuzzSource : public CInst {
   bool m_bool = false;
   CString m_text;
 };
+
+// The "MIDI In" selector of the engine's device 0, as far as the engine's
+// routing sees it: registered while it lives, its one output sends what
+// the device delivers.
+class FuzzMidiIn : public CInst {
+ public:
+  FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol) : CInst(synth, parent, symbol, 0, 0) {
+    std::lock_guard lock(kn::MidiDeliveryMutex());
+    synth->m_midiInInsts[0] = this;
+  }
+  ~FuzzMidiIn() override {
+    std::lock_guard lock(kn::MidiDeliveryMutex());
+    if (CSynth* synth = GetSynth(); synth && synth->m_midiInInsts[0] == this) synth->m_midiInInsts[0] = nullptr;
+  }
+};
+
+// The window thread's queue of work handed over by other threads (the MIDI
+// input thread, a Note Event's thread), run between the recipe's steps as
+// the window's loop runs it between a user's actions. The fuzzer's thread
+// is the window thread.
+kn::test::UiTaskQueue& WindowQueue() {
+  static auto* queue = new kn::test::UiTaskQueue;
+  return *queue;
+}
+
+// Delivers short messages of device 0 as the device's worker does: on a
+// thread marked as the MIDI input thread, through the device's receiver
+// (which takes the delivery lock and routes into the engine).
+void DeliverMidi(CKNMidiReceiver& receiver, int count, int status, int data1, int data2) {
+  kn::ThreadRoleScope midi(kn::ThreadRole::kMidi);
+  for (int i = 0; i < count; ++i) {
+    const DWORD word = static_cast<DWORD>(0x80 | (status & 0x7F)) | static_cast<DWORD>(data1 & 0x7F) << 8 |
+                       static_cast<DWORD>((data2 + i) & 0x7F) << 16;
+    receiver.OnShortMessage(word, 0);
+  }
+}
 
 class Reader {
  public:
@@ -102,93 +180,164 @@ class Design {
     m_modules.push_back(m_runner.Root());
     m_sourceSymbol = m_runner.MakeSymbol(
         {}, {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi});
+    m_midiInSymbol = m_runner.MakeSymbol({}, {kKindMidi});
+    m_receiver.m_pSynth = &m_runner.Synth();
+    m_receiver.m_nDevice = 0;
   }
 
   void Run(Reader& in) {
     for (int step = 0; step < kMostSteps && !in.AtEnd(); ++step) {
-      switch (in.Byte() % kOpCount) {
-        case kAdd: {
-          CInstCustom* module = Module(in.Byte());
-          Add(module, static_cast<short>(in.Word()));
-          break;
-        }
-        case kLink: {
-          CInst* from = Component(in.Word());
-          const int output = in.Byte();
-          CInst* to = Component(in.Word());
-          Link(from, output, to, in.Byte());
-          break;
-        }
-        case kRing: Ring(in); break;
-        case kWireless: {
-          CInstCustom* outModule = Module(in.Byte());
-          CInstCustom* inModule = Module(in.Byte());
-          Wireless(outModule, inModule, in.Byte());
-          break;
-        }
-        case kSource: Source(Module(in.Byte())); break;
-        case kValue: Value(in); break;
-        case kTrigger: {
-          CInst* c = Component(in.Word());
-          const int input = in.Byte();
-          if (c && c->GetInputCount() > 0 && Event()) c->L2R_TriggerId(c->NewEventId(), input % c->GetInputCount());
-          break;
-        }
-        case kMidi: {
-          CInst* c = Component(in.Word());
-          const int input = in.Byte(), status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
-          if (c && c->GetInputCount() > 0 && Event()) Midi(c, input % c->GetInputCount(), status, data1, data2);
-          break;
-        }
-        case kRequest: {
-          CInst* c = Component(in.Word());
-          const int connector = in.Byte();
-          if (c && Event()) Request(c, connector);
-          break;
-        }
-        case kText: {
-          CInst* c = Component(in.Word());
-          const CString text = in.Text();
-          if (auto* code = dynamic_cast<CInstCodeEdit*>(c)) code->SetText(text);
-          break;
-        }
-        case kChannel: {
-          CInst* c = Component(in.Word());
-          const int output = in.Byte(), channel = in.Byte();
-          if (c && c->m_pParent == m_runner.Root() && c->GetOutputCount() > 0 && Linkable()) {
-            Notify(m_runner.LinkToChannel(c, output % c->GetOutputCount(), channel % 2));
-          }
-          break;
-        }
-        case kCompile: {
-          const int frames = (in.Byte() % 8 + 1) * 16;
-          if (m_compiles++ < kMostCompiles && m_runner.Compile()) m_runner.Run(frames, 16);
-          break;
-        }
-        case kDelete: Delete(Component(in.Word())); break;
-        case kUnlink: {
-          CInst* c = Component(in.Word());
-          const int input = in.Byte(), which = in.Byte();
-          Unlink(c, input, which);
-          break;
-        }
-        case kAfterLoad:
-          if (Event()) {
-            CSynth& synth = m_runner.Synth();
-            synth.RelinkWireless();
-            m_runner.Root()->InitAfterLoad();
-            synth.TriggerAfterLoad();
-          }
-          break;
-        case kRelink:
-          if (m_compiles > 0) m_runner.Relink();
-          break;
-        default: break;
-      }
+      Step(in);
+      WindowQueue().Run();
     }
   }
 
  private:
+  void Step(Reader& in) {
+    switch (in.Byte() % kOpCount) {
+      case kAdd: {
+        CInstCustom* module = Module(in.Byte());
+        Add(module, static_cast<short>(in.Word()));
+        break;
+      }
+      case kLink: {
+        CInst* from = Component(in.Word());
+        const int output = in.Byte();
+        CInst* to = Component(in.Word());
+        Link(from, output, to, in.Byte());
+        break;
+      }
+      case kRing: Ring(in, true); break;
+      case kChain: Ring(in, false); break;
+      case kWireless: {
+        CInstCustom* outModule = Module(in.Byte());
+        CInstCustom* inModule = Module(in.Byte());
+        Wireless(outModule, inModule, in.Byte());
+        break;
+      }
+      case kSource: Source(Module(in.Byte())); break;
+      case kValue: Value(in); break;
+      case kTrigger: {
+        CInst* c = Component(in.Word());
+        const int input = in.Byte();
+        if (c && c->GetInputCount() > 0 && Event()) c->L2R_TriggerId(c->NewEventId(), input % c->GetInputCount());
+        break;
+      }
+      case kMidi: {
+        CInst* c = Component(in.Word());
+        const int input = in.Byte(), status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
+        if (c && c->GetInputCount() > 0 && Settled() && Event()) {
+          Midi(c, input % c->GetInputCount(), status, data1, data2);
+        }
+        break;
+      }
+      case kRequest: {
+        CInst* c = Component(in.Word());
+        const int connector = in.Byte();
+        if (c && Event()) Request(c, connector);
+        break;
+      }
+      case kText: {
+        CInst* c = Component(in.Word());
+        const CString text = in.Text();
+        if (auto* code = dynamic_cast<CInstCodeEdit*>(c)) {
+          code->SetText(text);
+          m_removed = true;  // the code it had
+        }
+        break;
+      }
+      case kChannel: {
+        CInst* c = Component(in.Word());
+        const int output = in.Byte(), channel = in.Byte();
+        if (c && c->m_pParent == m_runner.Root() && c->GetOutputCount() > 0 && Linkable()) {
+          Notify(m_runner.LinkToChannel(c, output % c->GetOutputCount(), channel % 2));
+        }
+        break;
+      }
+      case kCompile: {
+        const int frames = (in.Byte() % 8 + 1) * 16;
+        if (Compile() && m_compiled) m_runner.Run(frames, 16);
+        break;
+      }
+      case kRender: {
+        const int frames = (in.Byte() % 8 + 1) * 16;
+        if (m_renders++ < kMostRenders && Settled() && m_compiled) m_runner.Run(frames, 16);
+        break;
+      }
+      case kDelete: Delete(Component(in.Word())); break;
+      case kUnlink: {
+        CInst* c = Component(in.Word());
+        const int input = in.Byte(), which = in.Byte();
+        Unlink(c, input, which);
+        break;
+      }
+      case kAfterLoad:
+        if (Event()) {
+          CSynth& synth = m_runner.Synth();
+          synth.RelinkWireless();
+          m_runner.Root()->InitAfterLoad();
+          synth.TriggerAfterLoad();
+        }
+        break;
+      case kRelink:
+        if (m_compiles > 0) m_runner.Relink();
+        break;
+      case kPanel: {
+        CInst* c = Component(in.Word());
+        const int action = in.Byte() % kPanelActions;
+        const float x = static_cast<float>(in.Byte() % 64) / 2.0f, y = static_cast<float>(in.Byte() % 64) / 2.0f;
+        if (c && Event()) Panel(c, action, x, y);
+        break;
+      }
+      case kPresets: {
+        CInstCustom* module = Module(in.Byte());
+        if (Event()) module->RebuildPresets();
+        break;
+      }
+      case kMidiIn: MidiIn(Module(in.Byte())); break;
+      case kRouteMidi: {
+        const int status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
+        if (Settled() && Event()) std::thread([&] { DeliverMidi(m_receiver, 1, status, data1, data2); }).join();
+        break;
+      }
+      case kThread: {
+        CInst* c = Component(in.Word());
+        const int input = in.Byte(), count = in.Byte() % kMostThreadEvents + 1;
+        const int status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
+        if (Settled() && Event()) Together(c, input, count, status, data1, data2);
+        break;
+      }
+      case kReload: {
+        CInstCustom* module = Module(in.Byte());
+        if (module != m_runner.Root() && m_reloads++ < kMostReloads) Reload(module);
+        break;
+      }
+      case kWait: {
+        const int ms = std::min(in.Byte() % 11, kMostWait - m_waited);
+        m_waited += ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // Whether the installed code addresses only what the design still holds.
+  // The program compiles in full after each edit, so a note (which starts
+  // voices in the installed code) or a render after a deletion comes after
+  // that compile: made here, false when it is no longer afforded. Code that
+  // misses what was added since is the design's own (the audio plays it
+  // until the compile has run), and so is a relinked section.
+  bool Settled() { return m_compiles == 0 || !m_removed || Compile(); }
+
+  // A full compile, when still afforded.
+  bool Compile() {
+    if (m_compiles++ >= kMostCompiles) return false;
+    m_compiled = m_runner.Compile();
+    m_removed = false;
+    return true;
+  }
+
   CInstCustom* Module(int n) { return m_modules[static_cast<size_t>(n) % m_modules.size()]; }
   CInst* Component(int n) {
     return m_components.empty() ? nullptr : m_components[static_cast<size_t>(n) % m_components.size()];
@@ -198,9 +347,11 @@ class Design {
 
   CInst* Add(CInstCustom* module, short type) {
     if (m_made >= kMostComponents || !Creatable(type) || !module->CanAddChild()) return nullptr;
+    if (!IsRelay(type) && m_others >= kMostOtherComponents) return nullptr;
     CInst* c = module->CreateInst(&m_runner.Synth(), module, type, 2 * (m_made % 100), 2 * (m_made / 100));
     if (c == nullptr) return nullptr;
     ++m_made;
+    if (!IsRelay(type)) ++m_others;
     kn::AudioLock lock;
     module->m_pContents->AddChild(c);
     m_components.push_back(c);
@@ -235,7 +386,8 @@ class Design {
     link->m_pEnd->OnLinksChanged();
   }
 
-  void Ring(Reader& in) {
+  // A ring, or with closed false a chain.
+  void Ring(Reader& in, bool closed) {
     CInstCustom* module = Module(in.Byte());
     const auto type = static_cast<short>(in.Word());
     const int count = std::clamp(in.Word(), 1, kMostRing);
@@ -253,7 +405,8 @@ class Design {
       for (int i = 0; i < count; ++i) {
         if (CInst* c = member(module)) ring.push_back(c);
       }
-      for (size_t i = 0; i < ring.size(); ++i) Link(ring[i], output, ring[(i + 1) % ring.size()], input);
+      for (size_t i = 0; i + 1 < ring.size(); ++i) Link(ring[i], output, ring[i + 1], input);
+      if (closed && !ring.empty()) Link(ring.back(), output, ring.front(), input);
       return;
     }
     // Parts of perModule in sibling modules, each entered through its edge
@@ -271,7 +424,8 @@ class Design {
       Link(from, output, Add(part, edgeOut), 0);
       parts.push_back(part);
     }
-    for (size_t i = 0; i < parts.size(); ++i) Link(parts[i], 0, parts[(i + 1) % parts.size()], 0);
+    for (size_t i = 0; i + 1 < parts.size(); ++i) Link(parts[i], 0, parts[i + 1], 0);
+    if (closed && !parts.empty()) Link(parts.back(), 0, parts.front(), 0);
   }
 
   void Wireless(CInstCustom* outModule, CInstCustom* inModule, int label) {
@@ -374,6 +528,7 @@ class Design {
       std::erase_if(m_modules, [&](CInstCustom* m) { return within(m); });
       delete c;
     }
+    m_removed = true;
     m_runner.Synth().RelinkWireless();
   }
 
@@ -387,13 +542,218 @@ class Design {
       link->Detach(true);
     }
     delete link;
+    m_removed = true;
   }
+
+  // A panel action on the component's first View input, as a link from a
+  // panel above delivers it; on a module, through its body and its shown
+  // panel, as the window hands them to it.
+  void Panel(CInst* c, int action, float x, float y) {
+    const int id = c->NewEventId();
+    QImage image(kCanvas, kCanvas, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    Gdiplus::Graphics g(&image);
+    CMouseMsg press;
+    press.m_pGraphics = &g;
+    press.m_fX = press.m_fPanelX = x;
+    press.m_fY = press.m_fPanelY = y;
+    press.m_fZoom = kZoom;
+    if (c->IsModule()) {
+      auto* module = kn::AsModule(static_cast<CInstContainer*>(c));
+      kn::PanelRoot* panel = module->FindFrontPanel();
+      switch (action) {
+        case kPanelDraw:
+          module->Draw(&g, kZoom, 0, 0);
+          if (panel) panel->DrawPanel(0.0f, 0.0f, &g, kZoom, nullptr, nullptr, false);
+          break;
+        case kPanelPress:
+          if (!module->HitTestBody(x, y)) break;
+          module->OnBodyMouse(&press);
+          press.m_nKind = CMouseMsg::LButtonUp;
+          press.m_bHandled = press.m_bStop = 0;
+          module->OnBodyMouse(&press);
+          break;
+        case kPanelQuery: (void)module->HitTestBody(x, y); break;
+        case kPanelArea:
+          if (panel) (void)panel->GetMouseCursorAt(x, y);
+          break;
+        case kPanelWalk: {
+          CObArray list;
+          (void)module->CollectPanelItems(list);
+          break;
+        }
+        default: (void)module->GetBodyCursor(static_cast<int>(x), static_cast<int>(y)); break;
+      }
+      return;
+    }
+    int view = 0;
+    while (view < c->GetInputCount() && c->InputAt(view)->GetType() != kKindView) ++view;
+    if (view == c->GetInputCount()) return;
+    switch (action) {
+      case kPanelDraw: {
+        const Gdiplus::RectF clip(0.0f, 0.0f, kCanvas, kCanvas);
+        c->L2R_Draw(id, &g, 0.0f, 0.0f, kZoom, view, nullptr, &clip);
+        break;
+      }
+      case kPanelPress:
+        c->L2R_MouseEvent(id, &press, view);
+        press.m_nKind = CMouseMsg::LButtonUp;
+        press.m_bHandled = press.m_bStop = 0;
+        c->L2R_MouseEvent(c->NewEventId(), &press, view);
+        break;
+      case kPanelQuery: (void)c->L2R_MouseQuery(0, id, x, y, view); break;
+      case kPanelArea: {
+        float ax = x, ay = y, aw = 0.0f, ah = 0.0f;
+        (void)c->InputAt(view)->R2L_GetWndArea(id, &ax, &ay, &aw, &ah, view);
+        break;
+      }
+      case kPanelWalk: {
+        CObArray list;
+        c->L2R_GetGuiInsts(id, &list, view);
+        break;
+      }
+      default: (void)c->InputAt(view)->R2L_GetViewArea(id, view); break;
+    }
+  }
+
+  void MidiIn(CInstCustom* module) {
+    if (m_made >= kMostComponents || !module->CanAddChild()) return;
+    ++m_made;
+    auto* entry = new FuzzMidiIn(&m_runner.Synth(), module, m_midiInSymbol);
+    kn::AudioLock lock;
+    module->m_pContents->AddChild(entry);
+    m_components.push_back(entry);
+  }
+
+  // The MIDI input thread delivers count messages of device 0 while this
+  // thread, the window's, sends count triggers into the component's input:
+  // both pass events through the same design, the one under the delivery
+  // lock, the other under none, as in the program.
+  void Together(CInst* c, int input, int count, int status, int data1, int data2) {
+    std::thread midi([&] { DeliverMidi(m_receiver, count, status, data1, data2); });
+    if (c && c->GetInputCount() > 0) {
+      for (int i = 0; i < count; ++i) c->L2R_TriggerId(c->NewEventId(), input % c->GetInputCount());
+    }
+    midi.join();
+  }
+
+  // The module through the module stream and back, as the program saves a
+  // design and loads it: the copy is loaded beside the original, wired to
+  // what the original was wired to in its module, initialised as after a
+  // load; then the original goes and the copy's components take its
+  // components' places (a stream that cannot be read back, as from a
+  // component the catalogue does not know, leaves the original).
+  void Reload(CInstCustom* module) {
+    CInstCustom* parent = kn::AsModule(module->m_pParent);
+    CSynth& synth = m_runner.Synth();
+    CMemFile file(1024);
+    try {
+      CArchive ar(&file, CArchive::store);
+      module->SaveBin(ar);
+    } catch (const std::exception&) {
+      return;  // the module cannot be saved; it said so
+    }
+    if (!parent->CanAddChild()) return;
+    std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
+    CMemFile stored(bytes.data(), static_cast<UINT>(bytes.size()));
+    auto* copy = new CInstCustom(&synth, parent, module->m_pSymbol, module->m_x, module->m_y);
+    ++synth.m_nBusy;
+    synth.m_bNoRecompile = 1;
+    try {
+      CArchive ar(&stored, CArchive::load);
+      WORD type = 0;
+      ar >> type;
+      copy->LoadBin(ar, CSynth::GetSchematicVersion());
+    } catch (const std::exception&) {
+      delete copy;  // the program drops what it read and says so
+      synth.m_bNoRecompile = 0;
+      --synth.m_nBusy;
+      return;
+    }
+    {
+      kn::AudioLock lock;
+      parent->m_pContents->AddChild(copy);
+    }
+    // The original's links in its module, made again at the copy.
+    std::vector<std::pair<CInstOutput*, CInstInput*>> outer;
+    for (int i = 0; i < parent->m_pContents->GetLinkCount(); ++i) {
+      CLink* link = parent->m_pContents->GetLink(i);
+      if (link->m_pStart && link->m_pEnd &&
+          (link->m_pStart->m_pOwner == module || link->m_pEnd->m_pOwner == module)) {
+        outer.emplace_back(link->m_pStart, link->m_pEnd);
+      }
+    }
+    for (const auto& [start, end] : outer) {
+      CInst* from = start->m_pOwner == module ? copy : start->m_pOwner;
+      CInst* to = end->m_pOwner == module ? copy : end->m_pOwner;
+      if (start->m_outIndex < from->GetOutputCount() && end->m_inIndex < to->GetInputCount()) {
+        Link(from, start->m_outIndex, to, end->m_inIndex);
+      }
+    }
+    synth.RelinkWireless();
+    copy->InitAfterLoad();
+    synth.RelinkWireless();
+    copy->RebuildPresets();
+    synth.m_bNoRecompile = 0;
+    --synth.m_nBusy;
+    // The copy's components in the original's places, found by their place
+    // among their module's children.
+    for (CInst*& c : m_components) c = Counterpart(module, copy, c);
+    for (CInstCustom*& m : m_modules) m = dynamic_cast<CInstCustom*>(Counterpart(module, copy, m));
+    std::erase(m_components, nullptr);
+    std::erase(m_modules, nullptr);
+    {
+      kn::AudioLock lock;
+      parent->m_pContents->RemoveChild(module);
+      parent->ArrangeConnectors();
+      delete module;
+    }
+    synth.RelinkWireless();
+    m_removed = true;
+    if (Event()) synth.TriggerAfterLoad();
+  }
+
+  // c itself when outside the original; else the component at the same
+  // place in the copy, or null when the copy has none there.
+  static CInst* Counterpart(CInstCustom* original, CInstCustom* copy, CInst* c) {
+    std::vector<int> places;  // from c up to the original
+    for (CInst* x = c; x != original; x = x->m_pParent) {
+      if (x->m_pParent == nullptr) return c;
+      const CInstCustomContents& siblings = *kn::AsModule(x->m_pParent)->m_pContents;
+      int place = 0;
+      for (int i = 0; i < siblings.GetChildCount() && siblings.GetChild(i) != x; ++i) {
+        if (siblings.GetChild(i) != nullptr) ++place;
+      }
+      places.push_back(place);
+    }
+    CInst* found = copy;
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+      if (!found->IsModule()) return nullptr;
+      const CInstCustomContents& children = *kn::AsModule(static_cast<CInstContainer*>(found))->m_pContents;
+      CInst* next = nullptr;
+      for (int i = 0, place = 0; i < children.GetChildCount() && next == nullptr; ++i) {
+        if (children.GetChild(i) != nullptr && place++ == *it) next = children.GetChild(i);
+      }
+      if (next == nullptr) return nullptr;
+      found = next;
+    }
+    return found;
+  }
+
+  static constexpr int kCanvas = 256;  // pixels of a drawing's image
+  static constexpr float kZoom = 8.0f;
 
   kn::OfflineRunner m_runner;
   CSymbol* m_sourceSymbol;
+  CSymbol* m_midiInSymbol;
+  // Device 0's receiver; the MIDI input thread uses it only between its
+  // start and its join.
+  CKNMidiReceiver m_receiver;
   std::vector<CInstCustom*> m_modules;  // the top module first
   std::vector<CInst*> m_components;     // in the order made
-  int m_made = 0, m_links = 0, m_events = 0, m_compiles = 0;
+  int m_made = 0, m_others = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
+  bool m_compiled = false;  // the last compile installed the output's section
+  bool m_removed = false;   // a component, link or code has gone since
 };
 
 }  // namespace
@@ -402,6 +762,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     BuildCatalogue();
     kn::RegisterComponentClasses();
+    // Text is drawn with the toolkit's fonts, which need its application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_design_wiring";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
+    WindowQueue();
     return true;
   }();
   (void)ready;
@@ -409,8 +777,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A fresh engine each time: components live in the low arena, which the
   // leak checker does not scan, so nothing may outlive the input.
   kn::ScriptedMessageBoxes quiet;
-  Reader in(data, size);
-  Design design;
-  design.Run(in);
+  {
+    Reader in(data, size);
+    Design design;
+    design.Run(in);
+  }
+  WindowQueue().Drop();
   return 0;
 }

@@ -57,6 +57,45 @@
 //                                         "After Load" components triggered
 //   kRelink                               the offline output's section
 //                                         relinked
+//   kRender    frames                     up to 8 x 16 frames rendered with
+//                                         the code installed last
+//   kChain     as kRing                   the same, but the last member is
+//                                         not linked back to the first
+//   kPanel     component u16, action, x, y
+//                                         a panel action at grid units
+//                                         (x % 64 / 2, y % 64 / 2) on the
+//                                         component's first View input
+//                                         (a draw, a mouse press, a mouse
+//                                         query, a window-area request, a
+//                                         panel walk, the view area asked);
+//                                         on a module, the same through its
+//                                         body and shown panel
+//   kPresets   module                     the module's presets rebuilt, as
+//                                         after a load or an edit
+//   kMidiIn    module                     a "MIDI In" stand-in registered
+//                                         for the engine's device 0 (one
+//                                         MIDI output)
+//   kRouteMidi status, data 1, data 2     a short message of device 0
+//                                         delivered as its receiver does
+//   kThread    component u16, input, count, status, data 1, data 2
+//                                         the MIDI input thread delivers
+//                                         count messages of device 0 while
+//                                         the window thread sends count
+//                                         triggers into the input
+//   kReload    module                     a module other than the top one
+//                                         saved to the module stream, loaded
+//                                         back in its place as the program
+//                                         loads a design, and the original
+//                                         deleted; the copy's components
+//                                         take the original's places
+//   kWait      milliseconds               the design's own threads (Note
+//                                         Event) run for up to 10 ms
+//
+// The program compiles in full after each edit; the target does so before
+// a note (kMidi, kRouteMidi, kThread), which starts voices in the installed
+// code, or a render, when a component, link or code has gone since the
+// last compile. Code that misses only what was added since, or that a
+// relink installed, is played as it is.
 #pragma once
 
 #include <cstdint>
@@ -83,19 +122,41 @@ enum RecipeOp : std::uint8_t {
   kUnlink,
   kAfterLoad,
   kRelink,
+  kRender,
+  kChain,
+  kPanel,
+  kPresets,
+  kMidiIn,
+  kRouteMidi,
+  kThread,
+  kReload,
+  kWait,
   kOpCount
 };
 
-// What one input may build and send: every input runs in milliseconds.
+// What one input may build and send: an input runs in milliseconds, one
+// that builds thousands of components in a second or two.
 inline constexpr int kMostSteps = 256;
-inline constexpr int kMostComponents = 1100;  // made, over the whole input
-inline constexpr int kMostLinks = 2400;       // made, over the whole input
-inline constexpr int kMostRing = 1000;
+inline constexpr int kMostComponents = 5200;  // made, over the whole input
+// Made of a type other than the plain relays of long chains (Float box, Int
+// box, Sub) and the module inputs and outputs that join their parts: some
+// take milliseconds each to make.
+inline constexpr int kMostOtherComponents = 1100;
+inline constexpr int kMostLinks = 10600;      // made, over the whole input
+inline constexpr int kMostRing = 5000;
 // A module holds 255 children: a ring's part and its two edges fit.
 inline constexpr int kMostPerModule = 250;
 inline constexpr int kMostEvents = 64;  // triggers, values, MIDI, requests, after-loads
 inline constexpr int kMostCompiles = 4;
+inline constexpr int kMostRenders = 8;
+inline constexpr int kMostReloads = 2;
+inline constexpr int kMostThreadEvents = 16;  // each side of one kThread
+inline constexpr int kMostWait = 50;          // ms over the whole input
 inline constexpr int kMostText = 255;
+
+// The panel actions of kPanel.
+enum PanelAction : std::uint8_t { kPanelDraw, kPanelPress, kPanelQuery, kPanelArea, kPanelWalk, kPanelViewArea };
+inline constexpr int kPanelActions = 6;
 
 // The source's outputs.
 enum SourceOutput : std::uint8_t { kSourceFloat, kSourceInt, kSourceString, kSourceBoolean, kSourceTrigger, kSourceMidi };
@@ -115,15 +176,14 @@ class RecipeWriter {
     return made++;
   }
   void Link(int from, int output, int to, int input) { Op(kLink).Word(from).Byte(output).Word(to).Byte(input); }
-  // Answers the index of the ring's first member.
+  // Answers the index of the ring's (the chain's) first member.
   int Ring(int module, int type, int count, int output, int input, int perModule = 0, int edgeIn = 0,
            int edgeOut = 0, const std::string& text = {}) {
-    Op(kRing).Byte(module).Word(type).Word(count).Byte(perModule).Byte(output).Byte(input).Word(edgeIn);
-    Word(edgeOut).Text(text);
-    const int first = perModule > 0 && count > perModule ? made + 2 : made;
-    made += count;
-    if (perModule > 0 && count > perModule) made += 3 * ((count + perModule - 1) / perModule);
-    return first;
+    return Members(kRing, module, type, count, output, input, perModule, edgeIn, edgeOut, text);
+  }
+  int Chain(int module, int type, int count, int output, int input, int perModule = 0, int edgeIn = 0,
+            int edgeOut = 0, const std::string& text = {}) {
+    return Members(kChain, module, type, count, output, input, perModule, edgeIn, edgeOut, text);
   }
   // Answers the index of the output; the input follows it.
   int Wireless(int outModule, int inModule, int label) {
@@ -159,8 +219,33 @@ class RecipeWriter {
   void Unlink(int component, int input, int which) { Op(kUnlink).Word(component).Byte(input).Byte(which); }
   void AfterLoad() { Op(kAfterLoad); }
   void Relink() { Op(kRelink); }
+  void Render(int frames) { Op(kRender).Byte(frames); }
+  void Panel(int component, PanelAction action, int x = 1, int y = 1) {
+    Op(kPanel).Word(component).Byte(action).Byte(x).Byte(y);
+  }
+  void Presets(int module) { Op(kPresets).Byte(module); }
+  int MidiIn(int module) {
+    Op(kMidiIn).Byte(module);
+    return made++;
+  }
+  void RouteMidi(int status, int data1, int data2) { Op(kRouteMidi).Byte(status).Byte(data1).Byte(data2); }
+  void Thread(int component, int input, int count, int status, int data1, int data2) {
+    Op(kThread).Word(component).Byte(input).Byte(count).Byte(status).Byte(data1).Byte(data2);
+  }
+  // The copy takes the original's places: the count stays.
+  void Reload(int module) { Op(kReload).Byte(module); }
+  void Wait(int ms) { Op(kWait).Byte(ms); }
 
  private:
+  int Members(RecipeOp op, int module, int type, int count, int output, int input, int perModule, int edgeIn,
+              int edgeOut, const std::string& text) {
+    Op(op).Byte(module).Word(type).Word(count).Byte(perModule).Byte(output).Byte(input).Word(edgeIn);
+    Word(edgeOut).Text(text);
+    const int first = perModule > 0 && count > perModule ? made + 2 : made;
+    made += count;
+    if (perModule > 0 && count > perModule) made += 3 * ((count + perModule - 1) / perModule);
+    return first;
+  }
   RecipeWriter& Op(RecipeOp op) { return Byte(op); }
   RecipeWriter& Byte(int v) {
     bytes.push_back(static_cast<std::uint8_t>(v));

@@ -1,9 +1,13 @@
 // The seeds of the design wiring fuzz target (see design_wiring_recipe.h
 // for the recipe): the loop shapes a design's wiring may take, each built,
 // fed and asked as a user's design would be.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "tests/fuzz/design_wiring_recipe.h"
@@ -16,20 +20,54 @@ using kn::fuzz::RecipeWriter;
 constexpr int kModule = 1;
 constexpr int kPolyToMono = 8;
 constexpr int kFloatBox = 11;
+constexpr int kAdd = 15;
+constexpr int kPolyDisplay = 21;
 constexpr int kIntBox = 29;
 constexpr int kSine = 33;
 constexpr int kLog = 52;
 constexpr int kSub = 63;
+constexpr int kDelay = 77;
 constexpr int kStringBox = 88;
 constexpr int kIntSwitch = 93;
+constexpr int kSelect = 137;
+constexpr int kMultiplexer = 149;
 constexpr int kEventsCode = 155;
+constexpr int kPresetManager = 190;
+constexpr int kPresetSection = 192;
+constexpr int kMidiMono = 239;
 constexpr int kAfterLoad = 258;
+constexpr int kNoteEvent = 263;
+constexpr int kIntLoop = 272;
 constexpr int kClock = 284;
+constexpr int kCounter = 326;
+constexpr int kWaveReadMono = 349;
+constexpr int kMidiToVoices = 365;
+constexpr int kVoicesToPoly = 366;
 constexpr int kDownSample = 368;
+constexpr int kLayer = 488;
 // Module inputs and outputs by kind.
 constexpr int kFloatIn = 3, kFloatOut = 5;
+constexpr int kMidiIn = 73;
 constexpr int kMonoIn = 75, kMonoOut = 76;
 constexpr int kTriggerIn = 112, kTriggerOut = 113;
+
+// The types with a View input and a View output (both connector 0), with
+// their catalogue names.
+constexpr std::pair<int, const char*> kViewThroughTypes[] = {
+    {16, "module_gui"}, {53, "filled_round_rect"}, {62, "line"}, {68, "message_log"}, {70, "gui_test"},
+    {84, "translate"}, {96, "text"}, {98, "round_rect"}, {106, "bitmap_draw"}, {107, "rotate"}, {109, "arc"},
+    {116, "loop"}, {131, "redraw_area"}, {132, "redraw"}, {146, "gui"}, {162, "scale"}, {163, "graph_lines"},
+    {172, "bitmap_area"}, {193, "edit"}, {194, "popup"}, {218, "filled_rect"}, {219, "rect"},
+    {220, "filled_ellipse"}, {221, "ellipse"}, {224, "smooth"}, {230, "graph_lines_closed"}, {241, "poly_lines"},
+    {370, "draw"}, {372, "bitmap_draw_2"}, {400, "properties_gui"}, {428, "clip"}, {442, "block"},
+    {446, "linear_gradient"}, {447, "sun_gradient"}, {618, "graph_dots"},
+};
+// The types above whose loop the program survives already.
+constexpr int kViewLoopsSurvived[] = {16, 68, 70, 370, 400};
+// The components that tell the component upstream of them its connector
+// type with an id of their own, with the input that does it.
+constexpr std::pair<int, int> kTypeTellers[] = {{342, 1}, {kWaveReadMono, 1}, {kDelay, 0}, {227, 0},
+                                                {233, 0}, {177, 0}, {159, 0}};
 
 // An Events-mode code component that sends once on each trigger; its
 // declared output is output 1 (output 0 is the component's own).
@@ -40,6 +78,52 @@ const std::string kFourFoldText =
 void Write(const std::filesystem::path& folder, const char* name, const RecipeWriter& recipe) {
   std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(recipe.bytes.data()), static_cast<std::streamsize>(recipe.bytes.size()));
+}
+
+// A source whose int feeds the component's input, set and sent.
+void IntInto(RecipeWriter& r, int component, int input, int value, int module = 0) {
+  const int source = r.Source(module);
+  r.Link(source, kn::fuzz::kSourceInt, component, input);
+  r.Value(source, kn::fuzz::kSourceInt, static_cast<std::uint32_t>(value));
+}
+
+// Module 1 (component 0) with a voice allocator fed through a MIDI input,
+// a component of the type fed by the allocator's Voices and by its own
+// Voices output on its input voicesIn (none for a type of 0), and a Mono
+// output carrying what the voices play to channel 0. Answers the
+// allocator; the component follows it.
+int VoiceModule(RecipeWriter& r, int type, int voicesIn) {
+  r.Add(0, kModule);
+  const int midiIn = r.Add(1, kMidiIn);
+  const int allocator = r.Add(1, kMidiToVoices);
+  r.Link(midiIn, 0, allocator, 0);
+  int component = allocator;
+  if (type != 0) {
+    component = r.Add(1, type);
+    r.Link(allocator, 0, component, voicesIn);
+    r.Link(component, 0, component, voicesIn);
+  }
+  const int toPoly = r.Add(1, kVoicesToPoly);
+  r.Link(component, 0, toPoly, 0);
+  const int toMono = r.Add(1, kPolyToMono);
+  r.Link(toPoly, 2, toMono, 0);
+  const int out = r.Add(1, kMonoOut);
+  r.Link(toMono, 0, out, 0);
+  r.Channel(0, 0, 0);
+  return allocator;
+}
+
+// Notes into the allocator, a render, a relink and a render, the notes
+// released, a render.
+void PlayNotes(RecipeWriter& r, int allocator) {
+  r.Midi(allocator, 0, 0x10, 60, 100);
+  r.Midi(allocator, 0, 0x10, 64, 90);
+  r.Render(2);
+  r.Relink();
+  r.Render(1);
+  r.Midi(allocator, 0, 0x00, 60, 0);
+  r.Midi(allocator, 0, 0x00, 64, 0);
+  r.Render(1);
 }
 
 // A source whose float feeds the component's input 0, set and sent; then
@@ -56,6 +140,13 @@ void FeedAndAsk(RecipeWriter& r, int component, int module = 0) {
 void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
   const std::filesystem::path folder = seeds / "design_wiring";
   std::filesystem::create_directories(folder);
+  // The shapes that still end the process (a stack overflow in a loop of a
+  // column the link guard does not bound yet, a relink into a part without
+  // an offset, a component the low arena cannot hold): kept out of the
+  // fuzzer's seed folder, which every run starts from, until the program
+  // survives them.
+  const std::filesystem::path pending = seeds / "design_wiring_pending";
+  std::filesystem::create_directories(pending);
 
   {  // A Float box fed by itself.
     RecipeWriter r;
@@ -246,6 +337,209 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     FeedAndAsk(r, first);
     r.Compile(1);
     Write(folder, "ring_cut_and_fed", r);
+  }
+  // Voice components fed by their own Voices output, after a MIDI to
+  // Voices: notes played into them, rendered, relinked and rendered; the
+  // design saved and loaded back and played again.
+  for (const auto& [type, voicesIn, name] : {std::tuple{kLayer, 0, "layer_fed_by_own_voices"},
+                                             std::tuple{kSelect, 1, "select_fed_by_own_voices"},
+                                             std::tuple{kMultiplexer, 1, "multiplexer_fed_by_own_voices"}}) {
+    RecipeWriter r;
+    const int allocator = VoiceModule(r, type, voicesIn);
+    r.Compile(1);
+    PlayNotes(r, allocator);
+    r.Reload(1);
+    r.Compile(1);
+    PlayNotes(r, allocator);
+    Write(pending, name, r);
+  }
+  // Voices played by notes from the engine's MIDI routing: a device's
+  // message, then the MIDI input thread playing while the window thread
+  // changes the number of voices, and a Note Event; through a Layer fed by
+  // its own Voices output, and straight.
+  for (const auto& [type, name] : {std::pair{kLayer, "layer_fed_by_own_voices_from_midi_routing"},
+                                   std::pair{0, "voices_from_midi_routing_and_midi_thread"}}) {
+    const std::filesystem::path& into = type == 0 ? folder : pending;
+    RecipeWriter r;
+    const int allocator = VoiceModule(r, type, 0);
+    const int entry = r.MidiIn(0);
+    r.Link(entry, 0, 0, 0);
+    r.Compile(1);
+    r.RouteMidi(0x10, 60, 100);
+    r.Render(1);
+    r.Thread(allocator, 1, 16, 0x10, 48, 64);
+    r.Render(1);
+    const int noteEvent = r.Add(1, kNoteEvent);
+    r.Link(noteEvent, 0, allocator, 0);
+    r.Trigger(noteEvent, 4);
+    r.Wait(10);
+    r.Render(1);
+    r.Reload(1);
+    r.RouteMidi(0x10, 67, 80);
+    r.Render(1);
+    Write(into, name, r);
+  }
+  {  // Voices played, the design saved and loaded back, played again.
+    RecipeWriter r;
+    const int allocator = VoiceModule(r, 0, 0);
+    r.Compile(1);
+    PlayNotes(r, allocator);
+    r.Reload(1);
+    PlayNotes(r, allocator);
+    Write(folder, "voices_played_saved_and_loaded", r);
+  }
+  {  // The MIDI input thread's notes reach a Midi Mono whose note count an
+     // Int box shows, while the window thread triggers the Int box.
+    RecipeWriter r;
+    const int entry = r.MidiIn(0);
+    const int mono = r.Add(0, kMidiMono);
+    r.Link(entry, 0, mono, 0);
+    const int shown = r.Add(0, kIntBox);
+    r.Link(mono, 1, shown, 0);
+    r.Thread(shown, 0, 16, 0x10, 60, 100);
+    r.Thread(shown, 0, 16, 0x00, 60, 0);
+    r.Request(shown, 1);
+    Write(folder, "midi_thread_and_window_thread_share_an_int_box", r);
+  }
+  // Panel components whose View output is linked into their own View input:
+  // drawn, pressed, asked for the mouse, their window area and their view
+  // area, walked; the module's panel too; then saved, loaded back and drawn
+  // again.
+  for (const auto& [type, name] : kViewThroughTypes) {
+    RecipeWriter r;
+    r.Add(0, kModule);
+    const int c = r.Add(1, type);
+    r.Link(c, 0, c, 0);
+    for (const auto action : {kn::fuzz::kPanelDraw, kn::fuzz::kPanelPress, kn::fuzz::kPanelQuery,
+                              kn::fuzz::kPanelArea, kn::fuzz::kPanelWalk, kn::fuzz::kPanelViewArea}) {
+      r.Panel(c, action, 2, 2);
+    }
+    for (const auto action : {kn::fuzz::kPanelDraw, kn::fuzz::kPanelPress, kn::fuzz::kPanelWalk}) {
+      r.Panel(0, action, 2, 2);
+    }
+    r.Reload(1);
+    r.Panel(c, kn::fuzz::kPanelDraw, 2, 2);
+    r.Panel(c, kn::fuzz::kPanelPress, 2, 2);
+    const bool survived = std::find(std::begin(kViewLoopsSurvived), std::end(kViewLoopsSurvived), type) !=
+                          std::end(kViewLoopsSurvived);
+    Write(survived ? folder : pending, ("view_fed_by_itself_" + std::to_string(type) + "_" + name).c_str(), r);
+  }
+  {  // A Preset Section fed by itself under a Preset Manager: the presets
+     // rebuilt, a program chosen, the design saved and loaded back.
+    RecipeWriter r;
+    r.Add(0, kModule);
+    const int manager = r.Add(1, kPresetManager);
+    const int section = r.Add(1, kPresetSection);
+    r.Link(manager, 0, section, 0);
+    r.Link(section, 0, section, 0);
+    r.Presets(1);
+    r.Presets(0);
+    r.Trigger(manager, 1);
+    r.Reload(1);
+    r.Presets(1);
+    Write(pending, "preset_section_fed_by_itself", r);
+  }
+  // An Add linked into a component that tells its connector type upstream,
+  // then into itself.
+  for (const auto& [type, input] : kTypeTellers) {
+    RecipeWriter r;
+    const int add = r.Add(0, kAdd);
+    const int teller = r.Add(0, type);
+    r.Link(add, 0, teller, input);
+    r.Link(add, 0, add, 0);
+    r.Channel(teller, 0, 0);
+    r.Compile(1);
+    Write(pending, ("add_into_itself_after_type_teller_" + std::to_string(type)).c_str(), r);
+  }
+  {  // A Note Event whose Send is fed by the note count of a Midi Mono that
+     // its own notes reach.
+    RecipeWriter r;
+    const int noteEvent = r.Add(0, kNoteEvent);
+    const int mono = r.Add(0, kMidiMono);
+    r.Link(noteEvent, 0, mono, 0);
+    r.Link(mono, 1, noteEvent, 4);
+    IntInto(r, noteEvent, 0, 1);
+    IntInto(r, noteEvent, 1, 60);
+    IntInto(r, noteEvent, 2, 100);
+    IntInto(r, noteEvent, 3, 1);
+    r.Trigger(noteEvent, 4);
+    for (int i = 0; i < 5; ++i) r.Wait(10);
+    Write(folder, "note_event_fed_by_midi_mono_note_count", r);
+  }
+  {  // A chain of 5,000 Float boxes in modules of 250, pushed and pulled;
+     // and the same from an After Load.
+    RecipeWriter r;
+    const int first = r.Chain(0, kFloatBox, 5000, 0, 0, 250, kFloatIn, kFloatOut);
+    const int last = r.made - 2;
+    FeedAndAsk(r, first, 1);
+    r.Request(last, 0);
+    r.Request(last, 1);
+    Write(folder, "chain_5000_float_boxes_across_modules", r);
+  }
+  {
+    RecipeWriter r;
+    const int first = r.Chain(0, kFloatBox, 4900, 0, 0, 245, kFloatIn, kFloatOut);
+    const int after = r.Add(1, kAfterLoad);
+    r.Link(after, 0, first, 0);
+    r.AfterLoad();
+    Write(folder, "after_load_into_chain_4900_float_boxes", r);
+  }
+  {  // A chain of 5,000 Sub in modules of 250, pulled from its end.
+    RecipeWriter r;
+    r.Chain(0, kSub, 5000, 0, 0, 250, kFloatIn, kFloatOut);
+    const int last = r.made - 2;
+    r.Request(last, 2);
+    Write(folder, "chain_5000_sub_pulled", r);
+  }
+  // Counters built as same-id rings of Int boxes: each arrival counted, the
+  // count shown in an Int box linked after the ring's link.
+  for (const int n : {4, 10}) {
+    RecipeWriter r;
+    const int first = r.Ring(0, kIntBox, n, 0, 0);
+    const int counter = r.Add(0, kCounter);
+    r.Link(first, 0, counter, 0);
+    const int shown = r.Add(0, kIntBox);
+    r.Link(counter, 0, shown, 0);
+    IntInto(r, first, 0, 7);
+    r.Request(shown, 1);
+    Write(folder, ("counter_ring_" + std::to_string(n) + "_int_boxes").c_str(), r);
+  }
+  {  // Int Loop's largest burst (2^20 steps with NoLim), its value and its
+     // step count shown in Int boxes, Finished counted.
+    RecipeWriter r;
+    const int loop = r.Add(0, kIntLoop);
+    const int value = r.Add(0, kIntBox);
+    r.Link(loop, 0, value, 0);
+    const int steps = r.Add(0, kCounter);
+    r.Link(loop, 1, steps, 0);
+    const int stepsShown = r.Add(0, kIntBox);
+    r.Link(steps, 0, stepsShown, 0);
+    const int finished = r.Add(0, kCounter);
+    r.Link(loop, 2, finished, 0);
+    const int noLimit = r.Source(0);
+    r.Link(noLimit, kn::fuzz::kSourceBoolean, loop, 3);
+    r.Value(noLimit, kn::fuzz::kSourceBoolean, 1);
+    IntInto(r, loop, 0, 1 << 20);
+    r.Trigger(loop, 2);
+    r.Request(finished, 2);
+    Write(folder, "int_loop_largest_burst", r);
+  }
+  {  // A Poly Display compiled alone, then linked to a channel of the
+     // offline output and relinked, then rendered.
+    RecipeWriter r;
+    const int display = r.Add(0, kPolyDisplay);
+    r.Compile(1);
+    r.Channel(display, 0, 0);
+    r.Relink();
+    r.Render(2);
+    Write(pending, "poly_display_linked_after_compile_and_relinked", r);
+  }
+  {  // 1,000 Delays in a chain across modules of 250, on a channel.
+    RecipeWriter r;
+    r.Chain(0, kDelay, 1000, 0, 0, 250, kMonoIn, kMonoOut);
+    r.Channel(0, 0, 0);
+    r.Compile(1);
+    Write(pending, "chain_1000_delays", r);
   }
   {  // Fan-out: one trigger into three inputs, two of them leading back.
     RecipeWriter r;
