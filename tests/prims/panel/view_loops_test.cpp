@@ -162,6 +162,20 @@ TEST_F(ViewLoops, EveryTypeWithAViewInputAndOutputFedByItselfEndsEveryWalk) {
   EXPECT_GE(said, 30) << "a loop is said where the walk passes the component";
 }
 
+// The Select and the Multiplexer take the kind of what is linked to them:
+// carrying a View, fed by their own output, they end every walk as well.
+TEST_F(ViewLoops, TheRoutersCarryingAViewAndFedByThemselvesEndEveryWalk) {
+  for (const ViewType& t : {ViewType{137, 1, 0}, ViewType{149, 1, 0}}) {
+    SCOPED_TRACE(t.type);
+    std::string plain, looped;
+    const Reached without = Walk(t, false, &plain);
+    EXPECT_EQ(without.draws, 2u);
+    EXPECT_EQ(plain, "");
+    EXPECT_EQ(Walk(t, true, &looped), without);
+    EXPECT_NE(looped.find("\"looped\""), std::string::npos) << looped;
+  }
+}
+
 // A component reached by two paths, and a leaf below both: each path draws,
 // each mouse message and query reaches it along both, and nothing is said.
 TEST_F(ViewLoops, APanelReachedBySeveralPathsStillDrawsEachTime) {
