@@ -185,9 +185,7 @@ void CInstMonoExtOut::L2R_ReLink(int id, int /*k*/) {
   if (CSynth* synth = GetSynth()) synth->RelinkExtraOutputs(id);
 }
 
-void CInstMonoExtOut::L2R_ResolveStreamType(int /*id*/, int /*k*/) {
-  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindMono, 0);
-}
+void CInstMonoExtOut::L2R_ResolveStreamType(int id, int /*k*/) { kn::ResolveInputsAsMono(this, m_nResolvePassId, id); }
 
 void CInstMonoExtOut::AllocateOffsets(int id, int* offset) {
   if (CInstInput* in = InputAt(0)) in->R2L_AllocateOffsets(id, offset, 0);

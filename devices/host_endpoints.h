@@ -98,6 +98,10 @@ class CInstMonoExtOut : public CInst {
 
  private:
   void Remove();
+
+  // The kind pass that last asked input 0 for Mono: a pass that comes back
+  // through a loop asks no more (kn::ResolveInputsAsMono).
+  int m_nResolvePassId = -1;
 };
 
 // A voice the host program plays. Records live in the low arena: the

@@ -63,9 +63,7 @@ void CInstDynDelay::InitAfterLoad() {
   Restart(NewEventId());
 }
 
-void CInstDynDelay::L2R_ResolveStreamType(int /*id*/, int /*k*/) {
-  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindMono, 0);
-}
+void CInstDynDelay::L2R_ResolveStreamType(int id, int /*k*/) { AskInputKind(id, 0, kKindMono); }
 
 void CInstDynDelay::R2L_InitSound(int id, CPolySection* section, int k) {
   CInstDynBase2::R2L_InitSound(id, section, k);

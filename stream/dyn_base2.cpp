@@ -1133,6 +1133,19 @@ void CInstDynBase2::L2R_ReLink(int id, int /*k*/) {
   for (int i = 0; i < GetOutputCount(); ++i) OutputAt(i)->L2R_ReLink(id, 0);
 }
 
+void CInstDynBase2::AskInputKind(int id, int input, int kind) {
+  CInstInput* in = InputAt(input);
+  if (in == nullptr) return;
+  if (id != m_nKindAskPassId) {
+    m_nKindAskPassId = id;
+    m_kindAskedInputs = 0;
+  }
+  const std::uint32_t bit = 1u << std::clamp(input, 0, 31);
+  if ((m_kindAskedInputs & bit) != 0) return;
+  m_kindAskedInputs |= bit;
+  in->R2L_SetInOutType(NewEventId(), kind, 0);
+}
+
 void CInstDynBase2::L2R_OffsetChange(int /*id*/, int k) {
   const int index = kn::ConnIndex(k);
   CInstInput* input = InputAt(index);

@@ -195,6 +195,11 @@ class CInstDynBase2 : public CInst {
   CString m_sCode;                   // the template, set by the derived constructor
   int m_nWalkPassId = -1;            // R2L_WalkStream and L2R_AmIRunning
   int m_nRelinkPassId = -1;
+  // The kind pass that last asked inputs for a kind (AskInputKind) and the
+  // inputs it asked (bit i: input i; inputs from 31 on share bit 31).
+  // Written and read by the kind passes on the user-interface thread.
+  int m_nKindAskPassId = -1;
+  std::uint32_t m_kindAskedInputs = 0;
 
  private:
   // What the last compile walk that started here found along its chain
@@ -231,6 +236,14 @@ class CInstDynBase2 : public CInst {
   CVar* ConnectorVar(bool input, int index) const;
   // Appends `bytes` to a routine under construction at *position.
   static void AppendBytes(CString* buffer, int* position, const BYTE* bytes, int count);
+  // A kind pass (L2R_ResolveStreamType with `id`) that reached input
+  // `input` asks what feeds it to carry `kind`: R2L_SetInOutType with an id
+  // of its own, which the components it climbs take as their mark in place
+  // of the pass's. Once per pass and input: a pass that comes back here
+  // through a loop (an Add fed by itself and feeding this component) finds
+  // the marks it left replaced, so asking again would start the round
+  // again, without end.
+  void AskInputKind(int id, int input, int kind);
 
  private:
   // What a walk does at an input, kept as a pointer whose low three bits

@@ -58,9 +58,7 @@ kn::FloatVector* CInstPolyToGraph::R2L_GetFloatArray(int /*id*/, int /*k*/) {
   return &m_result;
 }
 
-void CInstPolyToGraph::L2R_ResolveStreamType(int /*id*/, int /*k*/) {
-  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindPoly, 0);
-}
+void CInstPolyToGraph::L2R_ResolveStreamType(int id, int /*k*/) { AskInputKind(id, 0, kKindPoly); }
 
 void CInstPolyToGraph::InitAfterLoad() {
   if (GetSynth()) L2R_ResolveStreamType(NewEventId(), 0);
@@ -99,9 +97,7 @@ kn::FloatVector* CInstMonoToGraph::R2L_GetFloatArray(int /*id*/, int /*k*/) {
   return &m_result;
 }
 
-void CInstMonoToGraph::L2R_ResolveStreamType(int /*id*/, int /*k*/) {
-  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindMono, 0);
-}
+void CInstMonoToGraph::L2R_ResolveStreamType(int id, int /*k*/) { AskInputKind(id, 0, kKindMono); }
 
 void CInstMonoToGraph::InitAfterLoad() {
   if (GetSynth()) L2R_ResolveStreamType(NewEventId(), 0);

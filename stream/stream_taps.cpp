@@ -67,9 +67,7 @@ void CInstMonoToFloat::L2R_TriggerId(int id, int /*k*/) {
   if (CInstOutput* out = OutputAt(0)) out->L2R_TriggerId(id, 0);
 }
 
-void CInstMonoToFloat::L2R_ResolveStreamType(int /*id*/, int /*k*/) {
-  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindMono, 0);
-}
+void CInstMonoToFloat::L2R_ResolveStreamType(int id, int /*k*/) { AskInputKind(id, 0, kKindMono); }
 
 void CInstMonoToFloat::L2R_ReLink(int id, int /*k*/) { RelinkTapsOf(this, id); }
 
@@ -136,9 +134,7 @@ void CInstMonoToGraph2::L2R_TriggerId(int id, int k) {
   }
 }
 
-void CInstMonoToGraph2::L2R_ResolveStreamType(int /*id*/, int /*k*/) {
-  if (CInstInput* in = InputAt(0)) in->R2L_SetInOutType(NewEventId(), kKindMono, 0);
-}
+void CInstMonoToGraph2::L2R_ResolveStreamType(int id, int /*k*/) { AskInputKind(id, 0, kKindMono); }
 
 void CInstMonoToGraph2::L2R_ReLink(int id, int /*k*/) { RelinkTapsOf(this, id); }
 

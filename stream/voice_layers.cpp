@@ -5,6 +5,7 @@
 
 #include "core/audio_lock.h"
 #include "core/connectors.h"
+#include "core/walk_cut.h"
 #include "modules/inst_custom.h"
 
 CInstVoiceFilterLayer::CInstVoiceFilterLayer(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
@@ -54,24 +55,28 @@ int CInstVoiceFilterLayer::LayerTag(double note, double velocity) const {
 
 void CInstVoiceFilterLayer::L2R_VoiceNew(int id, int voiceId, int note, int velocity, int /*tag*/, CInst* source,
                                          int /*k*/) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = OutputAt(0)) {
     out->L2R_VoiceNew(id, voiceId, note, velocity, LayerTag(note & 0xFF, velocity & 0xFF), source, 0);
   }
 }
 
 void CInstVoiceFilterLayer::L2R_VoiceAttack(int id, int voiceId, int note, int velocity, int /*tag*/, int /*k*/) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = OutputAt(0)) {
     out->L2R_VoiceAttack(id, voiceId, note, velocity, LayerTag(note & 0xFF, velocity & 0xFF), 0);
   }
 }
 
 void CInstVoiceFilterLayer::L2R_VoiceUpdate(int id, int voiceId, int note, int velocity, int /*tag*/, int /*k*/) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = OutputAt(0)) {
     out->L2R_VoiceUpdate(id, voiceId, note, velocity, LayerTag(note & 0xFF, velocity & 0xFF), 0);
   }
 }
 
 void CInstVoiceFilterLayer::L2R_VoiceRelease(int id, int voiceId, int note, int velocity, int /*tag*/, int /*k*/) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = OutputAt(0)) {
     out->L2R_VoiceRelease(id, voiceId, note, velocity, LayerTag(note & 0xFF, velocity & 0xFF), 0);
   }
@@ -79,6 +84,7 @@ void CInstVoiceFilterLayer::L2R_VoiceRelease(int id, int voiceId, int note, int 
 
 void CInstVoiceFilterLayer::L2R_VoiceNewById(int id, int voiceId, int pitchBits, int secondBits, int /*tag*/,
                                              CInst* source, int velocity, int /*k*/) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = OutputAt(0)) {
     const int tag = LayerTag(std::bit_cast<float>(pitchBits), velocity & 0xFF);
     out->L2R_VoiceNewById(id, voiceId, pitchBits, secondBits, tag, source, velocity, 0);
@@ -86,5 +92,6 @@ void CInstVoiceFilterLayer::L2R_VoiceNewById(int id, int voiceId, int pitchBits,
 }
 
 void CInstVoiceFilterLayer::L2R_VoiceReleaseById(int id, int voiceId, int /*k*/) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = OutputAt(0)) out->L2R_VoiceReleaseById(id, voiceId, 0);
 }

@@ -1,7 +1,9 @@
 // CInstVoiceFilterLayer ("Filter Layer"): sorts voices into key and velocity
 // layers. Every voice event passes on unchanged except for its tag, which
 // becomes the number (or the user's tag) of the first layer whose bounds
-// hold the voice's note and velocity, -1 when none does.
+// hold the voice's note and velocity, -1 when none does. An event that comes
+// back before it has left (the Voices output linked back into the Voices
+// input) ends there, said once (core/walk_cut.h).
 #pragma once
 
 #include "core/inst.h"

@@ -153,7 +153,7 @@ void CInstWaveMemBase::L2R_ResolveStreamType(int id, int k) {
   const int input = kn::ConnIndex(k);
   const bool asks = m_kind.resolveKind == kKindPoly ? input == 1 : input > 0;
   if (!asks) return;
-  if (CInstInput* in = InputAt(input)) in->R2L_SetInOutType(NewEventId(), m_kind.resolveKind, 0);
+  AskInputKind(id, input, m_kind.resolveKind);
 }
 
 void CInstWaveMemBase::Activate() {

@@ -7,6 +7,7 @@
 #include "core/link_combine.h"
 #include "core/poly_section.h"
 #include "core/synth.h"
+#include "core/walk_cut.h"
 #include "platform/archive.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/file.h"
@@ -233,9 +234,19 @@ kn::FloatVector* CInstMultiplexer::R2L_GetFloatArray(int id, int k) {
   KN_AT_SELECTED(kn::FloatVector*, R2L_GetFloatArray(id, 0));
 }
 float* CInstMultiplexer::R2L_GetColorMatrix(int id, int k) { KN_AT_SELECTED(float*, R2L_GetColorMatrix(id, 0)); }
-CArea* CInstMultiplexer::R2L_GetViewArea(int id, int k) { KN_AT_SELECTED(CArea*, R2L_GetViewArea(id, 0)); }
+// The view road's requests are noted once they are handed on (another
+// output answers its default without asking).
+CArea* CInstMultiplexer::R2L_GetViewArea(int id, int k) {
+  CInstInput* in = DataFor(id, k);
+  if (in == nullptr) return nullptr;
+  KN_WALK_ONCE_SAID(kn::walks::kViewArea, nullptr, id);
+  return in->R2L_GetViewArea(id, 0);
+}
 bool CInstMultiplexer::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {
-  KN_AT_SELECTED(bool, R2L_GetWndArea(id, x, y, w, h, 0));
+  CInstInput* in = DataFor(id, k);
+  if (in == nullptr) return false;
+  KN_WALK_ONCE_SAID(kn::walks::kWindowArea, false, id);
+  return in->R2L_GetWndArea(id, x, y, w, h, 0);
 }
 float CInstMultiplexer::R2L_BusGetFloat(CString bus, int id, int k) {
   KN_AT_SELECTED(float, R2L_BusGetFloat(bus, id, 0));
@@ -273,15 +284,24 @@ void CInstMultiplexer::R2L_BusSetInOutType(CString bus, int id, int kind, int k)
 }
 
 void CInstMultiplexer::R2L_SetCapture(int id, CLink* path, int k) {
-  if (CInstInput* in = DataFor(id, k)) in->R2L_SetCapture(id, path, 0);
+  CInstInput* in = DataFor(id, k);
+  if (in == nullptr) return;
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
+  in->R2L_SetCapture(id, path, 0);
 }
 
 void CInstMultiplexer::R2L_Invalidate(int id, int k) {
-  if (CInstInput* in = DataFor(id, k)) in->R2L_Invalidate(id, 0);
+  CInstInput* in = DataFor(id, k);
+  if (in == nullptr) return;
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
+  in->R2L_Invalidate(id, 0);
 }
 
 void CInstMultiplexer::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k) {
-  if (CInstInput* in = DataFor(id, k)) in->R2L_InvalidateRegion(id, region, 0);
+  CInstInput* in = DataFor(id, k);
+  if (in == nullptr) return;
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
+  in->R2L_InvalidateRegion(id, region, 0);
 }
 
 void CInstMultiplexer::R2L_PresetChange(float value, CInstPresetBase* preset, int k) {
@@ -292,6 +312,7 @@ void CInstMultiplexer::R2L_PresetChange(float value, CInstPresetBase* preset, in
 // Requests passed to the data input whichever output asks
 
 void CInstMultiplexer::R2L_ReleaseCapture(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   if (CInstInput* in = InputAt(1)) in->R2L_ReleaseCapture(id, 0);
 }
 
@@ -326,14 +347,17 @@ void CInstMultiplexer::R2L_BusInitSound(CString bus, int id, CPolySection* secti
 
 void CInstMultiplexer::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                 CInstReference* ref, const Gdiplus::RectF* clip) {
+  KN_WALK_ONCE_SAID(kn::walks::kDraw, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_Draw(id, g, x, y, zoom, 0, ref, clip);
 }
 
 void CInstMultiplexer::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouse, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_MouseEvent(id, msg, 0);
 }
 
 bool CInstMultiplexer::L2R_MouseQuery(int query, int id, float x, float y, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouseQuery, false, id);
   CInstOutput* out = SelectedOutput(id);
   return out && out->L2R_MouseQuery(query, id, x, y, 0);
 }
@@ -343,14 +367,17 @@ void CInstMultiplexer::L2R_MidiEvent(int id, MidiMessage* msg, int) {
 }
 
 void CInstMultiplexer::L2R_GetGuiInsts(int id, CObArray* list, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPanelWalk, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_GetGuiInsts(id, list, 0);
 }
 
 void CInstMultiplexer::L2R_GetWirelessOuts(int id, CObArray* list, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kWirelessWalk, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_GetWirelessOuts(id, list, 0);
 }
 
 void CInstMultiplexer::L2R_ViewAreaChanged(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kViewAreaChange, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_ViewAreaChanged(id, 0);
 }
 
@@ -364,18 +391,22 @@ void CInstMultiplexer::L2R_BusGetCompileInsts(CString bus, int id, CObArray* lis
 
 void CInstMultiplexer::L2R_VoiceNew(int id, int voiceId, int note, int velocity, int layer, CInst* source,
                                     int) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_VoiceNew(id, voiceId, note, velocity, layer, source, 0);
 }
 
 void CInstMultiplexer::L2R_VoiceAttack(int id, int voiceId, int note, int velocity, int layer, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_VoiceAttack(id, voiceId, note, velocity, layer, 0);
 }
 
 void CInstMultiplexer::L2R_VoiceUpdate(int id, int voiceId, int note, int velocity, int layer, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_VoiceUpdate(id, voiceId, note, velocity, layer, 0);
 }
 
 void CInstMultiplexer::L2R_VoiceRelease(int id, int voiceId, int note, int velocity, int layer, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
   if (CInstOutput* out = SelectedOutput(id)) out->L2R_VoiceRelease(id, voiceId, note, velocity, layer, 0);
 }
 

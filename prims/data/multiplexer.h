@@ -10,6 +10,11 @@
 // output; an output beyond the slots laid out answers offset 0 and compiles
 // no copy.
 //
+// A walk of the view road or a voice event that comes back to the
+// multiplexer before it has returned (the selected output linked back into
+// the data input) ends there with the walk's neutral answer, said once
+// (core/walk_cut.h).
+//
 // Fields: written and read on the thread that delivers the component's
 // requests and events (the user-interface thread; the MIDI thread for MIDI
 // and voice events), unguarded (event_rate.h). The stream passes run on the

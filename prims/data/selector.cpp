@@ -12,6 +12,7 @@
 #include "core/sound_process.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/walk_cut.h"
 #include "platform/archive.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/file.h"
@@ -258,7 +259,10 @@ kn::FloatVector* CInstSelectBase::R2L_GetFloatArray(int id, int) {
   KN_SELECTED(kn::FloatVector*, R2L_GetFloatArray(id, 0));
 }
 float* CInstSelectBase::R2L_GetColorMatrix(int id, int) { KN_SELECTED(float*, R2L_GetColorMatrix(id, 0)); }
-CArea* CInstSelectBase::R2L_GetViewArea(int id, int) { KN_SELECTED(CArea*, R2L_GetViewArea(id, 0)); }
+CArea* CInstSelectBase::R2L_GetViewArea(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kViewArea, nullptr, id);
+  KN_SELECTED(CArea*, R2L_GetViewArea(id, 0));
+}
 
 float CInstSelectBase::R2L_BusGetFloat(CString bus, int id, int) {
   KN_SELECTED(float, R2L_BusGetFloat(bus, id, 0));
@@ -289,16 +293,19 @@ float* CInstSelectBase::R2L_BusGetColorMatrix(CString bus, int id, int) {
   KN_SELECTED(float*, R2L_BusGetColorMatrix(bus, id, 0));
 }
 bool CInstSelectBase::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kWindowArea, false, id);
   KN_SELECTED(bool, R2L_GetWndArea(id, x, y, w, h, 0));
 }
 
 #undef KN_SELECTED
 
 void CInstSelectBase::R2L_SetCapture(int id, CLink* path, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   if (CInstInput* in = Selected(id)) in->R2L_SetCapture(id, path, 0);
 }
 
 void CInstSelectBase::R2L_ReleaseCapture(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   if (CInstInput* in = Selected(id)) in->R2L_ReleaseCapture(id, 0);
 }
 
@@ -351,7 +358,9 @@ void CInstSelectBase::L2R_MidiEvent(int id, MidiMessage* msg, int k) {
 
 void CInstSelectBase::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                                CInstReference* ref, const Gdiplus::RectF* clip) {
-  if (FromSelected(id, k)) OutputAt(0)->L2R_Draw(id, g, x, y, zoom, 0, ref, clip);
+  if (!FromSelected(id, k)) return;
+  KN_WALK_ONCE_SAID(kn::walks::kDraw, void(), id);
+  OutputAt(0)->L2R_Draw(id, g, x, y, zoom, 0, ref, clip);
 }
 
 // ---------------------------------------------------------------------------
@@ -453,10 +462,12 @@ void CInstNSelIn::L2R_TriggerId(int id, int k) {
 }
 
 void CInstNSelIn::R2L_Invalidate(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   if (CInstInput* in = InputOfIndex(GetIndex(id))) in->R2L_Invalidate(id, 0);
 }
 
 void CInstNSelIn::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   if (CInstInput* in = InputOfIndex(GetIndex(id))) in->R2L_InvalidateRegion(id, region, 0);
 }
 
@@ -465,27 +476,39 @@ void CInstNSelIn::L2R_BusTriggerId(CString bus, int id, int k) {
 }
 
 void CInstNSelIn::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
-  if (FromSelected(id, k)) OutputAt(0)->L2R_MouseEvent(id, msg, 0);
+  if (!FromSelected(id, k)) return;
+  KN_WALK_ONCE_SAID(kn::walks::kMouse, void(), id);
+  OutputAt(0)->L2R_MouseEvent(id, msg, 0);
 }
 
 bool CInstNSelIn::L2R_MouseQuery(int query, int id, float x, float y, int k) {
-  return FromSelected(id, k) && OutputAt(0)->L2R_MouseQuery(query, id, x, y, 0);
+  if (!FromSelected(id, k)) return false;
+  KN_WALK_ONCE_SAID(kn::walks::kMouseQuery, false, id);
+  return OutputAt(0)->L2R_MouseQuery(query, id, x, y, 0);
 }
 
 void CInstNSelIn::L2R_VoiceNew(int id, int voiceId, int note, int velocity, int layer, CInst* source, int k) {
-  if (FromSelected(id, k)) OutputAt(0)->L2R_VoiceNew(id, voiceId, note, velocity, layer, source, 0);
+  if (!FromSelected(id, k)) return;
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
+  OutputAt(0)->L2R_VoiceNew(id, voiceId, note, velocity, layer, source, 0);
 }
 
 void CInstNSelIn::L2R_VoiceAttack(int id, int voiceId, int note, int velocity, int layer, int k) {
-  if (FromSelected(id, k)) OutputAt(0)->L2R_VoiceAttack(id, voiceId, note, velocity, layer, 0);
+  if (!FromSelected(id, k)) return;
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
+  OutputAt(0)->L2R_VoiceAttack(id, voiceId, note, velocity, layer, 0);
 }
 
 void CInstNSelIn::L2R_VoiceUpdate(int id, int voiceId, int note, int velocity, int layer, int k) {
-  if (FromSelected(id, k)) OutputAt(0)->L2R_VoiceUpdate(id, voiceId, note, velocity, layer, 0);
+  if (!FromSelected(id, k)) return;
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
+  OutputAt(0)->L2R_VoiceUpdate(id, voiceId, note, velocity, layer, 0);
 }
 
 void CInstNSelIn::L2R_VoiceRelease(int id, int voiceId, int note, int velocity, int layer, int k) {
-  if (FromSelected(id, k)) OutputAt(0)->L2R_VoiceRelease(id, voiceId, note, velocity, layer, 0);
+  if (!FromSelected(id, k)) return;
+  KN_WALK_ONCE_SAID(kn::walks::kVoice, void(), id);
+  OutputAt(0)->L2R_VoiceRelease(id, voiceId, note, velocity, layer, 0);
 }
 
 void CInstNSelIn::L2R_ReLink(int id, int) {

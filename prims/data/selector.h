@@ -13,6 +13,10 @@
 // (a NaN converts to 0) selects the first data input, a too large one the
 // last linked one, so a request never reads past the inputs.
 //
+// A walk of the view road or a voice event that comes back to the selector
+// before it has returned (its output linked back into the selected input)
+// ends there with the walk's neutral answer, said once (core/walk_cut.h).
+//
 // Fields: written and read on the thread that delivers the component's
 // requests and events (the user-interface thread; the MIDI thread for MIDI
 // and voice events, which read and may store m_nIndex), unguarded as the

@@ -1,6 +1,7 @@
 #include "prims/host/preset_routing.h"
 
 #include "core/connectors.h"
+#include "core/walk_cut.h"
 #include "modules/inst_custom.h"
 
 namespace {
@@ -14,14 +15,17 @@ CInstOutput* Out0(CInst* inst) { return inst->OutputAt(0); }
 // --- Preset Section ----------------------------------------------------------------
 
 void CInstPresetSection::L2R_GetPresetInsts(CObArray* list, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), list);
   if (CInstOutput* out = Out0(this)) out->L2R_GetPresetInsts(list, 0);
 }
 
 void CInstPresetSection::L2R_SetNProgs(int count, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), count);
   if (CInstOutput* out = Out0(this)) out->L2R_SetNProgs(count, 0);
 }
 
 void CInstPresetSection::L2R_SetCurrentProg(int index, int, bool force) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), index, force);
   if (CInstOutput* out = Out0(this)) out->L2R_SetCurrentProg(index, 0, force);
 }
 
@@ -65,26 +69,32 @@ void CInstPresetChildren::ToParentManagers(Send send) {
 }
 
 void CInstPresetChildren::L2R_GetPresetInsts(CObArray* list, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), list);
   ToParentManagers([&](CInstOutput* out) { out->L2R_GetPresetInsts(list, 0); });
 }
 
 void CInstPresetChildren::L2R_SetNProgs(int count, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), count);
   ToParentManagers([&](CInstOutput* out) { out->L2R_SetNProgs(count, 0); });
 }
 
 void CInstPresetChildren::L2R_SetCurrentProg(int index, int, bool force) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), index, force);
   ToParentManagers([&](CInstOutput* out) { out->L2R_SetCurrentProg(index, 0, force); });
 }
 
 void CInstPresetChildren::L2R_SaveCurrentProg(int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), 0);
   ToParentManagers([&](CInstOutput* out) { out->L2R_SaveCurrentProg(0); });
 }
 
 void CInstPresetChildren::L2R_SetLock(int lock, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), lock);
   ToParentManagers([&](CInstOutput* out) { out->L2R_SetLock(lock, 0); });
 }
 
 void CInstPresetChildren::L2R_WritePresetText(PresetTextWriter* writer, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPreset, void(), writer);
   ToParentManagers([&](CInstOutput* out) { out->L2R_WritePresetText(writer, 0); });
 }
 

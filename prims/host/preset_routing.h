@@ -3,7 +3,9 @@
 // module, "To Child Presets" (type 202) hands them to the "To Parent
 // Manager" components of its module's tree, and "To Parent Manager" (type
 // 203) receives them inside a child module without a link to the manager
-// and sends value changes back up to it.
+// and sends value changes back up to it. A preset walk that comes back to
+// one of them before it has returned (a Preset Section fed by its own
+// output) ends there, said once (core/walk_cut.h).
 //
 // Thread rule: as the manager (prims/host/preset_manager.h); they keep no
 // state of their own besides the module's registration of "To Child

@@ -6,6 +6,7 @@
 #include "core/audio_lock.h"
 #include "core/connectors.h"
 #include "core/sound_process.h"
+#include "core/walk_cut.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ void CInstGuiADSR2::DrawLines(Gdiplus::Graphics* g, float zoom) {
 
 void CInstGuiADSR2::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int /*k*/,
                              CInstReference* /*ref*/, const Gdiplus::RectF* clip) {
+  KN_WALK_ONCE_SAID(kn::walks::kDraw, void(), id);
   // The picture lies at the surface's origin: the request's offsets are
   // not applied.
   if (g != nullptr && zoom > 0.0f) {

@@ -64,7 +64,7 @@ CString CInstDrawBitmap::GetHelpText() {
          "this is a different size to the bitmap it will be resized to fit";
 }
 
-void CInstDrawBitmap::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawBitmap::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                CInstReference* ref, const Gdiplus::RectF* clip) {
   if (g != nullptr) {
     CArea* area = ReadArea(id, 1);
@@ -92,7 +92,7 @@ CString CInstDrawBitmapArea::GetHelpText() {
          "provided. If this is a different size to the source area, the bitmap will be resized to fit";
 }
 
-void CInstDrawBitmapArea::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawBitmapArea::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                    CInstReference* ref, const Gdiplus::RectF* clip) {
   if (g != nullptr) {
     CArea* source = ReadArea(id, 2);
@@ -116,7 +116,7 @@ CString CInstDrawBitmapRC::GetHelpText() {
          "the bitmap it will be resized to fit";
 }
 
-void CInstDrawBitmapRC::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawBitmapRC::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                  CInstReference* ref, const Gdiplus::RectF* clip) {
   if (g != nullptr) {
     CArea* area = ReadArea(id, 1);

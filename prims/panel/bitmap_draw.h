@@ -26,7 +26,7 @@ class CInstDrawBitmap final : public CInstDrawBase {
   using CInstDrawBase::CInstDrawBase;
   CString GetName() override { return "Bitmap Draw"; }
   CString GetHelpText() override;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
 };
 
@@ -35,7 +35,7 @@ class CInstDrawBitmapArea final : public CInstDrawBase {
   using CInstDrawBase::CInstDrawBase;
   CString GetName() override { return "Bitmap Area"; }
   CString GetHelpText() override;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
 };
 
@@ -44,6 +44,6 @@ class CInstDrawBitmapRC final : public CInstDrawBase {
   using CInstDrawBase::CInstDrawBase;
   CString GetName() override { return "Bitmap Draw Transform"; }
   CString GetHelpText() override;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
 };

@@ -32,7 +32,7 @@ CString CInstFillLinearGradRect::GetHelpText() {
   return "Fills an area using a linear gradient transition between two colours";
 }
 
-void CInstFillLinearGradRect::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y,
+void CInstFillLinearGradRect::DrawStep(int id, Gdiplus::Graphics* g, float x, float y,
                                        float zoom, int, CInstReference* ref,
                                        const Gdiplus::RectF* clip) {
   CArea* area = g ? ReadArea(id, 1) : nullptr;
@@ -61,7 +61,7 @@ CString CInstFillRadialGradRect::GetHelpText() {
          "increasing concentric circles from a centre to an outer colour";
 }
 
-void CInstFillRadialGradRect::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y,
+void CInstFillRadialGradRect::DrawStep(int id, Gdiplus::Graphics* g, float x, float y,
                                        float zoom, int, CInstReference* ref,
                                        const Gdiplus::RectF* clip) {
   CArea* area = g ? ReadArea(id, 1) : nullptr;

@@ -14,7 +14,7 @@
 class CInstFillLinearGradRect final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Linear Gradient"; }
   CString GetHelpText() override;
@@ -26,7 +26,7 @@ class CInstFillLinearGradRect final : public CInstDrawBase {
 class CInstFillRadialGradRect final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Sunburst Gradient"; }
   CString GetHelpText() override;

@@ -55,7 +55,7 @@ float kn::panel::GraphFraction(int i, int n, bool logX) {
 
 // --- Graph Lines (163) ---------------------------------------------------------
 
-void CInstDrawGraphLines::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
+void CInstDrawGraphLines::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
                                    int, CInstReference* ref, const Gdiplus::RectF* clip) {
   const kn::FloatVector* values = ReadFloatArray(this, id, 1);
   if (g != nullptr && values != nullptr && !values->empty()) {
@@ -82,7 +82,7 @@ void CInstDrawGraphLines::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float 
 
 // --- Graph Lines (230) ---------------------------------------------------------
 
-void CInstDrawGraphLinesCL::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
+void CInstDrawGraphLinesCL::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
                                      int, CInstReference* ref, const Gdiplus::RectF* clip) {
   {
     kn::AudioLock lock;
@@ -139,7 +139,7 @@ void CInstDrawGraphLinesCL::DrawGraph(int id, Gdiplus::Graphics* g, float x, flo
 
 // --- Graph Dots (618) ----------------------------------------------------------
 
-void CInstDrawGraphDots::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
+void CInstDrawGraphDots::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
                                   int, CInstReference*, const Gdiplus::RectF* clip) {
   std::vector<float> values;
   if (const kn::FloatVector* array = ReadFloatArray(this, id, 1)) {
@@ -172,7 +172,7 @@ void CInstDrawGraphDots::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y
 
 // --- Point Array Lines (241) ---------------------------------------------------
 
-void CInstDrawPALines::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawPALines::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                 CInstReference* ref, const Gdiplus::RectF* clip) {
   CArea* area = g ? ReadArea(id, 1) : nullptr;
   Gdiplus::Pen* pen = area ? ReadPen(this, id, zoom, 3) : nullptr;
@@ -206,7 +206,7 @@ void CInstDrawPALines::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, 
 
 // --- Smooth (224) --------------------------------------------------------------
 
-void CInstSmooth::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstSmooth::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                            CInstReference* ref, const Gdiplus::RectF* clip) {
   if (g == nullptr) {
     DrawBelow(id, g, x, y, zoom, ref, clip);

@@ -32,7 +32,7 @@ float GraphFraction(int i, int n, bool logX);
 class CInstDrawGraphLines final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Graph Lines"; }
   CString GetHelpText() override { return "Draws a graph through a set of points using straight lines."; }
@@ -46,7 +46,7 @@ class CInstDrawGraphLines final : public CInstDrawBase {
 class CInstDrawGraphLinesCL final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Graph Lines"; }
   CString GetHelpText() override { return "Draws a graph through a set of points using straight lines."; }
@@ -61,7 +61,7 @@ class CInstDrawGraphLinesCL final : public CInstDrawBase {
 class CInstDrawGraphDots final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Graph Dots"; }
   CString GetHelpText() override {
@@ -76,7 +76,7 @@ class CInstDrawGraphDots final : public CInstDrawBase {
 class CInstDrawPALines final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Point Array Lines"; }
   CString GetHelpText() override { return "Draws a line through an array of points"; }
@@ -87,7 +87,7 @@ class CInstDrawPALines final : public CInstDrawBase {
 class CInstSmooth final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Smooth"; }
   CString GetHelpText() override { return "Switches graphics smoothing on or off"; }

@@ -113,7 +113,7 @@ bool CInstGuiEdit::HitArea(float x, float y) {
   return kn::AreaContains(kn::AsAreaValue(ReadArea(NewEventId(), 1)), x, y);
 }
 
-void CInstGuiEdit::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+void CInstGuiEdit::MouseEventStep(int id, CMouseMsg* msg, int k) {
   CSynth* synth = GetSynth();
   const bool dragHeld = synth != nullptr && synth->m_pCaptureOwner != nullptr;
   if (msg->m_nKind == CMouseMsg::LButtonDown && !dragHeld && HitArea(msg->m_fX, msg->m_fY)) {
@@ -122,21 +122,21 @@ void CInstGuiEdit::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
     if (CInstInput* in = InputAt(0)) in->R2L_SetCapture(NewEventId(), nullptr, 0);
     return;
   }
-  CInstDrawBase::L2R_MouseEvent(id, msg, k);
+  CInstDrawBase::MouseEventStep(id, msg, k);
 }
 
-bool CInstGuiEdit::L2R_MouseQuery(int query, int id, float x, float y, int k) {
-  if (CInstDrawBase::L2R_MouseQuery(query, id, x, y, k)) return true;
+bool CInstGuiEdit::MouseQueryStep(int query, int id, float x, float y, int k) {
+  if (CInstDrawBase::MouseQueryStep(query, id, x, y, k)) return true;
   return HitArea(x, y);
 }
 
-int CInstGuiEdit::L2R_GetMouseCursor(int id, int k, float x, float y) {
-  const int below = CInstDrawBase::L2R_GetMouseCursor(id, k, x, y);
+int CInstGuiEdit::MouseCursorStep(int id, int k, float x, float y) {
+  const int below = CInstDrawBase::MouseCursorStep(id, k, x, y);
   if (below != -1) return below;
   return kn::AreaContains(kn::AsAreaValue(ReadArea(id, 1)), x, y) ? kTextCursor : -1;
 }
 
-void CInstGuiEdit::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+void CInstGuiEdit::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                             CInstReference* ref, const Gdiplus::RectF* clip) {
   const CAreaValue* a = kn::AsAreaValue(ReadArea(id, 1));
   if (a == nullptr) return;
@@ -146,7 +146,7 @@ void CInstGuiEdit::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, floa
     kn::DrawAreaText(g, *a, x, y, zoom, fontIn ? fontIn->R2L_GetFont(id, 1.0f, 2) : nullptr,
                      colourIn ? colourIn->R2L_GetColor(id, 3) : nullptr, m_sText);
   }
-  CInstDrawBase::L2R_Draw(id, g, x, y, zoom, k, ref, clip);
+  CInstDrawBase::DrawStep(id, g, x, y, zoom, k, ref, clip);
 }
 
 void CInstGuiEdit::StartEdit() {

@@ -8,6 +8,7 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/mouse_msg.h"
+#include "core/walk_cut.h"
 #include "modules/inst_custom.h"
 #include "platform/draw/gdiplus.h"
 
@@ -100,11 +101,13 @@ bool CInstGuiObject::HitTestPanel(float x, float y) {
 }
 
 void CInstGuiObject::R2L_SetCapture(int id, CLink* path, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   m_pCaptureLink = path;
   if (CInstInput* in = InputAt(0)) in->R2L_SetCapture(id, nullptr, 0);
 }
 
 void CInstGuiObject::R2L_ReleaseCapture(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   m_pCaptureLink = nullptr;
   if (CInstInput* in = InputAt(0)) in->R2L_ReleaseCapture(id, 0);
 }
@@ -118,10 +121,12 @@ float CInstGuiObject::R2L_GetFloat(int, int k) {
 }
 
 void CInstGuiObject::R2L_Invalidate(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   if (CInstInput* in = InputAt(0)) in->R2L_Invalidate(id, 0);
 }
 
 void CInstGuiObject::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   if (region == nullptr) return;
   region->Translate(m_fOriginX, m_fOriginY);
   if (CInstInput* in = InputAt(0)) in->R2L_InvalidateRegion(id, region, 0);
@@ -142,11 +147,13 @@ void CInstGuiObject::L2R_GetGuiInsts(int id, CObArray* list, int) {
 }
 
 void CInstGuiObject::L2R_GetWirelessOuts(int id, CObArray* list, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kWirelessWalk, void(), id);
   if (!TakePass(id)) return;
   if (CInstOutput* out = OutputAt(0)) out->L2R_GetWirelessOuts(id, list, 0);
 }
 
 void CInstGuiObject::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouse, void(), id);
   if (msg == nullptr || !m_bInParent || !TakePass(id)) return;
   msg->m_fX -= m_fOriginX;
   msg->m_fY -= m_fOriginY;
@@ -161,6 +168,7 @@ void CInstGuiObject::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
 }
 
 bool CInstGuiObject::L2R_MouseQuery(int query, int id, float x, float y, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouseQuery, false, id);
   if (!m_bInParent || !TakePass(id)) return false;
   x -= m_fOriginX;
   y -= m_fOriginY;
@@ -170,6 +178,7 @@ bool CInstGuiObject::L2R_MouseQuery(int query, int id, float x, float y, int) {
 }
 
 int CInstGuiObject::L2R_GetMouseCursor(int id, int, float x, float y) {
+  KN_WALK_ONCE_SAID(kn::walks::kCursor, -1, id);
   if (!m_bInParent || !TakePass(id)) return -1;
   x -= m_fOriginX;
   y -= m_fOriginY;
@@ -179,6 +188,7 @@ int CInstGuiObject::L2R_GetMouseCursor(int id, int, float x, float y) {
 }
 
 bool CInstGuiObject::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kWindowArea, false, id);
   CInstInput* in = InputAt(0);
   if (in == nullptr) return false;
   float ax = *x + m_fOriginX;
@@ -196,6 +206,7 @@ CArea* CInstGuiObject::R2L_GetViewArea(int, int) {
 
 void CInstGuiObject::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                               CInstReference* ref, const Gdiplus::RectF* clip) {
+  KN_WALK_ONCE_SAID(kn::walks::kDraw, void(), id);
   if (!m_bInParent || !TakePass(id)) return;
   const float ox = m_fOriginX * zoom;
   const float oy = m_fOriginY * zoom;

@@ -1,6 +1,9 @@
 // CInstGuiObject: the "GUI Object" component (type 146) and the base of the
 // panel roots. It moves its content by an origin, clips drawing to its area
-// and bounds mouse messages by its view rectangle.
+// and bounds mouse messages by its view rectangle. A walk of the view road
+// that comes back to it before it has returned (its View output linked back
+// into its View input) ends there with the walk's neutral answer, and the
+// design says so once (core/walk_cut.h).
 //
 // Inputs: 0 View (the parent view), 1 "Set Position and Area"; outputs:
 // 0 View (the content), 1 "x-position", 2 "y-position".

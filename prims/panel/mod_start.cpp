@@ -7,6 +7,7 @@
 #include "core/link.h"
 #include "core/mouse_msg.h"
 #include "core/synth.h"
+#include "core/walk_cut.h"
 #include "modules/inst_custom.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
@@ -158,6 +159,7 @@ void CInstModStart::OnBodyMouse(CMouseMsg* msg) {
 }
 
 void CInstModStart::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouse, void(), id);
   if (msg == nullptr || !m_bInParent || id == m_nLastPassId) return;
   if (msg->m_nKind == CMouseMsg::MouseOver && !MouseMovesEnabled()) return;
   CInstGuiObject::L2R_MouseEvent(id, msg, k);
@@ -221,6 +223,7 @@ void CInstModStart::R2L_Invalidate(int id, int k) {
 }
 
 void CInstModStart::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   CSynth* synth = GetSynth();
   if (region == nullptr || synth == nullptr) return;
   {

@@ -4,6 +4,7 @@
 
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
+#include "core/walk_cut.h"
 #include "modules/inst_custom.h"
 
 namespace {
@@ -81,6 +82,7 @@ void CInstViewChildren::EnsureList() {
 
 void CInstViewChildren::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                  CInstReference* ref, const Gdiplus::RectF* clip) {
+  KN_WALK_ONCE_SAID(kn::walks::kDraw, void(), id);
   EnsureList();
   for (size_t i = 0; i < m_viewInParents.size(); ++i) {
     if (CInstOutput* out = m_viewInParents[i]->OutputAt(0)) {
@@ -90,6 +92,7 @@ void CInstViewChildren::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y,
 }
 
 void CInstViewChildren::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouse, void(), id);
   EnsureList();
   // Last first, every one of them: the stop byte ends only the walk along
   // each one's own output.
@@ -100,6 +103,7 @@ void CInstViewChildren::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
 }
 
 bool CInstViewChildren::L2R_MouseQuery(int query, int id, float x, float y, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kMouseQuery, false, id);
   EnsureList();
   for (size_t i = 0; i < m_viewInParents.size(); ++i) {
     CInstOutput* out = m_viewInParents[i]->OutputAt(0);
@@ -109,6 +113,7 @@ bool CInstViewChildren::L2R_MouseQuery(int query, int id, float x, float y, int)
 }
 
 void CInstViewChildren::L2R_GetGuiInsts(int id, CObArray* list, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kPanelWalk, void(), id);
   EnsureList();
   for (size_t i = 0; i < m_viewInParents.size(); ++i) {
     if (CInstOutput* out = m_viewInParents[i]->OutputAt(0)) out->L2R_GetGuiInsts(id, list, 0);
@@ -139,24 +144,29 @@ CInstInput* CInstViewInParent::Above() {
 }
 
 void CInstViewInParent::R2L_Invalidate(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   if (CInstInput* above = Above()) above->R2L_Invalidate(id, 0);
 }
 
 void CInstViewInParent::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   if (CInstInput* above = Above()) above->R2L_InvalidateRegion(id, region, 0);
 }
 
 void CInstViewInParent::R2L_SetCapture(int id, CLink*, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   if (CInstInput* above = Above()) above->R2L_SetCapture(id, nullptr, 0);
 }
 
 // The release climbs the way the capture request did, so the marks and
 // capture links above are cleared with the ones below.
 void CInstViewInParent::R2L_ReleaseCapture(int id, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kCapture, void(), id);
   if (CInstInput* above = Above()) above->R2L_ReleaseCapture(id, 0);
 }
 
 bool CInstViewInParent::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int) {
+  KN_WALK_ONCE_SAID(kn::walks::kWindowArea, false, id);
   CInstInput* above = Above();
   return above != nullptr && above->R2L_GetWndArea(id, x, y, w, h, 0);
 }

@@ -9,7 +9,8 @@
 // passes draws, mouse messages, hit queries and GUI collections down their
 // view outputs. Repaints, capture and window-area requests climb from a
 // "To Parent MGUI" to the nearest "To Child MGUIs" above that A's panel
-// reaches (CInstCustom::FindViewChildrenAbove).
+// reaches (CInstCustom::FindViewChildrenAbove). A walk that comes back to
+// either before it has returned ends there, said once (core/walk_cut.h).
 //
 // Fields: written and read on the user-interface thread only (the view
 // road, activation, loading and destruction), unguarded.

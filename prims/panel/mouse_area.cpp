@@ -4,7 +4,7 @@
 #include "core/mouse_msg.h"
 #include "prims/panel/area_value.h"
 
-void CInstDrawMArea::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+void CInstDrawMArea::MouseEventStep(int id, CMouseMsg* msg, int) {
   CInstOutput* out = OutputAt(0);
   switch (msg->m_nKind) {
     case CMouseMsg::CaptureEnd:
@@ -34,13 +34,13 @@ bool CInstDrawMArea::InArea(int id, float x, float y) {
   return kn::AreaContains(kn::AsAreaValue(ReadArea(id, 1)), x, y);
 }
 
-bool CInstDrawMArea::L2R_MouseQuery(int query, int id, float x, float y, int k) {
-  if (CInstDrawBase::L2R_MouseQuery(query, id, x, y, k)) return true;
+bool CInstDrawMArea::MouseQueryStep(int query, int id, float x, float y, int k) {
+  if (CInstDrawBase::MouseQueryStep(query, id, x, y, k)) return true;
   return InArea(id, x, y);
 }
 
-int CInstDrawMArea::L2R_GetMouseCursor(int id, int k, float x, float y) {
-  const int below = CInstDrawBase::L2R_GetMouseCursor(id, k, x, y);
+int CInstDrawMArea::MouseCursorStep(int id, int k, float x, float y) {
+  const int below = CInstDrawBase::MouseCursorStep(id, k, x, y);
   if (below != -1) return below;
   return InArea(id, x, y) ? 0 : -1;
 }

@@ -13,9 +13,9 @@ class CInstDrawMArea final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
-  int L2R_GetMouseCursor(int id, int k, float x, float y) override;
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
+  bool MouseQueryStep(int query, int id, float x, float y, int k) override;
+  int MouseCursorStep(int id, int k, float x, float y) override;
   bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("Mouse Area"); }
   CString GetHelpText() override;

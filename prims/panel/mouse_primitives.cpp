@@ -52,7 +52,7 @@ CString CInstMouseMove::GetHelpText() {
 
 // --- Mouse Over -------------------------------------------------------------------
 
-void CInstMouseOver::L2R_MouseEvent(int, CMouseMsg* msg, int) {
+void CInstMouseOver::MouseEventStep(int, CMouseMsg* msg, int) {
   if (msg->m_nKind != CMouseMsg::MouseOver && msg->m_nKind != CMouseMsg::MouseDrag) return;
   const CAreaValue* area = kn::AsAreaValue(ReadArea(NewEventId(), 1));
   if (area == nullptr) return;
@@ -127,9 +127,9 @@ CString CInstMouseCapture::GetHelpText() {
 
 // --- Mouse Move Blocker -----------------------------------------------------------
 
-void CInstMouseMoveBlocker::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+void CInstMouseMoveBlocker::MouseEventStep(int id, CMouseMsg* msg, int k) {
   if (msg->m_nKind == CMouseMsg::MouseOver) return;
-  CInstDrawBase::L2R_MouseEvent(id, msg, k);
+  CInstDrawBase::MouseEventStep(id, msg, k);
 }
 
 CString CInstMouseMoveBlocker::GetHelpText() {

@@ -85,7 +85,7 @@ class CInstMouseOver final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
   bool R2L_GetBoolean(int, int) override { return m_bOver; }
   bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("Mouse Over"); }
@@ -118,7 +118,7 @@ class CInstMouseMoveBlocker final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
   bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return CString("Mouse Move Blocker"); }
   CString GetHelpText() override;

@@ -260,7 +260,7 @@ bool CInstGuiPopupList::HitArea(float x, float y) {
   return kn::AreaContains(kn::AsAreaValue(ReadArea(NewEventId(), kArea)), x, y);
 }
 
-void CInstGuiPopupList::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+void CInstGuiPopupList::MouseEventStep(int id, CMouseMsg* msg, int k) {
   CSynth* synth = GetSynth();
   const bool dragHeld = synth && synth->m_pCaptureOwner != nullptr;
   if (msg->m_nKind == CMouseMsg::LButtonDown && !dragHeld && HitArea(msg->m_fX, msg->m_fY)) {
@@ -269,14 +269,14 @@ void CInstGuiPopupList::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
     if (CInstInput* view = InputAt(kView)) view->R2L_SetCapture(NewEventId(), nullptr, kView);
     return;
   }
-  CInstDrawBase::L2R_MouseEvent(id, msg, k);
+  CInstDrawBase::MouseEventStep(id, msg, k);
 }
 
-bool CInstGuiPopupList::L2R_MouseQuery(int query, int id, float x, float y, int k) {
-  return CInstDrawBase::L2R_MouseQuery(query, id, x, y, k) || HitArea(x, y);
+bool CInstGuiPopupList::MouseQueryStep(int query, int id, float x, float y, int k) {
+  return CInstDrawBase::MouseQueryStep(query, id, x, y, k) || HitArea(x, y);
 }
 
-void CInstGuiPopupList::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstGuiPopupList::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                  CInstReference* ref, const Gdiplus::RectF* clip) {
   CArea* area = ReadArea(id, kArea);
   if (area == nullptr) return;

@@ -84,9 +84,9 @@ class CInstGuiPopupList final : public CInstDrawBase {
   void L2R_TriggerId(int id, int k) override;
   CString R2L_GetString(int id, int k, CInstReference* ref) override;
   int R2L_GetInt(int id, int k) override;
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
+  bool MouseQueryStep(int query, int id, float x, float y, int k) override;
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   void CopyEditState(const CInst* other) override;
   void LoadData(CArchive& ar, short version) override;

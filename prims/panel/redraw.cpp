@@ -195,7 +195,7 @@ bool CInstSuspendRedraws::R2L_GetBoolean(int, int) {
 
 // Draw Loop.
 
-void CInstDrawLoop::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawLoop::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                              CInstReference*, const Gdiplus::RectF* clip) {
   const float start = ReadFloat(NewEventId(), 1);
   const float step = ReadFloat(NewEventId(), 2);

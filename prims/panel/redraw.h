@@ -104,7 +104,7 @@ class CInstDrawLoop final : public CInstDrawBase {
 
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   float R2L_GetFloat(int, int) override { return m_fCurrent; }
   bool TriggerOnConnect(int) override { return false; }

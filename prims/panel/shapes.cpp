@@ -13,7 +13,7 @@ Gdiplus::RectF PixelRect(const CArea* area, float x, float y, float zoom) {
 
 }  // namespace kn::panel
 
-void CInstDrawShapeBase::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
+void CInstDrawShapeBase::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
                                   int, CInstReference* ref, const Gdiplus::RectF* clip) {
   if (g != nullptr) {
     if (CArea* area = ReadArea(id, 1)) {
@@ -78,7 +78,7 @@ void CInstDrawFRRect::DrawShape(int id, Gdiplus::Graphics* g, const Gdiplus::Rec
   kn::panel::FillRoundRectPath(g, brush, r.X, r.Y, r.Width, r.Height, CornerSize(id) * zoom);
 }
 
-void CInstDrawArc::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawArc::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                             CInstReference* ref, const Gdiplus::RectF* clip) {
   if (g != nullptr) {
     if (CArea* area = ReadArea(id, 1)) {

@@ -24,7 +24,7 @@ Gdiplus::RectF PixelRect(const CArea* area, float x, float y, float zoom);
 class CInstDrawShapeBase : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
 
  protected:
@@ -124,7 +124,7 @@ class CInstDrawFRRect final : public CInstDrawShapeBase {
 class CInstDrawArc final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Arc"; }
   CString GetHelpText() override { return "Draws an arc onto a View"; }

@@ -12,7 +12,7 @@ CString CInstDrawText::GetHelpText() {
          "specified";
 }
 
-void CInstDrawText::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawText::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                              CInstReference* ref, const Gdiplus::RectF* clip) {
   CArea* area = g ? ReadArea(id, 1) : nullptr;
   CInstInput* colourIn = InputAt(2);

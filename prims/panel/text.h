@@ -13,7 +13,7 @@
 class CInstDrawText final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
   CString GetName() override { return "Text"; }
   CString GetHelpText() override;

@@ -27,7 +27,7 @@ void RotatePointBack(float ox, float oy, float angle, float* px, float* py) {
 
 // Translate.
 
-void CInstDrawTranslate::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
+void CInstDrawTranslate::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom,
                                   int, CInstReference* ref, const Gdiplus::RectF* clip) {
   const float tx = ReadFloat(NewEventId(), 1);
   const float ty = ReadFloat(NewEventId(), 2);
@@ -51,7 +51,7 @@ void CInstDrawTranslate::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y
   g->SetTransform(&saved);
 }
 
-void CInstDrawTranslate::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+void CInstDrawTranslate::MouseEventStep(int id, CMouseMsg* msg, int) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr || msg == nullptr) return;
   const float tx = ReadFloat(NewEventId(), 1);
@@ -65,7 +65,7 @@ void CInstDrawTranslate::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
   msg->m_fY = y;
 }
 
-bool CInstDrawTranslate::L2R_MouseQuery(int query, int id, float x, float y, int) {
+bool CInstDrawTranslate::MouseQueryStep(int query, int id, float x, float y, int) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr) return false;
   const float tx = ReadFloat(NewEventId(), 1);
@@ -73,7 +73,7 @@ bool CInstDrawTranslate::L2R_MouseQuery(int query, int id, float x, float y, int
   return out->L2R_MouseQuery(query, id, x - tx, y - ty, 0);
 }
 
-bool CInstDrawTranslate::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int) {
+bool CInstDrawTranslate::WndAreaStep(int id, float* x, float* y, float* w, float* h, int) {
   CInstInput* in = InputAt(0);
   if (in == nullptr) return false;
   float ax = *x + ReadFloat(NewEventId(), 1);
@@ -84,7 +84,7 @@ bool CInstDrawTranslate::R2L_GetWndArea(int id, float* x, float* y, float* w, fl
   return true;
 }
 
-void CInstDrawTranslate::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+void CInstDrawTranslate::InvalidateRegionStep(int id, Gdiplus::Region* region, int) {
   CInstInput* in = InputAt(0);
   if (in == nullptr || region == nullptr) return;
   const float tx = ReadFloat(NewEventId(), 1);
@@ -104,7 +104,7 @@ CInstDrawRotate::Params CInstDrawRotate::Read() {
   return p;
 }
 
-void CInstDrawRotate::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawRotate::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                                CInstReference* ref, const Gdiplus::RectF* clip) {
   const Params p = Read();
   if (g == nullptr) {
@@ -124,7 +124,7 @@ void CInstDrawRotate::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, f
   g->SetTransform(&saved);
 }
 
-void CInstDrawRotate::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+void CInstDrawRotate::MouseEventStep(int id, CMouseMsg* msg, int) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr || msg == nullptr) return;
   const Params p = Read();
@@ -136,7 +136,7 @@ void CInstDrawRotate::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
   msg->m_fY = y;
 }
 
-bool CInstDrawRotate::L2R_MouseQuery(int query, int id, float x, float y, int) {
+bool CInstDrawRotate::MouseQueryStep(int query, int id, float x, float y, int) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr) return false;
   const Params p = Read();
@@ -144,7 +144,7 @@ bool CInstDrawRotate::L2R_MouseQuery(int query, int id, float x, float y, int) {
   return out->L2R_MouseQuery(query, id, x, y, 0);
 }
 
-void CInstDrawRotate::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+void CInstDrawRotate::InvalidateRegionStep(int id, Gdiplus::Region* region, int) {
   CInstInput* in = InputAt(0);
   if (in == nullptr || region == nullptr) return;
   const Params p = Read();
@@ -170,7 +170,7 @@ float Divisor(float factor) { return factor == 0.0f ? 1.0f : factor; }
 
 }  // namespace
 
-void CInstDrawScale::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawScale::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                               CInstReference* ref, const Gdiplus::RectF* clip) {
   const float sx = ReadFloat(NewEventId(), 1);
   const float sy = ReadFloat(NewEventId(), 2);
@@ -186,7 +186,7 @@ void CInstDrawScale::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, fl
   g->SetTransform(&saved);
 }
 
-void CInstDrawScale::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
+void CInstDrawScale::MouseEventStep(int id, CMouseMsg* msg, int) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr || msg == nullptr) return;
   const float sx = Divisor(ReadFloat(NewEventId(), 1));
@@ -200,7 +200,7 @@ void CInstDrawScale::L2R_MouseEvent(int id, CMouseMsg* msg, int) {
   msg->m_fY = y;
 }
 
-bool CInstDrawScale::L2R_MouseQuery(int query, int id, float x, float y, int) {
+bool CInstDrawScale::MouseQueryStep(int query, int id, float x, float y, int) {
   CInstOutput* out = OutputAt(0);
   if (out == nullptr) return false;
   const float sx = Divisor(ReadFloat(NewEventId(), 1));
@@ -208,7 +208,7 @@ bool CInstDrawScale::L2R_MouseQuery(int query, int id, float x, float y, int) {
   return out->L2R_MouseQuery(query, id, x / sx, y / sy, 0);
 }
 
-void CInstDrawScale::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) {
+void CInstDrawScale::InvalidateRegionStep(int id, Gdiplus::Region* region, int) {
   CInstInput* in = InputAt(0);
   if (in == nullptr || region == nullptr) return;
   const float sx = Divisor(ReadFloat(NewEventId(), 1));
@@ -224,7 +224,7 @@ void CInstDrawScale::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int) 
 
 // Clip.
 
-void CInstDrawClip::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
+void CInstDrawClip::DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int,
                              CInstReference* ref, const Gdiplus::RectF* clip) {
   const CAreaValue* area = kn::AsAreaValue(ReadArea(id, 1));
   const int mode = ReadInt(id, 2);

@@ -22,12 +22,12 @@ class CInstDrawTranslate final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
-  bool R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) override;
-  void R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k) override;
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
+  bool MouseQueryStep(int query, int id, float x, float y, int k) override;
+  bool WndAreaStep(int id, float* x, float* y, float* w, float* h, int k) override;
+  void InvalidateRegionStep(int id, Gdiplus::Region* region, int k) override;
 };
 
 // Inputs: 0 View, 1 "Origin X", 2 "Origin Y", 3 the clockwise angle in
@@ -36,11 +36,11 @@ class CInstDrawRotate final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
-  void R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k) override;
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
+  bool MouseQueryStep(int query, int id, float x, float y, int k) override;
+  void InvalidateRegionStep(int id, Gdiplus::Region* region, int k) override;
 
  private:
   struct Params {
@@ -56,11 +56,11 @@ class CInstDrawScale final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
-  void L2R_MouseEvent(int id, CMouseMsg* msg, int k) override;
-  bool L2R_MouseQuery(int query, int id, float x, float y, int k) override;
-  void R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k) override;
+  void MouseEventStep(int id, CMouseMsg* msg, int k) override;
+  bool MouseQueryStep(int query, int id, float x, float y, int k) override;
+  void InvalidateRegionStep(int id, Gdiplus::Region* region, int k) override;
 };
 
 // Inputs: 0 View, 1 "Clipping Area", 2 the mode (0 and below intersect,
@@ -70,6 +70,6 @@ class CInstDrawClip final : public CInstDrawBase {
  public:
   using CInstDrawBase::CInstDrawBase;
 
-  void L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
+  void DrawStep(int id, Gdiplus::Graphics* g, float x, float y, float zoom, int k,
                 CInstReference* ref, const Gdiplus::RectF* clip) override;
 };

@@ -1,0 +1,276 @@
+// Panels whose View output leads back into their own View input: every type
+// of the catalogue with a View input and a View output fed by itself, the
+// same through a module and through a wireless pair. Each walk of the view
+// road (draw, mouse message, mouse query, cursor query, window-area and
+// view-area requests, repaint, capture, the panel and wireless collections)
+// returns; what lies below gets what it gets without the loop; the design
+// says so at most once. A panel reached by several paths still draws each
+// time, without a message.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/component_factory.h"
+#include "components/component_classes.h"
+#include "platform/msgbox.h"
+#include "prims/panel/mod_start.h"
+#include "tests/prims/panel/panel_fixture.h"
+#include "tests/support/loop_shapes.h"
+#include "tests/support/module_round_trip.h"
+
+namespace kn::test {
+namespace {
+
+// The first connector of that kind on the type's descriptor, or -1.
+int FirstOfKind(CSymbol* symbol, bool input, int kind) {
+  const int count = input ? symbol->InputCount() : symbol->OutputCount();
+  for (int i = 0; i < count; ++i) {
+    if ((input ? symbol->GetInput(i)->m_nKind : symbol->GetOutput(i)->m_nKind) == kind) return i;
+  }
+  return -1;
+}
+
+struct ViewType {
+  short type;
+  int in;
+  int out;
+};
+
+// Every type the factory makes whose catalogue entry has a View input and
+// a View output (the fixture's probe left out).
+std::vector<ViewType> ViewTypes(short probeType) {
+  std::vector<ViewType> types;
+  for (int type : CreatableTypes()) {
+    if (type == probeType) continue;
+    CSymbol* symbol = GetSymbolByType(static_cast<short>(type));
+    if (symbol == nullptr) continue;
+    const int in = FirstOfKind(symbol, true, kKindView);
+    const int out = FirstOfKind(symbol, false, kKindView);
+    if (in >= 0 && out >= 0) types.push_back({static_cast<short>(type), in, out});
+  }
+  return types;
+}
+
+// What reached the probe below, as counts.
+struct Reached {
+  std::size_t draws, mice, queries;
+  bool operator==(const Reached&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Reached& r) {
+  return os << r.draws << " draws, " << r.mice << " mouse messages, " << r.queries << " queries";
+}
+
+// One engine with its top module: the message of a loop is said once a
+// design, so each case has its own.
+struct Design {
+  Design() : root(std::make_unique<CInstCustom>(synth.get(), nullptr, GetSymbolByType(1), 0, 0)) {}
+  ~Design() {
+    root.reset();
+    synth.reset();
+  }
+  std::unique_ptr<CSynth> synth = std::make_unique<CSynth>();
+  std::unique_ptr<CInstCustom> root;
+};
+
+class ViewLoops : public PanelTest {
+ protected:
+  static void SetUpTestSuite() {
+    PanelTest::SetUpTestSuite();
+    RegisterComponentClasses();
+  }
+
+  static CInst* MakeIn(Design& d, CInstCustom* module, short type, const char* label = "") {
+    return MakeLabelled(d.synth.get(), module, type, label);
+  }
+  CLink* LinkIn(CInstCustom* module, CInst* from, int out, CInst* to, int in) {
+    return PanelTest::LinkIn(module, from, out, to, in);
+  }
+
+  // Every walk of the view road once: the root's walks down, the leaf's up.
+  Reached WalkAll(Design& d, ViewProbe* top, ViewProbe* leaf) {
+    auto id = [&] { return d.synth->m_nNextId.fetch_add(1); };
+    Surface s;
+    top->OutputAt(0)->L2R_Draw(id(), s.g.get(), 0.0f, 0.0f, 8.0f, 0, nullptr, nullptr);
+    top->OutputAt(0)->L2R_Draw(id(), nullptr, 0.0f, 0.0f, 8.0f, 0, nullptr, nullptr);
+    for (int kind : {CMouseMsg::LButtonDown, CMouseMsg::MouseOver, CMouseMsg::LButtonUp}) {
+      CMouseMsg msg;
+      msg.m_nKind = kind;
+      msg.m_fX = msg.m_fY = 1.0f;
+      top->OutputAt(0)->L2R_MouseEvent(id(), &msg, 0);
+    }
+    top->OutputAt(0)->L2R_MouseQuery(1, id(), 1.0f, 1.0f, 0);
+    top->OutputAt(0)->L2R_GetMouseCursor(id(), 0, 1.0f, 1.0f);
+    CObArray list;
+    top->OutputAt(0)->L2R_GetGuiInsts(id(), &list, 0);
+    top->OutputAt(0)->L2R_GetWirelessOuts(id(), &list, 0);
+    top->OutputAt(0)->L2R_ViewAreaChanged(id(), 0);
+    float x = 1.0f, y = 1.0f, w = 2.0f, h = 2.0f;
+    leaf->InputAt(0)->R2L_GetWndArea(id(), &x, &y, &w, &h, 0);
+    leaf->InputAt(0)->R2L_GetViewArea(id(), 0);
+    leaf->Repaint(id(), Gdiplus::RectF(0.0f, 0.0f, 1.0f, 1.0f));
+    leaf->InputAt(0)->R2L_Invalidate(id(), 0);
+    leaf->InputAt(0)->R2L_SetCapture(id(), nullptr, 0);
+    leaf->InputAt(0)->R2L_ReleaseCapture(id(), 0);
+    return {leaf->m_draws.size(), leaf->m_mice.size(), leaf->m_queries.size()};
+  }
+
+  // The component of the type between a root probe and a leaf probe, its
+  // View output linked back into its View input when `looped`.
+  Reached Walk(const ViewType& t, bool looped, std::string* said) {
+    ScriptedMessageBoxes boxes;
+    Reached reached{};
+    {
+      Design d;
+      CInstCustom* root = d.root.get();
+      CInst* c = MakeIn(d, root, t.type, "looped");
+      auto* top = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+      auto* leaf = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+      if (c == nullptr || top == nullptr || leaf == nullptr) return reached;
+      leaf->m_bQuery = false;
+      LinkIn(root, top, 0, c, t.in);
+      LinkIn(root, c, t.out, leaf, 0);
+      if (looped) LinkIn(root, c, t.out, c, t.in);
+      reached = WalkAll(d, top, leaf);
+    }
+    for (const MessageBoxRequest& box : boxes.Asked()) *said += std::string(box.text.GetString()) + "\n";
+    EXPECT_LE(boxes.Asked().size(), 1u) << *said;
+    return reached;
+  }
+};
+
+TEST_F(ViewLoops, EveryTypeWithAViewInputAndOutputFedByItselfEndsEveryWalk) {
+  const std::vector<ViewType> types = ViewTypes(kProbeType);
+  EXPECT_GE(types.size(), 35u);
+  int said = 0;
+  for (const ViewType& t : types) {
+    SCOPED_TRACE(t.type);
+    std::string plain, looped;
+    const Reached without = Walk(t, false, &plain);
+    EXPECT_EQ(plain, "") << "no loop, no message";
+    const Reached with = Walk(t, true, &looped);
+    EXPECT_EQ(with, without) << "the loop ends at its first lap";
+    if (!looped.empty()) {
+      ++said;
+      EXPECT_NE(looped.find("\"looped\""), std::string::npos) << looped;
+    }
+  }
+  RecordProperty("types", static_cast<int>(types.size()));
+  RecordProperty("said", said);
+  EXPECT_GE(said, 30) << "a loop is said where the walk passes the component";
+}
+
+// The Select and the Multiplexer take the kind of what is linked to them:
+// carrying a View, fed by their own output, they end every walk as well.
+TEST_F(ViewLoops, TheRoutersCarryingAViewAndFedByThemselvesEndEveryWalk) {
+  for (const ViewType& t : {ViewType{137, 1, 0}, ViewType{149, 1, 0}}) {
+    SCOPED_TRACE(t.type);
+    std::string plain, looped;
+    const Reached without = Walk(t, false, &plain);
+    EXPECT_EQ(without.draws, 2u);
+    EXPECT_EQ(plain, "");
+    EXPECT_EQ(Walk(t, true, &looped), without);
+    EXPECT_NE(looped.find("\"looped\""), std::string::npos) << looped;
+  }
+}
+
+// A component reached by two paths, and a leaf below both: each path draws,
+// each mouse message and query reaches it along both, and nothing is said.
+TEST_F(ViewLoops, APanelReachedBySeveralPathsStillDrawsEachTime) {
+  constexpr short kTranslate = 84, kRect = 219;
+  ScriptedMessageBoxes boxes;
+  Design d;
+  CInstCustom* root = d.root.get();
+  auto* top = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+  CInst* a = MakeIn(d, root, kTranslate);
+  CInst* b = MakeIn(d, root, kTranslate);
+  CInst* shared = MakeIn(d, root, kRect);
+  auto* leaf = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+  ASSERT_NE(shared, nullptr);
+  LinkIn(root, top, 0, a, 0);
+  LinkIn(root, top, 0, b, 0);
+  LinkIn(root, a, 0, shared, 0);
+  LinkIn(root, b, 0, shared, 0);
+  LinkIn(root, shared, 0, leaf, 0);
+  const Reached reached = WalkAll(d, top, leaf);
+  EXPECT_EQ(reached, (Reached{4, 6, 2}));
+  EXPECT_EQ(top->m_regions.size(), 2u) << "the repaint climbs both ways";
+  EXPECT_TRUE(boxes.Asked().empty());
+}
+
+// A module whose View output is linked back into its View input, a
+// Translate between the module's View input and output inside; and the same
+// closed through a wireless pair instead of a link.
+TEST_F(ViewLoops, ALoopThroughAModuleOrAWirelessPairEndsEveryWalk) {
+  constexpr short kTranslate = 84;
+  for (bool wireless : {false, true}) {
+    SCOPED_TRACE(wireless ? "wireless" : "module");
+    ScriptedMessageBoxes boxes;
+    Reached reached{};
+    {
+      Design d;
+      CInstCustom* root = d.root.get();
+      const ModuleAround around = MakeModuleAround(d.synth.get(), root, kKindView, kTranslate, 0, 0, "inner");
+      ASSERT_NE(around.inner, nullptr);
+      auto* top = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+      auto* leaf = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+      LinkIn(root, top, 0, around.module, 0);
+      LinkIn(root, around.module, 0, leaf, 0);
+      if (wireless) {
+        CloseThroughWireless(d.synth.get(), root, around, kKindView, 0, "x");
+      } else {
+        LinkIn(root, around.module, 0, around.module, 0);
+      }
+      reached = WalkAll(d, top, leaf);
+    }
+    EXPECT_EQ(reached.draws, 2u);
+    EXPECT_EQ(reached.mice, 3u);
+    std::string said;
+    for (const MessageBoxRequest& box : boxes.Asked()) said += std::string(box.text.GetString()) + "\n";
+    EXPECT_LE(boxes.Asked().size(), 1u) << said;
+  }
+}
+
+// A module whose panel root feeds a Translate fed by itself, saved and
+// loaded back through the module stream: the module opens, draws its
+// panel, takes a press and answers a query, and says so at most once.
+TEST_F(ViewLoops, ALoopedPanelComesBackThroughTheModuleStreamAndOpens) {
+  constexpr short kFrontRoot = 16, kTranslate = 84, kRect = 219;
+  ScriptedMessageBoxes boxes;
+  {
+    Design d;
+    CInstCustom* root = d.root.get();
+    auto* m = static_cast<CInstCustom*>(MakeIn(d, root, 1));
+    ASSERT_NE(m, nullptr);
+    auto* front = static_cast<CInstModStart*>(MakeIn(d, m, kFrontRoot));
+    CInst* translate = MakeIn(d, m, kTranslate, "looped");
+    CInst* rect = MakeIn(d, m, kRect);
+    ASSERT_NE(front, nullptr);
+    LinkIn(m, front, 0, translate, 0);
+    LinkIn(m, translate, 0, translate, 0);
+    LinkIn(m, translate, 0, rect, 0);
+
+    CInstCustom* loaded = ModuleThroughStream(m, d.synth.get(), root);
+    ASSERT_NE(loaded->m_pPanel, nullptr);
+    Surface s;
+    loaded->Draw(s.g.get(), 8.0f, 0, 0);
+    CMouseMsg msg;
+    msg.m_nKind = CMouseMsg::LButtonDown;
+    msg.m_fX = msg.m_fPanelX = static_cast<float>(loaded->m_x) + 2.0f;
+    msg.m_fY = msg.m_fPanelY = static_cast<float>(loaded->m_y) + 2.0f;
+    loaded->OnBodyMouse(&msg);
+    auto* loadedFront = dynamic_cast<CInstModStart*>(loaded->m_pPanel);
+    ASSERT_NE(loadedFront, nullptr);
+    EXPECT_FALSE(loadedFront->QueryMouse(2.0f, 2.0f));
+    CObArray list;
+    loadedFront->OutputAt(0)->L2R_GetGuiInsts(d.synth->m_nNextId.fetch_add(1), &list, 0);
+  }
+  std::string said;
+  for (const MessageBoxRequest& box : boxes.Asked()) said += std::string(box.text.GetString()) + "\n";
+  EXPECT_LE(boxes.Asked().size(), 1u) << said;
+}
+
+}  // namespace
+}  // namespace kn::test
