@@ -10,13 +10,21 @@
 #include "core/inst.h"
 #include "core/link.h"
 #include "core/link_combine.h"
+#include "core/section_layout.h"
+
+int CBusData::IndexOf(const CString& bus) const {
+  for (int i = 0; i < m_names.GetSize() && i < m_offsets.GetSize(); ++i) {
+    if (m_names[i] == bus) return i;
+  }
+  return -1;
+}
 
 int CBusData::FindOffset(const CString& bus) const {
-  for (int i = 0; i < m_names.GetSize() && i < m_offsets.GetSize(); ++i) {
-    if (m_names[i] == bus) return m_offsets[i];
-  }
-  return 0;
+  const int i = IndexOf(bus);
+  return i < 0 ? 0 : m_offsets[i];
 }
+
+std::uint32_t CBusData::SlotLayout(const CString& bus) const { return IndexOf(bus) < 0 ? 0 : m_nLayout; }
 
 bool CBusData::PassMark::FirstVisit(int passId, const CString& bus) {
   if (passId != id) {
@@ -121,6 +129,7 @@ void CInstInput::R2L_BusAllocateOffsets(CString bus, int id, int* offset, int k)
   });
   data.m_names.RemoveAll();
   data.m_offsets.RemoveAll();
+  data.m_nLayout = kn::CurrentSectionLayout();
   for (const CString& name : collected) {
     data.m_names.Add(name);
     data.m_offsets.Add(*offset);
@@ -140,6 +149,7 @@ void CInstInput::R2L_BusCompile(CString bus, int id, CCode* code, int stage, CSt
   kn::ForEachLinkInPlace(
       m_links, [&](CLink* l) { l->R2L_BusCompile(bus, id, code, stage, buffer, position, k); });
   if (stage == 1) {
+    kn::NoteCellAddressed(m_pBusData->SlotLayout(bus));
     kn::EmitSumCode(m_links, buffer, position, m_pBusData->FindOffset(bus),
                     [&](CLink* l) { return l->R2L_BusGetOffset(bus, k); });
   }

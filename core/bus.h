@@ -4,6 +4,8 @@
 // already served.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/collections.h"
 #include "platform/cstring.h"
 
@@ -12,12 +14,17 @@ class CBusData {
   // The offset of the first slot whose name equals bus exactly (names are
   // case-sensitive); 0 when there is none.
   int FindOffset(const CString& bus) const;
+  // The section layout that placed the slot of bus (core/section_layout.h):
+  // m_nLayout, or 0 when there is no slot of that name.
+  std::uint32_t SlotLayout(const CString& bus) const;
 
   CArrayOf<int> m_offsets;  // parallel to m_names
   CStringArray m_names;
   CString m_sInitBus;
   int m_nInitPassId = -1;
   int m_nAllocPassId = -1;
+  // The layout whose allocation pass placed the slots (0: none).
+  std::uint32_t m_nLayout = 0;
 
   // A compile pass of one stage, or an init-sound pass, serves each bus name
   // once: the ids of the passes now served and the names served in them.
@@ -29,4 +36,8 @@ class CBusData {
   };
   PassMark m_compilePass[4];
   PassMark m_initSoundPass;
+
+ private:
+  // The index of the first slot named bus, or -1.
+  int IndexOf(const CString& bus) const;
 };

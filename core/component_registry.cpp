@@ -3,6 +3,8 @@
 #include <map>
 
 #include "core/symbol.h"
+#include "platform/low_arena.h"
+#include "platform/msgbox.h"
 
 namespace kn {
 namespace {
@@ -17,7 +19,21 @@ std::map<short, EngineRoleHeld>& SingleInstanceRoles() {
   return roles;
 }
 
+// The factory's refusals for lack of room, and the notices alive (the
+// user-interface thread's, as the factory).
+std::uint64_t g_outOfRoomRefusals = 0;
+int g_outOfRoomNotices = 0;
+
 }  // namespace
+
+OutOfRoomNotice::OutOfRoomNotice() : m_nStart(g_outOfRoomRefusals), m_bOutermost(g_outOfRoomNotices++ == 0) {}
+
+OutOfRoomNotice::~OutOfRoomNotice() {
+  --g_outOfRoomNotices;
+  if (m_bOutermost && Refused()) AfxMessageBox(kOutOfRoomMessage, MB_OK | MB_ICONSTOP);
+}
+
+bool OutOfRoomNotice::Refused() const { return g_outOfRoomRefusals != m_nStart; }
 
 void RegisterComponentClass(short type, ComponentCreator creator) { Registry()[type] = creator; }
 
@@ -48,7 +64,14 @@ CInst* CreateComponentOfType(CSynth* synth, CInstCustom* parent, short type, int
   }
   ComponentCreator create = FindComponentClass(type);
   if (create == nullptr) return nullptr;
-  return create(synth, parent, symbol, static_cast<BYTE>(x), static_cast<BYTE>(y));
+  try {
+    return create(synth, parent, symbol, static_cast<BYTE>(x), static_cast<BYTE>(y));
+  } catch (const LowArenaExhausted&) {
+    // The object's memory is given back, and so is whatever its finished
+    // parts had taken, as the language unwinds a constructor.
+    ++g_outOfRoomRefusals;
+    return nullptr;
+  }
 }
 
 }  // namespace kn

@@ -5,6 +5,8 @@
 // not creatable.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 class CInst;
@@ -50,8 +52,38 @@ constexpr short kModuleClassType = 1;
 //    catalogue is built) or with an empty slot: null;
 //  - a single-instance type whose role the engine holds already: null;
 //  - a registered class: its creator with (engine, parent, descriptor, x, y);
+//    null when the component (its object, or a block its constructor asks
+//    for) does not fit in the memory below 4 GiB (the low arena throws
+//    kn::LowArenaExhausted, which stops here): nothing is made, and the
+//    refusal is counted for the OutOfRoomNotice in force;
 //  - anything else: null.
 // The caller owns the result and adds it to the parent's children.
 CInst* CreateComponentOfType(CSynth* synth, CInstCustom* parent, short type, int x, int y);
+
+// What an operation that the factory refused a component for lack of room
+// says, once.
+inline constexpr const char* kOutOfRoomMessage = "The design has run out of room for audio components.";
+
+// One operation that creates components (the editor's creation, a copy, a
+// load): while the outermost notice lives, the factory's refusals for lack
+// of room are counted, and when it ends after one or more, it says
+// kOutOfRoomMessage once. Notices inside it (a module's load inside a copy)
+// only tell whether a refusal came while they lived. User-interface thread
+// only, as the factory.
+class OutOfRoomNotice {
+ public:
+  OutOfRoomNotice();
+  ~OutOfRoomNotice();
+  OutOfRoomNotice(const OutOfRoomNotice&) = delete;
+  OutOfRoomNotice& operator=(const OutOfRoomNotice&) = delete;
+
+  // Whether the factory has refused a component for lack of room since
+  // this notice began.
+  bool Refused() const;
+
+ private:
+  std::uint64_t m_nStart;
+  bool m_bOutermost;
+};
 
 }  // namespace kn

@@ -12,6 +12,7 @@
 #include "core/link_guard_stamp.h"
 #include "core/mouse_msg.h"
 #include "core/section_code.h"
+#include "core/section_layout.h"
 #include "core/symbol.h"
 #include "core/synth.h"
 
@@ -248,7 +249,15 @@ void CInstOutput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
 }
 
 void CInstOutput::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int /*k*/) {
-  if (m_pOwner) m_pOwner->R2L_CompileStages(id, code, out, m_outIndex);
+  if (!m_pOwner) return;
+  kn::NoteAddressed(*m_pOwner);
+  m_pOwner->R2L_CompileStages(id, code, out, m_outIndex);
+}
+
+void CInstOutput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int /*k*/) {
+  if (!m_pOwner) return;
+  kn::NoteAddressed(*m_pOwner);
+  m_pOwner->R2L_Compile(id, code, stage, buffer, position, m_outIndex);
 }
 
 void CLink::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k) {
@@ -591,6 +600,7 @@ void CInstInput::R2L_AllocateOffsets(int id, int* offset, int k) {
   if (id == data.m_nAllocPassId) return;
   data.m_nAllocPassId = id;
   data.m_nSumOffset = *offset;
+  data.m_nSumLayout = kn::CurrentSectionLayout();
   *offset += 16;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_AllocateOffsets(id, offset, k); });
 }
@@ -611,6 +621,7 @@ void CInstInput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, in
   kn::ForEachLinkInPlace(
       m_links, [&](CLink* l) { l->R2L_Compile(id, code, stage, buffer, position, k); });
   if (stage == 1) {
+    kn::NoteCellAddressed(data.m_nSumLayout);
     kn::EmitSumCode(m_links, buffer, position, data.m_nSumOffset,
                     [&](CLink* l) { return l->R2L_GetOffset(k); });
   }
@@ -630,6 +641,7 @@ void CInstInput::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& 
   }
   for (int& mark : data.m_nCompilePassId) mark = id;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_CompileStages(id, code, out, k); });
+  kn::NoteCellAddressed(data.m_nSumLayout);
   kn::EmitSumCode(m_links, out.buffer[1], out.position[1], data.m_nSumOffset,
                   [&](CLink* l) { return l->R2L_GetOffset(k); });
 }

@@ -147,6 +147,9 @@ struct CMultiLinkData {
   int m_nInitPassId = -1;
   int m_nInitVoice = 0;
   int m_nSumOffset = 0;
+  // The section layout whose allocation pass placed the sum's cell
+  // (core/section_layout.h; 0: none).
+  std::uint32_t m_nSumLayout = 0;
   int m_nCompilePassId[4] = {-1, -1, -1, -1};
   kn::FloatVector* m_pFloatArray = nullptr;
   kn::IntVector* m_pIntArray = nullptr;
@@ -204,8 +207,11 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   void R2L_SetInOutType(int id, int kind, int k);
   // Stream kinds only: the owner, then along every link.
   void R2L_GetCompileInsts(int id, CObArray* list, int k);
-  // The owner's compile request of all four stages, with the output's index.
+  // The owner's compile request of all four stages (of one stage), with the
+  // output's index; inside a relink's check (core/section_layout.h) the
+  // owner is noted as addressed.
   void R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k);
+  void R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int k);
   // Bus kind only: the owner, then along every link (bus.cpp).
   void R2L_BusGetCompileInsts(CString bus, int id, CObArray* list, int k);
 

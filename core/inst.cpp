@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/component_registry.h"
 #include "core/component_images.h"
 #include "platform/draw/gdiplus.h"
 #include "core/conn_kinds.h"
@@ -181,6 +182,7 @@ CInst* CInst::Clone(CInstContainer* parent) {
   file.SeekToBegin();
   if (parent == nullptr || m_pSymbol == nullptr) return nullptr;
 
+  const kn::OutOfRoomNotice notice;
   CInst* copy = parent->CreateChild(m_pSymbol->m_nType, m_x, m_y);
   if (copy == nullptr) return nullptr;
   parent->m_pContents->AddChild(copy);

@@ -298,11 +298,17 @@ void CSynth::UpdateSamplePosInsts() {
 }
 
 void CSynth::CompileMonoToFloats(int id, CCode* code, const kn::StageOutputs& out) {
-  ForEachInst(m_monoToFloats, [&](CInst* inst) { inst->R2L_CompileStages(id, code, out, 0); });
+  ForEachInst(m_monoToFloats, [&](CInst* inst) {
+    kn::NoteAddressed(*inst);
+    inst->R2L_CompileStages(id, code, out, 0);
+  });
 }
 
 void CSynth::CompileMonoToGraphs(int id, CCode* code, const kn::StageOutputs& out) {
-  ForEachInst(m_monoToGraphs, [&](CInst* inst) { inst->R2L_CompileStages(id, code, out, 0); });
+  ForEachInst(m_monoToGraphs, [&](CInst* inst) {
+    kn::NoteAddressed(*inst);
+    inst->R2L_CompileStages(id, code, out, 0);
+  });
 }
 
 void CSynth::AllocateMonoToFloatOffsets(int id, int* offsets) {

@@ -153,37 +153,60 @@ bool SectionDriver::Relink(int id) {
   // Another section's compile may have laid out a component this section
   // shares with it: its code would then address that section's layout in
   // this block.
-  if (!LayoutHolds()) {
-    const bool installed = Compile();
-    ++Synth()->m_nNextId;  // the full compile's pass id is used up
-    return installed;
-  }
+  if (!LayoutHolds()) return CompileInstead();
   std::vector<CString> messages;
   bool installed = false;
+  bool placed = false;
   {
     AudioLock lock;
     SectionRoutine main, init;
-    BuildRoutines(id, GetData(), main, init);
-    const RoutineCheck mainCheck = CheckRoutine(main, static_cast<std::size_t>(m_config.codeLimit), *m_pCodeBuffer);
-    const RoutineCheck initCheck = CheckRoutine(init, static_cast<std::size_t>(m_config.codeLimit), *m_pInitBuffer);
-    const bool fits = mainCheck == RoutineCheck::Fits && initCheck == RoutineCheck::Fits;
-    if (fits) {
-      MakeReturnAtOnce(*m_pCodeBuffer);
-      MakeReturnAtOnce(*m_pInitBuffer);
+    {
+      // A part that joined the section since the compile (a link made
+      // since, a selector switched to another input) has no offsets in this
+      // block: the code is not installed, and the section compiles in full.
+      const SectionAddressCheck check(m_layout);
+      BuildRoutines(id, GetData(), main, init);
+      placed = check.Holds();
     }
-    installed = InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init,
-                               static_cast<std::size_t>(m_config.codeLimit), m_config.messages, messages);
-    if (installed) {
-      m_nCodeLength = main.length;
-      m_nInitCodeLength = init.length;
-      SetValueAddresses(false);
-      RebuildFrameRoutine();
-      CheckRoutinesInBlock();
-      m_bCompiled = true;
-      RunInitCode();
+    if (placed) {
+      installed = InstallRelink(main, init, messages);
+    } else {
+      m_bOffsetsMatchBlock = false;
     }
   }
+  // The code in use still matches the block: it plays on until the compile
+  // replaces it.
+  if (!placed) return CompileInstead();
   Finish(messages);
+  return installed;
+}
+
+bool SectionDriver::InstallRelink(const SectionRoutine& main, const SectionRoutine& init,
+                                 std::vector<CString>& messages) {
+  const RoutineCheck mainCheck = CheckRoutine(main, static_cast<std::size_t>(m_config.codeLimit), *m_pCodeBuffer);
+  const RoutineCheck initCheck = CheckRoutine(init, static_cast<std::size_t>(m_config.codeLimit), *m_pInitBuffer);
+  const bool fits = mainCheck == RoutineCheck::Fits && initCheck == RoutineCheck::Fits;
+  if (fits) {
+    MakeReturnAtOnce(*m_pCodeBuffer);
+    MakeReturnAtOnce(*m_pInitBuffer);
+  }
+  const bool installed = InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init,
+                                        static_cast<std::size_t>(m_config.codeLimit), m_config.messages, messages);
+  if (installed) {
+    m_nCodeLength = main.length;
+    m_nInitCodeLength = init.length;
+    SetValueAddresses(false);
+    RebuildFrameRoutine();
+    CheckRoutinesInBlock();
+    m_bCompiled = true;
+    RunInitCode();
+  }
+  return installed;
+}
+
+bool SectionDriver::CompileInstead() {
+  const bool installed = Compile();
+  ++Synth()->m_nNextId;  // the full compile's pass id is used up
   return installed;
 }
 

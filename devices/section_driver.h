@@ -13,8 +13,9 @@
 // relink re-emits the code into the same block with the offsets it has,
 // while they are still this block's: a relink after a compile that gave
 // one of the section's components offsets of its own (another section that
-// shares it, core/section_layout.h), or after a refused compile, compiles
-// in full. A
+// shares it, core/section_layout.h), after a refused compile, or whose code
+// addresses a part that joined the section since the compile (it has no
+// offsets in this block), compiles in full, without a word to the user. A
 // routine is built in memory first. A full compile whose code does not
 // assemble or does not fit the limit installs nothing and leaves the
 // section silent on its new block (the old code read the old block by the
@@ -80,8 +81,9 @@ class SectionDriver : private InlineRoutineListener {
   // after the lock is released.
   bool Compile();
   // Recompiles the code into the same data block with the offsets the last
-  // full compile gave (a full compile when the last one was refused, or
-  // when another layout has placed one of the section's components since).
+  // full compile gave (a full compile when the last one was refused, when
+  // another layout has placed one of the section's components since, or
+  // when the code reaches a part that the last full compile did not place).
   // Nothing without an engine or when `id` is the last relink's id. Answers
   // whether new code was installed.
   bool Relink(int id);
@@ -130,6 +132,10 @@ class SectionDriver : private InlineRoutineListener {
   // Builds both routines with pass id `id` over `data`.
   void BuildRoutines(int id, BYTE* data, SectionRoutine& main, SectionRoutine& init);
   void SetValueAddresses(bool silenceTemplates);
+  // A relink's full compile, which uses up a pass id of the engine.
+  bool CompileInstead();
+  // Installs a relink's routines where they fit (under the audio lock).
+  bool InstallRelink(const SectionRoutine& main, const SectionRoutine& init, std::vector<CString>& messages);
   // Builds the frame routine from the installed main routine and the value
   // addresses (none when the main routine is long or cannot be copied;
   // nothing to do when both are those it was built from).

@@ -159,12 +159,8 @@ void ActDropItems::Redo() {
 
 ModifierAction* ActDropItems::CloneForModule(CInstHandle source, CInstHandle target) {
   const CInstHandle module = m_module.MapIntoModule(source, target);
-  std::vector<CInstHandle> copies;
-  for (const CInstHandle& item : m_items) {
-    const CInstHandle copy = item.CloneInto(module);
-    if (!copy.IsEmpty()) copies.push_back(copy);
-  }
-  auto* copy = new ActDropItems(m_pModifier, copies);
+  auto* copy = new ActDropItems(m_pModifier, module.IsEmpty() ? std::vector<CInstHandle>()
+                                                              : CInstHandle::CopyAll(m_items, module));
   copy->m_nDx = m_nDx;
   copy->m_nDy = m_nDy;
   copy->m_bJoined = m_bJoined;

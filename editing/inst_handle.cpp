@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/symbol.h"
@@ -71,6 +72,23 @@ CInstHandle CInstHandle::CloneInto(const CInstHandle& target) const {
 }
 
 CInstHandle CInstHandle::Duplicate() const { return CloneInto(GetParent()); }
+
+std::vector<CInstHandle> CInstHandle::CopyAll(const std::vector<CInstHandle>& items, const CInstHandle& target) {
+  const kn::OutOfRoomNotice notice;
+  std::vector<CInstHandle> copies;
+  for (const CInstHandle& item : items) {
+    const CInstHandle copy = item.CloneInto(target.IsEmpty() ? item.GetParent() : target);
+    if (!copy.IsEmpty()) copies.push_back(copy);
+    if (notice.Refused()) break;
+  }
+  if (!notice.Refused()) return copies;
+  // Nothing half made: the design stays as it was.
+  for (const CInstHandle& copy : copies) {
+    copy.RemoveFromParent();
+    copy.DeleteComponent();
+  }
+  return {};
+}
 
 void CInstHandle::ReInit() const {
   if (m_pInst) m_pInst->ReInit();

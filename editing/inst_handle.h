@@ -73,6 +73,12 @@ class CInstHandle {
   CInstHandle CloneInto(const CInstHandle& target) const;
   // CloneInto the component's own module.
   CInstHandle Duplicate() const;
+  // The copies of the components, each made in `target` (empty: in the
+  // component's own module), in order; a component that cannot be copied
+  // is left out. When the memory below 4 GiB runs out on the way, the
+  // copies made so far are taken out and deleted and none is answered, and
+  // that is said once (core/component_registry.h).
+  static std::vector<CInstHandle> CopyAll(const std::vector<CInstHandle>& items, const CInstHandle& target);
   void ReInit() const;
 
   // --- Counts and connectors -----------------------------------------------------

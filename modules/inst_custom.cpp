@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/connectors.h"
+#include "core/component_registry.h"
 #include "core/inst_reference.h"
 #include "core/link.h"
 #include "core/symbol.h"
@@ -333,6 +334,7 @@ void CInstCustom::SetViewOffset(float x, float y) {
 
 CInst* CInstCustom::CreateInstAt(int px, int py, short type, float zoom) {
   if (px < 0 || py < 0 || !(zoom > 0.0f) || !CanAddChild()) return nullptr;
+  const kn::OutOfRoomNotice notice;
   CInst* inst = CreateInst(GetSynth(), this, type, SafeTrunc(px / zoom + 0.5),
                            SafeTrunc(py / zoom + 0.5));
   if (inst) m_pContents->AddChild(inst);

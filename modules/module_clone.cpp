@@ -3,9 +3,11 @@
 // once it has loaded completely.
 #include <memory>
 
+#include "core/component_registry.h"
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
+#include "modules/module_stream.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 
@@ -46,15 +48,21 @@ CInst* CInstCustom::Clone(CInstContainer* target) {
   file.SeekToBegin();
 
   // Made without a parent: the target does not see the copy until it has
-  // loaded.
+  // loaded. A component inside that does not fit in the memory below 4 GiB
+  // stops the load: the copy goes, the target stays as it was, and the
+  // notice says so once.
+  const kn::OutOfRoomNotice notice;
   std::unique_ptr<CInstCustom> copy(target ? new CInstCustom(synth, nullptr, m_pSymbol, m_x, m_y)
                                            : new CInstCustom(nullptr, nullptr, nullptr, 0, 0));
-  {
+  try {
     CArchive load(&file, CArchive::load, kCloneArchiveBuffer);
     WORD type = 0;
     load >> type;
     copy->LoadBin(load, CSynth::GetSchematicVersion());
     load.Close();
+  } catch (const CSchematicLoadException&) {
+    if (!notice.Refused()) throw;
+    return nullptr;
   }
   copy->m_sLabel = m_sLabel;
 

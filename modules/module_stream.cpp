@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/progress.h"
@@ -215,7 +216,15 @@ void LoadContents(CInstCustom* owner, CArchive& ar, short version) {
       ar >> type;
       if (type == kn::kEmptySlot) continue;
 
-      CInst* child = owner->CreateInst(synth, owner, static_cast<short>(type), 0, 0);
+      CInst* child = nullptr;
+      {
+        const kn::OutOfRoomNotice notice;
+        child = owner->CreateInst(synth, owner, static_cast<short>(type), 0, 0);
+        // No room for a component the design holds: the design stops here
+        // as for a type not found, and the notice of the operation that
+        // loads says so once.
+        if (child == nullptr && notice.Refused()) throw CSchematicLoadException(kn::kOutOfRoomMessage);
+      }
       if (child == nullptr) {
         // The component's record has no length, so nothing after it can be
         // found: the design stops here.

@@ -7,6 +7,7 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/link_combine.h"
+#include "core/section_layout.h"
 #include "core/symbol.h"
 #include "platform/msgbox.h"
 #include "core/synth.h"
@@ -231,6 +232,7 @@ void CInstWirelessIn::R2L_AllocateOffsets(int id, int* offset, int k) {
   if (id == pass.allocPassId) return;
   pass.allocPassId = id;
   pass.ownOffset = *offset;
+  pass.ownLayout = kn::CurrentSectionLayout();
   *offset += 16;
   AskEvery([&](CInstInput* in) { in->R2L_AllocateOffsets(id, offset, k); });
 }
@@ -285,6 +287,7 @@ void CInstWirelessIn::R2L_Compile(int id, CCode* code, int stage, CString* buffe
   pass.compilePassIds[stage] = id;
   AskEvery([&](CInstInput* in) { in->R2L_Compile(id, code, stage, buffer, position, k); });
   if (stage != 1) return;
+  kn::NoteCellAddressed(pass.ownLayout);
   for (std::size_t i = 0; i < m_matchedOutputs.size(); ++i) {
     CInstInput* in = Source(m_matchedOutputs[i]);
     kn::EmitSseSum(buffer, position, i == 0 ? kn::SseSumOp::Load : kn::SseSumOp::Add,
@@ -314,6 +317,7 @@ void CInstWirelessIn::R2L_BusAllocateOffsets(CString bus, int id, int* offset, i
   });
   data.m_names.RemoveAll();
   data.m_offsets.RemoveAll();
+  data.m_nLayout = kn::CurrentSectionLayout();
   for (const CString& name : gathered) {
     data.m_names.Add(name);
     data.m_offsets.Add(*offset);
@@ -382,6 +386,7 @@ void CInstWirelessIn::R2L_BusCompile(CString bus, int id, CCode* code, int stage
     return;
   }
   data.m_names[slot] = bus;
+  kn::NoteCellAddressed(data.m_nLayout);
   for (std::size_t i = 0; i < m_matchedOutputs.size(); ++i) {
     CInstInput* in = Source(m_matchedOutputs[i]);
     kn::EmitSseSum(buffer, position, i == 0 ? kn::SseSumOp::Load : kn::SseSumOp::Add,

@@ -4,6 +4,7 @@
 // of the matched outputs, and several answers combine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,8 @@ class CInstWirelessIn : public kn::WirelessInForwards<CInstWirelessIn> {
     int initPassId = -1;  // shared by the sound and data initialisations
     int initVoice = 0;
     int ownOffset = 0;
+    // The section layout that placed the sum's cell (core/section_layout.h).
+    std::uint32_t ownLayout = 0;
     int compilePassIds[4] = {-1, -1, -1, -1};
     kn::FloatVector floats;
     kn::IntVector ints;

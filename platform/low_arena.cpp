@@ -230,9 +230,19 @@ void* MapAligned(std::size_t size, std::size_t align, int prot, int flags, int f
   return MapHinted(size, align, prot, flags, fd, offset);
 }
 
+// The tests' cap on mappedBytes (0: none).
+std::atomic<std::size_t> g_testLimit{0};
+
+// Whether mapping `len` more bytes stays within the tests' cap.
+bool WithinTestLimit(const Arena& a, std::size_t len) {
+  const std::size_t limit = g_testLimit.load(std::memory_order_relaxed);
+  return limit == 0 || a.mappedBytes.load(std::memory_order_relaxed) + len <= limit;
+}
+
 char* TakeSpan(Arena& a) {
   std::lock_guard lock(a.spanMutex);
   if (a.chunkCur == a.chunkEnd) {
+    if (!WithinTestLimit(a, kChunkSize)) return nullptr;
     void* c = MapAligned(kChunkSize, kSpanSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (!c) return nullptr;
     a.mappedBytes.fetch_add(kChunkSize, std::memory_order_relaxed);
@@ -336,7 +346,7 @@ void* TakeBlock(Arena& a, SizeClass& sc, std::size_t c) {
   SizeClass& sc = a.classes[c];
   std::lock_guard lock(sc.m);
   void* p = TakeBlock(a, sc, c);
-  if (!p) throw std::bad_alloc();
+  if (!p) throw LowArenaExhausted();
   for (std::uint32_t i = 1; tc && i < CacheBatch(c); ++i, ++tc->count[c]) {
     void* extra = TakeBlock(a, sc, c);
     if (!extra) break;
@@ -439,7 +449,7 @@ std::vector<CachedBlock> KeepCached(Arena& a, CachedBlock block) {
 }
 
 void* AllocLarge(Arena& a, std::size_t size, std::size_t align, bool* fresh) {
-  if (size > k4GiB) throw std::bad_alloc();
+  if (size > k4GiB) throw LowArenaExhausted();
   const std::size_t len = LargeLength(size);
   void* p = nullptr;
   {
@@ -451,8 +461,9 @@ void* AllocLarge(Arena& a, std::size_t size, std::size_t align, bool* fresh) {
   if (p) {
     Unpoison(p, size);
   } else {
-    p = MapAligned(len, align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (!p) throw std::bad_alloc();
+    p = WithinTestLimit(a, len) ? MapAligned(len, align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                : nullptr;
+    if (!p) throw LowArenaExhausted();
     {
       std::lock_guard lock(a.largeMutex);
       a.large.emplace(reinterpret_cast<std::uintptr_t>(p), len);
@@ -565,6 +576,8 @@ LowArenaStats GetLowArenaStats() noexcept {
   Arena& a = TheArena();
   return {a.mappedBytes.load(), a.largeBytes.load(), a.hintedBytes.load()};
 }
+
+void SetLowArenaLimitForTesting(std::size_t bytes) noexcept { g_testLimit.store(bytes, std::memory_order_relaxed); }
 
 void* MapLowPages(std::size_t size, int prot, int flags, int fd, long offset) noexcept {
   return MapAligned(size, PageSize(), prot, flags, fd, offset);

@@ -18,11 +18,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace kn {
 
+// What the arena throws when it cannot hand out the memory asked for (a
+// std::bad_alloc, so that code which knows nothing of the arena treats it
+// as any exhausted allocation). Code that can refuse one request and go on
+// (the component factory) catches this one alone.
+class LowArenaExhausted : public std::bad_alloc {
+ public:
+  const char* what() const noexcept override { return "the memory below 4 GiB is exhausted"; }
+};
+
 // Memory below 4 GiB, 16-byte aligned (or `align`, a power of two); throws
-// std::bad_alloc when exhausted.
+// LowArenaExhausted when exhausted.
 void* LowAlloc(std::size_t size, std::size_t align = 16);
 void* LowAllocZeroed(std::size_t size, std::size_t align = 16);
 // Gives back memory from LowAlloc/LowAllocZeroed; null is fine. Stops the
@@ -60,5 +70,13 @@ void* MapLowPages(std::size_t size, int prot, int flags, int fd = -1, long offse
 // Whether this build may use the hinted range above 2 GiB (false under
 // AddressSanitizer, whose shadow memory sits there).
 bool LowArenaUsesHintedRange() noexcept;
+
+// Tests only: caps the address space the arena maps for its blocks
+// (LowArenaStats::mappedBytes, freed large blocks kept for reuse included)
+// at `bytes`; a request that would map past the cap fails as when the
+// address space runs out. 0, the default, is no cap. MapLowPages is not
+// capped. Lets a test fill the arena in a few megabytes instead of the
+// gigabytes below 4 GiB.
+void SetLowArenaLimitForTesting(std::size_t bytes) noexcept;
 
 }  // namespace kn

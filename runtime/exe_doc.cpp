@@ -11,6 +11,7 @@
 #include "platform/app_settings.h"
 #include "app/design_archive.h"
 #include "core/audio_lock.h"
+#include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/statics.h"
 #include "core/symbol.h"
@@ -109,6 +110,9 @@ bool CEXEDoc::LoadDesign(CArchive& ar) {
   CSynth& synth = m_synth;
   const int busy = synth.m_nBusy;
   const BYTE noRecompile = synth.m_bNoRecompile;
+  // A design with more components than the memory below 4 GiB holds is not
+  // damaged: the notice says why it was not loaded, once.
+  const kn::OutOfRoomNotice notice;
   try {
     LoadSteps(ar);
     return true;
@@ -116,7 +120,7 @@ bool CEXEDoc::LoadDesign(CArchive& ar) {
     synth.m_nBusy = busy;
     synth.m_bNoRecompile = noRecompile;
     DiscardPartialDesign();
-    AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
+    if (!notice.Refused()) AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
     return false;
   }
 }

@@ -34,11 +34,7 @@ void CSchematicModifier::MoveSelection(float dx, float dy, bool notifyNavigator)
 }
 
 void CSchematicModifier::DuplicateSelection(int dx, int dy) {
-  std::vector<CInstHandle> copies;
-  for (const CInstHandle& h : m_selection) {
-    const CInstHandle copy = h.Duplicate();
-    if (!copy.IsEmpty()) copies.push_back(copy);
-  }
+  const std::vector<CInstHandle> copies = CInstHandle::CopyAll(m_selection, CInstHandle());
   m_selection = copies;
   if (copies.empty()) return;
   MoveComponents(copies, static_cast<float>(dx), static_cast<float>(dy));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/component_registry.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "editing/selection_links.h"
@@ -55,6 +56,8 @@ CInstHandle CSchematicModifier::MakeModule(std::vector<CInstHandle> list) {
   const CInstHandle parent = list.front().GetParent();
   CInstCustom* p = parent.AsModule();
   if (p == nullptr) return CInstHandle();
+  // A module or pin that does not fit is said once for the whole edit.
+  const kn::OutOfRoomNotice notice;
   // The group's rectangle and the new module's place at the module's own
   // zoom (its copies in synchronised modules use theirs).
   const float z = p->GetZoom();

@@ -545,6 +545,11 @@ struct CInstDynBase2::ChainRecord {
   };
   EditCounts edits;   // when the walk that kept it started
   bool kept = false;  // whether that walk finished it
+  // The layout whose placements a relink's check found all the steps in,
+  // and kn::LayoutPlacements() then: while that has not moved, a check
+  // against the same layout holds for them without reading them.
+  std::uint32_t checkedLayout = 0;
+  std::uint64_t checkedPlacements = 0;
   std::vector<Step> steps;
   CInstDynBase2* next = nullptr;
   // Per stage, the code of the steps from the last to the first, as the way
@@ -616,6 +621,7 @@ void CInstDynBase2::R2L_CompileStages(int id, CCode* data, const kn::StageOutput
     int done = 0;
     for (int mark : node->m_compilePassIds) done += mark == id ? 1 : 0;
     if (done == 4) break;
+    kn::NoteAddressed(*node);
     if (done > 0) {
       // Some stages were walked one at a time already: the rest go the same way.
       node->CInst::R2L_CompileStages(id, data, out, node == this ? k : 0);
@@ -718,6 +724,23 @@ CInstDynBase2* CInstDynBase2::ReplayChain(int id) {
     for (int& mark : inst->m_compilePassIds) mark = id;
   }
   if (i > 0) t_pendingCode.push_back(record.Block(i));
+  if (const std::uint32_t checked = kn::CheckedSectionLayout(); checked != 0) {
+    // A relink's check: the steps taken, unless the last check found them
+    // all in this layout and no component has changed layout since.
+    const bool known = record.checkedLayout == checked && record.checkedPlacements == kn::LayoutPlacements();
+    if (!known) {
+      bool placed = true;
+      for (std::size_t j = 0; j < i && placed; ++j) {
+        CInstDynBase2* inst = record.steps[j].inst;
+        placed = inst->m_nLayoutOwner == checked;
+        kn::NoteAddressed(*inst);
+      }
+      if (placed && i == count) {
+        record.checkedLayout = checked;
+        record.checkedPlacements = kn::LayoutPlacements();
+      }
+    }
+  }
   return i == count ? record.next : record.steps[i].inst;
 }
 

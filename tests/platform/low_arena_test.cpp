@@ -128,6 +128,32 @@ TEST(LowArena, ExhaustionThrowsBadAlloc) {
   }
 }
 
+TEST(LowArena, ExhaustionIsTheArenasOwnBadAlloc) {
+  EXPECT_THROW(LowAlloc(std::size_t{5} << 30), kn::LowArenaExhausted);
+  EXPECT_THROW(LowAllocZeroed(std::size_t{5} << 30), kn::LowArenaExhausted);
+}
+
+// The tests' cap: nothing is mapped past it, what is mapped already still
+// serves, and lifting it serves again.
+TEST(LowArena, TheTestCapRefusesMappingsPastIt) {
+  // A mapping of its own, of a length no other test asks for, larger than
+  // the room the cap leaves.
+  const std::size_t kBlock = (std::size_t{3} << 20) + (std::size_t{300} << 10);
+  void* kept = LowAlloc(kBlock);
+  LowFree(kept);  // kept mapped for the next request of its length
+  kn::SetLowArenaLimitForTesting(kn::GetLowArenaStats().mappedBytes + (std::size_t{1} << 20));
+  // Longer than any block kept for reuse: always a new mapping.
+  EXPECT_THROW(LowAlloc(std::size_t{40} << 20), kn::LowArenaExhausted);
+  void* again = nullptr;
+  EXPECT_NO_THROW(again = LowAlloc(kBlock)) << "a block kept mapped is no new mapping";
+  EXPECT_THROW(LowAlloc(kBlock), kn::LowArenaExhausted);
+  kn::SetLowArenaLimitForTesting(0);
+  void* more = LowAlloc(kBlock);
+  EXPECT_NE(more, nullptr);
+  LowFree(more);
+  LowFree(again);
+}
+
 TEST(LowArena, HintedRangeTakesOverWhenMap32BitIsFull) {
   if (!kn::LowArenaUsesHintedRange()) GTEST_SKIP() << "no hinted range under AddressSanitizer";
   // Fill MAP_32BIT's gigabyte with untouched large blocks until one comes
