@@ -37,12 +37,14 @@ CodeBuffer::CodeBuffer(std::size_t size) {
   if (ftruncate(fd.fd, static_cast<off_t>(mapped)) != 0)
     throw std::system_error(errno, std::generic_category(), "sizing a code buffer");
 
+  // No room for the two views below 4 GiB (or no mapping left to make) is
+  // the arena running out: the component factory refuses the component.
   void* w = MapLowPages(mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd.fd, 0);
-  if (!w) throw std::bad_alloc();
+  if (!w) throw LowArenaExhausted();
   void* x = MapLowPages(mapped, PROT_READ | PROT_EXEC, MAP_SHARED, fd.fd, 0);
   if (!x) {
     munmap(w, mapped);
-    throw std::bad_alloc();
+    throw LowArenaExhausted();
   }
   m_write = static_cast<std::uint8_t*>(w);
   m_exec = static_cast<const std::uint8_t*>(x);
