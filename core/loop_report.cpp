@@ -5,21 +5,59 @@
 #include "core/inst.h"
 #include "core/inst_container.h"
 #include "core/synth.h"
-#include "platform/cstring.h"
+#include "core/ui_services.h"
 #include "platform/msgbox.h"
 
 namespace kn {
 
-void ReportWalkCut(const CInst* where, const char* walk) {
-  CInst* inst = const_cast<CInst*>(where);
-  CSynth* synth = inst ? inst->GetSynth() : nullptr;
+namespace {
+
+// A module by its label, else by its number in its own module; the top
+// module as such.
+CString ModuleName(const CInstContainer* module) {
+  if (!module->m_sLabel.IsEmpty()) return module->m_sLabel;
+  if (module->m_pParent == nullptr) return "top";
+  return FormatString("#%d", module->m_nIndexInParent + 1);
+}
+
+CString ModulePath(const CInstContainer* module) {
+  CString path;
+  for (const CInstContainer* m = module; m != nullptr; m = m->m_pParent) {
+    path = path.IsEmpty() ? ModuleName(m) : ModuleName(m) + "/" + path;
+  }
+  return path;
+}
+
+}  // namespace
+
+CString DescribeForMessage(const CInst* inst) {
+  if (inst == nullptr) return "a component";
+  const CString type = const_cast<CInst*>(inst)->GetName();
+  const CString typeText = type.IsEmpty() ? CString("a component") : type;
+  CString text = inst->m_sLabel.IsEmpty()
+                     ? typeText
+                     : FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), typeText.GetString());
+  if (const CInstContainer* module = inst->m_pParent) {
+    text += FormatString(", number %d in module \"%s\"", inst->m_nIndexInParent + 1, ModulePath(module).GetString());
+  }
+  return text;
+}
+
+void SayLinkCut(CSynth* synth, const CString& text) {
+  // Once per design: the first cut claims the message, and the message is
+  // shown whatever thread met the bound (handed over to the window's
+  // thread when there is one).
   static std::atomic<bool> s_saidWithoutEngine{false};
   std::atomic<bool>& said = synth ? synth->m_bLinkCutSaid : s_saidWithoutEngine;
   if (said.exchange(true)) return;
-  CString name = inst ? inst->GetName() : CString("a component");
-  if (inst && !inst->m_sLabel.IsEmpty()) name = FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), name.GetString());
-  AfxMessageBox(FormatString("%s came back to %s through a loop of links and was ended there; the design keeps running.",
-                             walk ? walk : "A walk", name.GetString()));
+  if (PostToUiThread([text] { AfxMessageBox(text); })) return;
+  AfxMessageBox(text);
+}
+
+void ReportWalkCut(const CInst* where, const char* walk) {
+  SayLinkCut(where ? const_cast<CInst*>(where)->GetSynth() : nullptr,
+             FormatString("%s came back to %s through a loop of links and was ended there; the design keeps running.",
+                          walk ? walk : "A walk", DescribeForMessage(where).GetString()));
 }
 
 }  // namespace kn
