@@ -29,6 +29,7 @@
 #include "prims/panel/edit_value_boxes.h"
 #include "stream/custom_wavetables.h"
 #include "tests/support/midi_probes.h"
+#include "tests/support/big_stack.h"
 #include "tests/support/time_limits.h"
 
 namespace {
@@ -214,26 +215,7 @@ TEST_P(LinkLoops, PushedAndPulledEachEndsWithAtMostOneMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LinkLoops, testing::ValuesIn(Cases()), CaseName);
 
-// Runs fn on a thread with a stack of 256 MiB: a sanitizer build spends
-// several hundred bytes of stack a crossing, more than a default stack
-// holds for a chain of 20,000.
-template <typename Fn>
-void OnBigStack(Fn fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, std::size_t{256} << 20);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attr,
-                [](void* arg) -> void* {
-                  (*static_cast<Fn*>(arg))();
-                  return nullptr;
-                },
-                &fn),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using kn::test::OnBigStack;
 
 // Answers fixed values on every output.
 class ValueSource : public CInst {
@@ -306,31 +288,39 @@ class LinkChains : public LoopFixture {
   CInst* m_last = nullptr;
 };
 
-TEST_F(LinkChains, ChainsOf20000DeliverTheirValuePushedAndPulled) {
-  struct Shape {
-    const Kind* kind;
-    int perModule;
-  };
-  for (const Shape shape : {Shape{&kFloat, 0}, Shape{&kSub, 0}, Shape{&kFloat, 250}, Shape{&kSub, 250}}) {
-    SCOPED_TRACE(testing::Message() << shape.kind->name << " in modules of " << shape.perModule);
-    BuildChain(*shape.kind, 20000, shape.perModule);
-    ASSERT_NE(m_last, nullptr);
-    OnBigStack([&] {
-      // Pushed: the source's trigger reaches the counter after the chain.
-      m_source->m_float = 5.0f;
-      m_source->OutputAt(0)->L2R_TriggerId(m_source->NewEventId(), 0);
-      // Pulled: a request during a fan-out reads every component again.
-      m_source->m_float = 7.0f;
-      ++m_runner.Synth().m_nFanOutCount;
-      m_pulled = m_sink->InputAt(0)->R2L_GetFloat(m_source->NewEventId(), 0);
-      --m_runner.Synth().m_nFanOutCount;
-    });
-    EXPECT_EQ(m_sink->m_nTriggers, 1);
-    EXPECT_EQ(m_sink->m_fRead, 5.0f);
-    EXPECT_EQ(m_pulled, 7.0f);
-    EXPECT_TRUE(m_boxes.Asked().empty()) << m_boxes.Asked()[0].text.GetString();
-  }
+struct ChainShape {
+  const Kind* kind;
+  int perModule;  // 0: flat
+};
+
+class LongChains : public LinkChains, public testing::WithParamInterface<ChainShape> {};
+
+TEST_P(LongChains, Of20000DeliverTheirValuePushedAndPulled) {
+  const ChainShape shape = GetParam();
+  BuildChain(*shape.kind, 20000, shape.perModule);
+  ASSERT_NE(m_last, nullptr);
+  OnBigStack([&] {
+    // Pushed: the source's trigger reaches the counter after the chain.
+    m_source->m_float = 5.0f;
+    m_source->OutputAt(0)->L2R_TriggerId(m_source->NewEventId(), 0);
+    // Pulled: a request during a fan-out reads every component again.
+    m_source->m_float = 7.0f;
+    ++m_runner.Synth().m_nFanOutCount;
+    m_pulled = m_sink->InputAt(0)->R2L_GetFloat(m_source->NewEventId(), 0);
+    --m_runner.Synth().m_nFanOutCount;
+  });
+  EXPECT_EQ(m_sink->m_nTriggers, 1);
+  EXPECT_EQ(m_sink->m_fRead, 5.0f);
+  EXPECT_EQ(m_pulled, 7.0f);
+  EXPECT_TRUE(m_boxes.Asked().empty()) << m_boxes.Asked()[0].text.GetString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LongChains,
+                         testing::Values(ChainShape{&kFloat, 0}, ChainShape{&kSub, 0}, ChainShape{&kFloat, 250},
+                                         ChainShape{&kSub, 250}),
+                         [](const testing::TestParamInfo<ChainShape>& info) {
+                           return std::string(info.param.kind->name) + (info.param.perModule ? "_in_modules" : "");
+                         });
 
 // Int Loop's largest burst, its value and step shown in Int boxes: every
 // step runs, then Finished.

@@ -27,7 +27,6 @@ namespace {
 // Catalogue types of the designs.
 constexpr short kModule = 1;
 constexpr short kPolyToMono = 8;
-constexpr short kFloatIn = 3, kFloatOut = 5;
 constexpr short kFloatBox = 11;
 constexpr short kSaw = 27;
 constexpr short kLog = 52;
@@ -46,27 +45,6 @@ void AfterLoadIntoRingOf100FloatBoxes(CSynth&, kn::DesignParts& parts) {
   for (int i = 0; i < 100; ++i) ring.push_back(parts.Add(kFloatBox, 2 + 14 * (i % 10), 10 + 4 * (i / 10)));
   for (int i = 0; i < 100; ++i) parts.Link(ring[i], 0, ring[(i + 1) % 100], 0);
   parts.Link(parts.Add(kAfterLoad, 2, 60), 0, ring[0], 0);
-}
-
-// Not a loop: a chain of 5,000 Float boxes that an After Load pushes a
-// value through, across modules of 250 as a file holds them. It plays and
-// says nothing.
-void AfterLoadIntoChainOf5000FloatBoxes(CSynth& synth, kn::DesignParts& parts) {
-  CInst* previous = parts.Add(kAfterLoad, 2, 60);
-  for (int m = 0; m < 20; ++m) {
-    auto* module = dynamic_cast<CInstCustom*>(parts.Add(kModule, 2 + 6 * m, 80));
-    if (module == nullptr) return;
-    kn::DesignParts inside(synth, *module, 200);
-    CInst* inner = inside.Add(kFloatIn, 2, 2);
-    for (int i = 0; i < 250; ++i) {
-      CInst* box = inside.Add(kFloatBox, 2 + 14 * (i % 12), 6 + 4 * (i / 12));
-      inside.Link(inner, 0, box, 0);
-      inner = box;
-    }
-    inside.Link(inner, 0, inside.Add(kFloatOut, 180, 2), 0);
-    parts.Link(previous, 0, module, 0);
-    previous = module;
-  }
 }
 
 // Its "Clear" is triggered once the design is loaded: the Log sends on
@@ -113,7 +91,6 @@ void ClockPolyFedByItself(CSynth&, kn::DesignParts& parts) {
 struct LoopedDesign {
   const char* name;  // the test's name
   void (*build)(CSynth&, kn::DesignParts&);
-  int messages = 1;  // at most this many messages
 };
 
 // The name in test listings, in place of the bytes.
@@ -121,7 +98,6 @@ void PrintTo(const LoopedDesign& design, std::ostream* os) { *os << design.name;
 
 const LoopedDesign kDesigns[] = {
     {"AfterLoadIntoRingOf100FloatBoxes", &AfterLoadIntoRingOf100FloatBoxes},
-    {"AfterLoadIntoChainOf5000FloatBoxes", &AfterLoadIntoChainOf5000FloatBoxes, 0},
     {"LogFedByItself", &LogFedByItself},
     {"FloatBoxShowingSubFedByItself", &FloatBoxShowingSubFedByItself},
     {"MonoModuleFedBackToOutput", &MonoModuleFedBackToOutput},
@@ -202,7 +178,7 @@ TEST_P(LoopedDesignProgram, StartsPlaysAndEndsOnSigterm) {
   EXPECT_FALSE(ended) << "ended before it was asked, status " << status << "\n" << text;
   EXPECT_TRUE(running) << "neither played nor refused the design\n" << text;
   EXPECT_EQ(status, 0) << "-1: SIGTERM did not end it\n" << text;
-  EXPECT_LE(Count(text, "[message]"), GetParam().messages) << text;
+  EXPECT_LE(Count(text, "[message]"), 1) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LoopedDesignProgram, ::testing::ValuesIn(kDesigns),
