@@ -118,13 +118,13 @@ bool IsConcreteKind(int kind) { return kind != kKindNone && kind != kKindTemplat
 constexpr int kKeptSumLinks = 16;
 
 // The last float sum of an input with many links, for the same request
-// arriving again with no event in between: an output linked 32,766 times
-// into one input makes the input's owner ask once for each arrival, and
-// summing every link again each time would take the square of the links.
-// Float requests pass no repeat guard, so a kept sum answers what summing
-// again would. Not kept for an input that one of its owner's outputs feeds
-// (the owner's own answer may change while it handles an arrival).
-// Thread rule: one per thread, touched by its own thread only.
+// arriving again with no event sent in between: an output linked 32,766
+// times into one input makes the input's owner ask once for each arrival,
+// and summing every link again each time would take the square of the
+// links. Float requests pass no repeat guard, so a kept sum answers what
+// summing again would. Not kept for an input that one of its owner's
+// outputs feeds (the owner's own answer may change while it handles an
+// arrival). Thread rule: one per thread, touched by its own thread only.
 struct KeptSum {
   const CInstInput* input = nullptr;
   int id = 0;
@@ -132,7 +132,7 @@ struct KeptSum {
   std::uint64_t stamp = 0;
   float sum = 0.0f;
 };
-thread_local KeptSum t_keptSum;
+constinit thread_local KeptSum t_keptSum;
 
 std::uint32_t LinkEditsOf(const CInstInput* input) { return input->m_pOwner ? input->m_pOwner->m_nInputEdits : 0; }
 
@@ -145,11 +145,6 @@ bool FedByItsOwner(const CObArray& links, const CInst* owner) {
 }
 
 }  // namespace
-
-void kn::NoteCombinedInputArrival(const CInstInput* input) {
-  KeptSum& kept = t_keptSum;
-  if (kept.input == input && kept.stamp + 1 == kn::LinkEventStamp()) ++kept.stamp;
-}
 
 // ---------------------------------------------------------------------------
 // CInstOutput
@@ -244,6 +239,8 @@ void CInstOutput::R2L_SetInOutType(int id, int kind, int /*k*/) {
 
 void CInstOutput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
   if (!m_pOwner || !IsStreamKind(GetType())) return;
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return;
   m_pOwner->R2L_GetCompileInsts(id, list, m_outIndex);
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_GetCompileInsts(id, list, k); });
 }
@@ -261,11 +258,17 @@ void CInstOutput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, i
 }
 
 void CLink::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k) {
-  if (m_pStart) m_pStart->R2L_CompileStages(id, code, out, k);
+  if (!m_pStart) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    kn::guard_detail::CutAtStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+    return;
+  }
+  m_pStart->R2L_CompileStages(id, code, out, k);
 }
 
 void CInstOutput::L2R_TriggerId(int id, int k) {
-  const kn::LinkSend send;
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kEvent, true);
+  if (!pass) return;
   CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
   const bool fanOut = synth && m_links.GetSize() >= 2;
   if (fanOut) ++synth->m_nFanOutCount;
@@ -286,10 +289,14 @@ void CInstOutput::MirrorValue(int id) {
 
 void CInstOutput::L2R_GetCompileInsts(int id, CObArray* list, int k) {
   if (!IsStreamKind(GetType())) return;
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_GetCompileInsts(id, list, k); });
 }
 
 void CInstOutput::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return;
   for (int i = m_links.GetSize() - 1; i >= 0; --i) {
     if (i >= m_links.GetSize()) continue;  // a receiver removed links
     LinkAt(m_links, i)->L2R_MouseEvent(id, msg, k);
@@ -298,6 +305,8 @@ void CInstOutput::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
 }
 
 bool CInstOutput::L2R_MouseQuery(int query, int id, float x, float y, int k) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return false;
   for (int i = 0; i < m_links.GetSize(); ++i) {
     if (LinkAt(m_links, i)->L2R_MouseQuery(query, id, x, y, k)) return true;
   }
@@ -305,6 +314,8 @@ bool CInstOutput::L2R_MouseQuery(int query, int id, float x, float y, int k) {
 }
 
 int CInstOutput::L2R_GetInOutType(int id, int k) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return 0;
   for (int i = 0; i < m_links.GetSize(); ++i) {
     const int kind = LinkAt(m_links, i)->L2R_GetInOutType(id, k);
     if (IsConcreteKind(kind)) return kind;
@@ -313,6 +324,8 @@ int CInstOutput::L2R_GetInOutType(int id, int k) {
 }
 
 int CInstOutput::L2R_GetMouseCursor(int id, int k, float x, float y) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return -1;
   for (int i = 0; i < m_links.GetSize(); ++i) {
     const int cursor = LinkAt(m_links, i)->L2R_GetMouseCursor(id, k, x, y);
     if (cursor != -1) return cursor;
@@ -321,16 +334,22 @@ int CInstOutput::L2R_GetMouseCursor(int id, int k, float x, float y) {
 }
 
 void* CInstOutput::L2R_GetRule(int id, int k) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return nullptr;
   return m_links.IsEmpty() ? nullptr : LinkAt(m_links, 0)->L2R_GetRule(id, k);
 }
 
 bool CInstOutput::L2R_AmIRunning(int id, int k) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return false;
   bool running = false;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { running = l->L2R_AmIRunning(id, k) || running; });
   return running;
 }
 
 void CInstOutput::L2R_RelinkInLinksChanged(int id, int k) {
+  KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kWalk, false);
+  if (!pass) return;
   switch (GetType()) {
     case kKindStream:
     case kKindPoly:
@@ -483,7 +502,8 @@ CMultiLinkData& CInstInput::MultiLinkData() {
 // CInstInput: combining the links' answers
 
 float CInstInput::R2L_GetFloat(int id, int k) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return 0.0f;
   const bool many = m_links.GetSize() >= kKeptSumLinks;
   const std::uint64_t stamp = many ? kn::LinkEventStamp() : 0;
   KeptSum& kept = t_keptSum;
@@ -492,14 +512,23 @@ float CInstInput::R2L_GetFloat(int id, int k) {
   }
   float sum = 0.0f;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { sum = sum + l->R2L_GetFloat(id, k); });
-  if (stamp != 0 && kn::LinkEventStamp() == stamp && !kn::LinkPropagationCut() && !FedByItsOwner(m_links, m_pOwner)) {
-    kept = {this, id, LinkEditsOf(this), stamp, sum};
+  if (stamp != 0 && kn::LinkEventStamp() == stamp && !kn::LinkPropagationCut()) {
+    // Whether the owner feeds the input is found once for each edit of
+    // its links, not on every sum.
+    CMultiLinkData& data = MultiLinkData();
+    const std::uint32_t edits = LinkEditsOf(this);
+    if (data.m_nFedEdits != edits) {
+      data.m_bFedByOwner = FedByItsOwner(m_links, m_pOwner);
+      data.m_nFedEdits = edits;
+    }
+    if (!data.m_bFedByOwner) kept = {this, id, edits, stamp, sum};
   }
   return sum;
 }
 
 int CInstInput::R2L_GetInt(int id, int k) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return 0;
   std::uint32_t sum = 0;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) {
     sum += static_cast<std::uint32_t>(l->R2L_GetInt(id, k));
@@ -508,7 +537,8 @@ int CInstInput::R2L_GetInt(int id, int k) {
 }
 
 bool CInstInput::R2L_GetBoolean(int id, int k) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return false;
   for (int i = 0; i < m_links.GetSize(); ++i) {
     if (LinkAt(m_links, i)->R2L_GetBoolean(id, k)) return true;
   }
@@ -516,7 +546,8 @@ bool CInstInput::R2L_GetBoolean(int id, int k) {
 }
 
 CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return CString();
   CString joined;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { joined += l->R2L_GetString(id, k, ref); });
   // Texts joined from several links can double from one arrival to the
@@ -533,21 +564,24 @@ CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
 }
 
 kn::FloatVector* CInstInput::R2L_GetFloatArray(int id, int k) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return nullptr;
   if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetFloatArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pFloatArray,
                            [&](CLink* l) { return l->R2L_GetFloatArray(id, k); });
 }
 
 kn::IntVector* CInstInput::R2L_GetIntArray(int id, int k) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return nullptr;
   if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetIntArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pIntArray,
                            [&](CLink* l) { return l->R2L_GetIntArray(id, k); });
 }
 
 kn::StringVector* CInstInput::R2L_GetStringArray(int id, int k) {
-  const kn::LinkSend send;
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
+  if (!pass) return nullptr;
   if (m_links.GetSize() <= 1) {
     return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetStringArray(id, k);
   }
@@ -556,6 +590,8 @@ kn::StringVector* CInstInput::R2L_GetStringArray(int id, int k) {
 }
 
 int CInstInput::R2L_GetCodeSize(int id, int stage, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return 0;
   std::uint32_t sum = 0;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) {
     sum += static_cast<std::uint32_t>(l->R2L_GetCodeSize(id, stage, k));
@@ -564,6 +600,8 @@ int CInstInput::R2L_GetCodeSize(int id, int stage, int k) {
 }
 
 bool CInstInput::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return false;
   float* const out[4] = {x, y, w, h};
   float entry[4] = {};
   for (int j = 0; j < 4; ++j) entry[j] = out[j] ? *out[j] : 0.0f;
@@ -581,6 +619,8 @@ bool CInstInput::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, 
 }
 
 void CInstInput::R2L_GetCompileInsts(int id, CObArray* list, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return;
   if (!IsStreamKind(GetType())) return;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->R2L_GetCompileInsts(id, list, k); });
 }
@@ -594,6 +634,8 @@ bool CInstInput::TakesStreamPasses() const {
 }
 
 void CInstInput::R2L_AllocateOffsets(int id, int* offset, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return;
   if (!TakesStreamPasses() || m_links.IsEmpty()) return;
   if (m_links.GetSize() == 1) return GetLink(0)->R2L_AllocateOffsets(id, offset, k);
   CMultiLinkData& data = MultiLinkData();
@@ -606,6 +648,8 @@ void CInstInput::R2L_AllocateOffsets(int id, int* offset, int k) {
 }
 
 int CInstInput::R2L_GetOffset(int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return 0;
   if (!TakesStreamPasses() || m_links.IsEmpty()) return 0;
   if (m_links.GetSize() == 1) return GetLink(0)->R2L_GetOffset(k);
   return m_pMultiLinkData ? m_pMultiLinkData->m_nSumOffset : 0;
@@ -613,6 +657,8 @@ int CInstInput::R2L_GetOffset(int k) {
 
 void CInstInput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position,
                              int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return;
   if (!TakesStreamPasses() || m_links.IsEmpty()) return;
   if (m_links.GetSize() == 1) return GetLink(0)->R2L_Compile(id, code, stage, buffer, position, k);
   CMultiLinkData& data = MultiLinkData();
@@ -628,6 +674,8 @@ void CInstInput::R2L_Compile(int id, CCode* code, int stage, CString* buffer, in
 }
 
 void CInstInput::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return;
   if (!TakesStreamPasses() || m_links.IsEmpty()) return;
   if (m_links.GetSize() == 1) return GetLink(0)->R2L_CompileStages(id, code, out, k);
   CMultiLinkData& data = MultiLinkData();
@@ -647,6 +695,8 @@ void CInstInput::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& 
 }
 
 void CInstInput::R2L_InitSound(int id, CPolySection* section, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return;
   if (!TakesStreamPasses() || m_links.IsEmpty()) return;
   if (m_links.GetSize() == 1) return GetLink(0)->R2L_InitSound(id, section, k);
   CMultiLinkData& data = MultiLinkData();
@@ -656,6 +706,8 @@ void CInstInput::R2L_InitSound(int id, CPolySection* section, int k) {
 }
 
 void CInstInput::R2L_InitData(int id, CSoundProcess* process, int voice, int k) {
+  KN_INPUT_PASS(pass, this, kn::GuardColumn::kWalk);
+  if (!pass) return;
   if (!TakesStreamPasses() || m_links.IsEmpty()) return;
   if (m_links.GetSize() == 1) return GetLink(0)->R2L_InitData(id, process, voice, k);
   CMultiLinkData& data = MultiLinkData();

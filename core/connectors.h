@@ -13,6 +13,7 @@
 // with rules of their own, which hides the generated one.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -62,9 +63,21 @@ R SendAlongAll(const CObArray& links, Fn fn) {
   }
 }
 
+// The entry count of a connector for a column (kn::ConnectorPass).
+template <typename Connector>
+ConnectorEntries& EntriesOf(Connector* connector, GuardColumn column) {
+  return column == GuardColumn::kEvent ? connector->m_eventEntries : connector->m_walkEntries;
+}
+
+// A pass through an output's send, or an input's request over its links.
+#define KN_OUTPUT_PASS(NAME, SELF, COLUMN, EVENT_SEND) \
+  const kn::ConnectorPass NAME(kn::EntriesOf(SELF, COLUMN), (SELF)->m_links.GetSize(), COLUMN, EVENT_SEND, SELF, nullptr)
+#define KN_INPUT_PASS(NAME, SELF, COLUMN) \
+  const kn::ConnectorPass NAME(kn::EntriesOf(SELF, COLUMN), (SELF)->m_links.GetSize(), COLUMN, false, nullptr, SELF)
+
 // An output hands its R2L requests to its owner with its own index and sends
-// its L2R events along its links; an event of the EVENT column is one send
-// of the propagation guard (kn::LinkSend) over all of them.
+// its L2R events along its links, each send one pass of the guard
+// (kn::ConnectorPass).
 template <typename Output>
 class OutputOps : public CObject {
  public:
@@ -78,18 +91,12 @@ class OutputOps : public CObject {
     k = self->m_outIndex;                                       \
     return self->m_pOwner->NAME ARGS;                           \
   }
-#define KN_OUT_OP_L2R(THREAD, RET, NAME, PARAMS, ARGS)                                  \
-  RET NAME PARAMS {                                                                     \
-    auto send = [&] {                                                                   \
-      return kn::SendAlongAll<RET>(static_cast<Output*>(this)->m_links,                 \
-                                   [&](auto* link) { return link->NAME ARGS; });        \
-    };                                                                                  \
-    if constexpr (THREAD == kn::OpThread::kEvent) {                                     \
-      const kn::LinkSend one;                                                           \
-      return send();                                                                    \
-    } else {                                                                            \
-      return send();                                                                    \
-    }                                                                                   \
+#define KN_OUT_OP_L2R(THREAD, RET, NAME, PARAMS, ARGS)                                        \
+  RET NAME PARAMS {                                                                           \
+    auto* self = static_cast<Output*>(this);                                                  \
+    KN_OUTPUT_PASS(pass, self, kn::ColumnOf(THREAD), THREAD == kn::OpThread::kEvent);         \
+    if (!pass) return kn::Neutral<RET>();                                                     \
+    return kn::SendAlongAll<RET>(self->m_links, [&](auto* link) { return link->NAME ARGS; }); \
   }
   KN_INST_OPS(KN_OUT_OP)
 #undef KN_OUT_OP
@@ -100,8 +107,9 @@ class OutputOps : public CObject {
 
 // An input hands the L2R events of its links to its owner with its own
 // index. Of the R2L requests that its owner makes, those without a result
-// go over every link and the others are answered by the first link; the
-// requests that combine several links are the input's own.
+// go over every link and the others are answered by the first link, each
+// one pass of the guard; the requests that combine several links are the
+// input's own.
 template <typename Input>
 class InputOps : public CObject {
  public:
@@ -117,18 +125,15 @@ class InputOps : public CObject {
   }
 #define KN_IN_OP_R2L(THREAD, RET, NAME, PARAMS, ARGS)                            \
   RET NAME PARAMS {                                                              \
-    const CObArray& links = static_cast<Input*>(this)->m_links;                  \
+    auto* self = static_cast<Input*>(this);                                      \
+    const CObArray& links = self->m_links;                                       \
+    if (links.IsEmpty()) return kn::Neutral<RET>();                              \
+    KN_INPUT_PASS(pass, self, kn::ColumnOf(THREAD));                             \
+    if (!pass) return kn::Neutral<RET>();                                        \
     if constexpr (std::is_void_v<RET>) {                                         \
-      if constexpr (THREAD == kn::OpThread::kEvent) {                            \
-        const kn::LinkSend one;                                                  \
-        kn::ForEachLinkInPlace(links, [&](auto* link) { link->NAME ARGS; });     \
-      } else {                                                                   \
-        kn::ForEachLinkInPlace(links, [&](auto* link) { link->NAME ARGS; });     \
-      }                                                                          \
+      kn::ForEachLinkInPlace(links, [&](auto* link) { link->NAME ARGS; });       \
     } else {                                                                     \
-      if (links.IsEmpty()) return kn::Neutral<RET>();                            \
-      auto* first = static_cast<Input*>(this)->GetLink(0);                       \
-      return first->NAME ARGS;                                                   \
+      return self->GetLink(0)->NAME ARGS;                                        \
     }                                                                            \
   }
   KN_INST_OPS(KN_IN_OP)
@@ -154,6 +159,10 @@ struct CMultiLinkData {
   kn::FloatVector* m_pFloatArray = nullptr;
   kn::IntVector* m_pIntArray = nullptr;
   kn::StringVector* m_pStringArray = nullptr;
+  // Whether one of the owner's own outputs feeds the input, as found when
+  // the owner's link edits (CInst::m_nInputEdits) were m_nFedEdits.
+  std::uint32_t m_nFedEdits = ~0u;
+  bool m_bFedByOwner = false;
 
   CMultiLinkData() = default;
   ~CMultiLinkData();
@@ -248,6 +257,10 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   // object's first cache line.
   CObArray m_links;  // CLink*
   CInst* m_pOwner;
+  // How often sends of the EVENT column and walks of the other columns are
+  // open through the output (kn::ConnectorPass, whose rule they keep).
+  kn::ConnectorEntries m_eventEntries{0};
+  kn::ConnectorEntries m_walkEntries{0};
   CValueRecord* m_pValueRecord = nullptr;
   CSymbOutput* m_pSymbOutput = nullptr;
   short m_nPrevType = -1;
@@ -358,6 +371,10 @@ class CInstInput : public kn::InputOps<CInstInput> {
   // object's first cache line.
   CObArray m_links;  // CLink*
   CInst* m_pOwner;
+  // How often requests of the EVENT column and walks of the other columns
+  // are open through the input (kn::ConnectorPass, whose rule they keep).
+  kn::ConnectorEntries m_eventEntries{0};
+  kn::ConnectorEntries m_walkEntries{0};
   CSymbInput* m_pSymbInput = nullptr;
   CBusData* m_pBusData = nullptr;
   CMultiLinkData* m_pMultiLinkData = nullptr;

@@ -5,7 +5,6 @@
 
 #include "core/connectors.h"
 #include "core/link_guard.h"
-#include "core/link_guard_stamp.h"
 #include "core/mouse_msg.h"
 #include "core/statics.h"
 #include "core/synth.h"
@@ -133,45 +132,57 @@ bool CLink::PassesGuard(int id, int& lastId, short& repeats) {
   return true;
 }
 
-// The repeat guard first, as it always was; then the propagation guard
-// (core/link_guard.h), which bounds the depth and the work of the whole
-// event whatever its ids.
+static_assert(kn::kLoopLapsPerLink == CLink::kMaxRepeats + 2, "a same-id ring laps each link 1 + 1,101 times");
+
+namespace {
+
+// The stack floor of a crossing (core/link_guard.h); true when it is past.
+bool PastStackFloor(const CLink* link, kn::LinkWay way, kn::GuardColumn column) {
+  if (!kn::BelowStackFloor()) [[likely]] return false;
+  kn::guard_detail::CutAtStackFloor(link, way, column);
+  return true;
+}
+
+}  // namespace
+
+// The repeat guard first, as it always was; then the stack floor. The
+// loop bound is kept by the connectors on either side.
 void CLink::L2R_TriggerId(int id, int k) {
   if (!m_pEnd || !PassesGuard(id, m_nLastTriggerId, m_nTriggerRepeats)) return;
-  const kn::LinkHop hop(this, kn::LinkWay::kEvent);
-  if (!hop) return;
-  kn::NoteCombinedInputArrival(m_pEnd);
+  if (PastStackFloor(this, kn::LinkWay::kEvent, kn::GuardColumn::kEvent)) return;
   m_pEnd->L2R_TriggerId(id, k);
 }
 
 int CLink::R2L_GetInt(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return 0;
-  const kn::LinkHop hop(this, kn::LinkWay::kRequest);
-  return hop ? m_pStart->R2L_GetInt(id, k) : 0;
+  if (PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent)) return 0;
+  return m_pStart->R2L_GetInt(id, k);
 }
 
 bool CLink::R2L_GetBoolean(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return false;
-  const kn::LinkHop hop(this, kn::LinkWay::kRequest);
-  return hop ? m_pStart->R2L_GetBoolean(id, k) : false;
+  if (PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent)) return false;
+  return m_pStart->R2L_GetBoolean(id, k);
 }
 
 CString CLink::R2L_GetString(int id, int k, CInstReference* ref) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return CString();
-  const kn::LinkHop hop(this, kn::LinkWay::kRequest);
-  return hop ? m_pStart->R2L_GetString(id, k, ref) : CString();
+  if (PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent)) return CString();
+  return m_pStart->R2L_GetString(id, k, ref);
 }
 
 void CLink::R2L_SetCapture(int id, CLink* /*path*/, int k) {
   m_flags |= kCapture;
-  if (m_pStart) m_pStart->R2L_SetCapture(id, this, k);
+  if (!m_pStart || PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk)) return;
+  m_pStart->R2L_SetCapture(id, this, k);
 }
 
 CString CLink::DumpMemFloats() const { return m_pStart ? m_pStart->DumpMemFloats() : CString(); }
 
 void CLink::R2L_ReleaseCapture(int id, int k) {
   m_flags &= static_cast<BYTE>(~kCapture);
-  if (m_pStart) m_pStart->R2L_ReleaseCapture(id, k);
+  if (!m_pStart || PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk)) return;
+  m_pStart->R2L_ReleaseCapture(id, k);
 }
 
 void CLink::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
@@ -183,7 +194,8 @@ void CLink::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
     }
     if (msg->m_nKind == CMouseMsg::LButtonDown) m_flags &= static_cast<BYTE>(~kCapture);
   }
-  if (m_pEnd) m_pEnd->L2R_MouseEvent(id, msg, k);
+  if (!m_pEnd || PastStackFloor(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk)) return;
+  m_pEnd->L2R_MouseEvent(id, msg, k);
 }
 
 // The collection passes of both directions share m_nLastTriggerId, so one
@@ -191,13 +203,15 @@ void CLink::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
 void CLink::L2R_GetCompileInsts(int id, CObArray* list, int k) {
   if (id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
-  if (m_pEnd) m_pEnd->L2R_GetCompileInsts(id, list, k);
+  if (!m_pEnd || PastStackFloor(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk)) return;
+  m_pEnd->L2R_GetCompileInsts(id, list, k);
 }
 
 void CLink::R2L_GetCompileInsts(int id, CObArray* list, int k) {
   if (id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
-  if (m_pStart) m_pStart->R2L_GetCompileInsts(id, list, k);
+  if (!m_pStart || PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk)) return;
+  m_pStart->R2L_GetCompileInsts(id, list, k);
 }
 
 bool CLink::TouchesFlaggedModule() {

@@ -26,10 +26,16 @@ T Neutral() {
   return T();
 }
 
+// The column of the guard an operation of the table belongs to.
+constexpr GuardColumn ColumnOf(OpThread thread) {
+  return thread == OpThread::kEvent ? GuardColumn::kEvent : GuardColumn::kWalk;
+}
+
 // Every R2L operation of the component interface, passed unchanged to the
 // start output, and every L2R operation, passed unchanged to the end input;
-// generated from the operation table. The operations of the EVENT column
-// cross under the propagation guard (core/link_guard.h). CLink declares its own form of the few
+// generated from the operation table. Every crossing of every column checks
+// the thread's stack floor (core/link_guard.h) and otherwise ends in a tail
+// call into the far connector. CLink declares its own form of the few
 // operations that it guards or filters, which hides the plain one here.
 template <typename Link>
 class LinkForwards : public CObject {
@@ -37,31 +43,27 @@ class LinkForwards : public CObject {
 #define KN_LINK_FWD(DIR, THREAD, RET, NAME, PARAMS, ARGS, BASE) \
   KN_LINK_FWD_##DIR(KN_OP_THREAD_##THREAD, RET, NAME, PARAMS, ARGS)
 #define KN_LINK_FWD_LOCAL(...)
-#define KN_LINK_FWD_R2L(THREAD, RET, NAME, PARAMS, ARGS)                 \
-  RET NAME PARAMS {                                                      \
-    auto* self = static_cast<Link*>(this);                               \
-    auto* start = self->m_pStart;                                        \
-    if (!start) return kn::Neutral<RET>();                               \
-    if constexpr (THREAD == kn::OpThread::kEvent) {                      \
-      const kn::LinkHop hop(self, kn::LinkWay::kRequest);                \
-      if (!hop) return kn::Neutral<RET>();                               \
-      return start->NAME ARGS;                                           \
-    } else {                                                             \
-      return start->NAME ARGS;                                           \
-    }                                                                    \
+#define KN_LINK_FWD_R2L(THREAD, RET, NAME, PARAMS, ARGS)                                               \
+  RET NAME PARAMS {                                                                                    \
+    auto* self = static_cast<Link*>(this);                                                             \
+    auto* start = self->m_pStart;                                                                      \
+    if (!start) return kn::Neutral<RET>();                                                             \
+    if (kn::BelowStackFloor()) [[unlikely]] {                                                          \
+      kn::guard_detail::CutAtStackFloor(self, kn::LinkWay::kRequest, kn::ColumnOf(THREAD));            \
+      return kn::Neutral<RET>();                                                                       \
+    }                                                                                                  \
+    return start->NAME ARGS;                                                                           \
   }
-#define KN_LINK_FWD_L2R(THREAD, RET, NAME, PARAMS, ARGS)                 \
-  RET NAME PARAMS {                                                      \
-    auto* self = static_cast<Link*>(this);                               \
-    auto* end = self->m_pEnd;                                            \
-    if (!end) return kn::Neutral<RET>();                                 \
-    if constexpr (THREAD == kn::OpThread::kEvent) {                      \
-      const kn::LinkHop hop(self, kn::LinkWay::kEvent);                  \
-      if (!hop) return kn::Neutral<RET>();                               \
-      return end->NAME ARGS;                                             \
-    } else {                                                             \
-      return end->NAME ARGS;                                             \
-    }                                                                    \
+#define KN_LINK_FWD_L2R(THREAD, RET, NAME, PARAMS, ARGS)                                               \
+  RET NAME PARAMS {                                                                                    \
+    auto* self = static_cast<Link*>(this);                                                             \
+    auto* end = self->m_pEnd;                                                                          \
+    if (!end) return kn::Neutral<RET>();                                                               \
+    if (kn::BelowStackFloor()) [[unlikely]] {                                                          \
+      kn::guard_detail::CutAtStackFloor(self, kn::LinkWay::kEvent, kn::ColumnOf(THREAD));              \
+      return kn::Neutral<RET>();                                                                       \
+    }                                                                                                  \
+    return end->NAME ARGS;                                                                             \
   }
   KN_INST_OPS(KN_LINK_FWD)
 #undef KN_LINK_FWD

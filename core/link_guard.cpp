@@ -11,113 +11,74 @@
 #include "core/inst.h"
 #include "core/inst_container.h"
 #include "core/link.h"
-#include "core/link_guard_stamp.h"
+#include "core/loop_report.h"
 #include "core/synth.h"
 #include "platform/cstring.h"
-#include "platform/msgbox.h"
 
 namespace kn {
+
+namespace guard_detail {
+
+constinit thread_local ThreadState t_state;
+
+// Notes the cut (the rest of an event is dropped) and says where.
+void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CString& where);
+
 namespace {
 
-// Thread rule: one per thread, touched by its own thread only.
-struct GuardState {
-  int depth = 0;
-  // Sends (LinkSend) open on the thread.
-  int sends = 0;
-  long long work = 0;
-  long long bytes = 0;
-  // Counts the outside events begun and the events that crossed a link on
-  // the thread (kn::LinkEventStamp).
-  std::uint64_t eventStamp = 0;
-  LinkCutReason cut = LinkCutReason::kNone;
-  // Where the cut was, said when the outermost crossing closes.
-  CSynth* synth = nullptr;
-  CString message;
-  // The lowest stack address a crossing may start above (the thread's
-  // stack end plus the reserve); 0 while unknown.
-  std::uintptr_t stackFloor = 0;
-  bool stackRead = false;
-};
+// Numbers outside events over all threads; 0 is never handed out, so a
+// connector's cleared count matches no event.
+std::atomic<std::uint32_t> g_nextSerial{0};
 
-thread_local GuardState t_guard;
-
-// No crossing and no send open: the next one starts a new outside event.
-bool Idle(const GuardState& s) { return s.depth == 0 && s.sends == 0; }
-
-std::uintptr_t StackFloor(GuardState& s) {
-  if (!s.stackRead) {
-    s.stackRead = true;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* low = nullptr;
-      std::size_t size = 0;
-      if (pthread_attr_getstack(&attr, &low, &size) == 0 && low != nullptr && size > 0) {
-        s.stackFloor = reinterpret_cast<std::uintptr_t>(low) + std::min(kLinkStackReserve, size / 2);
-      }
-      pthread_attr_destroy(&attr);
+std::uintptr_t ReadStackFloor() {
+  pthread_attr_t attr;
+  std::uintptr_t floor = 1;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* low = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0 && low != nullptr && size > 0) {
+      floor = reinterpret_cast<std::uintptr_t>(low) + std::min(kLinkStackReserve, size / 2);
     }
+    pthread_attr_destroy(&attr);
   }
-  return s.stackFloor;
+  return floor;
 }
 
-// The real frame, also where a sanitizer keeps locals on a heap stack of
-// its own.
-std::uintptr_t Here() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+}  // namespace
 
-CString Describe(const CInst* inst) {
-  if (inst == nullptr) return "a component";
-  CInst* mutableInst = const_cast<CInst*>(inst);
-  const CString type = mutableInst->GetName();
-  CString text;
-  if (!inst->m_sLabel.IsEmpty()) {
-    text = FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), type.GetString());
-  } else {
-    text = FormatString("%s", type.IsEmpty() ? "a component" : type.GetString());
-  }
-  if (const CInstContainer* module = inst->m_pParent) {
-    if (!module->m_sLabel.IsEmpty()) text += FormatString(" in module \"%s\"", module->m_sLabel.GetString());
-  }
-  return text;
+void BeginOutsideEvent(ThreadState& s) {
+  if (s.stackFloor == 0) s.stackFloor = ReadStackFloor();
+  std::uint32_t serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (serial == 0) serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+  s.serial = serial;
+  s.crossingFloor = s.stackFloor;
+  s.work = 0;
+  s.bytes = 0;
+  s.cut = LinkCutReason::kNone;
+  ++s.eventStamp;
 }
 
-CString Why(LinkCutReason reason) {
+namespace {
+
+CString Why(LinkCutReason reason, GuardColumn column) {
   switch (reason) {
-    case LinkCutReason::kDepth:
-      return FormatString("more than %d links were open at once", kMaxLinkDepth);
+    case LinkCutReason::kLoop:
+      return column == GuardColumn::kEvent
+                 ? FormatString("a loop: it was entered again more often than the links' repeat guard lets a "
+                                "ring come round (%d times a link)",
+                                kLoopLapsPerLink)
+                 : FormatString("a loop: a walk entered it again %d times before it had returned", kMaxWalkReentries);
     case LinkCutReason::kStack:
-      return "the thread's stack was nearly used up";
+      return "the stack floor: the links open on the thread had nearly used up its stack";
     case LinkCutReason::kWork:
-      return FormatString("one outside event took more than %lld steps", kMaxLinkWork);
+      return FormatString("a bound of work: one outside event took more than %lld steps", kMaxLinkWork);
     case LinkCutReason::kBytes:
-      return FormatString("one outside event built more than %lld bytes", kMaxLinkBytes);
+      return FormatString("a bound of work: one outside event built more than %lld bytes", kMaxLinkBytes);
     case LinkCutReason::kComponent:
     case LinkCutReason::kNone:
       break;
   }
   return CString();
-}
-
-void Say(GuardState& s) {
-  CSynth* synth = s.synth;
-  const CString message = s.message;
-  s.synth = nullptr;
-  s.message.Empty();
-  // Once per design; without an engine, once per process.
-  static std::atomic<bool> s_saidWithoutEngine{false};
-  std::atomic<bool>& said = synth ? synth->m_bLinkCutSaid : s_saidWithoutEngine;
-  if (said.exchange(true)) return;
-  AfxMessageBox(message);
-}
-
-void Cut(GuardState& s, LinkCutReason reason, CSynth* synth, const CString& where) {
-  s.cut = reason;
-  s.synth = synth;
-  s.message = FormatString(
-      "A loop of links was cut at %s: %s. The rest of that event was dropped and requests on its way "
-      "were answered with nothing; the design keeps running.",
-      where.GetString(), Why(reason).GetString());
-  // A cut outside every crossing and send has nothing to close: said now.
-  if (s.depth == 0 && s.sends == 0) Say(s);
 }
 
 // A connector by its name, else by its number counted from 1.
@@ -126,117 +87,130 @@ CString ConnectorText(const char* side, const CString& name, int index) {
   return FormatString("%s %d", side, index + 1);
 }
 
-CString WhereOnLink(const CLink* link, LinkWay way) {
-  if (way == LinkWay::kEvent) {
-    const CInstInput* in = link->m_pEnd;
-    if (in == nullptr) return "a link";
-    return FormatString("%s of %s", ConnectorText("input", in->GetName(), in->m_inIndex).GetString(),
-                        Describe(in->m_pOwner).GetString());
+CSynth* SynthOf(const CInst* inst) { return inst ? const_cast<CInst*>(inst)->GetSynth() : nullptr; }
+
+}  // namespace
+
+void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CString& where) {
+  ThreadState& s = t_state;
+  if (column == GuardColumn::kEvent && s.open > 0) {
+    s.cut = reason;
+    s.crossingFloor = std::numeric_limits<std::uintptr_t>::max();
   }
-  const CInstOutput* out = link->m_pStart;
-  if (out == nullptr) return "a link";
-  return FormatString("a request to %s of %s", ConnectorText("output", out->GetName(), out->m_outIndex).GetString(),
-                      Describe(out->m_pOwner).GetString());
+  const CString what = column == GuardColumn::kEvent ? CString("An event") : CString("A walk");
+  SayLinkCut(SynthOf(owner), FormatString("%s was cut at %s: %s. The rest of it was dropped and requests on its way "
+                                          "were answered with nothing; the design keeps running.",
+                                          what.GetString(), where.GetString(), Why(reason, column).GetString()));
 }
 
-CSynth* SynthOf(const CInst* inst) { return inst ? const_cast<CInst*>(inst)->GetSynth() : nullptr; }
+void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason, GuardColumn column) {
+  if (out != nullptr) {
+    Cut(reason, column, out->m_pOwner,
+        FormatString("%s of %s", ConnectorText("output", out->GetName(), out->m_outIndex).GetString(),
+                     DescribeForMessage(out->m_pOwner).GetString()));
+  } else if (in != nullptr) {
+    Cut(reason, column, in->m_pOwner,
+        FormatString("%s of %s", ConnectorText("input", in->GetName(), in->m_inIndex).GetString(),
+                     DescribeForMessage(in->m_pOwner).GetString()));
+  } else {
+    Cut(reason, column, nullptr, "a connector");
+  }
+}
+
+void CutAtStackFloor(const CLink* link, LinkWay way, GuardColumn column) {
+  const ThreadState& s = t_state;
+  if (s.open > 0 && s.cut != LinkCutReason::kNone) return;  // the rest of a cut event
+  const CInst* owner = nullptr;
+  CString where = "a link";
+  if (link != nullptr && way == LinkWay::kEvent && link->m_pEnd != nullptr) {
+    owner = link->m_pEnd->m_pOwner;
+    where = FormatString("the link into %s of %s",
+                         ConnectorText("input", link->m_pEnd->GetName(), link->m_pEnd->m_inIndex).GetString(),
+                         DescribeForMessage(owner).GetString());
+  } else if (link != nullptr && link->m_pStart != nullptr) {
+    owner = link->m_pStart->m_pOwner;
+    where = FormatString("the link from %s of %s",
+                         ConnectorText("output", link->m_pStart->GetName(), link->m_pStart->m_outIndex).GetString(),
+                         DescribeForMessage(owner).GetString());
+  }
+  if (owner == nullptr && link != nullptr && link->m_pParent != nullptr) owner = link->m_pParent;
+  Cut(LinkCutReason::kStack, column, owner, where);
+}
+
+}  // namespace guard_detail
+
+using guard_detail::t_state;
+using guard_detail::ThreadState;
+
+namespace {
+
+// The own events open on the thread, innermost first (OwnOutsideEvent).
+// Thread rule: the thread's own.
+constinit thread_local const OwnOutsideEvent* t_ownEvents = nullptr;
 
 bool Charge(long long amount, long long& spent, long long bound, LinkCutReason reason, const CInst* where,
             const char* what) {
-  GuardState& s = t_guard;
-  if (Idle(s)) return true;
+  ThreadState& s = t_state;
+  if (s.open == 0) return true;
   if (s.cut != LinkCutReason::kNone) return false;
   spent += std::max(amount, 0LL);
   if (spent <= bound) return true;
-  Cut(s, reason, SynthOf(where),
-      FormatString("%s of %s", what ? what : "the work", Describe(where).GetString()));
+  guard_detail::Cut(reason, GuardColumn::kEvent, where,
+                    FormatString("%s of %s", what ? what : "the work", DescribeForMessage(where).GetString()));
   return false;
-}
-
-void StartAfresh(GuardState& s) {
-  ++s.eventStamp;
-  s.work = 0;
-  s.bytes = 0;
-  s.cut = LinkCutReason::kNone;
 }
 
 }  // namespace
 
-LinkSend::LinkSend() {
-  GuardState& s = t_guard;
-  if (Idle(s)) StartAfresh(s);
-  ++s.sends;
-}
-
-LinkSend::~LinkSend() {
-  GuardState& s = t_guard;
-  --s.sends;
-  if (Idle(s) && s.cut != LinkCutReason::kNone && !s.message.IsEmpty()) Say(s);
-}
-
-LinkHop::LinkHop(const CLink* link, LinkWay way) {
-  GuardState& s = t_guard;
-  if (Idle(s)) StartAfresh(s);
-  if (s.cut != LinkCutReason::kNone) return;
-  LinkCutReason reason = LinkCutReason::kNone;
-  const std::uintptr_t floor = StackFloor(s);
-  if (s.depth >= kMaxLinkDepth) {
-    reason = LinkCutReason::kDepth;
-  } else if (floor != 0 && Here() < floor) {
-    reason = LinkCutReason::kStack;
-  } else if (++s.work > kMaxLinkWork) {
-    reason = LinkCutReason::kWork;
+OwnOutsideEvent::OwnOutsideEvent(const CInst* component) : m_component(component), m_outer(t_ownEvents) {
+  for (const OwnOutsideEvent* e = m_outer; e != nullptr; e = e->m_outer) {
+    if (e->m_component == component) return;  // reached through its own loop
   }
-  if (reason != LinkCutReason::kNone) {
-    CSynth* synth = link && link->m_pParent ? link->m_pParent->GetSynth() : nullptr;
-    Cut(s, reason, synth, link ? WhereOnLink(link, way) : CString("a link"));
-    return;
-  }
-  ++s.depth;
-  if (way == LinkWay::kEvent) ++s.eventStamp;
-  m_entered = true;
+  ThreadState& s = t_state;
+  m_fresh = true;
+  m_work = s.work;
+  m_bytes = s.bytes;
+  s.work = 0;
+  s.bytes = 0;
+  t_ownEvents = this;
 }
 
-LinkHop::~LinkHop() {
-  if (!m_entered) return;
-  GuardState& s = t_guard;
-  --s.depth;
-  if (Idle(s) && s.cut != LinkCutReason::kNone && !s.message.IsEmpty()) Say(s);
+OwnOutsideEvent::~OwnOutsideEvent() {
+  if (!m_fresh) return;
+  ThreadState& s = t_state;
+  s.work = m_work;
+  s.bytes = m_bytes;
+  t_ownEvents = m_outer;
 }
 
 bool ChargeLinkWork(long long units, const CInst* where, const char* what) {
-  return Charge(units, t_guard.work, kMaxLinkWork, LinkCutReason::kWork, where, what);
+  return Charge(units, t_state.work, kMaxLinkWork, LinkCutReason::kWork, where, what);
 }
 
 bool ChargeLinkBytes(long long bytes, const CInst* where, const char* what) {
-  return Charge(bytes, t_guard.bytes, kMaxLinkBytes, LinkCutReason::kBytes, where, what);
+  return Charge(bytes, t_state.bytes, kMaxLinkBytes, LinkCutReason::kBytes, where, what);
 }
 
 void CutLinkPropagation() {
-  GuardState& s = t_guard;
-  if (Idle(s) || s.cut != LinkCutReason::kNone) return;
+  ThreadState& s = t_state;
+  if (s.open == 0 || s.cut != LinkCutReason::kNone) return;
   s.cut = LinkCutReason::kComponent;
-  s.synth = nullptr;
-  s.message.Empty();
+  s.crossingFloor = std::numeric_limits<std::uintptr_t>::max();
 }
 
 bool LinkPropagationCut() {
-  const GuardState& s = t_guard;
-  return !Idle(s) && s.cut != LinkCutReason::kNone;
+  const ThreadState& s = t_state;
+  return s.open != 0 && s.cut != LinkCutReason::kNone;
 }
 
-int LinkDepth() { return t_guard.depth; }
-
-std::uint64_t LinkEventStamp() {
-  const GuardState& s = t_guard;
-  return Idle(s) ? 0 : s.eventStamp;
-}
+int LinkDepth() { return t_state.open; }
 
 std::size_t LinkStackLeft() {
-  const std::uintptr_t floor = StackFloor(t_guard);
-  if (floor == 0) return std::numeric_limits<std::size_t>::max();
-  const std::uintptr_t here = Here();
-  return here > floor ? here - floor : 0;
+  ThreadState& s = t_state;
+  if (s.stackFloor == 0) s.stackFloor = s.crossingFloor = guard_detail::ReadStackFloor();
+  if (s.stackFloor <= 1) return std::numeric_limits<std::size_t>::max();
+  const std::uintptr_t here = guard_detail::StackAddress();
+  return here > s.stackFloor ? here - s.stackFloor : 0;
 }
 
 }  // namespace kn

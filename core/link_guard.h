@@ -1,25 +1,50 @@
-// The one bound on event-rate propagation along links. Every event and
-// every request of the EVENT column that crosses a link enters a LinkHop;
-// each thread keeps the depth of the crossings open on its stack and the
-// work done since the outside event (or request) that opened the first of
-// them. Past a bound the propagation stops: the crossing and every later one
-// of the same outside event are refused (a send goes no further, a request
-// answers its neutral value), and once the outermost crossing closes the
-// design says so, once per design. The next outside event starts afresh.
-// The bounds and their reasons: docs/decisions/link-guard.md.
+// The bound on propagation along links: a loop is a connector entered again
+// while it is still open, not a deep stack.
+//
+// An output's send over its links and an input's request combined over its
+// links each open a kn::ConnectorPass for the length of the call. The pass
+// counts, on the connector itself, how often the connector is open on the
+// calling thread's stack at once. A chain of any length opens each
+// connector once; a loop opens the same connector again on every lap.
+// Operations of the EVENT column (core/inst_ops.h) may nest a connector as
+// often as the links' repeat guard lets a same-id ring lap
+// (kn::kLoopLapsPerLink times each link of the connector); the walks of the
+// other columns, which their components end with pass marks after a lap or
+// two, kn::kMaxWalkReentries times. Past that the connector is cut: the
+// entry and every later one of the same connector until its outermost entry
+// returns answer the operation's neutral value, and for an event the rest of
+// the outside event is dropped.
+//
+// Beside the loop bound, an outside event of the EVENT column may spend
+// kn::kMaxLinkWork sends and requests and kn::kMaxLinkBytes built bytes
+// (components charge what they do for one arrival), and every link crossing
+// of every column keeps kn::kLinkStackReserve of the thread's stack free,
+// checked from the stack address.
+//
+// A cut is said once per design, on the window's thread
+// (docs/decisions/link-guard.md).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 class CInst;
+class CInstInput;
+class CInstOutput;
 class CLink;
 
 namespace kn {
 
-// Crossings open on one thread's stack at once.
-inline constexpr int kMaxLinkDepth = 4096;
-// Work units one outside event may spend: one a crossing, more for the
-// components that do much for one arrival (ChargeLinkWork).
+// A same-id ring passes each link the first arrival and the repeat guard's
+// 1,101 repeats (CLink::kMaxRepeats + 1; link.cpp checks the two agree):
+// an EVENT-column operation may open one connector this many times a link
+// of it, plus one, before it counts as a loop.
+inline constexpr int kLoopLapsPerLink = 1102;
+// Times the walk of another column may open one connector at once.
+inline constexpr int kMaxWalkReentries = 64;
+// Sends and requests (connector passes) one outside event may make, and
+// more for the components that do much for one arrival (ChargeLinkWork).
 inline constexpr long long kMaxLinkWork = 1LL << 22;
 // Bytes that components may build for one outside event (ChargeLinkBytes).
 inline constexpr long long kMaxLinkBytes = 64LL << 20;
@@ -27,44 +52,162 @@ inline constexpr long long kMaxLinkBytes = 64LL << 20;
 // thread's stack when that is smaller.
 inline constexpr std::size_t kLinkStackReserve = std::size_t{512} << 10;
 
-enum class LinkCutReason { kNone, kDepth, kStack, kWork, kBytes, kComponent };
+enum class LinkCutReason : unsigned char { kNone, kLoop, kStack, kWork, kBytes, kComponent };
 
 // Which way a crossing goes: an event towards the link's end input, a
 // request towards its start output.
-enum class LinkWay { kEvent, kRequest };
+enum class LinkWay : unsigned char { kEvent, kRequest };
 
-// One crossing of a link, for the length of the call it guards. False when
-// the propagation stops here (or stopped before, in the same outside event).
-class LinkHop {
+// The operations a pass belongs to: the EVENT column, or a walk of another.
+enum class GuardColumn : unsigned char { kEvent, kWalk };
+
+// The entry count of a connector: the number of the outside event that
+// opened it (high half), a cut mark (bit 31) and how often it is open
+// (bits 0-30). Thread rule: read and written by any thread that sends
+// through the connector, relaxed; the event number makes a count that two
+// threads left behind stale at the next outside event.
+using ConnectorEntries = std::atomic<std::uint64_t>;
+
+namespace guard_detail {
+
+// Thread rule: one per thread, touched by its own thread only. Constant
+// initialised and trivially destructible, so reading it needs no
+// initialisation check.
+struct ThreadState {
+  // Connector passes open on the thread; 0 between outside events.
+  int open = 0;
+  LinkCutReason cut = LinkCutReason::kNone;
+  // The outside event's number, unique over all threads.
+  std::uint32_t serial = 0;
+  long long work = 0;
+  long long bytes = 0;
+  // Moves with every outside event and every event send (LinkEventStamp).
+  std::uint64_t eventStamp = 0;
+  // The lowest stack address a crossing may start above; 0 until read, 1
+  // when the thread's stack is unknown.
+  std::uintptr_t stackFloor = 0;
+  // What a crossing compares the stack address with: the stack floor, or
+  // above every address while the outside event is cut, so that one
+  // compare also refuses every crossing of the rest of a cut event.
+  std::uintptr_t crossingFloor = 0;
+};
+extern constinit thread_local ThreadState t_state;
+
+inline constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
+inline constexpr std::uint64_t kCutMark = 0x80000000u;
+
+// The first pass of an outside event: a new number, fresh budgets, and the
+// thread's stack floor read once.
+void BeginOutsideEvent(ThreadState& s);
+// A connector met a bound; says so (once per design).
+[[gnu::cold]] void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason,
+                                  GuardColumn column);
+// A crossing found the stack below the floor, or its event cut before; says
+// so (the first) and answers nothing.
+[[gnu::cold]] void CutAtStackFloor(const CLink* link, LinkWay way, GuardColumn column);
+
+inline std::uintptr_t StackAddress() {
+#if defined(__x86_64__)
+  std::uintptr_t sp;
+  asm volatile("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#else
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
+}  // namespace guard_detail
+
+// True when a crossing here would go below the stack floor of the thread.
+// True when a crossing here would go below the stack floor of the thread,
+// or the thread's outside event was cut: the crossing then goes to
+// guard_detail::CutAtStackFloor and answers nothing.
+inline bool BelowStackFloor() { return guard_detail::StackAddress() < guard_detail::t_state.crossingFloor; }
+
+// One send or combined request of a connector, for the length of the call.
+// False when the connector may not be entered (a loop, the work bound, or
+// the outside event was cut before): the caller then answers its neutral
+// value.
+class ConnectorPass {
  public:
-  LinkHop(const CLink* link, LinkWay way);
-  ~LinkHop();
-  LinkHop(const LinkHop&) = delete;
-  LinkHop& operator=(const LinkHop&) = delete;
+  ConnectorPass(ConnectorEntries& entries, int links, GuardColumn column, bool eventSend, const CInstOutput* out,
+                const CInstInput* in) {
+    using namespace guard_detail;
+    ThreadState& s = t_state;
+    if (s.open == 0) BeginOutsideEvent(s);
+    ++s.open;
+    if (column == GuardColumn::kEvent) {
+      if (s.cut != LinkCutReason::kNone) [[unlikely]] return;
+      if (++s.work > kMaxLinkWork) [[unlikely]] {
+        CutAtConnector(out, in, LinkCutReason::kWork, column);
+        return;
+      }
+      if (eventSend) ++s.eventStamp;
+    }
+    const std::uint64_t mine = std::uint64_t{s.serial} << 32;
+    const std::uint64_t was = entries.load(std::memory_order_relaxed);
+    std::uint64_t next = mine | 1;
+    if ((was & ~std::uint64_t{0xFFFFFFFFu}) == mine) {
+      if (was & kCutMark) [[unlikely]] return;
+      next = was + 1;
+      const long long bound =
+          column == GuardColumn::kEvent ? static_cast<long long>(kLoopLapsPerLink) * (links > 0 ? links : 1) + 1
+                                        : kMaxWalkReentries;
+      if (static_cast<long long>(next & kCountMask) > bound) [[unlikely]] {
+        entries.store(was | kCutMark, std::memory_order_relaxed);
+        CutAtConnector(out, in, LinkCutReason::kLoop, column);
+        return;
+      }
+    }
+    entries.store(next, std::memory_order_relaxed);
+    m_entries = &entries;
+  }
+  ~ConnectorPass() {
+    using namespace guard_detail;
+    ThreadState& s = t_state;
+    if (--s.open == 0) s.crossingFloor = s.stackFloor;
+    if (m_entries == nullptr) return;
+    const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
+    if ((now >> 32) != s.serial) return;  // another thread's count: it resets itself
+    m_entries->store((now & kCountMask) <= 1 ? 0 : now - 1, std::memory_order_relaxed);
+  }
+  ConnectorPass(const ConnectorPass&) = delete;
+  ConnectorPass& operator=(const ConnectorPass&) = delete;
 
-  explicit operator bool() const { return m_entered; }
+  explicit operator bool() const { return m_entries != nullptr; }
 
  private:
-  bool m_entered = false;
+  ConnectorEntries* m_entries = nullptr;
 };
 
-// One outside event or request spread over the links of a connector (an
-// output's send, an input's combined request): when no crossing is open on
-// the thread, its links share one budget, and the design is told of a cut
-// when the send ends.
-class LinkSend {
+// A component whose own rules bound a burst of sends for one arrival (Int
+// Loop's steps, a Wave Table's computation, a String box's text) runs each
+// send of the burst inside one of these: the work and bytes it spends do not
+// count against the event that started the burst. Inside an own event of the
+// same component (the component reached through its own loop) it does
+// nothing, so a loop through it still meets the bounds. A cut inside stays:
+// the component ends its burst there (LinkPropagationCut). Thread rule: the
+// scopes open on a thread are the thread's own.
+class OwnOutsideEvent {
  public:
-  LinkSend();
-  ~LinkSend();
-  LinkSend(const LinkSend&) = delete;
-  LinkSend& operator=(const LinkSend&) = delete;
+  explicit OwnOutsideEvent(const CInst* component);
+  ~OwnOutsideEvent();
+  OwnOutsideEvent(const OwnOutsideEvent&) = delete;
+  OwnOutsideEvent& operator=(const OwnOutsideEvent&) = delete;
+
+ private:
+  const CInst* m_component = nullptr;
+  const OwnOutsideEvent* m_outer = nullptr;
+  long long m_work = 0;
+  long long m_bytes = 0;
+  bool m_fresh = false;
 };
 
-// A component doing more than a crossing's worth of work for one arrival
-// (what runs a handler, recomputes a table, or walks many links) charges it
-// here. Outside any crossing nothing is counted. False when the propagation
-// is cut (by this charge or before): the component then does not do the
-// work. `what` names the connector or the work, for the message.
+// A component doing more than a send's worth of work for one arrival
+// (what runs a handler, recomputes a table) charges it here. Outside every
+// pass nothing is counted. False when the propagation is cut (by this
+// charge or before): the component then does not do the work. `what` names
+// the connector or the work, for the message.
 bool ChargeLinkWork(long long units, const CInst* where, const char* what);
 // The same for bytes that a component builds and that can grow from one
 // arrival to the next (texts joined, arrays appended).
@@ -72,14 +215,14 @@ bool ChargeLinkBytes(long long bytes, const CInst* where, const char* what);
 
 // A component's own bound stopped the event at it, and the component says
 // so itself: the rest of the event is dropped as after any cut, without the
-// guard's message. Nothing outside every crossing and send.
+// guard's message. Nothing outside every pass.
 void CutLinkPropagation();
 
 // Whether the calling thread's current propagation has been cut.
 bool LinkPropagationCut();
-// Crossings open on the calling thread's stack.
+// Connector passes open on the calling thread's stack.
 int LinkDepth();
-// Bytes of stack left above the calling thread's reserve; 0 when past it,
+// Bytes of stack left above the calling thread's floor; 0 when past it,
 // and a very large value when the thread's stack bounds are unknown.
 std::size_t LinkStackLeft();
 

@@ -5,18 +5,16 @@
 
 #include <cstdint>
 
-class CInstInput;
+#include "core/link_guard.h"
 
 namespace kn {
 
-// A count that changes with every outside event begun and every event that
-// crosses a link on the calling thread; 0 outside every crossing and send.
-// Two reads with the same non-zero count saw no event between them.
-std::uint64_t LinkEventStamp();
-
-// Called by a link as an event crosses it into `input`, after the count
-// moved: a combined answer that the input kept stays valid when this
-// arrival is the only event since (connectors.cpp).
-void NoteCombinedInputArrival(const CInstInput* input);
+// A count that changes with every outside event begun and every event sent
+// on the calling thread; 0 outside every pass. Two reads with the same
+// non-zero count saw no event sent between them.
+inline std::uint64_t LinkEventStamp() {
+  const guard_detail::ThreadState& s = guard_detail::t_state;
+  return s.open == 0 ? 0 : s.eventStamp;
+}
 
 }  // namespace kn

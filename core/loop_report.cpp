@@ -1,48 +1,75 @@
 #include "core/loop_report.h"
 
 #include <atomic>
+#include <cctype>
 
 #include "core/inst.h"
 #include "core/inst_container.h"
 #include "core/synth.h"
-#include "platform/cstring.h"
+#include "core/ui_services.h"
 #include "platform/msgbox.h"
 
 namespace kn {
 
 namespace {
 
-// True the first time the design of `inst` (the process, for components
-// outside an engine) says where it was cut: the one message is shared.
-bool FirstToSay(CInst* inst) {
-  CSynth* synth = inst ? inst->GetSynth() : nullptr;
-  static std::atomic<bool> s_saidWithoutEngine{false};
-  std::atomic<bool>& said = synth ? synth->m_bLinkCutSaid : s_saidWithoutEngine;
-  return !said.exchange(true);
+// A module by its label, else by its number in its own module; the top
+// module as such.
+CString ModuleName(const CInstContainer* module) {
+  if (!module->m_sLabel.IsEmpty()) return module->m_sLabel;
+  if (module->m_pParent == nullptr) return "top";
+  return FormatString("#%d", module->m_nIndexInParent + 1);
 }
 
-// The component as the message names it: its label, when it has one, with
-// its type.
-CString Named(CInst* inst) {
-  CString name = inst ? inst->GetName() : CString("a component");
-  if (inst && !inst->m_sLabel.IsEmpty()) name = FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), name.GetString());
-  return name;
+CString ModulePath(const CInstContainer* module) {
+  CString path;
+  for (const CInstContainer* m = module; m != nullptr; m = m->m_pParent) {
+    path = path.IsEmpty() ? ModuleName(m) : ModuleName(m) + "/" + path;
+  }
+  return path;
 }
+
+CSynth* SynthOf(const CInst* inst) { return inst ? const_cast<CInst*>(inst)->GetSynth() : nullptr; }
 
 }  // namespace
 
+CString DescribeForMessage(const CInst* inst) {
+  if (inst == nullptr) return "a component";
+  const CString type = const_cast<CInst*>(inst)->GetName();
+  const CString typeText = type.IsEmpty() ? CString("a component") : type;
+  CString text = inst->m_sLabel.IsEmpty()
+                     ? typeText
+                     : FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), typeText.GetString());
+  if (const CInstContainer* module = inst->m_pParent) {
+    text += FormatString(", number %d in module \"%s\"", inst->m_nIndexInParent + 1, ModulePath(module).GetString());
+  }
+  return text;
+}
+
+void SayLinkCut(CSynth* synth, const CString& text) {
+  // Once per design: the first cut claims the message, and the message is
+  // shown whatever thread met the bound (handed over to the window's
+  // thread when there is one).
+  static std::atomic<bool> s_saidWithoutEngine{false};
+  std::atomic<bool>& said = synth ? synth->m_bLinkCutSaid : s_saidWithoutEngine;
+  if (said.exchange(true)) return;
+  if (PostToUiThread([text] { AfxMessageBox(text); })) return;
+  AfxMessageBox(text);
+}
+
 void ReportWalkCut(const CInst* where, const char* walk) {
-  CInst* inst = const_cast<CInst*>(where);
-  if (!FirstToSay(inst)) return;
-  AfxMessageBox(FormatString("%s came back to %s through a loop of links and was ended there; the design keeps running.",
-                             walk ? walk : "A walk", Named(inst).GetString()));
+  // The walk's name ("a draw") starts the sentence.
+  CString what = walk && *walk ? CString(walk) : CString("a walk");
+  what.SetAt(0, static_cast<char>(std::toupper(static_cast<unsigned char>(what[0]))));
+  SayLinkCut(SynthOf(where),
+             FormatString("%s came back to %s through a loop of links and was ended there; the design keeps running.",
+                          what.GetString(), DescribeForMessage(where).GetString()));
 }
 
 void ReportQueueFull(const CInst* where, const char* queue) {
-  CInst* inst = const_cast<CInst*>(where);
-  if (!FirstToSay(inst)) return;
-  AfxMessageBox(FormatString("The %s of %s was full, so events that did not fit were dropped; the design keeps running.",
-                             queue ? queue : "queue", Named(inst).GetString()));
+  SayLinkCut(SynthOf(where),
+             FormatString("The %s of %s was full, so events that did not fit were dropped; the design keeps running.",
+                          queue ? queue : "queue", DescribeForMessage(where).GetString()));
 }
 
 }  // namespace kn

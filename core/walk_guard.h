@@ -61,8 +61,12 @@ std::uint64_t WalkKey(const Args&... args) {
 // Notes the walk `op` (the address of a static object of the operation's
 // body) with the key at the component `at` for its lifetime, unless the same
 // walk is already passing there: then Repeated() is true and nothing is
-// noted. Thread rule: the notes are per thread (a walk runs on one thread),
-// so walks on the audio and user-interface threads never meet.
+// noted. The notes are the guards themselves, linked on the stack, with a
+// per-thread table of counts by hash in front of them: a walk that passes
+// no component twice finds its slot empty and never reads the list, so the
+// check takes the same time at any depth of nesting. Thread rule: the notes
+// are per thread (a walk runs on one thread), so walks on the audio and
+// user-interface threads never meet.
 class WalkGuard {
  public:
   WalkGuard(const void* at, const void* op, std::uint64_t key);
@@ -73,7 +77,12 @@ class WalkGuard {
   bool Repeated() const { return m_bRepeated; }
 
  private:
-  bool m_bRepeated;
+  const void* m_at;
+  const void* m_op;
+  std::uint64_t m_key;
+  const WalkGuard* m_outer = nullptr;
+  unsigned m_slot = 0;
+  bool m_bRepeated = false;
 };
 
 }  // namespace kn

@@ -42,6 +42,10 @@ void CInstTableCustom256::L2R_TriggerId(int id, int k) {
 void CInstTableCustom256::InitAfterLoad() { BuildTables(NewEventId()); }
 
 void CInstTableCustom256::BuildTables(int id) {
+  // One computation an arrival: it spends a budget of its own, so a bank
+  // of tables computed from one trigger is computed whole, while a table
+  // reached again through its own loop still counts against the loop's.
+  const kn::OwnOutsideEvent computation(this);
   // The points: a float array, else a graph, padded with zeros or cut to 256.
   std::vector<double> points(kTableLength, 0.0);
   if (CInstInput* in = InputAt(0)) {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/link.h"
+#include "core/link_guard.h"
 #include "prims/data/int_arith.h"
 
 namespace kn::data {
@@ -161,8 +162,14 @@ void CInstIntLoop::L2R_TriggerId(int id, int k) {
   int steps = 0;
   for (int value = first; value < end && steps < limit; ++value, ++steps) {
     m_nValue = value;
-    Send(NewEventId(), 0);
-    Send(NewEventId(), 1);
+    {
+      // The burst is bounded by the step limit: each step spends a budget
+      // of its own, not the trigger's.
+      const kn::OwnOutsideEvent step(this);
+      Send(NewEventId(), 0);
+      Send(NewEventId(), 1);
+    }
+    if (kn::LinkPropagationCut()) break;
   }
   Send(NewEventId(), 2);
   m_bRunning = false;

@@ -20,6 +20,10 @@ bool CInstEditString::SetValue(const CString& text) {
 // --- Events ------------------------------------------------------------------------
 
 void CInstEditString::L2R_TriggerId(int id, int /*k*/) {
+  // The text joined for one arrival is bounded by the box's inputs: it
+  // spends a budget of its own, while a box reached again through its own
+  // output still counts against the loop's.
+  const kn::OwnOutsideEvent arrival(this);
   TakeTrigger(id, [this, id] {
     CInstInput* in = InputAt(0);
     const CString text = in ? in->R2L_GetString(id, 0, nullptr) : CString();

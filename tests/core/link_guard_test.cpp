@@ -1,4 +1,5 @@
-// The propagation guard of links: depth, stack and work bounds for one
+// The propagation guard of links: a connector entered again past the links'
+// repeat guard is a loop, the stack floor and the bounds of work for one
 // outside event, the cut that stops the rest of it, the one message per
 // design, and the fresh budget of the next outside event.
 #include <gtest/gtest.h>
@@ -8,12 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/link_guard.h"
+#include "core/ui_services.h"
 #include "platform/msgbox.h"
 #include "tests/core/links_fixture.h"
+#include "tests/support/big_stack.h"
 #include "tests/support/time_limits.h"
 
 namespace {
@@ -58,6 +63,8 @@ class Relay : public CInst {
 };
 
 constexpr short kRelay = 602;
+
+using kn::test::OnBigStack;
 
 class LinkGuardTest : public LinksFixture {
  protected:
@@ -105,56 +112,85 @@ class LinkGuardTest : public LinksFixture {
   kn::ScriptedMessageBoxes m_boxes;
 };
 
-TEST_F(LinkGuardTest, RingsStopAtTheDepthBoundWithOneMessage) {
+TEST_F(LinkGuardTest, FreshIdRingsAreCutInTheirOwnLapWithOneMessage) {
   struct Case {
     int size;
-    bool freshIds;
     int links;  // from each relay to the next
   };
-  // A same-id ring of 3 or fewer ends by the repeat guard of its links
-  // before it reaches the depth bound.
-  for (const Case c : {Case{1, true, 1}, Case{1, true, 2}, Case{2, true, 1}, Case{4, false, 1},
-                       Case{100, false, 1}, Case{1000, true, 1}}) {
-    SCOPED_TRACE(testing::Message() << c.size << (c.freshIds ? " fresh x" : " same x") << c.links);
+  for (const Case c : {Case{1, 1}, Case{1, 2}, Case{2, 1}, Case{4, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.size << " x" << c.links);
     m_synth.m_bLinkCutSaid = false;
     const size_t before = m_boxes.Asked().size();
-    std::vector<Relay*> ring = Ring(c.size, c.freshIds);
+    std::vector<Relay*> ring = Ring(c.size, true);
     for (int extra = 1; extra < c.links; ++extra) {
       for (int i = 0; i < c.size; ++i) m_root->CreateLink(ring[i], ring[(i + 1) % c.size], 0, 0);
     }
     ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
-    // Every arrival below the bound ran once (the first link of each relay
-    // went deepest and was cut there; the rest of the event, the other
-    // links of the first send included, was dropped); the cut came from the
-    // depth or the stack, never later than the depth bound.
-    int depth = 0;
-    for (const Relay* r : ring) depth = std::max(depth, r->m_nMaxDepth);
-    EXPECT_LE(depth, kn::kMaxLinkDepth);
-    EXPECT_GT(depth, 100);
-    EXPECT_EQ(Triggers(ring), depth);
-    // The stack a crossing takes, for the bounds' reasons.
+    // The first output is entered again as often as a same-id ring could
+    // lap each of its links, and then cut; the rest of the event, the
+    // other links of every send on the way included, is dropped.
+    const int laps = kn::kLoopLapsPerLink * c.links + 1;
+    EXPECT_EQ(ring[0]->m_nTriggers, laps);
+    EXPECT_EQ(Triggers(ring), c.size * laps);
+    // The stack a crossing takes, for the floor's reasons.
     std::size_t atOne = 0;
     std::size_t least = static_cast<std::size_t>(-1);
     for (const Relay* r : ring) {
       atOne = std::max(atOne, r->m_nStackAtOne);
       least = std::min(least, r->m_nLeastStack);
     }
-    RecordProperty("stack_per_crossing_" + std::to_string(c.size), std::to_string((atOne - least) / (depth - 1)));
+    RecordProperty("stack_per_crossing_" + std::to_string(c.size) + "x" + std::to_string(c.links),
+                   std::to_string((atOne - least) / (Triggers(ring) - 1)));
     const auto asked = m_boxes.Asked();
     ASSERT_EQ(asked.size(), before + 1);
-    EXPECT_NE(asked.back().text.Find("was cut at input \"in\""), -1) << asked.back().text.GetString();
+    EXPECT_NE(asked.back().text.Find("was cut at output \"out\" of "), -1) << asked.back().text.GetString();
+    EXPECT_NE(asked.back().text.Find("a loop"), -1) << asked.back().text.GetString();
 
     // Once per design: the next event is cut again, without a message.
     ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
-    EXPECT_EQ(Triggers(ring), 2 * depth);
+    EXPECT_EQ(Triggers(ring), 2 * c.size * laps);
     EXPECT_EQ(m_boxes.Asked().size(), before + 1);
     ExpectNextEventPasses();
   }
 }
 
+// A counter built as a ring that sends its own id on: the links' repeat
+// guard ends it after the first arrival and 1,101 repeats of each link, at
+// any length of ring; nothing is cut, and a display linked to the counter
+// after the ring's link is reached on every send that its own link's
+// repeat guard lets through.
+TEST_F(LinkGuardTest, SameIdRingsCountWhatTheRepeatGuardAllows) {
+  for (const int size : {4, 10}) {
+    SCOPED_TRACE(size);
+    std::vector<Relay*> ring = Ring(size, false);
+    Probe* button = Add();
+    m_root->CreateLink(button, ring[0], 0, 0);
+    Probe* display = Add();
+    m_root->CreateLink(ring[0], display, 0, 0);
+    OnBigStack([&] { button->OutputAt(0)->L2R_TriggerId(button->NewEventId(), 0); });
+    EXPECT_EQ(ring[0]->m_nTriggers, kn::kLoopLapsPerLink + 1);
+    for (int i = 1; i < size; ++i) EXPECT_EQ(ring[i]->m_nTriggers, kn::kLoopLapsPerLink);
+    EXPECT_EQ(display->m_nTriggers, kn::kLoopLapsPerLink);
+    EXPECT_TRUE(m_boxes.Asked().empty());
+    ExpectNextEventPasses();
+  }
+}
+
+// A ring too long to lap 1,102 times on the thread's stack meets the stack
+// floor instead, and says so.
+TEST_F(LinkGuardTest, ARingDeeperThanTheStackMeetsTheFloor) {
+  std::vector<Relay*> ring = Ring(1000, false);
+  ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
+  EXPECT_GT(Triggers(ring), 1000);
+  EXPECT_LT(Triggers(ring), 1000 * kn::kLoopLapsPerLink);
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("stack floor"), -1) << m_boxes.Asked()[0].text.GetString();
+  ExpectNextEventPasses();
+}
+
 TEST_F(LinkGuardTest, WideFanOutStopsAtTheWorkBound) {
-  // The output linked twice into the own input, sending two on each arrival
-  // down to depth 23: 2^24 arrivals, more than the work bound.
+  // The output linked twice into the own input, sending on each arrival
+  // down to depth 23: 2^23 sends, more than the work bound.
   Relay* r = AddRelay();
   r->m_bFreshIds = true;
   r->m_nResendBelowDepth = 23;
@@ -163,9 +199,11 @@ TEST_F(LinkGuardTest, WideFanOutStopsAtTheWorkBound) {
   const auto start = std::chrono::steady_clock::now();
   r->OutputAt(0)->L2R_TriggerId(r->NewEventId(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(std::chrono::seconds(60)));  // hang guard
-  EXPECT_EQ(r->m_nTriggers, kn::kMaxLinkWork);
+  // A send is one step, and each crosses the two links.
+  EXPECT_EQ(r->m_nTriggers, 2 * kn::kMaxLinkWork);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
-  EXPECT_NE(m_boxes.Asked()[0].text.Find("steps"), -1);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("a bound of work"), -1);
+  EXPECT_EQ(m_boxes.Asked()[0].text.Find("a loop"), -1);
   ExpectNextEventPasses();
 }
 
@@ -173,12 +211,11 @@ TEST_F(LinkGuardTest, FloatRequestLoopAnswersNeutralPastTheBound) {
   Relay* r = AddRelay();
   m_root->CreateLink(r, r, 0, 0);
   const float answer = r->InputAt(0)->R2L_GetFloat(r->NewEventId(), 0);
-  // Each round trip adds one; the cut link answers 0.
+  // Each round trip adds one; the cut input answers 0.
+  EXPECT_EQ(r->m_nAsked, kn::kLoopLapsPerLink + 1);
   EXPECT_EQ(answer, static_cast<float>(r->m_nAsked));
-  EXPECT_LE(r->m_nAsked, kn::kMaxLinkDepth);
-  EXPECT_GT(r->m_nAsked, 100);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
-  EXPECT_NE(m_boxes.Asked()[0].text.Find("a request to output \"out\""), -1);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("input \"in\""), -1) << m_boxes.Asked()[0].text.GetString();
 }
 
 TEST_F(LinkGuardTest, AnIntendedLoopThatStopsItselfRunsToItsEnd) {
@@ -218,7 +255,7 @@ TEST_F(LinkGuardTest, WorkAndBytesChargedInsideAnEventOnly) {
 // A thread with a small stack: the stack bound cuts the ring before the
 // depth bound would.
 TEST_F(LinkGuardTest, ASmallStackIsCutBeforeItOverflows) {
-  std::vector<Relay*> ring = Ring(2, true);
+  std::vector<Relay*> ring = Ring(10, true);
   struct Run {
     Relay* first;
     std::size_t left = 0;
@@ -240,9 +277,39 @@ TEST_F(LinkGuardTest, ASmallStackIsCutBeforeItOverflows) {
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
   EXPECT_LT(run.left, std::size_t{1} << 20);
-  EXPECT_LT(Triggers(ring), kn::kMaxLinkDepth);
+  EXPECT_LT(Triggers(ring), 10 * kn::kLoopLapsPerLink);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
-  EXPECT_NE(m_boxes.Asked()[0].text.Find("stack"), -1);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("stack floor"), -1);
+}
+
+// A loop cut on another thread (a MIDI input's, a Note Event's) is handed
+// to the window's thread: nothing is shown where it was met, the box comes
+// when the window's thread runs its tasks, and it is the design's one.
+TEST_F(LinkGuardTest, ACutOnAnotherThreadIsShownOnTheWindowsThread) {
+  std::mutex mutex;
+  std::vector<kn::UiTask> tasks;  // guarded by mutex
+  kn::SetUiPoster([&](kn::UiTask task) {
+    std::lock_guard lock(mutex);
+    tasks.push_back(std::move(task));
+  });
+  std::vector<Relay*> ring = Ring(2, true);
+  std::thread midi([&] { ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0); });
+  midi.join();
+  EXPECT_TRUE(m_boxes.Asked().empty());
+  std::vector<kn::UiTask> posted;
+  {
+    std::lock_guard lock(mutex);
+    posted.swap(tasks);
+  }
+  ASSERT_EQ(posted.size(), 1u);
+  for (kn::UiTask& task : posted) task();
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("a loop"), -1);
+  // Later cuts, on this thread too, say nothing more.
+  ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
+  EXPECT_TRUE(tasks.empty());
+  kn::SetUiPoster(nullptr);
+  EXPECT_EQ(m_boxes.Asked().size(), 1u);
 }
 
 // An output linked 32,766 times into one input: the owner asks its input on

@@ -2,8 +2,12 @@
 // twice into an input, and rings of 2 up to 10,000 (the long ones across
 // nested modules), pushed with a trigger and pulled with requests. Each
 // ends well within the hang guard, says at most one thing, and leaves the
-// design answering the next event.
+// design answering the next event. And what is not a loop runs in full:
+// long chains pushed and pulled, and the bursts that components bound
+// themselves.
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <chrono>
 #include <ostream>
@@ -20,8 +24,12 @@
 #include "lang/code_component.h"
 #include "modules/inst_custom.h"
 #include "platform/msgbox.h"
+#include "prims/data/counters.h"
 #include "prims/panel/edit_string.h"
+#include "prims/panel/edit_value_boxes.h"
+#include "stream/custom_wavetables.h"
 #include "tests/support/midi_probes.h"
+#include "tests/support/big_stack.h"
 #include "tests/support/time_limits.h"
 
 namespace {
@@ -94,7 +102,7 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class LinkLoops : public testing::TestWithParam<Case> {
+class LoopFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     BuildCatalogue();
@@ -163,7 +171,10 @@ class LinkLoops : public testing::TestWithParam<Case> {
 
   kn::ScriptedMessageBoxes m_boxes;
   kn::OfflineRunner m_runner{1};
+  float m_pulled = 0.0f;
 };
+
+class LinkLoops : public LoopFixture, public testing::WithParamInterface<Case> {};
 
 using Clock = std::chrono::steady_clock;
 
@@ -203,5 +214,176 @@ TEST_P(LinkLoops, PushedAndPulledEachEndsWithAtMostOneMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LinkLoops, testing::ValuesIn(Cases()), CaseName);
+
+using kn::test::OnBigStack;
+
+// Answers fixed values on every output.
+class ValueSource : public CInst {
+ public:
+  using CInst::CInst;
+  float R2L_GetFloat(int, int) override { return m_float; }
+  int R2L_GetInt(int, int k) override { return kn::ConnIndex(k) == 0 ? m_int : m_int2; }
+  bool R2L_GetBoolean(int, int) override { return m_bool; }
+  CString R2L_GetString(int, int, CInstReference*) override { return m_string; }
+  kn::FloatVector* R2L_GetFloatArray(int, int) override { return &m_floats; }
+  float m_float = 0.0f;
+  int m_int = 0;
+  int m_int2 = 0;
+  bool m_bool = false;
+  CString m_string;
+  kn::FloatVector m_floats;
+};
+
+// Counts the triggers at its inputs and reads the float at input 0 on each.
+class Counter : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_TriggerId(int id, int) override {
+    ++m_nTriggers;
+    m_fRead = InputAt(0)->R2L_GetFloat(id, 0);
+  }
+  int m_nTriggers = 0;
+  float m_fRead = 0.0f;
+};
+
+class LinkChains : public LoopFixture {
+ protected:
+  // n components of the kind in a chain, flat or in nested modules of
+  // perModule each, fed by a float source and feeding a counter.
+  void BuildChain(const Kind& kind, int n, int perModule) {
+    m_source = m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindFloat}));
+    m_sink = m_runner.Add<Counter>(m_runner.MakeSymbol({kKindFloat}, {}));
+    CInstCustom* root = m_runner.Root();
+    CInst* previous = m_source;
+    if (perModule == 0) {
+      for (int i = 0; i < n; ++i) {
+        CInst* inst = AddKind(root, kind);
+        ASSERT_NE(root->CreateLink(previous, inst, 0, kind.in), nullptr);
+        previous = inst;
+        if (i == n - 1) m_last = inst;
+      }
+    } else {
+      const Boundary edge = BoundaryOf(kind.inKind);
+      for (int m = 0; m < n / perModule; ++m) {
+        auto* module = static_cast<CInstCustom*>(AddTo(root, 1));
+        CInst* inner = AddTo(module, edge.in);
+        int innerOut = 0;
+        for (int i = 0; i < perModule; ++i) {
+          CInst* inst = AddKind(module, kind);
+          ASSERT_NE(module->CreateLink(inner, inst, innerOut, kind.in), nullptr);
+          inner = inst;
+          innerOut = kind.out;
+          if (m == n / perModule - 1 && i == perModule - 1) m_last = inst;
+        }
+        ASSERT_NE(module->CreateLink(inner, AddTo(module, edge.out), innerOut, 0), nullptr);
+        ASSERT_NE(root->CreateLink(previous, module, 0, 0), nullptr);
+        previous = module;
+      }
+    }
+    ASSERT_NE(root->CreateLink(previous, m_sink, 0, 0), nullptr);
+  }
+
+  ValueSource* m_source = nullptr;
+  Counter* m_sink = nullptr;
+  CInst* m_last = nullptr;
+};
+
+struct ChainShape {
+  const Kind* kind;
+  int perModule;  // 0: flat
+};
+
+class LongChains : public LinkChains, public testing::WithParamInterface<ChainShape> {};
+
+TEST_P(LongChains, Of20000DeliverTheirValuePushedAndPulled) {
+  const ChainShape shape = GetParam();
+  BuildChain(*shape.kind, 20000, shape.perModule);
+  ASSERT_NE(m_last, nullptr);
+  OnBigStack([&] {
+    // Pushed: the source's trigger reaches the counter after the chain.
+    m_source->m_float = 5.0f;
+    m_source->OutputAt(0)->L2R_TriggerId(m_source->NewEventId(), 0);
+    // Pulled: a request during a fan-out reads every component again.
+    m_source->m_float = 7.0f;
+    ++m_runner.Synth().m_nFanOutCount;
+    m_pulled = m_sink->InputAt(0)->R2L_GetFloat(m_source->NewEventId(), 0);
+    --m_runner.Synth().m_nFanOutCount;
+  });
+  EXPECT_EQ(m_sink->m_nTriggers, 1);
+  EXPECT_EQ(m_sink->m_fRead, 5.0f);
+  EXPECT_EQ(m_pulled, 7.0f);
+  EXPECT_TRUE(m_boxes.Asked().empty()) << m_boxes.Asked()[0].text.GetString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LongChains,
+                         testing::Values(ChainShape{&kFloat, 0}, ChainShape{&kSub, 0}, ChainShape{&kFloat, 250},
+                                         ChainShape{&kSub, 250}),
+                         [](const testing::TestParamInfo<ChainShape>& info) {
+                           return std::string(info.param.kind->name) + (info.param.perModule ? "_in_modules" : "");
+                         });
+
+// Int Loop's largest burst, its value and step shown in Int boxes: every
+// step runs, then Finished.
+TEST_F(LinkChains, IntLoopsLargestBurstWithDisplaysFinishes) {
+  auto* source = m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindInt, kKindInt, kKindBoolean}));
+  source->m_int = kn::data::CInstIntLoop::kNoLimitSteps;
+  source->m_int2 = 3;
+  source->m_bool = true;
+  auto* loop = static_cast<kn::data::CInstIntLoop*>(AddTo(m_runner.Root(), 272));
+  m_runner.Link(source, 0, loop, 0);
+  m_runner.Link(source, 1, loop, 1);
+  m_runner.Link(source, 2, loop, 3);
+  auto* value = static_cast<CInstEditInt*>(AddTo(m_runner.Root(), 29));
+  m_runner.Link(loop, 0, value, 0);
+  auto* steps = m_runner.Add<Counter>(m_runner.MakeSymbol({kKindFloat}, {}));
+  m_runner.Link(loop, 1, steps, 0);
+  auto* finished = m_runner.Add<Counter>(m_runner.MakeSymbol({kKindFloat}, {}));
+  m_runner.Link(loop, 2, finished, 0);
+  auto* start = m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindFloat}));
+  m_runner.Link(start, 0, loop, 2);
+  start->OutputAt(0)->L2R_TriggerId(start->NewEventId(), 0);
+  EXPECT_EQ(steps->m_nTriggers, kn::data::CInstIntLoop::kNoLimitSteps);
+  EXPECT_EQ(value->m_nValue, 3 + kn::data::CInstIntLoop::kNoLimitSteps - 1);
+  EXPECT_EQ(finished->m_nTriggers, 1);
+  EXPECT_TRUE(m_boxes.Asked().empty()) << m_boxes.Asked()[0].text.GetString();
+}
+
+// One trigger into 100 Wave Tables computes all of them, and into 100
+// String boxes each joining 1 MiB fills all of them.
+TEST_F(LinkChains, BanksOfBoundedComponentsFromOneTriggerRunInFull) {
+  // Linked while the points are silent (linking may compute a table); then
+  // one trigger with new points computes every table again.
+  auto* points = m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindFloatArray}));
+  points->m_floats.assign(256, 0.0f);
+  auto* button = m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindFloat}));
+  std::vector<CInstTableCustom256*> tables;
+  for (int i = 0; i < 100; ++i) {
+    tables.push_back(static_cast<CInstTableCustom256*>(AddTo(m_runner.Root(), 621)));
+    m_runner.Link(points, 0, tables.back(), 0);
+    m_runner.Link(button, 0, tables.back(), 1);
+  }
+  // A square wave: every odd harmonic.
+  for (int i = 0; i < 256; ++i) points->m_floats[static_cast<std::size_t>(i)] = i < 128 ? 1.0f : -1.0f;
+  button->OutputAt(0)->L2R_TriggerId(button->NewEventId(), 0);
+  int computed = 0;
+  constexpr int kLast = (CInstTableCustom256::kTables - 1) * CInstTableCustom256::kTableLength;
+  for (CInstTableCustom256* t : tables) computed += t->m_tables[kLast + 64] != 0.0f;
+  EXPECT_EQ(computed, 100);
+
+  // Linked while the text is empty; then one trigger joins 1 MiB in each.
+  auto* text = m_runner.Add<ValueSource>(m_runner.MakeSymbol({}, {kKindString}));
+  std::vector<CInstEditString*> boxes;
+  for (int i = 0; i < 100; ++i) {
+    boxes.push_back(static_cast<CInstEditString*>(AddTo(m_runner.Root(), 88)));
+    m_runner.Link(text, 0, boxes.back(), 0);
+    m_runner.Link(text, 0, boxes.back(), 0);
+  }
+  text->m_string = CString(std::string(std::size_t{1} << 19, 'x').c_str());
+  text->OutputAt(0)->L2R_TriggerId(text->NewEventId(), 0);
+  int filled = 0;
+  for (CInstEditString* box : boxes) filled += box->m_sValue.GetLength() == (1 << 20);
+  EXPECT_EQ(filled, 100);
+  EXPECT_TRUE(m_boxes.Asked().empty()) << m_boxes.Asked()[0].text.GetString();
+}
 
 }  // namespace
