@@ -178,8 +178,17 @@ void MidiReopenDevices(CSynth* synth) {
     CloseMidiOutDevices();
     return;
   }
-  const std::vector<std::string> inNames = midi::InputDeviceNames();
+  // The port lists come from a JACK client opened for the purpose, on this
+  // (the user-interface) thread at every focus change: one whose server dies
+  // meanwhile can hold the thread in the JACK library for good. So they are
+  // asked for only when a device is chosen or open.
+  bool inUsed = false, outUsed = false;
   for (int n = 0; n < kMaxMidiDevices; ++n) {
+    inUsed = inUsed || synth->m_midiInInsts[n] != nullptr || g_midiInDevices[n] != nullptr;
+    outUsed = outUsed || synth->m_midiOutInsts[n] != nullptr || kn::MidiOutDeviceAt(n) != nullptr;
+  }
+  const std::vector<std::string> inNames = inUsed ? midi::InputDeviceNames() : std::vector<std::string>();
+  for (int n = 0; inUsed && n < kMaxMidiDevices; ++n) {
     // A chosen device that has gone fails to open below and is deselected.
     CInst* selector = synth->m_midiInInsts[n];
     if (midi::CMIDIInDevice* device = g_midiInDevices[n].get()) {
@@ -195,8 +204,8 @@ void MidiReopenDevices(CSynth* synth) {
     }
     if (selector != nullptr && !OpenMidiInDevice(synth, n)) DeselectDevice<CInstXMidiIn>(selector, n);
   }
-  const std::vector<std::string> outNames = midi::OutputDeviceNames();
-  for (int n = 0; n < kMaxMidiDevices; ++n) {
+  const std::vector<std::string> outNames = outUsed ? midi::OutputDeviceNames() : std::vector<std::string>();
+  for (int n = 0; outUsed && n < kMaxMidiDevices; ++n) {
     CInst* selector = synth->m_midiOutInsts[n];
     if (midi::CMIDIOutDevice* device = kn::MidiOutDeviceAt(n)) {
       if (selector != nullptr && device->GetState() == midi::DeviceState::Open &&

@@ -1,6 +1,13 @@
 // MIDI between the design and another JACK client, both ways, on a private
 // JACK server with the dummy backend.
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <string>
 #include <vector>
@@ -14,6 +21,7 @@
 #include "tests/devices/jack_peer.h"
 #include "tests/devices/jack_server.h"
 #include "tests/support/midi_probes.h"
+#include "tests/support/time_limits.h"
 
 namespace kn::test {
 namespace {
@@ -35,6 +43,40 @@ class MidiJack : public MidiDesignFixture {
   }
   std::unique_ptr<JackServer> m_server;
   std::unique_ptr<JackPeer> m_peer;
+};
+
+// A client of the server that records the name of every other client that
+// comes, in order.
+class ClientWatch {
+ public:
+  ClientWatch() {
+    m_client = jack_client_open("client watch", JackNoStartServer, nullptr);
+    if (m_client == nullptr) return;
+    jack_set_client_registration_callback(m_client, &ClientWatch::OnClient, this);
+    m_ok = jack_activate(m_client) == 0;
+  }
+  ~ClientWatch() {
+    if (m_client) jack_client_close(m_client);
+  }
+  ClientWatch(const ClientWatch&) = delete;
+  ClientWatch& operator=(const ClientWatch&) = delete;
+  bool Ok() const { return m_ok; }
+  std::vector<std::string> Came() {
+    std::lock_guard lock(m_mutex);
+    return m_came;
+  }
+
+ private:
+  static void OnClient(const char* name, int registered, void* arg) {
+    auto* self = static_cast<ClientWatch*>(arg);
+    std::lock_guard lock(self->m_mutex);
+    if (registered) self->m_came.emplace_back(name);
+  }
+  jack_client_t* m_client = nullptr;
+  bool m_ok = false;
+  // Written by the client's notification thread, read by the test's.
+  std::mutex m_mutex;
+  std::vector<std::string> m_came;
 };
 
 TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
@@ -255,6 +297,24 @@ TEST_F(MidiJack, DevicesThatGoAwayAreNotChosen) {
   });
   midiThread.join();
   EXPECT_EQ(MessageLog().size(), 1u);
+}
+
+TEST_F(MidiJack, AMoveWithNoDeviceChosenOrOpenAsksTheServerNothing) {
+  // The program moves its devices at every focus change: with none chosen
+  // or open, no client comes to the server (one whose server dies while it
+  // is made could hold the user-interface thread).
+  ClientWatch watch;
+  ASSERT_TRUE(watch.Ok());
+  MidiReopenDevices(m_synth.get());
+  MidiReopenDevices(m_synth.get());
+  // The server tells of clients in the order they came: the listing's own
+  // client, once told, comes after any the moves made.
+  const std::string listing = "kn" + std::to_string(getpid()) + "-list";
+  midi::InputDeviceNames();
+  ASSERT_TRUE(WaitScaled([&] { return !watch.Came().empty(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(watch.Came(), std::vector<std::string>{listing});
+  // A chosen or open device still has its ports looked up at a move (see
+  // the tests above and DevicesThatGoAwayAreNotChosen).
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ class AudioMenuOnJack : public kn::test::RuntimeProgramTest {
   void SetUp() override {
     RuntimeProgramTest::SetUp();
     ASSERT_TRUE(m_server.Ready());
+    // PortAudio looks for its devices again now that the server runs: an
+    // earlier test of this process may have left it with the list it found
+    // without one (no "system").
+    ASSERT_TRUE(CDXLMain::RescanDevices());
     ASSERT_TRUE(kn::test::JackServer::BuildDriverListWithJack());
     kn::InstallDeviceDrivers();  // as the program starts
     Open(kn::test::WriteDesign({}, &kn::BuildDemoDesign));

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/thread_handoff.h"
+#include "tests/support/time_limits.h"
 
 namespace kn::test {
 namespace {
@@ -19,38 +22,56 @@ namespace {
 class ToneCapture {
  public:
   // Records `frames` frames once Listen was called.
-  explicit ToneCapture(std::size_t frames) : m_samples(frames) {
-    m_client = jack_client_open("tone capture", JackNoStartServer, nullptr);
-    if (m_client == nullptr) return;
-    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    jack_set_process_callback(m_client, &ToneCapture::Process, this);
-    m_ok = m_port != nullptr && jack_activate(m_client) == 0;
-  }
+  explicit ToneCapture(std::size_t frames) : m_samples(frames) {}
   ~ToneCapture() {
     if (m_client) jack_client_close(m_client);
   }
   ToneCapture(const ToneCapture&) = delete;
   ToneCapture& operator=(const ToneCapture&) = delete;
 
-  // Connects the first output port of the client and starts recording;
-  // false when the client has no output port or the connection fails.
+  // Connects the first output port of the client and starts recording. A
+  // loaded machine's server refuses a client now and then, and the port may
+  // not be there yet: both are tried again until the connection is made or
+  // ten seconds (stretched by the load) pass; false then.
   bool Listen(const std::string& client) {
-    if (!m_ok) return false;
-    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-    std::string source;
-    for (int i = 0; ports != nullptr && ports[i] != nullptr && source.empty(); ++i) {
-      if (std::string(ports[i]).rfind(client + ":", 0) == 0) source = ports[i];
-    }
-    if (ports) jack_free(ports);
-    if (source.empty() || jack_connect(m_client, source.c_str(), jack_port_name(m_port)) != 0) return false;
-    m_recording.store(true);
-    return true;
+    return WaitScaled([&] { return Open() && Connect(client); }, std::chrono::seconds(10),
+                      std::chrono::milliseconds(100));
   }
   bool Full() const { return m_filled.load() == m_samples.size(); }
   // The recording, once Full.
   const std::vector<float>& Samples() const { return m_samples; }
 
  private:
+  // The capture's client with its input port, active; false (nothing kept)
+  // when the server refuses any of it.
+  bool Open() {
+    if (m_client) return true;
+    jack_client_t* client = jack_client_open("tone capture", JackNoStartServer, nullptr);
+    if (client == nullptr) return false;
+    m_port = jack_port_register(client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    if (m_port == nullptr || jack_set_process_callback(client, &ToneCapture::Process, this) != 0 ||
+        jack_activate(client) != 0) {
+      jack_client_close(client);
+      m_port = nullptr;
+      return false;
+    }
+    m_client = client;
+    return true;
+  }
+  bool Connect(const std::string& client) {
+    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    std::string source;
+    for (int i = 0; ports != nullptr && ports[i] != nullptr && source.empty(); ++i) {
+      if (std::string(ports[i]).rfind(client + ":", 0) == 0) source = ports[i];
+    }
+    if (ports) jack_free(ports);
+    if (source.empty()) return false;
+    const int connected = jack_connect(m_client, source.c_str(), jack_port_name(m_port));
+    if (connected != 0 && connected != EEXIST) return false;
+    m_recording.store(true);
+    return true;
+  }
+
   static int Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<ToneCapture*>(arg);
     if (!self->m_recording.load()) return 0;
@@ -64,9 +85,9 @@ class ToneCapture {
     return 0;
   }
 
+  // Set before the client is active; the test's thread only.
   jack_client_t* m_client = nullptr;
   jack_port_t* m_port = nullptr;
-  bool m_ok = false;
   // Written by the client's process thread up to m_filled, which it
   // publishes; read by the test once the recording is full.
   std::vector<float> m_samples;

@@ -505,9 +505,15 @@ TEST(Program, LosingTheJackServerIsReportedOnceAndTheProgramStillEnds) {
   ASSERT_TRUE(demo.Started());
   ASSERT_TRUE(demo.WaitForStderr("Sound output: \"system\"\n")) << demo.Stderr();
 
-  server.Stop();
+  server.Stop();  // returns once the server has ended
+  const auto gone = std::chrono::steady_clock::now();
   const std::string lost = kn::LostSoundOutputText("system").GetString();
   ASSERT_TRUE(demo.WaitForStderr(lost, std::chrono::seconds(30))) << demo.Stderr();
+  // The user is told at once, on a loaded machine too: the program looks
+  // four times a second, and nothing it does meanwhile waits on the server.
+  const auto toldMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone);
+  RecordProperty("told_ms", static_cast<int>(toldMs.count()));
+  EXPECT_LT(toldMs, std::chrono::seconds(2));
   // The close waits on no dead server: the program ends at once (well
   // within a second in a plain build; the limit leaves room for the
   // sanitizers).
