@@ -604,8 +604,10 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 CWnd* CDialog::DefaultButton() const {
-  for (const auto& control : m_controls)
-    if (control->GetSafeHwnd() && (control->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON)) return control.get();
+  for (const auto& control : m_controls) {
+    if (control->GetSafeHwnd() && (control->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON))
+      return control.get();
+  }
   return nullptr;
 }
 
@@ -614,24 +616,24 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
   // The focused control is asked with the key in hand and keeps a key it
   // uses itself.
   CWnd* focus = CWnd::FromHandle(msg->hwnd);
-  const UINT code =
-      focus && focus != this ? static_cast<UINT>(focus->SendMessage(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)))
-                             : 0;
+  UINT code = 0;
+  if (focus && focus != this)
+    code = static_cast<UINT>(focus->SendMessage(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)));
   if (code & DLGC_WANTMESSAGE) return FALSE;
+  // A button's click, as its parent hears it (no button: as a command).
+  auto click = [this](UINT id, CWnd* button) {
+    const HWND hwnd = button ? button->m_hWnd : nullptr;
+    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+  };
   if (msg->wParam == VK_ESCAPE) {
-    CWnd* cancel = GetDlgItem(IDCANCEL);
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));
+    click(IDCANCEL, GetDlgItem(IDCANCEL));
     return TRUE;
   }
   // Return presses the focused push button, else the default one (a
   // disabled one stays unpressed), else asks for OK.
   CWnd* button = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? focus : DefaultButton();
-  if (button == nullptr) {
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  } else if (button->IsWindowEnabled()) {
-    SendMessage(WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED),
-                reinterpret_cast<LPARAM>(button->m_hWnd));
-  }
+  if (button == nullptr) click(IDOK, nullptr);
+  else if (button->IsWindowEnabled()) click(static_cast<UINT>(button->GetDlgCtrlID()), button);
   return TRUE;
 }
 

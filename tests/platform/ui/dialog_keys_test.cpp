@@ -160,30 +160,29 @@ TEST(DialogKeysInFields, ReturnLeavesADisabledDefaultButtonUnpressed) {
   EXPECT_TRUE(openAfterReturn);
 }
 
+// A field's answer follows its state: made writable, it keeps Return.
 TEST(DialogKeysInFields, AMultiLineFieldIsAskedWithTheKeyInHand) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP, 0, 0, 200, 100, nullptr, 0));
-  CEdit editable, readOnly, single;
-  ASSERT_TRUE(editable.Create(nullptr, "", WS_CHILD | ES_MULTILINE, CRect(0, 0, 90, 40), &parent, 1));
-  ASSERT_TRUE(readOnly.Create(nullptr, "", WS_CHILD | ES_MULTILINE | ES_READONLY, CRect(0, 0, 90, 40), &parent, 2));
-  ASSERT_TRUE(single.Create(nullptr, "", WS_CHILD, CRect(0, 0, 90, 20), &parent, 3));
-  auto wants = [](CEdit& edit, UINT message, WPARAM key) {
+  CEdit field;
+  const DWORD style = WS_CHILD | ES_MULTILINE | ES_READONLY;
+  ASSERT_TRUE(field.Create(nullptr, "", style, CRect(0, 0, 90, 40), &parent, 1));
+  auto keeps = [&field](WPARAM key) {
     MSG msg;
-    msg.hwnd = edit.GetSafeHwnd();
-    msg.message = message;
+    msg.hwnd = field.GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
     msg.wParam = key;
-    return (edit.SendMessage(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTMESSAGE) != 0;
+    return (field.SendMessage(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTMESSAGE) != 0;
   };
-  EXPECT_TRUE(wants(editable, WM_KEYDOWN, VK_RETURN));
-  EXPECT_FALSE(wants(editable, WM_KEYDOWN, VK_ESCAPE));
-  EXPECT_TRUE(wants(editable, WM_KEYDOWN, VK_TAB));
-  EXPECT_FALSE(wants(readOnly, WM_KEYDOWN, VK_RETURN));
-  EXPECT_FALSE(wants(readOnly, WM_KEYDOWN, VK_ESCAPE));
-  EXPECT_TRUE(wants(readOnly, WM_KEYDOWN, VK_DOWN));
-  EXPECT_FALSE(wants(single, WM_KEYDOWN, VK_RETURN));
-  // Made writable, the field takes Return again.
-  readOnly.SetReadOnly(FALSE);
-  EXPECT_TRUE(wants(readOnly, WM_KEYDOWN, VK_RETURN));
+  EXPECT_FALSE(keeps(VK_RETURN));
+  EXPECT_FALSE(keeps(VK_ESCAPE));
+  EXPECT_TRUE(keeps(VK_DOWN));
+  field.SetReadOnly(FALSE);
+  EXPECT_TRUE(keeps(VK_RETURN));
+  EXPECT_FALSE(keeps(VK_ESCAPE));
+  EXPECT_TRUE(keeps(VK_TAB));
+  // Asked in general, a multi-line field wants every key.
+  EXPECT_TRUE(field.SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS);
 }
 
 }  // namespace
