@@ -177,9 +177,19 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PASTE: Paste(); return 0;
     case WM_CLEAR: Clear(); return 0;
     case WM_UNDO: return Undo();
-    case WM_GETDLGCODE:
+    case WM_GETDLGCODE: {
       CWnd::DefWindowProc(message, wParam, lParam);
-      return DLGC_WANTCHARS | DLGC_WANTARROWS | (m_multi ? DLGC_WANTALLKEYS : 0);
+      const UINT code = DLGC_WANTCHARS | DLGC_WANTARROWS;
+      if (!m_multi) return code;
+      // A multi-line field takes every key but those that end its dialog:
+      // Escape always, Return when the field cannot be edited (one that can
+      // starts a new line with it).
+      const auto* key = reinterpret_cast<const MSG*>(lParam);
+      if (key != nullptr && key->message == WM_KEYDOWN &&
+          (key->wParam == VK_ESCAPE || (key->wParam == VK_RETURN && m_multi->isReadOnly())))
+        return code;
+      return code | DLGC_WANTALLKEYS;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       std::weak_ptr<int> life = LifeToken();
@@ -342,6 +352,17 @@ QWidget* CButton::CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) {
       parent->SendMessage(WM_COMMAND, MAKEWPARAM(m_id, BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
   });
   return button;
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_GETDLGCODE) return CWnd::DefWindowProc(message, wParam, lParam);
+  CWnd::DefWindowProc(message, wParam, lParam);
+  switch (GetStyle() & 0xF) {
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_AUTORADIOBUTTON: return DLGC_RADIOBUTTON;
+    default: return DLGC_BUTTON;
+  }
 }
 
 void CButton::SetTextImpl(const CString& text) {
@@ -582,12 +603,37 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+CWnd* CDialog::DefaultButton() const {
+  for (const auto& control : m_controls) {
+    if (control->GetSafeHwnd() && (control->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON))
+      return control.get();
+  }
+  return nullptr;
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || (msg->wParam != VK_ESCAPE && msg->wParam != VK_RETURN)) return FALSE;
+  // The focused control is asked with the key in hand and keeps a key it
+  // uses itself.
   CWnd* focus = CWnd::FromHandle(msg->hwnd);
-  if (focus && focus != this && (focus->SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS)) return FALSE;
-  if (msg->wParam == VK_ESCAPE) OnCancel();
-  else OnOK();
+  UINT code = 0;
+  if (focus && focus != this)
+    code = static_cast<UINT>(focus->SendMessage(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)));
+  if (code & DLGC_WANTMESSAGE) return FALSE;
+  // A button's click, as its parent hears it (no button: as a command).
+  auto click = [this](UINT id, CWnd* button) {
+    const HWND hwnd = button ? button->m_hWnd : nullptr;
+    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+  };
+  if (msg->wParam == VK_ESCAPE) {
+    click(IDCANCEL, GetDlgItem(IDCANCEL));
+    return TRUE;
+  }
+  // Return presses the focused push button, else the default one (a
+  // disabled one stays unpressed), else asks for OK.
+  CWnd* button = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? focus : DefaultButton();
+  if (button == nullptr) click(IDOK, nullptr);
+  else if (button->IsWindowEnabled()) click(static_cast<UINT>(button->GetDlgCtrlID()), button);
   return TRUE;
 }
 

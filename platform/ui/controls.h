@@ -72,6 +72,8 @@ class CButton : public CWnd {
 
  protected:
   QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* qtParent) override;
+  // A push button answers WM_GETDLGCODE as the default one or not.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetTextImpl(const CString& text) override;
 };
 
@@ -167,10 +169,14 @@ class CDialog : public CWnd {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Escape asks for Cancel and Return presses the default button, unless
+  // the focused control keeps the key (WM_GETDLGCODE with the key).
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnClose() override;
   // Makes the window and its controls from the template.
   BOOL CreateFromTemplate(CWnd* parent);
+  // The control made as the default push button, or null.
+  CWnd* DefaultButton() const;
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;
 

@@ -242,11 +242,18 @@ constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;
 
-// Dialog codes answered to WM_GETDLGCODE.
+// Dialog codes answered to WM_GETDLGCODE. A dialog asks its focused
+// control with the key message in lParam (null for a general question);
+// DLGC_WANTMESSAGE, the same bit as DLGC_WANTALLKEYS, keeps that key.
 constexpr UINT DLGC_WANTARROWS = 0x01;
 constexpr UINT DLGC_WANTTAB = 0x02;
 constexpr UINT DLGC_WANTALLKEYS = 0x04;
+constexpr UINT DLGC_WANTMESSAGE = 0x04;
+constexpr UINT DLGC_DEFPUSHBUTTON = 0x10;
+constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x20;
+constexpr UINT DLGC_RADIOBUTTON = 0x40;
 constexpr UINT DLGC_WANTCHARS = 0x80;
+constexpr UINT DLGC_BUTTON = 0x2000;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -1,6 +1,7 @@
 // The about box of the running program: the design's caption and text, and
 // its default push button "Close", enabled, closing the box on a click of
-// the mouse and on Space, while the main window waits disabled.
+// the mouse, on Space, on Escape and on Return, while the main window waits
+// disabled.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 #include "runtime/splash.h"
 #include "tests/runtime/runtime_fixture.h"
@@ -90,6 +92,38 @@ TEST_F(AboutBoxTest, CloseButtonIsEnabledAndClosesTheBoxOnAClickAndOnSpace) {
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, 65, 0, 0, " ");
     QApplication::sendEvent(button, &up);
   });
+}
+
+// Escape and Return close the box wherever its focus is: on its read-only
+// text, which keeps neither key, on its button and on the box itself.
+TEST_F(AboutBoxTest, EscapeAndReturnCloseTheBoxFromEachOfItsParts) {
+  DesignHeader header;
+  header.title = "Tone";
+  header.aboutText = "A tone.\nTwo lines.";
+  Open(WriteDesign(header, nullptr));
+  enum Part { Text, Button, Box };
+  for (const Part part : {Text, Button, Box}) {
+    for (const auto& [key, xKeycode, text] :
+         {std::tuple{Qt::Key_Escape, 9u, "\x1b"}, {Qt::Key_Return, 36u, "\r"}, {Qt::Key_Enter, 104u, "\r"}}) {
+      SCOPED_TRACE(testing::Message() << "part " << part << ", key " << std::hex << key);
+      QString shownText;
+      RunAbout([&](QPushButton* button) {
+        QWidget* box = button->window();
+        auto* field = box->findChild<QPlainTextEdit*>();
+        ASSERT_NE(field, nullptr);
+        QWidget* target = part == Text ? static_cast<QWidget*>(field) : part == Button ? button : box;
+        target->setFocus();
+        QKeyEvent down(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier,
+                       xKeycode, 0, 0, text);
+        QApplication::sendEvent(target, &down);
+        shownText = field->toPlainText();
+        EXPECT_FALSE(box->isVisible());
+        if (box->isVisible()) button->click();  // a box the key left open still ends the test
+      });
+      EXPECT_EQ(shownText, "A tone.\nTwo lines.");  // the read-only text took no new line
+    }
+  }
+  EXPECT_TRUE(m_app.m_pMainWnd->IsWindowEnabled());
 }
 
 }  // namespace
