@@ -77,6 +77,7 @@ constexpr short kOutsideWorld[] = {
     6,   9,   10,  144, 158, 160, 169, 330, 331, 332, 486, 487, 500,  // sound and MIDI devices
     512, 513, 514, 515, 516, 517, 518,                                // MIDI device selectors and ports
     103, 171,                                                         // file and colour dialogs
+    285, 371,                                                         // the design's own dialogs
     156, 191, 287, 288, 340, 345, 355, 363, 377, 378, 379, 380,       // files read or written
     451, 452, 482, 489, 491, 608,                                     //   (waves, sfz, text)
     271, 286, 351, 455,                                               // folder search, programs, database, web

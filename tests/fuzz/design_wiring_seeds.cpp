@@ -1,9 +1,7 @@
 // The seeds of the design wiring fuzz target (see design_wiring_recipe.h
 // for the recipe): the loop shapes a design's wiring may take, each built,
 // fed and asked as a user's design would be.
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,8 +60,6 @@ constexpr std::pair<int, const char*> kViewThroughTypes[] = {
     {370, "draw"}, {372, "bitmap_draw_2"}, {400, "properties_gui"}, {428, "clip"}, {442, "block"},
     {446, "linear_gradient"}, {447, "sun_gradient"}, {618, "graph_dots"},
 };
-// The types above whose loop the program survives already.
-constexpr int kViewLoopsSurvived[] = {16, 68, 70, 370, 400};
 // The components that tell the component upstream of them its connector
 // type with an id of their own, with the input that does it.
 constexpr std::pair<int, int> kTypeTellers[] = {{342, 1}, {kWaveReadMono, 1}, {kDelay, 0}, {227, 0},
@@ -140,13 +136,6 @@ void FeedAndAsk(RecipeWriter& r, int component, int module = 0) {
 void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
   const std::filesystem::path folder = seeds / "design_wiring";
   std::filesystem::create_directories(folder);
-  // The shapes that still end the process (a stack overflow in a loop of a
-  // column the link guard does not bound yet, a relink into a part without
-  // an offset, a component the low arena cannot hold): kept out of the
-  // fuzzer's seed folder, which every run starts from, until the program
-  // survives them.
-  const std::filesystem::path pending = seeds / "design_wiring_pending";
-  std::filesystem::create_directories(pending);
 
   {  // A Float box fed by itself.
     RecipeWriter r;
@@ -351,7 +340,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Reload(1);
     r.Compile(1);
     PlayNotes(r, allocator);
-    Write(pending, name, r);
+    Write(folder, name, r);
   }
   // Voices played by notes from the engine's MIDI routing: a device's
   // message, then the MIDI input thread playing while the window thread
@@ -359,7 +348,6 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
   // its own Voices output, and straight.
   for (const auto& [type, name] : {std::pair{kLayer, "layer_fed_by_own_voices_from_midi_routing"},
                                    std::pair{0, "voices_from_midi_routing_and_midi_thread"}}) {
-    const std::filesystem::path& into = type == 0 ? folder : pending;
     RecipeWriter r;
     const int allocator = VoiceModule(r, type, 0);
     const int entry = r.MidiIn(0);
@@ -377,7 +365,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Reload(1);
     r.RouteMidi(0x10, 67, 80);
     r.Render(1);
-    Write(into, name, r);
+    Write(folder, name, r);
   }
   {  // Voices played, the design saved and loaded back, played again.
     RecipeWriter r;
@@ -420,9 +408,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Reload(1);
     r.Panel(c, kn::fuzz::kPanelDraw, 2, 2);
     r.Panel(c, kn::fuzz::kPanelPress, 2, 2);
-    const bool survived = std::find(std::begin(kViewLoopsSurvived), std::end(kViewLoopsSurvived), type) !=
-                          std::end(kViewLoopsSurvived);
-    Write(survived ? folder : pending, ("view_fed_by_itself_" + std::to_string(type) + "_" + name).c_str(), r);
+    Write(folder, ("view_fed_by_itself_" + std::to_string(type) + "_" + name).c_str(), r);
   }
   {  // A Preset Section fed by itself under a Preset Manager: the presets
      // rebuilt, a program chosen, the design saved and loaded back.
@@ -437,7 +423,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Trigger(manager, 1);
     r.Reload(1);
     r.Presets(1);
-    Write(pending, "preset_section_fed_by_itself", r);
+    Write(folder, "preset_section_fed_by_itself", r);
   }
   // An Add linked into a component that tells its connector type upstream,
   // then into itself.
@@ -449,7 +435,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Link(add, 0, add, 0);
     r.Channel(teller, 0, 0);
     r.Compile(1);
-    Write(pending, ("add_into_itself_after_type_teller_" + std::to_string(type)).c_str(), r);
+    Write(folder, ("add_into_itself_after_type_teller_" + std::to_string(type)).c_str(), r);
   }
   {  // A Note Event whose Send is fed by the note count of a Midi Mono that
      // its own notes reach.
@@ -532,14 +518,14 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Channel(display, 0, 0);
     r.Relink();
     r.Render(2);
-    Write(pending, "poly_display_linked_after_compile_and_relinked", r);
+    Write(folder, "poly_display_linked_after_compile_and_relinked", r);
   }
   {  // 1,000 Delays in a chain across modules of 250, on a channel.
     RecipeWriter r;
     r.Chain(0, kDelay, 1000, 0, 0, 250, kMonoIn, kMonoOut);
     r.Channel(0, 0, 0);
     r.Compile(1);
-    Write(pending, "chain_1000_delays", r);
+    Write(folder, "chain_1000_delays", r);
   }
   {  // Fan-out: one trigger into three inputs, two of them leading back.
     RecipeWriter r;
