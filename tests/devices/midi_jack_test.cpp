@@ -207,6 +207,9 @@ TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
   const std::vector<Msg> arrived = m_sink->Messages(0);
   ASSERT_EQ(arrived.size(), kKept + 1);
   for (size_t i = 0; i < arrived.size(); i += 4099) EXPECT_EQ(arrived[i].data2, static_cast<int>(i % 128)) << i;
+  // The drop is said from the thread that met it, once it may take the
+  // delivery lock the test held: wait for it rather than race it.
+  ASSERT_TRUE(WaitScaled([&] { return !boxes.Asked().empty(); }, std::chrono::seconds(60)));
   ASSERT_EQ(boxes.Asked().size(), 1u);
   const std::string text = boxes.Asked()[0].text.GetString();
   EXPECT_NE(text.find("MIDI input queue"), std::string::npos) << text;

@@ -103,8 +103,12 @@ TEST_F(AboutBoxTest, EscapeAndReturnCloseTheBoxFromEachOfItsParts) {
   Open(WriteDesign(header, nullptr));
   enum Part { Text, Button, Box };
   for (const Part part : {Text, Button, Box}) {
-    for (const auto& [key, xKeycode, text] :
+    for (const auto& keyCase :
          {std::tuple{Qt::Key_Escape, 9u, "\x1b"}, {Qt::Key_Return, 36u, "\r"}, {Qt::Key_Enter, 104u, "\r"}}) {
+      // Plain copies: not every compiler lets a lambda capture structured bindings.
+      const Qt::Key key = std::get<0>(keyCase);
+      const unsigned xKeycode = std::get<1>(keyCase);
+      const char* const text = std::get<2>(keyCase);
       SCOPED_TRACE(testing::Message() << "part " << part << ", key " << std::hex << key);
       QString shownText;
       RunAbout([&](QPushButton* button) {
