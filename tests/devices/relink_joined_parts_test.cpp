@@ -24,6 +24,7 @@
 #include "modules/inst_custom.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
+#include "tests/stream/lane_sources.h"
 #include "tests/stream/stream_fixture.h"
 
 namespace kn::test {
@@ -31,15 +32,6 @@ namespace {
 
 constexpr short kModule = 1, kMonoOut = 76, kPolyDisplay = 21, kSine = 33, kBusCreate = 134, kBusExtract = 200,
                 kSelector = 137;
-
-// A String output with a text the test sets (the channel names of a bus).
-class NamesText : public CInst {
- public:
-  using CInst::CInst;
-  CString R2L_GetString(int, int, CInstReference*) override { return m_sText; }
-  bool TriggerOnConnect(int) override { return false; }
-  CString m_sText;
-};
 
 // An Int output with a value the test sets (a selector's index).
 class IndexSource : public CInst {

@@ -17,15 +17,6 @@
 
 namespace {
 
-// A String output with a text the test sets.
-class NamesText : public CInst {
- public:
-  using CInst::CInst;
-  CString R2L_GetString(int, int, CInstReference*) override { return m_sText; }
-  bool TriggerOnConnect(int) override { return false; }
-  CString m_sText;
-};
-
 // Counts the triggers that reach each of its inputs; its inputs are
 // Float, so a bus output linked to it becomes Float.
 class TriggerSink : public CInst {

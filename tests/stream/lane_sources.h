@@ -1,5 +1,5 @@
 // Sources for the stream primitive tests: cells whose four lanes a test
-// sets after compiling, and event-rate Int and Float outputs.
+// sets after compiling, and event-rate Int, Float and String outputs.
 #pragma once
 
 #include <array>
@@ -40,4 +40,13 @@ class ValueSource : public CInst {
   bool TriggerOnConnect(int) override { return false; }
   int m_nValue = 0;
   float m_fValue = 0.0f;
+};
+
+// A String output with a text the test sets.
+class NamesText : public CInst {
+ public:
+  using CInst::CInst;
+  CString R2L_GetString(int, int, CInstReference*) override { return m_sText; }
+  bool TriggerOnConnect(int) override { return false; }
+  CString m_sText;
 };
