@@ -267,6 +267,11 @@ void CLink::R2L_CompileStages(int id, CCode* code, const kn::StageOutputs& out, 
 }
 
 void CInstOutput::L2R_TriggerId(int id, int k) {
+  if (m_links.IsEmpty()) {
+    kn::EventSendWithoutLinks();
+    if (m_pValueRecord && m_pOwner && m_pOwner->GetSynth() && !kn::LinkPropagationCut()) MirrorValue(id);
+    return;
+  }
   KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kEvent, true);
   if (!pass) return;
   CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
@@ -502,6 +507,7 @@ CMultiLinkData& CInstInput::MultiLinkData() {
 // CInstInput: combining the links' answers
 
 float CInstInput::R2L_GetFloat(int id, int k) {
+  if (m_links.IsEmpty()) return 0.0f;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return 0.0f;
   const bool many = m_links.GetSize() >= kKeptSumLinks;
@@ -527,6 +533,7 @@ float CInstInput::R2L_GetFloat(int id, int k) {
 }
 
 int CInstInput::R2L_GetInt(int id, int k) {
+  if (m_links.IsEmpty()) return 0;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return 0;
   std::uint32_t sum = 0;
@@ -537,6 +544,7 @@ int CInstInput::R2L_GetInt(int id, int k) {
 }
 
 bool CInstInput::R2L_GetBoolean(int id, int k) {
+  if (m_links.IsEmpty()) return false;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return false;
   for (int i = 0; i < m_links.GetSize(); ++i) {
@@ -546,6 +554,7 @@ bool CInstInput::R2L_GetBoolean(int id, int k) {
 }
 
 CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
+  if (m_links.IsEmpty()) return CString();
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return CString();
   CString joined;
@@ -564,6 +573,7 @@ CString CInstInput::R2L_GetString(int id, int k, CInstReference* ref) {
 }
 
 kn::FloatVector* CInstInput::R2L_GetFloatArray(int id, int k) {
+  if (m_links.IsEmpty()) return nullptr;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return nullptr;
   if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetFloatArray(id, k);
@@ -572,6 +582,7 @@ kn::FloatVector* CInstInput::R2L_GetFloatArray(int id, int k) {
 }
 
 kn::IntVector* CInstInput::R2L_GetIntArray(int id, int k) {
+  if (m_links.IsEmpty()) return nullptr;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return nullptr;
   if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetIntArray(id, k);
@@ -580,6 +591,7 @@ kn::IntVector* CInstInput::R2L_GetIntArray(int id, int k) {
 }
 
 kn::StringVector* CInstInput::R2L_GetStringArray(int id, int k) {
+  if (m_links.IsEmpty()) return nullptr;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return nullptr;
   if (m_links.GetSize() <= 1) {

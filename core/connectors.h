@@ -94,6 +94,10 @@ class OutputOps : public CObject {
 #define KN_OUT_OP_L2R(THREAD, RET, NAME, PARAMS, ARGS)                                        \
   RET NAME PARAMS {                                                                           \
     auto* self = static_cast<Output*>(this);                                                  \
+    if (self->m_links.IsEmpty()) {                                                            \
+      if constexpr (THREAD == kn::OpThread::kEvent) kn::EventSendWithoutLinks();              \
+      return kn::Neutral<RET>();                                                              \
+    }                                                                                         \
     KN_OUTPUT_PASS(pass, self, kn::ColumnOf(THREAD), THREAD == kn::OpThread::kEvent);         \
     if (!pass) return kn::Neutral<RET>();                                                     \
     return kn::SendAlongAll<RET>(self->m_links, [&](auto* link) { return link->NAME ARGS; }); \

@@ -19,7 +19,7 @@ namespace kn {
 
 namespace guard_detail {
 
-constinit thread_local ThreadState t_state;
+constinit thread_local ThreadState t_state KN_GUARD_TLS;
 
 // Notes the cut (the rest of an event is dropped) and says where.
 void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CString& where);

@@ -2,7 +2,8 @@
 // while it is still open, not a deep stack.
 //
 // An output's send over its links and an input's request combined over its
-// links each open a kn::ConnectorPass for the length of the call. The pass
+// links each open a kn::ConnectorPass for the length of the call (one
+// without links opens none: nothing crosses). The pass
 // counts, on the connector itself, how often the connector is open on the
 // calling thread's stack at once. A chain of any length opens each
 // connector once; a loop opens the same connector again on every lap.
@@ -72,7 +73,9 @@ namespace guard_detail {
 
 // Thread rule: one per thread, touched by its own thread only. Constant
 // initialised and trivially destructible, so reading it needs no
-// initialisation check.
+// initialisation check; in the initial-exec model (the thread's static
+// block, which a library loaded later takes from the loader's small
+// reserve), so reading it is one load relative to the thread pointer.
 struct ThreadState {
   // Connector passes open on the thread; 0 between outside events.
   int open = 0;
@@ -91,7 +94,8 @@ struct ThreadState {
   // compare also refuses every crossing of the rest of a cut event.
   std::uintptr_t crossingFloor = 0;
 };
-extern constinit thread_local ThreadState t_state;
+#define KN_GUARD_TLS __attribute__((tls_model("initial-exec")))
+extern constinit thread_local ThreadState t_state KN_GUARD_TLS;
 
 inline constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
 inline constexpr std::uint64_t kCutMark = 0x80000000u;
@@ -118,11 +122,15 @@ inline std::uintptr_t StackAddress() {
 
 }  // namespace guard_detail
 
-// True when a crossing here would go below the stack floor of the thread.
 // True when a crossing here would go below the stack floor of the thread,
 // or the thread's outside event was cut: the crossing then goes to
 // guard_detail::CutAtStackFloor and answers nothing.
 inline bool BelowStackFloor() { return guard_detail::StackAddress() < guard_detail::t_state.crossingFloor; }
+
+// An event send of an output with no links opens no pass (nothing crosses,
+// so there is nothing to bound); the event stamp still moves as for every
+// event send.
+inline void EventSendWithoutLinks() { ++guard_detail::t_state.eventStamp; }
 
 // One send or combined request of a connector, for the length of the call.
 // False when the connector may not be entered (a loop, the work bound, or
