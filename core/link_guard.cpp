@@ -14,12 +14,13 @@
 #include "core/loop_report.h"
 #include "core/synth.h"
 #include "platform/cstring.h"
+#include "platform/thread_sanitizer.h"
 
 namespace kn {
 
 namespace guard_detail {
 
-constinit thread_local ThreadState t_state KN_GUARD_TLS;
+constinit thread_local ThreadState t_state;
 
 // Notes the cut (the rest of an event is dropped) and says where.
 void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CString& where);
@@ -37,7 +38,11 @@ std::uintptr_t ReadStackFloor() {
     void* low = nullptr;
     std::size_t size = 0;
     if (pthread_attr_getstack(&attr, &low, &size) == 0 && low != nullptr && size > 0) {
-      floor = reinterpret_cast<std::uintptr_t>(low) + std::min(kLinkStackReserve, size / 2);
+      const auto base = reinterpret_cast<std::uintptr_t>(low);
+      floor = base + std::min(kLinkStackReserve, size / 2);
+      if constexpr (kThreadSanitizerBuild) {
+        if (size > kThreadCheckerStackSpan) floor = std::max(floor, base + size - kThreadCheckerStackSpan);
+      }
     }
     pthread_attr_destroy(&attr);
   }

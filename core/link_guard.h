@@ -52,6 +52,12 @@ inline constexpr long long kMaxLinkBytes = 64LL << 20;
 // Stack kept free below the deepest crossing: this much, or half the
 // thread's stack when that is smaller.
 inline constexpr std::size_t kLinkStackReserve = std::size_t{512} << 10;
+// Under the thread checker, crossings stay within this much of the top of
+// the thread's stack: the checker notes every function entry on a stack of
+// its own, 65,536 entries a thread, and writes past its end when calls nest
+// deeper. The link paths of that build take 40 to 100 bytes of stack a
+// function entry, so this span keeps the entries to about 40,000.
+inline constexpr std::size_t kThreadCheckerStackSpan = std::size_t{1536} << 10;
 
 enum class LinkCutReason : unsigned char { kNone, kLoop, kStack, kWork, kBytes, kComponent };
 
@@ -73,9 +79,11 @@ namespace guard_detail {
 
 // Thread rule: one per thread, touched by its own thread only. Constant
 // initialised and trivially destructible, so reading it needs no
-// initialisation check; in the initial-exec model (the thread's static
-// block, which a library loaded later takes from the loader's small
-// reserve), so reading it is one load relative to the thread pointer.
+// initialisation check. It keeps the general model: the plug-in template,
+// a shared object hosts open after start, carries these libraries, and a
+// variable of the initial-exec model would ask the loader to place all of
+// that object's thread data (some 9 KiB) in the static block, which it
+// refuses.
 struct ThreadState {
   // Connector passes open on the thread; 0 between outside events.
   int open = 0;
@@ -94,8 +102,7 @@ struct ThreadState {
   // compare also refuses every crossing of the rest of a cut event.
   std::uintptr_t crossingFloor = 0;
 };
-#define KN_GUARD_TLS __attribute__((tls_model("initial-exec")))
-extern constinit thread_local ThreadState t_state KN_GUARD_TLS;
+extern constinit thread_local ThreadState t_state;
 
 inline constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
 inline constexpr std::uint64_t kCutMark = 0x80000000u;

@@ -6,18 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/thread_sanitizer.h"
 #include "platform/types.h"
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KN_TSAN_BUILD 1
-#endif
-#endif
-#ifndef KN_TSAN_BUILD
-#define KN_TSAN_BUILD 0
-#endif
 
 class CMutex {
  public:

@@ -8,26 +8,22 @@
 // nothing in other builds.
 #pragma once
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KN_HANDOFF_MARKS 1
-#endif
-#endif
+#include "platform/thread_sanitizer.h"
 
-#if defined(KN_HANDOFF_MARKS)
+#if KN_TSAN_BUILD
 #include <sanitizer/tsan_interface.h>
 #endif
 
 namespace kn {
 
 inline void HandOff([[maybe_unused]] const void* token) {
-#if defined(KN_HANDOFF_MARKS)
+#if KN_TSAN_BUILD
   __tsan_release(const_cast<void*>(token));
 #endif
 }
 
 inline void TakeOver([[maybe_unused]] const void* token) {
-#if defined(KN_HANDOFF_MARKS)
+#if KN_TSAN_BUILD
   __tsan_acquire(const_cast<void*>(token));
 #endif
 }

@@ -17,6 +17,7 @@
 #include "core/link_guard.h"
 #include "core/ui_services.h"
 #include "platform/msgbox.h"
+#include "platform/thread_sanitizer.h"
 #include "tests/core/links_fixture.h"
 #include "tests/support/big_stack.h"
 #include "tests/support/time_limits.h"
@@ -160,7 +161,10 @@ TEST_F(LinkGuardTest, FreshIdRingsAreCutInTheirOwnLapWithOneMessage) {
 // after the ring's link is reached on every send that its own link's
 // repeat guard lets through.
 TEST_F(LinkGuardTest, SameIdRingsCountWhatTheRepeatGuardAllows) {
-  for (const int size : {4, 10}) {
+  // The ring of 10 nests 11,030 crossings, deeper than the thread checker's
+  // stack span lets a crossing go: that build counts the ring of 4.
+  const std::vector<int> sizes = kn::kThreadSanitizerBuild ? std::vector<int>{4} : std::vector<int>{4, 10};
+  for (const int size : sizes) {
     SCOPED_TRACE(size);
     std::vector<Relay*> ring = Ring(size, false);
     Probe* button = Add();

@@ -143,26 +143,7 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-
 TEST_P(LoopedDesignProgram, StartsPlaysAndEndsOnSigterm) {
-  // A same-id ring of 100 laps about 110,000 crossings deep before the
-  // stack floor ends it. ThreadSanitizer keeps every function entry on a
-  // fixed shadow stack of its own, which that depth overflows first; the
-  // other builds run the shape.
-  if (kThreadSanitizer && GetParam().name == std::string("AfterLoadIntoRingOf100FloatBoxes")) {
-    GTEST_SKIP() << "deeper than ThreadSanitizer's shadow stack";
-  }
   const std::string program = Append(GetParam());
   const std::string errors = m_folder / "stderr";
   const pid_t pid = kn::test::StartProgram(

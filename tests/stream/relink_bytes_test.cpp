@@ -21,6 +21,7 @@
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "platform/code_buffer.h"
+#include "platform/thread_sanitizer.h"
 #include "stream/dyn_base.h"
 #include "stream/stream_maths.h"
 #include "stream/stream_taps.h"
@@ -156,10 +157,14 @@ class LargeRelinkBytesTest : public StreamFixture {
 };
 
 TEST_F(LargeRelinkBytesTest, AChainCutInTheMiddle) {
+  // The walk per stage recurses along the chain: under the thread checker
+  // the link guard's stack span holds half the chain.
+  const int length = kn::kThreadSanitizerBuild ? 3000 : 6000;
+  const int middle = length / 2;
   std::vector<CLink*> links;
   CInst* previous = Source(ConstText(1.0f));
   std::vector<CInst*> chain;
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < length; ++i) {
     TextPrim* prim = Prim(kStep);
     links.push_back(m_runner.Link(previous, 0, prim, 0));
     chain.push_back(prim);
@@ -169,9 +174,9 @@ TEST_F(LargeRelinkBytesTest, AChainCutInTheMiddle) {
   ExpectRelinksEqualTheFullCompile(m_runner);
   // Its second half now starts from the source and its first half ends at
   // the other channel.
-  m_runner.Unlink(links[3000]);
-  m_runner.Link(chain[0], 0, chain[3000], 0);
-  m_runner.LinkToChannel(chain[2999], 0, 1);
+  m_runner.Unlink(links[middle]);
+  m_runner.Link(chain[0], 0, chain[middle], 0);
+  m_runner.LinkToChannel(chain[middle - 1], 0, 1);
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(m_runner.Relink());
     EXPECT_EQ(Installed(m_runner), WalkPerStage(m_runner)) << "relink " << i + 1;
