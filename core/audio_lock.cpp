@@ -1,6 +1,7 @@
 #include "core/audio_lock.h"
 
 #include <mutex>
+#include <utility>
 
 #include "core/audio_devices.h"
 #include "core/ui_services.h"
@@ -36,10 +37,10 @@ void SetAudioState(AudioState state) { g_audioState.store(state); }
 void SetAudioDrivers(AudioDrivers* drivers) { g_drivers.store(drivers); }
 AudioDrivers* GetAudioDrivers() { return g_drivers.load(); }
 
-void SetUiPoster(UiPoster poster) {
+UiPoster SetUiPoster(UiPoster poster) {
   UiPosterSlot& slot = PosterSlot();
   std::lock_guard lock(slot.mutex);
-  slot.poster = std::move(poster);
+  return std::exchange(slot.poster, std::move(poster));
 }
 
 bool OnUiThreadOrNone() {

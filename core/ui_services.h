@@ -16,7 +16,8 @@ using UiTask = std::function<void()>;
 // Queues a task for the user-interface thread's loop; callable from any
 // thread. Installed by the window layer.
 using UiPoster = std::function<void(UiTask)>;
-void SetUiPoster(UiPoster poster);
+// Answers the poster installed before, so that a scope can put it back.
+UiPoster SetUiPoster(UiPoster poster);
 
 // Whether the calling thread may touch the windows: the user-interface
 // thread, or any thread while no user-interface thread is known.

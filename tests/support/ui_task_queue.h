@@ -17,11 +17,14 @@ class UiTaskQueue {
  public:
   UiTaskQueue() {
     kn::SetUiThread();
-    kn::SetUiPoster([this](kn::UiTask task) {
+    m_previous = kn::SetUiPoster([this](kn::UiTask task) {
       std::lock_guard lock(m_mutex);
       m_tasks.push_back(std::move(task));
     });
   }
+  // The poster installed before comes back with the queue's end: what is
+  // handed over later never reaches this one's memory.
+  ~UiTaskQueue() { kn::SetUiPoster(std::move(m_previous)); }
   UiTaskQueue(const UiTaskQueue&) = delete;
   UiTaskQueue& operator=(const UiTaskQueue&) = delete;
 
@@ -47,6 +50,7 @@ class UiTaskQueue {
  private:
   std::mutex m_mutex;  // guards m_tasks, which any thread appends to
   std::deque<kn::UiTask> m_tasks;
+  kn::UiPoster m_previous;  // the owner's thread only
 };
 
 }  // namespace kn::test
