@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,22 @@ void DeselectDevice(CInst* selector, int n) {
   if (auto* s = dynamic_cast<Selector*>(selector)) {
     const int option = n + Selector::FirstDeviceOption();
     if (s->IsSelected(option)) s->DeselectOption(option);
+  }
+}
+
+// How long a move of the devices waits for the server's port lists.
+constexpr std::chrono::milliseconds kMidiListingWait{3000};
+
+// The running inputs of chosen devices serve the engine, as when their ports
+// were found unchanged.
+void KeepRunningInputs(CSynth* synth) {
+  std::lock_guard lock(kn::MidiDeliveryMutex());
+  for (int n = 0; n < kMaxMidiDevices; ++n) {
+    midi::CMIDIInDevice* device = g_midiInDevices[n].get();
+    if (synth->m_midiInInsts[n] != nullptr && device != nullptr && g_midiInReceivers[n] &&
+        device->GetState() == midi::DeviceState::Recording) {
+      g_midiInReceivers[n]->m_pSynth = synth;
+    }
   }
 }
 
@@ -178,16 +196,24 @@ void MidiReopenDevices(CSynth* synth) {
     CloseMidiOutDevices();
     return;
   }
-  // The port lists come from a JACK client opened for the purpose, on this
-  // (the user-interface) thread at every focus change: one whose server dies
-  // meanwhile can hold the thread in the JACK library for good. So they are
-  // asked for only when a device is chosen or open.
+  // The port lists come from a JACK client opened for the purpose at every
+  // focus change. So they are asked for only when a device is chosen or
+  // open, and on a thread of their own: a server that has stopped answering
+  // would hold this (the user-interface) thread in the JACK library for
+  // good. Without an answer in time the devices stay as they are, a running
+  // chosen input serving this engine, until a later move finds the server.
   bool inUsed = false, outUsed = false;
   for (int n = 0; n < kMaxMidiDevices; ++n) {
     inUsed = inUsed || synth->m_midiInInsts[n] != nullptr || g_midiInDevices[n] != nullptr;
     outUsed = outUsed || synth->m_midiOutInsts[n] != nullptr || kn::MidiOutDeviceAt(n) != nullptr;
   }
-  const std::vector<std::string> inNames = inUsed ? midi::InputDeviceNames() : std::vector<std::string>();
+  std::optional<std::vector<std::string>> inNames, outNames;
+  if (inUsed) inNames = midi::InputDeviceNamesWithin(kMidiListingWait);
+  if (outUsed && (!inUsed || inNames)) outNames = midi::OutputDeviceNamesWithin(kMidiListingWait);
+  if ((inUsed && !inNames) || (outUsed && !outNames)) {
+    KeepRunningInputs(synth);
+    return;
+  }
   for (int n = 0; inUsed && n < kMaxMidiDevices; ++n) {
     // A chosen device that has gone fails to open below and is deselected.
     CInst* selector = synth->m_midiInInsts[n];
@@ -195,7 +221,7 @@ void MidiReopenDevices(CSynth* synth) {
       // A chosen device that still runs on the same port moves to the
       // engine without closing.
       if (selector != nullptr && device->GetState() == midi::DeviceState::Recording &&
-          static_cast<size_t>(n) < inNames.size() && device->GetName() == inNames[static_cast<size_t>(n)]) {
+          static_cast<size_t>(n) < inNames->size() && device->GetName() == (*inNames)[static_cast<size_t>(n)]) {
         std::lock_guard lock(kn::MidiDeliveryMutex());
         g_midiInReceivers[n]->m_pSynth = synth;
         continue;
@@ -204,12 +230,11 @@ void MidiReopenDevices(CSynth* synth) {
     }
     if (selector != nullptr && !OpenMidiInDevice(synth, n)) DeselectDevice<CInstXMidiIn>(selector, n);
   }
-  const std::vector<std::string> outNames = outUsed ? midi::OutputDeviceNames() : std::vector<std::string>();
   for (int n = 0; outUsed && n < kMaxMidiDevices; ++n) {
     CInst* selector = synth->m_midiOutInsts[n];
     if (midi::CMIDIOutDevice* device = kn::MidiOutDeviceAt(n)) {
       if (selector != nullptr && device->GetState() == midi::DeviceState::Open &&
-          static_cast<size_t>(n) < outNames.size() && device->GetName() == outNames[static_cast<size_t>(n)]) {
+          static_cast<size_t>(n) < outNames->size() && device->GetName() == (*outNames)[static_cast<size_t>(n)]) {
         continue;
       }
       CloseMidiOutDevice(n);

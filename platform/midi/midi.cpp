@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <utility>
 
 namespace midi {
@@ -54,6 +56,25 @@ std::vector<std::string> ListPorts(unsigned long flags) {
   }
   jack_client_close(client);
   return names;
+}
+
+// Set while a listing runs on a thread of its own (ListPortsWithin): by the
+// caller that starts it, cleared by the listing's thread when the server
+// has answered. Thread rule: any thread, through the atomic alone.
+std::atomic<bool> g_listingRuns{false};
+
+std::optional<std::vector<std::string>> ListPortsWithin(unsigned long flags, std::chrono::milliseconds wait) {
+  bool idle = false;
+  if (!g_listingRuns.compare_exchange_strong(idle, true)) return std::nullopt;
+  auto answer = std::make_shared<std::promise<std::vector<std::string>>>();
+  std::future<std::vector<std::string>> names = answer->get_future();
+  std::thread([flags, answer] {
+    std::vector<std::string> listed = ListPorts(flags);
+    g_listingRuns.store(false);
+    answer->set_value(std::move(listed));
+  }).detach();
+  if (names.wait_for(wait) != std::future_status::ready) return std::nullopt;
+  return names.get();
 }
 
 // RtMidi's port number of a named port, -1 when it has none of that name.
@@ -104,6 +125,12 @@ std::unique_ptr<Port> OpenPort(const std::string& name, const char* role, Config
 
 std::vector<std::string> InputDeviceNames() { return ListPorts(JackPortIsOutput); }
 std::vector<std::string> OutputDeviceNames() { return ListPorts(JackPortIsInput); }
+std::optional<std::vector<std::string>> InputDeviceNamesWithin(std::chrono::milliseconds wait) {
+  return ListPortsWithin(JackPortIsOutput, wait);
+}
+std::optional<std::vector<std::string>> OutputDeviceNamesWithin(std::chrono::milliseconds wait) {
+  return ListPortsWithin(JackPortIsInput, wait);
+}
 UINT GetNumInDevs() { return static_cast<UINT>(InputDeviceNames().size()); }
 UINT GetNumOutDevs() { return static_cast<UINT>(OutputDeviceNames().size()); }
 

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -53,6 +55,12 @@ std::vector<std::string> InputDeviceNames();
 std::vector<std::string> OutputDeviceNames();
 UINT GetNumInDevs();
 UINT GetNumOutDevs();
+// The same lists, asked on a thread of their own and waited for at most
+// `wait`: a server that has stopped answering holds that thread, never the
+// caller. Nothing when no answer came in time, or while an earlier listing
+// still waits for one (one listing at most is held that way).
+std::optional<std::vector<std::string>> InputDeviceNamesWithin(std::chrono::milliseconds wait);
+std::optional<std::vector<std::string>> OutputDeviceNamesWithin(std::chrono::milliseconds wait);
 // The product name of a device; throws when there is no such device.
 CString GetInDevCaps(UINT device);
 CString GetOutDevCaps(UINT device);

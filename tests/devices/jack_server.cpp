@@ -138,9 +138,18 @@ bool JackServer::Spawn(const JackServerOptions& options) {
 
 JackServer::~JackServer() { Stop(); }
 
+void JackServer::Freeze() {
+  if (m_pid > 0) kill(m_pid, SIGSTOP);
+}
+
+void JackServer::Thaw() {
+  if (m_pid > 0) kill(m_pid, SIGCONT);
+}
+
 void JackServer::Stop() {
   GiveEnvironmentBack();
   if (m_pid <= 0) return;
+  Thaw();  // a frozen server would hold the rescan below
   CDXLMain::RescanDevices();
   kill(m_pid, SIGTERM);
   int status = 0;

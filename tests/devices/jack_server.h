@@ -41,6 +41,10 @@ class JackServer {
   // server gone, would end the process on the back-end's assertion. A
   // PortAudio stream that plays on is left alone (a lost output's test).
   void Stop();
+  // Stops the server's process where it is (SIGSTOP): it answers no client,
+  // as one that hangs. Thaw lets it go on (SIGCONT); Stop thaws it first.
+  void Freeze();
+  void Thaw();
   // Installs the driver list of the machine once it lists the JACK driver
   // (a loaded machine may refuse a client now and then); false after five
   // seconds (stretched) without it.

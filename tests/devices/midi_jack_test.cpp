@@ -7,9 +7,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <vector>
-
-#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/statics.h"
@@ -22,6 +20,7 @@
 #include "tests/devices/jack_server.h"
 #include "tests/support/midi_probes.h"
 #include "tests/support/time_limits.h"
+#include "tests/support/ui_task_queue.h"
 
 namespace kn::test {
 namespace {
@@ -174,6 +173,7 @@ TEST_F(MidiJack, InputReachesTheEngineInOrderOnTheMidiThread) {
 // delivers what it kept, in order, once the design lets go.
 TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
   ScriptedMessageBoxes boxes;
+  UiTaskQueue window;  // the window's thread: this one
   const bool exported = g_bExportedBuild, standalone = g_bStandalone;
   g_bExportedBuild = g_bStandalone = true;
   ResetMidiDeviceTables();
@@ -207,9 +207,14 @@ TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
   const std::vector<Msg> arrived = m_sink->Messages(0);
   ASSERT_EQ(arrived.size(), kKept + 1);
   for (size_t i = 0; i < arrived.size(); i += 4099) EXPECT_EQ(arrived[i].data2, static_cast<int>(i % 128)) << i;
-  // The drop is said from the thread that met it, once it may take the
-  // delivery lock the test held: wait for it rather than race it.
-  ASSERT_TRUE(WaitScaled([&] { return !boxes.Asked().empty(); }, std::chrono::seconds(60)));
+  // The drop is met on the MIDI thread, once it may take the delivery lock
+  // the test held, and said on the window's thread: wait for it there.
+  ASSERT_TRUE(WaitScaled(
+      [&] {
+        window.Run();
+        return !boxes.Asked().empty();
+      },
+      std::chrono::seconds(60)));
   ASSERT_EQ(boxes.Asked().size(), 1u);
   const std::string text = boxes.Asked()[0].text.GetString();
   EXPECT_NE(text.find("MIDI input queue"), std::string::npos) << text;
@@ -300,6 +305,48 @@ TEST_F(MidiJack, DevicesThatGoAwayAreNotChosen) {
   });
   midiThread.join();
   EXPECT_EQ(MessageLog().size(), 1u);
+}
+
+// A server that stops answering (here: its process stopped) holds no move
+// of the devices: each waits a bounded time for the port lists, and the
+// chosen input stays chosen and open; while that listing still waits, the
+// next move asks nothing. With the server back, moves list again and the
+// device plays on.
+TEST_F(MidiJack, AServerThatStopsAnsweringHoldsNoMove) {
+  const int device = DeviceIndex(midi::InputDeviceNames(), m_peer->OutPort());
+  ASSERT_GE(device, 0);
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  LinkToSink(in);
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  ASSERT_EQ(m_synth->m_midiInInsts[device], in);
+  ASSERT_TRUE(m_peer->WaitForConnection(true));
+  midi::CMIDIInDevice* open = MidiInDeviceAt(device);
+  ASSERT_NE(open, nullptr);
+
+  struct ThawAtEnd {
+    JackServer& server;
+    ~ThawAtEnd() { server.Thaw(); }
+  } thaw{*m_server};
+  m_server->Freeze();
+  for (const auto limit : {std::chrono::seconds(10), std::chrono::seconds(1)}) {
+    SCOPED_TRACE(limit.count());
+    const auto start = std::chrono::steady_clock::now();
+    MidiReopenDevices(m_synth.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ScaledLimit(limit));
+    EXPECT_TRUE(in->IsSelected(device + 1));
+    EXPECT_EQ(m_synth->m_midiInInsts[device], in);
+    EXPECT_EQ(MidiInDeviceAt(device), open);
+  }
+  m_server->Thaw();
+
+  ASSERT_TRUE(WaitScaled([] { return midi::InputDeviceNamesWithin(std::chrono::seconds(1)).has_value(); },
+                         std::chrono::seconds(20)));
+  MidiReopenDevices(m_synth.get());
+  EXPECT_EQ(MidiInDeviceAt(device), open);
+  m_sink->Clear();
+  m_peer->Send({{0x90, 60, 100}});
+  ASSERT_TRUE(WaitForArrivals(1));
+  EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{{0x90, 1, 60, 100, -1, {}}}));
 }
 
 TEST_F(MidiJack, AMoveWithNoDeviceChosenOrOpenAsksTheServerNothing) {
