@@ -1,0 +1,90 @@
+// A compile whose walk meets a bound (here the stack floor of the thread
+// that compiles, a chain deeper than its stack holds) ends with what it
+// found and says so once: handed to the window's thread and shown after the
+// compile has returned, never from inside it.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "stream/dyn_base.h"
+#include "tests/stream/stream_fixture.h"
+#include "tests/support/ui_task_queue.h"
+
+namespace {
+
+// A copy on the base that assembles its stage texts at each compile, whose
+// compile walk recurses along the links (the newer base keeps a record of
+// a chain and walks it in a loop).
+class Copy : public CInstDynBase {
+ public:
+  Copy(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y) : CInstDynBase(synth, parent, symbol, x, y) {
+    m_sStage1 = "movaps xmm0,in0;\nmovaps out0,xmm0;\n";
+  }
+};
+
+// Room for the chain's code.
+class CompileCutTest : public StreamFixture {
+ protected:
+  static kn::SectionDriverConfig Large() {
+    kn::SectionDriverConfig config;
+    config.codeLimit = 400000;
+    config.codeBufferSize = 410000;
+    return config;
+  }
+  CompileCutTest() : StreamFixture(1, Large()) {}
+};
+
+TEST_F(CompileCutTest, AChainDeeperThanTheStackIsSaidAfterTheCompile) {
+  CInst* previous = Source(ConstText(1.0f));
+  for (int i = 0; i < 6000; ++i) {
+    Copy* copy = m_runner.Add<Copy>(m_oneInOneOut);
+    m_runner.Link(previous, 0, copy, 0);
+    previous = copy;
+  }
+  m_runner.LinkToChannel(previous, 0, 0);
+
+  // The window's thread compiles, on a stack of 512 KiB (the floor keeps
+  // half of it free).
+  struct Run {
+    kn::OfflineRunner* runner;
+    std::size_t shownDuringCompile = 0;
+    std::vector<kn::MessageBoxRequest> shownAfter;
+    const kn::ScriptedMessageBoxes* boxes;
+  } run{&m_runner, 0, {}, &m_boxes};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, std::size_t{512} << 10);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void* arg) -> void* {
+                  auto* r = static_cast<Run*>(arg);
+                  kn::test::UiTaskQueue window;
+                  r->runner->Compile();
+                  r->shownDuringCompile = r->boxes->Asked().size();
+                  window.Run();
+                  r->shownAfter = r->boxes->Asked();
+                  return nullptr;
+                },
+                &run),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  kn::SetUiThread();  // the test's own thread again
+
+  EXPECT_EQ(run.shownDuringCompile, 0u);
+  ASSERT_EQ(run.shownAfter.size(), 1u);
+  const std::string text = run.shownAfter[0].text.GetString();
+  EXPECT_NE(text.find("A walk was cut at"), std::string::npos) << text;
+  EXPECT_NE(text.find("stack floor"), std::string::npos) << text;
+
+  // The design plays what it compiled.
+  m_runner.Run(64, 64);
+  EXPECT_EQ(m_runner.Channel(0).size(), 64u);
+}
+
+}  // namespace
