@@ -124,7 +124,10 @@ class Design {
     CInstCustom* parent = m_root.get();
     CInst* from = m_source;
     for (int i = 0; i < pairs; ++i) {
-      const std::string label = "w" + std::to_string(i);
+      // Appended rather than built with operator+, whose inlined copy
+      // GCC 12 at -O3 takes for an overlapping one (-Wrestrict).
+      std::string label = "w";
+      label += std::to_string(i);
       auto* out = static_cast<CInstWirelessOut*>(Add(parent, CInstWirelessOut::kType, label.c_str()));
       out->SetInType(0, m_kind);
       parent->CreateLink(from, out, 0, 0);
