@@ -26,16 +26,9 @@ class Copy : public CInstDynBase {
   }
 };
 
-// Room for the chain's code.
 class CompileCutTest : public StreamFixture {
  protected:
-  static kn::SectionDriverConfig Large() {
-    kn::SectionDriverConfig config;
-    config.codeLimit = 400000;
-    config.codeBufferSize = 410000;
-    return config;
-  }
-  CompileCutTest() : StreamFixture(1, Large()) {}
+  CompileCutTest() : StreamFixture(1, LargeCodeConfig()) {}
 };
 
 TEST_F(CompileCutTest, AChainDeeperThanTheStackIsSaidAfterTheCompile) {

@@ -147,13 +147,7 @@ TEST_F(RelinkBytesTest, InitStageCodeTheOlderBaseAndALoopOverItsInput) {
 // cut in the middle, its halves are walked from their new ends.
 class LargeRelinkBytesTest : public StreamFixture {
  protected:
-  static kn::SectionDriverConfig Large() {
-    kn::SectionDriverConfig config;
-    config.codeLimit = 400000;
-    config.codeBufferSize = 410000;
-    return config;
-  }
-  LargeRelinkBytesTest() : StreamFixture(2, Large()) {}
+  LargeRelinkBytesTest() : StreamFixture(2, LargeCodeConfig()) {}
 };
 
 TEST_F(LargeRelinkBytesTest, AChainCutInTheMiddle) {

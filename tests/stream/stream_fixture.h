@@ -52,6 +52,14 @@ inline CString ConstText(float value) {
   return FormatString("float c=%g;\nmovaps xmm0,c;\nmovaps out0,xmm0;\n", static_cast<double>(value));
 }
 
+// Room in the section for the code of a chain of thousands of sections.
+inline kn::SectionDriverConfig LargeCodeConfig() {
+  kn::SectionDriverConfig config;
+  config.codeLimit = 400000;
+  config.codeBufferSize = 410000;
+  return config;
+}
+
 class StreamFixture : public ::testing::Test {
  protected:
   explicit StreamFixture(int channels = 1, const kn::SectionDriverConfig& config = kn::SectionDriverConfig())
