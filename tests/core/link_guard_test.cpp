@@ -4,8 +4,6 @@
 // design, and the fresh budget of the next outside event.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -260,27 +258,12 @@ TEST_F(LinkGuardTest, WorkAndBytesChargedInsideAnEventOnly) {
 // depth bound would.
 TEST_F(LinkGuardTest, ASmallStackIsCutBeforeItOverflows) {
   std::vector<Relay*> ring = Ring(10, true);
-  struct Run {
-    Relay* first;
-    std::size_t left = 0;
-  } run{ring[0]};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, std::size_t{1} << 20);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attr,
-                [](void* arg) -> void* {
-                  auto* r = static_cast<Run*>(arg);
-                  r->left = kn::LinkStackLeft();
-                  r->first->OutputAt(0)->L2R_TriggerId(r->first->NewEventId(), 0);
-                  return nullptr;
-                },
-                &run),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-  EXPECT_LT(run.left, std::size_t{1} << 20);
+  std::size_t left = 0;
+  kn::test::OnStackOf(std::size_t{1} << 20, [&] {
+    left = kn::LinkStackLeft();
+    ring[0]->OutputAt(0)->L2R_TriggerId(ring[0]->NewEventId(), 0);
+  });
+  EXPECT_LT(left, std::size_t{1} << 20);
   EXPECT_LT(Triggers(ring), 10 * kn::kLoopLapsPerLink);
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
   EXPECT_NE(m_boxes.Asked()[0].text.Find("stack floor"), -1);

@@ -3,7 +3,6 @@
 // found and says so once: handed to the window's thread and shown after the
 // compile has returned, never from inside it.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstddef>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "stream/dyn_base.h"
 #include "tests/stream/stream_fixture.h"
+#include "tests/support/big_stack.h"
 #include "tests/support/ui_task_queue.h"
 
 namespace {
@@ -42,36 +42,20 @@ TEST_F(CompileCutTest, AChainDeeperThanTheStackIsSaidAfterTheCompile) {
 
   // The window's thread compiles, on a stack of 512 KiB (the floor keeps
   // half of it free).
-  struct Run {
-    kn::OfflineRunner* runner;
-    std::size_t shownDuringCompile = 0;
-    std::vector<kn::MessageBoxRequest> shownAfter;
-    const kn::ScriptedMessageBoxes* boxes;
-  } run{&m_runner, 0, {}, &m_boxes};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, std::size_t{512} << 10);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(
-                &thread, &attr,
-                [](void* arg) -> void* {
-                  auto* r = static_cast<Run*>(arg);
-                  kn::test::UiTaskQueue window;
-                  r->runner->Compile();
-                  r->shownDuringCompile = r->boxes->Asked().size();
-                  window.Run();
-                  r->shownAfter = r->boxes->Asked();
-                  return nullptr;
-                },
-                &run),
-            0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
+  std::size_t shownDuringCompile = 0;
+  std::vector<kn::MessageBoxRequest> shownAfter;
+  kn::test::OnStackOf(std::size_t{512} << 10, [&] {
+    kn::test::UiTaskQueue window;
+    m_runner.Compile();
+    shownDuringCompile = m_boxes.Asked().size();
+    window.Run();
+    shownAfter = m_boxes.Asked();
+  });
   kn::SetUiThread();  // the test's own thread again
 
-  EXPECT_EQ(run.shownDuringCompile, 0u);
-  ASSERT_EQ(run.shownAfter.size(), 1u);
-  const std::string text = run.shownAfter[0].text.GetString();
+  EXPECT_EQ(shownDuringCompile, 0u);
+  ASSERT_EQ(shownAfter.size(), 1u);
+  const std::string text = shownAfter[0].text.GetString();
   EXPECT_NE(text.find("A walk was cut at"), std::string::npos) << text;
   EXPECT_NE(text.find("stack floor"), std::string::npos) << text;
 
