@@ -576,7 +576,7 @@ kn::FloatVector* CInstInput::R2L_GetFloatArray(int id, int k) {
   if (m_links.IsEmpty()) return nullptr;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return nullptr;
-  if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetFloatArray(id, k);
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_GetFloatArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pFloatArray,
                            [&](CLink* l) { return l->R2L_GetFloatArray(id, k); });
 }
@@ -585,7 +585,7 @@ kn::IntVector* CInstInput::R2L_GetIntArray(int id, int k) {
   if (m_links.IsEmpty()) return nullptr;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return nullptr;
-  if (m_links.GetSize() <= 1) return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetIntArray(id, k);
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_GetIntArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pIntArray,
                            [&](CLink* l) { return l->R2L_GetIntArray(id, k); });
 }
@@ -594,9 +594,7 @@ kn::StringVector* CInstInput::R2L_GetStringArray(int id, int k) {
   if (m_links.IsEmpty()) return nullptr;
   KN_INPUT_PASS(pass, this, kn::GuardColumn::kEvent);
   if (!pass) return nullptr;
-  if (m_links.GetSize() <= 1) {
-    return m_links.IsEmpty() ? nullptr : GetLink(0)->R2L_GetStringArray(id, k);
-  }
+  if (m_links.GetSize() == 1) return GetLink(0)->R2L_GetStringArray(id, k);
   return kn::CombineArrays(m_links, MultiLinkData().m_pStringArray,
                            [&](CLink* l) { return l->R2L_GetStringArray(id, k); });
 }
