@@ -274,8 +274,11 @@ void CInstOutput::L2R_TriggerId(int id, int k) {
   }
   KN_OUTPUT_PASS(pass, this, kn::GuardColumn::kEvent, true);
   if (!pass) return;
-  CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
-  const bool fanOut = synth && m_links.GetSize() >= 2;
+  // The synth (a walk up the module tree) is looked for only when a fan-out
+  // or a value record needs it: a send along one link goes straight on.
+  const bool many = m_links.GetSize() >= 2;
+  CSynth* synth = (many || m_pValueRecord) && m_pOwner ? m_pOwner->GetSynth() : nullptr;
+  const bool fanOut = synth && many;
   if (fanOut) ++synth->m_nFanOutCount;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_TriggerId(id, k); });
   if (fanOut) {
@@ -284,7 +287,10 @@ void CInstOutput::L2R_TriggerId(int id, int k) {
     while (count > 0 && !synth->m_nFanOutCount.compare_exchange_weak(count, count - 1)) {
     }
   }
-  if (synth && m_pValueRecord) MirrorValue(id);
+  if (m_pValueRecord) {
+    if (!synth && m_pOwner) synth = m_pOwner->GetSynth();
+    if (synth) MirrorValue(id);
+  }
 }
 
 void CInstOutput::MirrorValue(int id) {

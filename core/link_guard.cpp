@@ -28,8 +28,24 @@ void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CSt
 namespace {
 
 // Numbers outside events over all threads; 0 is never handed out, so a
-// connector's cleared count matches no event.
-std::atomic<std::uint32_t> g_nextSerial{0};
+// connector's cleared count matches no event. A thread takes the numbers in
+// blocks, so that an outside event costs no shared write: the numbers stay
+// unique over all threads. Thread rule: g_nextSerialBlock is shared
+// (relaxed); the thread's next number and its block's end are its own.
+constexpr std::uint32_t kSerialBlock = 1024;
+std::atomic<std::uint32_t> g_nextSerialBlock{0};
+constinit thread_local std::uint32_t t_nextSerial = 0;
+constinit thread_local std::uint32_t t_serialBlockEnd = 0;
+
+std::uint32_t NextSerial() {
+  if (t_nextSerial == t_serialBlockEnd) [[unlikely]] {
+    std::uint32_t start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
+    if (start == 0) start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
+    t_nextSerial = start;
+    t_serialBlockEnd = start + kSerialBlock;
+  }
+  return t_nextSerial++;
+}
 
 std::uintptr_t ReadStackFloor() {
   pthread_attr_t attr;
@@ -53,9 +69,7 @@ std::uintptr_t ReadStackFloor() {
 
 void BeginOutsideEvent(ThreadState& s) {
   if (s.stackFloor == 0) s.stackFloor = ReadStackFloor();
-  std::uint32_t serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (serial == 0) serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-  s.serial = serial;
+  s.serial = NextSerial();
   s.crossingFloor = s.stackFloor;
   s.work = 0;
   s.bytes = 0;
@@ -106,6 +120,18 @@ void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CSt
   SayLinkCut(SynthOf(owner), FormatString("%s was cut at %s: %s. The rest of it was dropped and requests on its way "
                                           "were answered with nothing; the design keeps running.",
                                           what.GetString(), where.GetString(), Why(reason, column).GetString()));
+}
+
+bool EnterPastLeastBound(ConnectorEntries& entries, std::uint64_t was, int links, GuardColumn column,
+                         const CInstOutput* out, const CInstInput* in) {
+  if (was & kCutMark) return false;
+  const long long bound =
+      column == GuardColumn::kEvent ? static_cast<long long>(kLoopLapsPerLink) * (links > 0 ? links : 1) + 1
+                                    : kMaxWalkReentries;
+  if (static_cast<long long>((was + 1) & kCountMask) <= bound) return true;
+  entries.store(was | kCutMark, std::memory_order_relaxed);
+  CutAtConnector(out, in, LinkCutReason::kLoop, column);
+  return false;
 }
 
 void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason, GuardColumn column) {

@@ -113,6 +113,11 @@ void BeginOutsideEvent(ThreadState& s);
 // A connector met a bound; says so (once per design).
 [[gnu::cold]] void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason,
                                   GuardColumn column);
+// An entry of a connector already open more often than the least bound of
+// its column: true when the bound for its links still lets it in; else
+// marks the connector cut, says so and answers false.
+[[gnu::cold]] bool EnterPastLeastBound(ConnectorEntries& entries, std::uint64_t was, int links, GuardColumn column,
+                                       const CInstOutput* out, const CInstInput* in);
 // A crossing found the stack below the floor, or its event cut before; says
 // so (the first) and answers nothing.
 [[gnu::cold]] void CutAtStackFloor(const CLink* link, LinkWay way, GuardColumn column);
@@ -145,12 +150,11 @@ inline void EventSendWithoutLinks() { ++guard_detail::t_state.eventStamp; }
 // value.
 class ConnectorPass {
  public:
-  ConnectorPass(ConnectorEntries& entries, int links, GuardColumn column, bool eventSend, const CInstOutput* out,
-                const CInstInput* in) {
+  [[gnu::always_inline]] ConnectorPass(ConnectorEntries& entries, int links, GuardColumn column, bool eventSend,
+                                       const CInstOutput* out, const CInstInput* in) {
     using namespace guard_detail;
     ThreadState& s = t_state;
-    if (s.open == 0) BeginOutsideEvent(s);
-    ++s.open;
+    if (s.open++ == 0) BeginOutsideEvent(s);
     if (column == GuardColumn::kEvent) {
       if (s.cut != LinkCutReason::kNone) [[unlikely]] return;
       if (++s.work > kMaxLinkWork) [[unlikely]] {
@@ -159,32 +163,33 @@ class ConnectorPass {
       }
       if (eventSend) ++s.eventStamp;
     }
-    const std::uint64_t mine = std::uint64_t{s.serial} << 32;
     const std::uint64_t was = entries.load(std::memory_order_relaxed);
-    std::uint64_t next = mine | 1;
-    if ((was & ~std::uint64_t{0xFFFFFFFFu}) == mine) {
-      if (was & kCutMark) [[unlikely]] return;
+    std::uint64_t next = (std::uint64_t{s.serial} << 32) | 1;
+    if ((was >> 32) == s.serial) {
       next = was + 1;
-      const long long bound =
-          column == GuardColumn::kEvent ? static_cast<long long>(kLoopLapsPerLink) * (links > 0 ? links : 1) + 1
-                                        : kMaxWalkReentries;
-      if (static_cast<long long>(next & kCountMask) > bound) [[unlikely]] {
-        entries.store(was | kCutMark, std::memory_order_relaxed);
-        CutAtConnector(out, in, LinkCutReason::kLoop, column);
-        return;
+      // Below the least bound of the column the entry is let in at once;
+      // a cut mark, or a count past it, is looked at out of line.
+      const std::uint32_t count = static_cast<std::uint32_t>(next);
+      if (count > (column == GuardColumn::kEvent ? kLoopLapsPerLink + 1 : kMaxWalkReentries)) [[unlikely]] {
+        if (!EnterPastLeastBound(entries, was, links, column, out, in)) return;
       }
     }
     entries.store(next, std::memory_order_relaxed);
     m_entries = &entries;
+    m_was = was;
   }
-  ~ConnectorPass() {
+  // The entry count goes back to what it was (the count of an outer entry
+  // of the same outside event, or one no later event matches), keeping a
+  // cut mark set inside, so that the connector stays cut until its
+  // outermost entry returns. Another thread's entries in between may be
+  // lost or left behind; a count left behind matches no later outside event.
+  [[gnu::always_inline]] ~ConnectorPass() {
     using namespace guard_detail;
     ThreadState& s = t_state;
     if (--s.open == 0) s.crossingFloor = s.stackFloor;
     if (m_entries == nullptr) return;
-    const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
-    if ((now >> 32) != s.serial) return;  // another thread's count: it resets itself
-    m_entries->store((now & kCountMask) <= 1 ? 0 : now - 1, std::memory_order_relaxed);
+    const std::uint64_t cut = m_entries->load(std::memory_order_relaxed) & kCutMark;
+    m_entries->store(m_was | cut, std::memory_order_relaxed);
   }
   ConnectorPass(const ConnectorPass&) = delete;
   ConnectorPass& operator=(const ConnectorPass&) = delete;
@@ -193,6 +198,7 @@ class ConnectorPass {
 
  private:
   ConnectorEntries* m_entries = nullptr;
+  std::uint64_t m_was = 0;
 };
 
 // A component whose own rules bound a burst of sends for one arrival (Int

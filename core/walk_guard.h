@@ -13,7 +13,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
+#include <utility>
 
 #include "platform/cstring.h"
 
@@ -21,9 +23,16 @@ namespace kn {
 
 namespace walk_detail {
 
-constexpr std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h * 0xFF51AFD7ED558CCDull;
+// One odd multiplier for each argument position: each argument is mixed on
+// its own, so the multiplications of a key run side by side.
+inline constexpr std::uint64_t kPositionFactors[] = {
+    0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
+    0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+    0x2545F4914F6CDD1Dull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull};
+
+constexpr std::uint64_t Part(std::uint64_t v, std::size_t position) {
+  const std::uint64_t x = (v ^ (v >> 31)) + position + 1;
+  return x * kPositionFactors[position % std::size(kPositionFactors)];
 }
 
 template <typename T>
@@ -53,9 +62,9 @@ std::uint64_t Bits(const T& value) {
 // The key of a walk: its arguments, as a forwarder passes them on unchanged.
 template <typename... Args>
 std::uint64_t WalkKey(const Args&... args) {
-  std::uint64_t h = 0x2545F4914F6CDD1Dull;
-  ((h = walk_detail::Mix(h, walk_detail::Bits(args))), ...);
-  return h;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (std::uint64_t{0x2545F4914F6CDD1Dull} + ... + walk_detail::Part(walk_detail::Bits(args), I));
+  }(std::index_sequence_for<Args...>{});
 }
 
 // Notes the walk `op` (the address of a static object of the operation's
@@ -67,16 +76,62 @@ std::uint64_t WalkKey(const Args&... args) {
 // check takes the same time at any depth of nesting. Thread rule: the notes
 // are per thread (a walk runs on one thread), so walks on the audio and
 // user-interface threads never meet.
+class WalkGuard;
+
+namespace walk_detail {
+
+inline constexpr unsigned kSlots = 4096;
+
+// Thread rule: both are the thread's own. The walks passing forwarding
+// components on the thread, innermost first, and how many of them hash to
+// each slot.
+extern constinit thread_local const WalkGuard* t_innermost;
+extern constinit thread_local std::uint16_t t_slotCounts[kSlots];
+
+inline unsigned SlotOf(const void* at, const void* op, std::uint64_t key) {
+  const std::uint64_t h = (key ^ reinterpret_cast<std::uintptr_t>(at)) * 0x9E3779B97F4A7C15ull +
+                          reinterpret_cast<std::uintptr_t>(op) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<unsigned>(h >> 52);  // the top 12 bits: kSlots
+}
+
+}  // namespace walk_detail
+
+// The guard notes its own address for its lifetime and takes it back in its
+// destructor; the compiler cannot see that pairing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 class WalkGuard {
  public:
-  WalkGuard(const void* at, const void* op, std::uint64_t key);
-  ~WalkGuard();
+  [[gnu::always_inline]] WalkGuard(const void* at, const void* op, std::uint64_t key)
+      : m_at(at), m_op(op), m_key(key), m_slot(walk_detail::SlotOf(at, op, key)) {
+    std::uint16_t& count = walk_detail::t_slotCounts[m_slot];
+    if (count != 0 && Passing(at, op, key)) [[unlikely]] {
+      m_bRepeated = true;
+      return;
+    }
+    // A count that would wrap stays full: the list is then read on every
+    // check of the slot, which stays exact.
+    if (count != UINT16_MAX) ++count;
+    m_outer = walk_detail::t_innermost;
+    walk_detail::t_innermost = this;
+  }
+  [[gnu::always_inline]] ~WalkGuard() {
+    if (m_bRepeated) return;
+    walk_detail::t_innermost = m_outer;
+    std::uint16_t& count = walk_detail::t_slotCounts[m_slot];
+    if (count != UINT16_MAX) --count;
+  }
   WalkGuard(const WalkGuard&) = delete;
   WalkGuard& operator=(const WalkGuard&) = delete;
 
   bool Repeated() const { return m_bRepeated; }
 
  private:
+  // Whether the walk is noted at the component on the thread already.
+  [[gnu::noinline]] static bool Passing(const void* at, const void* op, std::uint64_t key);
+
   const void* m_at;
   const void* m_op;
   std::uint64_t m_key;
@@ -84,6 +139,9 @@ class WalkGuard {
   unsigned m_slot = 0;
   bool m_bRepeated = false;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace kn
 
