@@ -276,21 +276,16 @@ void CInstOutput::L2R_TriggerId(int id, int k) {
   if (!pass) return;
   // The synth (a walk up the module tree) is looked for only when a fan-out
   // or a value record needs it: a send along one link goes straight on.
-  const bool many = m_links.GetSize() >= 2;
-  CSynth* synth = (many || m_pValueRecord) && m_pOwner ? m_pOwner->GetSynth() : nullptr;
-  const bool fanOut = synth && many;
-  if (fanOut) ++synth->m_nFanOutCount;
+  CSynth* fanOut = m_links.GetSize() >= 2 && m_pOwner ? m_pOwner->GetSynth() : nullptr;
+  if (fanOut) ++fanOut->m_nFanOutCount;
   kn::ForEachLinkInPlace(m_links, [&](CLink* l) { l->L2R_TriggerId(id, k); });
   if (fanOut) {
     // Lowered only while above zero.
-    int count = synth->m_nFanOutCount.load();
-    while (count > 0 && !synth->m_nFanOutCount.compare_exchange_weak(count, count - 1)) {
+    int count = fanOut->m_nFanOutCount.load();
+    while (count > 0 && !fanOut->m_nFanOutCount.compare_exchange_weak(count, count - 1)) {
     }
   }
-  if (m_pValueRecord) {
-    if (!synth && m_pOwner) synth = m_pOwner->GetSynth();
-    if (synth) MirrorValue(id);
-  }
+  if (m_pValueRecord && m_pOwner && (fanOut || m_pOwner->GetSynth())) MirrorValue(id);
 }
 
 void CInstOutput::MirrorValue(int id) {

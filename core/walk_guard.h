@@ -67,15 +67,6 @@ std::uint64_t WalkKey(const Args&... args) {
   }(std::index_sequence_for<Args...>{});
 }
 
-// Notes the walk `op` (the address of a static object of the operation's
-// body) with the key at the component `at` for its lifetime, unless the same
-// walk is already passing there: then Repeated() is true and nothing is
-// noted. The notes are the guards themselves, linked on the stack, with a
-// per-thread table of counts by hash in front of them: a walk that passes
-// no component twice finds its slot empty and never reads the list, so the
-// check takes the same time at any depth of nesting. Thread rule: the notes
-// are per thread (a walk runs on one thread), so walks on the audio and
-// user-interface threads never meet.
 class WalkGuard;
 
 namespace walk_detail {
@@ -96,6 +87,16 @@ inline unsigned SlotOf(const void* at, const void* op, std::uint64_t key) {
 
 }  // namespace walk_detail
 
+// Notes the walk `op` (the address of a static object of the operation's
+// body) with the key at the component `at` for its lifetime, unless the same
+// walk is already passing there: then Repeated() is true and nothing is
+// noted. The notes are the guards themselves, linked on the stack, with a
+// per-thread table of counts by hash in front of them: a walk that passes
+// no component twice finds its slot empty and never reads the list, so the
+// check takes the same time at any depth of nesting. Thread rule: the notes
+// are per thread (a walk runs on one thread), so walks on the audio and
+// user-interface threads never meet.
+//
 // The guard notes its own address for its lifetime and takes it back in its
 // destructor; the compiler cannot see that pairing.
 #if defined(__GNUC__) && !defined(__clang__)

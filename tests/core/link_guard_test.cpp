@@ -47,6 +47,11 @@ class Relay : public CInst {
     ++m_nAsked;
     return InputAt(0)->R2L_GetFloat(id, 0) + 1.0f;
   }
+  // A walk of another column (a voice event), sent on `resends` times.
+  void L2R_VoiceNew(int id, int voiceId, int note, int velocity, int layer, CInst* source, int /*k*/) override {
+    ++m_nVoiceEvents;
+    for (int i = 0; i < m_nResends; ++i) OutputAt(0)->L2R_VoiceNew(id, voiceId, note, velocity, layer, source, 0);
+  }
 
   int m_nResends = 1;
   bool m_bFreshIds = false;
@@ -59,6 +64,7 @@ class Relay : public CInst {
   int m_nTriggers = 0;
   int m_nMaxDepth = 0;
   int m_nAsked = 0;
+  int m_nVoiceEvents = 0;
 };
 
 constexpr short kRelay = 602;
@@ -176,6 +182,27 @@ TEST_F(LinkGuardTest, SameIdRingsCountWhatTheRepeatGuardAllows) {
     EXPECT_TRUE(m_boxes.Asked().empty());
     ExpectNextEventPasses();
   }
+}
+
+// A walk loop that also fans out: past the bound its connector stays cut
+// until the outermost entry returns, so every second send on the way back
+// is refused at once and the walk ends after the bound's number of steps,
+// not two to the power of it. The next walk passes afresh; the design says
+// it once.
+TEST_F(LinkGuardTest, AWalkLoopThatFansOutEndsAtTheBound) {
+  Relay* relay = AddRelay();
+  relay->m_nResends = 2;
+  m_root->CreateLink(relay, relay, 0, 0);
+  for (int walk = 0; walk < 2; ++walk) {
+    SCOPED_TRACE(walk);
+    relay->m_nVoiceEvents = 0;
+    relay->OutputAt(0)->L2R_VoiceNew(relay->NewEventId(), 1, 60, 100, 0, relay, 0);
+    EXPECT_EQ(relay->m_nVoiceEvents, kn::kMaxWalkReentries);
+    EXPECT_EQ(kn::LinkDepth(), 0);
+  }
+  ASSERT_EQ(m_boxes.Asked().size(), 1u);
+  EXPECT_NE(m_boxes.Asked()[0].text.Find("A walk was cut at"), -1);
+  ExpectNextEventPasses();
 }
 
 // A ring too long to lap 1,102 times on the thread's stack meets the stack
