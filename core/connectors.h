@@ -45,15 +45,16 @@ extern ValueRecordHooks g_valueRecordHooks;
 
 // Visits the links of a list in order, by position, reading the count again
 // after each visit: a receiver may change the list while an event travels,
-// and nothing is allocated for the walk.
+// and nothing is allocated for the walk. Inlined into every send, so that
+// a send's arguments stay in registers over the links.
 template <typename Fn>
-void ForEachLinkInPlace(const CObArray& links, Fn fn) {
+[[gnu::always_inline]] inline void ForEachLinkInPlace(const CObArray& links, Fn fn) {
   for (int i = 0; i < links.GetSize(); ++i) fn(static_cast<CLink*>(links[i]));
 }
 
 // An event sent along every link; the result is the last link's answer.
 template <typename R, typename Fn>
-R SendAlongAll(const CObArray& links, Fn fn) {
+[[gnu::always_inline]] inline R SendAlongAll(const CObArray& links, Fn fn) {
   if constexpr (std::is_void_v<R>) {
     ForEachLinkInPlace(links, fn);
   } else {

@@ -190,11 +190,20 @@ void CompileWalk(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Design d(R, n, kKindPoly);
   CObArray list;
+  // Modules are walked up from the sink; a wireless pair carries the walk
+  // only downwards, from its output to the inputs it feeds.
   for (auto _ : state) {
     list.RemoveAll();
-    d.m_sink->InputAt(0)->R2L_GetCompileInsts(d.NewId(), &list, 0);
+    if constexpr (R == Route::kModules) {
+      d.m_sink->InputAt(0)->R2L_GetCompileInsts(d.NewId(), &list, 0);
+    } else {
+      d.m_source->OutputAt(0)->L2R_GetCompileInsts(d.NewId(), &list, 0);
+    }
   }
-  if (list.IsEmpty()) state.SkipWithError("lost");
+  const CObject* farEnd = R == Route::kModules ? d.m_source : d.m_sink;
+  bool reached = false;
+  for (int i = 0; i < list.GetSize(); ++i) reached = reached || list[i] == farEnd;
+  if (!reached) state.SkipWithError("lost");
   Report(state, R == Route::kModules ? 2L * n : n);
 }
 
