@@ -30,15 +30,20 @@ namespace {
 // Numbers outside events over all threads; 0 is never handed out, so a
 // connector's cleared count matches no event. A thread takes the numbers in
 // blocks, so that an outside event costs no shared write: the numbers stay
-// unique over all threads. Thread rule: g_nextSerialBlock is shared
-// (relaxed); the thread's next number and its block's end are its own.
+// unique over all threads. The counter wraps after 2^32 numbers; a thread
+// whose block the counter has left half a round behind takes a new one, so
+// that no block is handed out again while a thread still draws from it.
+// Thread rule: g_nextSerialBlock is shared (relaxed); the thread's next
+// number and its block's end are its own.
 constexpr std::uint32_t kSerialBlock = 1024;
+constexpr std::uint32_t kSerialHalfRound = 1u << 31;
 std::atomic<std::uint32_t> g_nextSerialBlock{0};
 constinit thread_local std::uint32_t t_nextSerial = 0;
 constinit thread_local std::uint32_t t_serialBlockEnd = 0;
 
 std::uint32_t NextSerial() {
-  if (t_nextSerial == t_serialBlockEnd) [[unlikely]] {
+  if (t_nextSerial == t_serialBlockEnd ||
+      g_nextSerialBlock.load(std::memory_order_relaxed) - t_serialBlockEnd >= kSerialHalfRound) [[unlikely]] {
     std::uint32_t start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
     if (start == 0) start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
     t_nextSerial = start;

@@ -176,19 +176,23 @@ class ConnectorPass {
     }
     entries.store(next, std::memory_order_relaxed);
     m_entries = &entries;
-    m_was = was;
+    // Only a count of this outside event is put back: a word that another
+    // thread's event left there, or a stale one, is cleared on the way out.
+    m_was = (was >> 32) == s.serial ? was : 0;
   }
-  // The entry count goes back to what it was (the count of an outer entry
-  // of the same outside event, or one no later event matches), keeping a
-  // cut mark set inside, so that the connector stays cut until its
-  // outermost entry returns. Another thread's entries in between may be
-  // lost or left behind; a count left behind matches no later outside event.
+  // The entry count goes back to the count of an outer entry of the same
+  // outside event, or to none, keeping a cut mark that this event set
+  // inside, so that the connector stays cut until its outermost entry
+  // returns. A thread writes back only words of its own event: another
+  // thread's entries in between may be lost, never handed to an event they
+  // do not belong to, so a race can only delay a cut.
   [[gnu::always_inline]] ~ConnectorPass() {
     using namespace guard_detail;
     ThreadState& s = t_state;
     if (--s.open == 0) s.crossingFloor = s.stackFloor;
     if (m_entries == nullptr) return;
-    const std::uint64_t cut = m_entries->load(std::memory_order_relaxed) & kCutMark;
+    const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
+    const std::uint64_t cut = (now >> 32) == s.serial ? now & kCutMark : 0;
     m_entries->store(m_was | cut, std::memory_order_relaxed);
   }
   ConnectorPass(const ConnectorPass&) = delete;

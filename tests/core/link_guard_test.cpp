@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,15 @@ class Relay : public CInst {
 };
 
 constexpr short kRelay = 602;
+
+// Opens `depth` walk passes of the output, one inside the other, as a walk
+// loop through it would.
+void EnterNested(CInstOutput* out, int depth) {
+  if (depth == 0) return;
+  const kn::ConnectorPass pass(kn::EntriesOf(out, kn::GuardColumn::kWalk), 1, kn::GuardColumn::kWalk, false, out,
+                               nullptr);
+  if (pass) EnterNested(out, depth - 1);
+}
 
 using kn::test::OnBigStack;
 
@@ -203,6 +214,60 @@ TEST_F(LinkGuardTest, AWalkLoopThatFansOutEndsAtTheBound) {
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
   EXPECT_NE(m_boxes.Asked()[0].text.Find("A walk was cut at"), -1);
   ExpectNextEventPasses();
+}
+
+// Two threads' passes of one connector interleave. A pass puts back only a
+// count of its own outside event: neither the count nor the cut mark of the
+// other thread's event comes back into its word, so the other event is not
+// cut early (by a count it did not make) or refused (by a cut it did not
+// meet).
+TEST_F(LinkGuardTest, PassesOfTwoThreadsOnOneConnectorKeepTheirEventsApart) {
+  CInstOutput* out = AddRelay()->OutputAt(0);
+  kn::ConnectorEntries& entries = kn::EntriesOf(out, kn::GuardColumn::kWalk);
+  auto enter = [&] {
+    return std::make_unique<kn::ConnectorPass>(entries, 1, kn::GuardColumn::kWalk, false, out, nullptr);
+  };
+  {
+    SCOPED_TRACE("a count of another thread's event");
+    std::binary_semaphore otherInside{0}, firstReturned{0};
+    CInstOutput* elsewhere = AddRelay()->OutputAt(0);
+    // This thread's outside event, open throughout, on another connector.
+    const kn::ConnectorPass event(kn::EntriesOf(elsewhere, kn::GuardColumn::kWalk), 1, kn::GuardColumn::kWalk, false,
+                                  elsewhere, nullptr);
+    auto first = enter();
+    std::thread other([&] {
+      auto pass = enter();
+      otherInside.release();
+      firstReturned.acquire();
+    });  // its pass returns after this thread's first one
+    otherInside.acquire();
+    first.reset();
+    firstReturned.release();
+    other.join();
+    auto again = enter();
+    EXPECT_EQ(entries.load() & kn::guard_detail::kCountMask, 1u);
+  }
+  {
+    SCOPED_TRACE("a cut mark of another thread's event");
+    std::binary_semaphore otherInside{0}, loopCut{0};
+    bool letIn = false;
+    std::thread other([&] {
+      auto outer = enter();
+      {
+        auto inner = enter();
+        otherInside.release();
+        loopCut.acquire();
+      }
+      letIn = static_cast<bool>(*enter());
+    });
+    otherInside.acquire();
+    EnterNested(out, kn::kMaxWalkReentries + 1);  // this thread's walk loop is cut
+    loopCut.release();
+    other.join();
+    EXPECT_TRUE(letIn);
+    EXPECT_EQ(m_boxes.Asked().size(), 1u);
+  }
+  EXPECT_EQ(kn::LinkDepth(), 0);
 }
 
 // A ring too long to lap 1,102 times on the thread's stack meets the stack
