@@ -71,15 +71,6 @@ class Relay : public CInst {
 
 constexpr short kRelay = 602;
 
-// Opens `depth` walk passes of the output, one inside the other, as a walk
-// loop through it would.
-void EnterNested(CInstOutput* out, int depth) {
-  if (depth == 0) return;
-  const kn::ConnectorPass pass(kn::EntriesOf(out, kn::GuardColumn::kWalk), 1, kn::GuardColumn::kWalk, false, out,
-                               nullptr);
-  if (pass) EnterNested(out, depth - 1);
-}
-
 using kn::test::OnBigStack;
 
 class LinkGuardTest : public LinksFixture {
@@ -222,7 +213,8 @@ TEST_F(LinkGuardTest, AWalkLoopThatFansOutEndsAtTheBound) {
 // cut early (by a count it did not make) or refused (by a cut it did not
 // meet).
 TEST_F(LinkGuardTest, PassesOfTwoThreadsOnOneConnectorKeepTheirEventsApart) {
-  CInstOutput* out = AddRelay()->OutputAt(0);
+  Relay* relay = AddRelay();
+  CInstOutput* out = relay->OutputAt(0);
   kn::ConnectorEntries& entries = kn::EntriesOf(out, kn::GuardColumn::kWalk);
   auto enter = [&] {
     return std::make_unique<kn::ConnectorPass>(entries, 1, kn::GuardColumn::kWalk, false, out, nullptr);
@@ -261,7 +253,11 @@ TEST_F(LinkGuardTest, PassesOfTwoThreadsOnOneConnectorKeepTheirEventsApart) {
       letIn = static_cast<bool>(*enter());
     });
     otherInside.acquire();
-    EnterNested(out, kn::kMaxWalkReentries + 1);  // this thread's walk loop is cut
+    // This thread's voice event loops through the relay's own link and is
+    // cut at the relay's output.
+    m_root->CreateLink(relay, relay, 0, 0);
+    relay->OutputAt(0)->L2R_VoiceNew(relay->NewEventId(), 1, 60, 100, 0, relay, 0);
+    EXPECT_EQ(relay->m_nVoiceEvents, kn::kMaxWalkReentries);
     loopCut.release();
     other.join();
     EXPECT_TRUE(letIn);
