@@ -10,6 +10,7 @@
 #include "platform/collections.h"
 #include "platform/types.h"
 
+#include <string_view>
 #include <vector>
 
 class CInstContainer;
@@ -29,6 +30,18 @@ T Neutral() {
 // The column of the guard an operation of the table belongs to.
 constexpr GuardColumn ColumnOf(OpThread thread) {
   return thread == OpThread::kEvent ? GuardColumn::kEvent : GuardColumn::kWalk;
+}
+
+// The walks that a link lets pass once per id (CLink's own forms below): a
+// walk that comes back along any link of its way ends at that link, so the
+// components that only hand walks on need no mark of their own for them.
+inline constexpr std::string_view kOncePerIdWalks[] = {"L2R_GetCompileInsts", "R2L_GetCompileInsts"};
+
+constexpr bool LinksPassOncePerId(std::string_view name) {
+  for (std::string_view s : kOncePerIdWalks) {
+    if (s == name) return true;
+  }
+  return false;
 }
 
 // Every R2L operation of the component interface, passed unchanged to the

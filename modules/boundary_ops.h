@@ -110,7 +110,8 @@ namespace kn {
 // wireless pairs), ends there with the default (core/walk_guard.h). Events
 // and requests of the EVENT column pass on unmarked: every loop they make
 // crosses a link, whose repeat count and propagation guard bound it
-// (core/link_guard.h).
+// (core/link_guard.h); so do the walks that a link lets pass once per id
+// (kn::LinksPassOncePerId), which end at the first link they cross again.
 template <typename Module>
 class ModuleForwards : public CInstContainer {
  public:
@@ -131,7 +132,7 @@ class ModuleForwards : public CInstContainer {
       if (connector == nullptr || kn::boundary::EndsInside(#NAME)) {                   \
         return KN_BOUNDARY_DEFAULT_##BASE;                                             \
       }                                                                                \
-      if constexpr (THREAD == kn::OpThread::kEvent) {                                  \
+      if constexpr (THREAD == kn::OpThread::kEvent || kn::LinksPassOncePerId(#NAME)) { \
         return connector->NAME ARGS; /* bounded by the links it crosses */             \
       } else {                                                                         \
         static const char op = 0;                                                      \

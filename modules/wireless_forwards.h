@@ -12,6 +12,7 @@
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/inst_ops.h"
+#include "core/link.h"
 #include "core/walk_guard.h"
 
 namespace kn::wireless {
@@ -66,10 +67,12 @@ constexpr bool WalksLockedCopy(OpThread thread) { return thread != OpThread::kUi
 // Hands a walk on through `pass`, marked at the wireless end `at` so that a
 // walk coming back to it ends there (core/walk_guard.h); events and requests
 // of the EVENT column pass on unmarked: every loop they make crosses a link,
-// whose repeat count and propagation guard bound it (core/link_guard.h).
-template <typename R, OpThread Thread, typename Pass>
+// whose repeat count and propagation guard bound it (core/link_guard.h); so
+// do the walks that a link lets pass once per id (`OncePerId`), which end at
+// the first link they cross again.
+template <typename R, OpThread Thread, bool OncePerId = false, typename Pass>
 R PassOnce(const void* at, Pass&& pass, std::uint64_t key) {
-  if constexpr (Thread == OpThread::kEvent) {
+  if constexpr (Thread == OpThread::kEvent || OncePerId) {
     return pass();
   } else {
     static const char op = 0;  // one per operation: each has its own Pass
@@ -123,13 +126,14 @@ class WirelessInForwards : public CInst {
 #define KN_WIRELESS_IN_FWD_R2L(THREAD, RET, NAME, PARAMS, ARGS)                  \
   RET NAME PARAMS override {                                                     \
     auto* self = static_cast<Input*>(this);                                      \
+    [[maybe_unused]] constexpr bool kOncePerId = kn::LinksPassOncePerId(#NAME);  \
     if constexpr (kn::wireless::AnswersFirst(#NAME)) {                           \
       CInstInput* in = self->FirstSource();                                      \
       if (in == nullptr) return kn::Neutral<RET>();                              \
-      return kn::wireless::PassOnce<RET, THREAD>(this, [&] { return in->NAME ARGS; }, \
-                                                 kn::WalkKey ARGS);              \
+      return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(                    \
+          this, [&] { return in->NAME ARGS; }, kn::WalkKey ARGS);                \
     } else if constexpr (kn::wireless::AnswersEvery(#NAME)) {                    \
-      return kn::wireless::PassOnce<RET, THREAD>(this, [&] {                     \
+      return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(this, [&] {         \
         for (std::size_t i = 0; i < self->SourceCount(); ++i) {                  \
           if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                 \
         }                                                                        \
@@ -166,20 +170,23 @@ class WirelessOutForwards : public CInst {
 #define KN_WIRELESS_OUT_FWD_L2R(THREAD, RET, NAME, PARAMS, ARGS)                 \
   RET NAME PARAMS override {                                                     \
     auto* self = static_cast<Output*>(this);                                     \
+    [[maybe_unused]] constexpr bool kOncePerId = kn::LinksPassOncePerId(#NAME);  \
     if constexpr (!kn::wireless::Spreads(#NAME)) {                               \
       return CInst::NAME ARGS;                                                   \
     } else if constexpr (kn::wireless::WalksLockedCopy(KN_OP_THREAD_##THREAD)) { \
-      return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD>(this, [&] {      \
-        for (CInstOutput* out : self->MatchedOutputsNow()) {                     \
-          if (out) out->NAME ARGS;                                               \
-        }                                                                        \
-      }, kn::WalkKey ARGS);                                                      \
+      return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD, kOncePerId>(     \
+          this, [&] {                                                            \
+            for (CInstOutput* out : self->MatchedOutputsNow()) {                 \
+              if (out) out->NAME ARGS;                                           \
+            }                                                                    \
+          }, kn::WalkKey ARGS);                                                  \
     } else {                                                                     \
-      return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD>(this, [&] {      \
-        for (std::size_t i = 0; i < self->MatchedCount(); ++i) {                 \
-          if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;       \
-        }                                                                        \
-      }, kn::WalkKey ARGS);                                                      \
+      return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD, kOncePerId>(     \
+          this, [&] {                                                            \
+            for (std::size_t i = 0; i < self->MatchedCount(); ++i) {             \
+              if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;   \
+            }                                                                    \
+          }, kn::WalkKey ARGS);                                                  \
     }                                                                            \
   }
   KN_INST_OPS(KN_WIRELESS_OUT_FWD)

@@ -64,13 +64,11 @@ CInstInput* CInstWirelessIn::SourceAt(std::size_t i) const { return Source(m_mat
 // A wireless input's boolean is the first output's alone, not the OR that a
 // multi-link input makes of its links: designs rely on this rule.
 bool CInstWirelessIn::R2L_GetBoolean(int id, int k) {
-  KN_WALK_ONCE(false, id, k);
   CInstInput* in = m_matchedOutputs.empty() ? nullptr : Source(m_matchedOutputs.front());
   return in ? in->R2L_GetBoolean(id, k) : false;
 }
 
 float CInstWirelessIn::R2L_GetFloat(int id, int k) {
-  KN_WALK_ONCE(0.0f, id, k);
   float sum = 0.0f;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += in->R2L_GetFloat(id, k);
@@ -79,7 +77,6 @@ float CInstWirelessIn::R2L_GetFloat(int id, int k) {
 }
 
 float CInstWirelessIn::R2L_BusGetFloat(CString bus, int id, int k) {
-  KN_WALK_ONCE(0.0f, bus, id, k);
   float sum = 0.0f;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += in->R2L_BusGetFloat(bus, id, k);
@@ -88,7 +85,6 @@ float CInstWirelessIn::R2L_BusGetFloat(CString bus, int id, int k) {
 }
 
 int CInstWirelessIn::R2L_GetInt(int id, int k) {
-  KN_WALK_ONCE(0, id, k);
   unsigned sum = 0;  // wraps as the 32-bit sum does
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += static_cast<unsigned>(in->R2L_GetInt(id, k));
@@ -97,7 +93,6 @@ int CInstWirelessIn::R2L_GetInt(int id, int k) {
 }
 
 int CInstWirelessIn::R2L_BusGetInt(CString bus, int id, int k) {
-  KN_WALK_ONCE(0, bus, id, k);
   unsigned sum = 0;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) sum += static_cast<unsigned>(in->R2L_BusGetInt(bus, id, k));
@@ -106,7 +101,6 @@ int CInstWirelessIn::R2L_BusGetInt(CString bus, int id, int k) {
 }
 
 CString CInstWirelessIn::R2L_GetString(int id, int k, CInstReference* ref) {
-  KN_WALK_ONCE(CString(), id, k, ref);
   CString joined;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) joined += in->R2L_GetString(id, k, ref);
@@ -115,7 +109,6 @@ CString CInstWirelessIn::R2L_GetString(int id, int k, CInstReference* ref) {
 }
 
 CString CInstWirelessIn::R2L_BusGetString(CString bus, int id, int k) {
-  KN_WALK_ONCE(CString(), bus, id, k);
   CString joined;
   for (CInstWirelessOut* out : m_matchedOutputs) {
     if (CInstInput* in = Source(out)) joined += in->R2L_BusGetString(bus, id, k);
@@ -150,33 +143,27 @@ Vec* CInstWirelessIn::CombineArrays(Vec PassRecord::*buffer, Ask ask) {
 }
 
 kn::FloatVector* CInstWirelessIn::R2L_GetFloatArray(int id, int k) {
-  KN_WALK_ONCE(nullptr, id, k);
   return CombineArrays(&PassRecord::floats, [&](CInstInput* in) { return in->R2L_GetFloatArray(id, k); });
 }
 
 kn::FloatVector* CInstWirelessIn::R2L_BusGetFloatArray(CString bus, int id, int k) {
-  KN_WALK_ONCE(nullptr, bus, id, k);
   return CombineArrays(&PassRecord::floats,
                        [&](CInstInput* in) { return in->R2L_BusGetFloatArray(bus, id, k); });
 }
 
 kn::IntVector* CInstWirelessIn::R2L_GetIntArray(int id, int k) {
-  KN_WALK_ONCE(nullptr, id, k);
   return CombineArrays(&PassRecord::ints, [&](CInstInput* in) { return in->R2L_GetIntArray(id, k); });
 }
 
 kn::IntVector* CInstWirelessIn::R2L_BusGetIntArray(CString bus, int id, int k) {
-  KN_WALK_ONCE(nullptr, bus, id, k);
   return CombineArrays(&PassRecord::ints, [&](CInstInput* in) { return in->R2L_BusGetIntArray(bus, id, k); });
 }
 
 kn::StringVector* CInstWirelessIn::R2L_GetStringArray(int id, int k) {
-  KN_WALK_ONCE(nullptr, id, k);
   return CombineArrays(&PassRecord::strings, [&](CInstInput* in) { return in->R2L_GetStringArray(id, k); });
 }
 
 kn::StringVector* CInstWirelessIn::R2L_BusGetStringArray(CString bus, int id, int k) {
-  KN_WALK_ONCE(nullptr, bus, id, k);
   return CombineArrays(&PassRecord::strings,
                        [&](CInstInput* in) { return in->R2L_BusGetStringArray(bus, id, k); });
 }

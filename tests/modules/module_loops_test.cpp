@@ -4,10 +4,12 @@
 #include <string>
 
 #include "core/conn_kinds.h"
+#include "core/link_guard.h"
 #include "core/synth.h"
 #include "modules/module_io.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
+#include "platform/msgbox.h"
 #include "tests/modules/module_fixture.h"
 
 namespace {
@@ -72,6 +74,7 @@ class ModuleLoops : public ModuleFixture {
     m->R2L_InitData(id, nullptr, 0, 0);
     m->R2L_BusInitData("b", id, nullptr, 0, 0);
     CObArray list;
+    m->R2L_GetCompileInsts(m->NewEventId(), &list, 0);  // an id of its own: links pass each id once
     m->L2R_GetCompileInsts(id, &list, 0);
     m->L2R_BusGetCompileInsts("b", id, &list, 0);
     m->L2R_GetGuiInsts(id, &list, 0);
@@ -145,4 +148,29 @@ TEST_F(ModuleLoops, ModuleLoopedThroughAWirelessPairEndsEveryWalk) {
     wIn->ReInit();
     wOut->ReInit();
   }
+}
+
+// A float request looped through a wireless pair is a loop of the requests'
+// own column, like any float request loop: the wireless input hands it on
+// unmarked, the connector entered again past the bound is cut, the request
+// answers, and the design says so once, naming the loop.
+TEST_F(ModuleLoops, FloatRequestLoopedThroughAWirelessPairIsCutOnceWithTheMessage) {
+  kn::ScriptedMessageBoxes boxes;
+  m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
+  CInstCustom* m = Passthrough(kGenericIn, kGenericOut, kKindFloat);
+  auto* wOut = static_cast<CInstWirelessOut*>(Make(m_root.get(), CInstWirelessOut::kType, "x"));
+  auto* wIn = static_cast<CInstWirelessIn*>(Make(m, CInstWirelessIn::kType, "x"));
+  wOut->SetInType(0, kKindFloat);
+  wIn->SetOutType(0, kKindFloat);
+  ASSERT_NE(m_root->CreateLink(m, wOut, 0, 0), nullptr);
+  ASSERT_NE(m->CreateLink(wIn, m->m_outComps[0], 0, 0), nullptr);
+  m_root->RelinkAllWireless();
+  ASSERT_EQ(wOut->MatchedInputs().size(), 1u);
+
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(m->R2L_GetFloat(m->NewEventId(), 0), 0.0f);
+    EXPECT_EQ(kn::LinkDepth(), 0);
+  }
+  ASSERT_EQ(boxes.Asked().size(), 1u);  // once per design
+  EXPECT_NE(boxes.Asked()[0].text.Find("a loop"), -1) << boxes.Asked()[0].text.GetString();
 }
