@@ -24,6 +24,15 @@ function(kn_library name)
   # After the project's -fno-pie, which would otherwise win.
   set_target_properties(kn_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_compile_options(kn_${name} PRIVATE -fPIC -fno-semantic-interposition)
+  # Position-independent code reaches a thread-local variable through a
+  # call, which the linker of a non-PIE program turns into a load relative
+  # to the thread pointer; the compiler has already planned the registers
+  # around it. A call to __tls_get_addr may clobber every argument
+  # register, so each function touching a thread's link state saved and
+  # restored the registers it kept across it; the call of a TLS descriptor
+  # keeps every register but the result. GCC only (clang 14 lacks it).
+  target_compile_options(kn_${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-mtls-dialect=gnu2>
+                                            $<$<COMPILE_LANG_AND_ID:C,GNU>:-mtls-dialect=gnu2>)
   target_include_directories(kn_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(kn_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY KN_LIBRARIES kn_${name})

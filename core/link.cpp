@@ -136,11 +136,14 @@ static_assert(kn::kLoopLapsPerLink == CLink::kMaxRepeats + 2, "a same-id ring la
 
 namespace {
 
-// The stack floor of a crossing (core/link_guard.h); true when it is past.
-bool PastStackFloor(const CLink* link, kn::LinkWay way, kn::GuardColumn column) {
-  if (!kn::BelowStackFloor()) [[likely]] return false;
+// A crossing past the stack floor (core/link_guard.h): says so and answers
+// nothing. Reached in tail position, as the crossing itself goes on, so
+// that a crossing keeps no frame of its own: with the call in its body the
+// compiler saved registers on every crossing for it.
+template <typename R>
+[[gnu::cold, gnu::noinline]] R RefusedAtStackFloor(const CLink* link, kn::LinkWay way, kn::GuardColumn column) {
   kn::guard_detail::CutAtStackFloor(link, way, column);
-  return true;
+  return kn::Neutral<R>();
 }
 
 }  // namespace
@@ -149,31 +152,42 @@ bool PastStackFloor(const CLink* link, kn::LinkWay way, kn::GuardColumn column) 
 // loop bound is kept by the connectors on either side.
 void CLink::L2R_TriggerId(int id, int k) {
   if (!m_pEnd || !PassesGuard(id, m_nLastTriggerId, m_nTriggerRepeats)) return;
-  if (PastStackFloor(this, kn::LinkWay::kEvent, kn::GuardColumn::kEvent)) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kEvent);
+  }
   m_pEnd->L2R_TriggerId(id, k);
 }
 
 int CLink::R2L_GetInt(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return 0;
-  if (PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent)) return 0;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<int>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
+  }
   return m_pStart->R2L_GetInt(id, k);
 }
 
 bool CLink::R2L_GetBoolean(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return false;
-  if (PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent)) return false;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<bool>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
+  }
   return m_pStart->R2L_GetBoolean(id, k);
 }
 
 CString CLink::R2L_GetString(int id, int k, CInstReference* ref) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return CString();
-  if (PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent)) return CString();
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<CString>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
+  }
   return m_pStart->R2L_GetString(id, k, ref);
 }
 
 void CLink::R2L_SetCapture(int id, CLink* /*path*/, int k) {
   m_flags |= kCapture;
-  if (!m_pStart || PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk)) return;
+  if (!m_pStart) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+  }
   m_pStart->R2L_SetCapture(id, this, k);
 }
 
@@ -181,7 +195,10 @@ CString CLink::DumpMemFloats() const { return m_pStart ? m_pStart->DumpMemFloats
 
 void CLink::R2L_ReleaseCapture(int id, int k) {
   m_flags &= static_cast<BYTE>(~kCapture);
-  if (!m_pStart || PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk)) return;
+  if (!m_pStart) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+  }
   m_pStart->R2L_ReleaseCapture(id, k);
 }
 
@@ -194,7 +211,10 @@ void CLink::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
     }
     if (msg->m_nKind == CMouseMsg::LButtonDown) m_flags &= static_cast<BYTE>(~kCapture);
   }
-  if (!m_pEnd || PastStackFloor(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk)) return;
+  if (!m_pEnd) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk);
+  }
   m_pEnd->L2R_MouseEvent(id, msg, k);
 }
 
@@ -203,14 +223,20 @@ void CLink::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
 void CLink::L2R_GetCompileInsts(int id, CObArray* list, int k) {
   if (id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
-  if (!m_pEnd || PastStackFloor(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk)) return;
+  if (!m_pEnd) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk);
+  }
   m_pEnd->L2R_GetCompileInsts(id, list, k);
 }
 
 void CLink::R2L_GetCompileInsts(int id, CObArray* list, int k) {
   if (id == m_nLastTriggerId) return;
   m_nLastTriggerId = id;
-  if (!m_pStart || PastStackFloor(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk)) return;
+  if (!m_pStart) return;
+  if (kn::BelowStackFloor()) [[unlikely]] {
+    return RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+  }
   m_pStart->R2L_GetCompileInsts(id, list, k);
 }
 

@@ -41,18 +41,23 @@ std::atomic<std::uint32_t> g_nextSerialBlock{0};
 constinit thread_local std::uint32_t t_nextSerial = 0;
 constinit thread_local std::uint32_t t_serialBlockEnd = 0;
 
+// Out of line, so that the common step of an outside event keeps no frame.
+[[gnu::noinline, gnu::cold]] void TakeSerialBlock() {
+  std::uint32_t start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
+  if (start == 0) start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
+  t_nextSerial = start;
+  t_serialBlockEnd = start + kSerialBlock;
+}
+
 std::uint32_t NextSerial() {
   if (t_nextSerial == t_serialBlockEnd ||
       g_nextSerialBlock.load(std::memory_order_relaxed) - t_serialBlockEnd >= kSerialHalfRound) [[unlikely]] {
-    std::uint32_t start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
-    if (start == 0) start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
-    t_nextSerial = start;
-    t_serialBlockEnd = start + kSerialBlock;
+    TakeSerialBlock();
   }
   return t_nextSerial++;
 }
 
-std::uintptr_t ReadStackFloor() {
+[[gnu::noinline, gnu::cold]] std::uintptr_t ReadStackFloor() {
   pthread_attr_t attr;
   std::uintptr_t floor = 1;
   if (pthread_getattr_np(pthread_self(), &attr) == 0) {

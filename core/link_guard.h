@@ -176,6 +176,7 @@ class ConnectorPass {
     }
     entries.store(next, std::memory_order_relaxed);
     m_entries = &entries;
+    m_column = column;
     // Only a count of this outside event is put back: a word that another
     // thread's event left there, or a stale one, is cleared on the way out.
     m_was = (was >> 32) == s.serial ? was : 0;
@@ -185,12 +186,18 @@ class ConnectorPass {
   // inside, so that the connector stays cut until its outermost entry
   // returns. A thread writes back only words of its own event: another
   // thread's entries in between may be lost, never handed to an event they
-  // do not belong to, so a race can only delay a cut.
+  // do not belong to, so a race can only delay a cut. An event of the EVENT
+  // column that was cut is dropped whole (every later pass of it refuses),
+  // so its passes put back the count alone.
   [[gnu::always_inline]] ~ConnectorPass() {
     using namespace guard_detail;
     ThreadState& s = t_state;
     if (--s.open == 0) s.crossingFloor = s.stackFloor;
     if (m_entries == nullptr) return;
+    if (m_column == GuardColumn::kEvent) {
+      m_entries->store(m_was, std::memory_order_relaxed);
+      return;
+    }
     const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
     const std::uint64_t cut = (now >> 32) == s.serial ? now & kCutMark : 0;
     m_entries->store(m_was | cut, std::memory_order_relaxed);
@@ -203,6 +210,7 @@ class ConnectorPass {
  private:
   ConnectorEntries* m_entries = nullptr;
   std::uint64_t m_was = 0;
+  GuardColumn m_column = GuardColumn::kEvent;
 };
 
 // A component whose own rules bound a burst of sends for one arrival (Int
