@@ -54,6 +54,26 @@ class ModuleLoops : public ModuleFixture {
     return m;
   }
 
+  struct WirelessLoop {
+    CInstCustom* module;
+    CInstWirelessOut* out;
+    CInstWirelessIn* in;
+  };
+  // A fresh root holding a pass-through module of the kind whose output
+  // feeds a wireless output beside it, whose input of the same label inside
+  // the module feeds the module's output again.
+  WirelessLoop LoopThroughWireless(int kind) {
+    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
+    CInstCustom* m = Passthrough(kGenericIn, kGenericOut, kind);
+    auto* wOut = static_cast<CInstWirelessOut*>(Make(m_root.get(), CInstWirelessOut::kType, "x"));
+    auto* wIn = static_cast<CInstWirelessIn*>(Make(m, CInstWirelessIn::kType, "x"));
+    wOut->SetInType(0, kind);
+    wIn->SetOutType(0, kind);
+    EXPECT_NE(m_root->CreateLink(m, wOut, 0, 0), nullptr);
+    EXPECT_NE(m->CreateLink(wIn, m->m_outComps[0], 0, 0), nullptr);
+    return {m, wOut, wIn};
+  }
+
   // Every walk of the stream passes and the component lists, started at the
   // module's output; each has to come back.
   void WalkEverything(CInstCustom* m) {
@@ -123,21 +143,13 @@ TEST_F(ModuleLoops, ModuleLinkedToItselfEndsEveryWalk) {
   }
 }
 
-// The same loop closed through a wireless output and input of one label: the
-// module's output feeds the output beside it, whose input inside the module
-// feeds the module's output again.
+// The same loop closed through a wireless output and input of one label
+// (and by a link as well).
 TEST_F(ModuleLoops, ModuleLoopedThroughAWirelessPairEndsEveryWalk) {
   for (int kind : {kKindFloat, kKindInt, kKindString, kKindTrigger, kKindBus, kKindMono,
                    kKindPoly, kKindStream}) {
     SCOPED_TRACE(kind);
-    m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
-    CInstCustom* m = Passthrough(kGenericIn, kGenericOut, kind);
-    auto* wOut = static_cast<CInstWirelessOut*>(Make(m_root.get(), CInstWirelessOut::kType, "x"));
-    auto* wIn = static_cast<CInstWirelessIn*>(Make(m, CInstWirelessIn::kType, "x"));
-    wOut->SetInType(0, kind);
-    wIn->SetOutType(0, kind);
-    ASSERT_NE(m_root->CreateLink(m, wOut, 0, 0), nullptr);
-    ASSERT_NE(m->CreateLink(wIn, m->m_outComps[0], 0, 0), nullptr);
+    auto [m, wOut, wIn] = LoopThroughWireless(kind);
     ASSERT_NE(m_root->CreateLink(m, m, 0, 0), nullptr);
     wOut->Relink();
     EXPECT_EQ(wOut->MatchedInputs().size(), 1u);
@@ -156,14 +168,7 @@ TEST_F(ModuleLoops, ModuleLoopedThroughAWirelessPairEndsEveryWalk) {
 // answers, and the design says so once, naming the loop.
 TEST_F(ModuleLoops, FloatRequestLoopedThroughAWirelessPairIsCutOnceWithTheMessage) {
   kn::ScriptedMessageBoxes boxes;
-  m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
-  CInstCustom* m = Passthrough(kGenericIn, kGenericOut, kKindFloat);
-  auto* wOut = static_cast<CInstWirelessOut*>(Make(m_root.get(), CInstWirelessOut::kType, "x"));
-  auto* wIn = static_cast<CInstWirelessIn*>(Make(m, CInstWirelessIn::kType, "x"));
-  wOut->SetInType(0, kKindFloat);
-  wIn->SetOutType(0, kKindFloat);
-  ASSERT_NE(m_root->CreateLink(m, wOut, 0, 0), nullptr);
-  ASSERT_NE(m->CreateLink(wIn, m->m_outComps[0], 0, 0), nullptr);
+  auto [m, wOut, wIn] = LoopThroughWireless(kKindFloat);
   m_root->RelinkAllWireless();
   ASSERT_EQ(wOut->MatchedInputs().size(), 1u);
 

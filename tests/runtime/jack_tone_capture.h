@@ -18,7 +18,8 @@
 #include "tests/support/time_limits.h"
 
 #if KN_TSAN_BUILD
-// The thread checker's runtime: reads between these are not checked.
+// The thread checker's runtime: the accesses between these (reads and
+// writes alike) are not checked.
 extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 #endif
@@ -96,8 +97,8 @@ class ToneCapture {
   // the next cycle, and the feeding client write the port's buffer again,
   // while this one still copies the last. The recording then holds a torn
   // cycle, which the frequency measure averages over; the thread checker is
-  // told not to take these reads of the server's buffer for a race (the
-  // feeding client's writes stay checked).
+  // told not to take the copy for a race (the feeding client's writes stay
+  // checked; the recording is published by m_filled).
   static void CopyFromServer(const float* in, std::size_t n, float* out) {
 #if KN_TSAN_BUILD
     AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
