@@ -34,27 +34,25 @@ namespace {
 // whose block the counter has left half a round behind takes a new one, so
 // that no block is handed out again while a thread still draws from it.
 // Thread rule: g_nextSerialBlock is shared (relaxed); the thread's next
-// number and its block's end are its own.
+// number and its block's end are its own (ThreadState).
 constexpr std::uint32_t kSerialBlock = 1024;
 constexpr std::uint32_t kSerialHalfRound = 1u << 31;
 std::atomic<std::uint32_t> g_nextSerialBlock{0};
-constinit thread_local std::uint32_t t_nextSerial = 0;
-constinit thread_local std::uint32_t t_serialBlockEnd = 0;
 
 // Out of line, so that the common step of an outside event keeps no frame.
-[[gnu::noinline, gnu::cold]] void TakeSerialBlock() {
+[[gnu::noinline, gnu::cold]] void TakeSerialBlock(ThreadState* s) {
   std::uint32_t start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
   if (start == 0) start = g_nextSerialBlock.fetch_add(kSerialBlock, std::memory_order_relaxed);
-  t_nextSerial = start;
-  t_serialBlockEnd = start + kSerialBlock;
+  s->nextSerial = start;
+  s->serialBlockEnd = start + kSerialBlock;
 }
 
-std::uint32_t NextSerial() {
-  if (t_nextSerial == t_serialBlockEnd ||
-      g_nextSerialBlock.load(std::memory_order_relaxed) - t_serialBlockEnd >= kSerialHalfRound) [[unlikely]] {
-    TakeSerialBlock();
+std::uint32_t NextSerial(ThreadState* s) {
+  if (s->nextSerial == s->serialBlockEnd ||
+      g_nextSerialBlock.load(std::memory_order_relaxed) - s->serialBlockEnd >= kSerialHalfRound) [[unlikely]] {
+    TakeSerialBlock(s);
   }
-  return t_nextSerial++;
+  return s->nextSerial++;
 }
 
 [[gnu::noinline, gnu::cold]] std::uintptr_t ReadStackFloor() {
@@ -77,14 +75,15 @@ std::uint32_t NextSerial() {
 
 }  // namespace
 
-void BeginOutsideEvent(ThreadState& s) {
-  if (s.stackFloor == 0) s.stackFloor = ReadStackFloor();
-  s.serial = NextSerial();
-  s.crossingFloor = s.stackFloor;
-  s.work = 0;
-  s.bytes = 0;
-  s.cut = LinkCutReason::kNone;
-  ++s.eventStamp;
+ThreadState* BeginOutsideEvent(ThreadState* s) {
+  if (s->stackFloor == 0) s->stackFloor = ReadStackFloor();
+  s->serialHigh = std::uint64_t{NextSerial(s)} << 32;
+  s->crossingFloor = s->stackFloor;
+  s->work = 0;
+  s->bytes = 0;
+  s->cut = LinkCutReason::kNone;
+  ++s->eventStamp;
+  return s;
 }
 
 namespace {
@@ -132,13 +131,16 @@ void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CSt
                                           what.GetString(), where.GetString(), Why(reason, column).GetString()));
 }
 
-bool EnterPastLeastBound(ConnectorEntries& entries, std::uint64_t was, int links, GuardColumn column,
-                         const CInstOutput* out, const CInstInput* in) {
+bool EnterAgain(ConnectorEntries& entries, std::uint64_t was, int links, GuardColumn column, const CInstOutput* out,
+                const CInstInput* in) {
   if (was & kCutMark) return false;
   const long long bound =
       column == GuardColumn::kEvent ? static_cast<long long>(kLoopLapsPerLink) * (links > 0 ? links : 1) + 1
                                     : kMaxWalkReentries;
-  if (static_cast<long long>((was + 1) & kCountMask) <= bound) return true;
+  if (static_cast<long long>((was + 1) & kCountMask) <= bound) {
+    entries.store(was + 1, std::memory_order_relaxed);
+    return true;
+  }
   entries.store(was | kCutMark, std::memory_order_relaxed);
   CutAtConnector(out, in, LinkCutReason::kLoop, column);
   return false;

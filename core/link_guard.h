@@ -88,8 +88,9 @@ struct ThreadState {
   // Connector passes open on the thread; 0 between outside events.
   int open = 0;
   LinkCutReason cut = LinkCutReason::kNone;
-  // The outside event's number, unique over all threads.
-  std::uint32_t serial = 0;
+  // The outside event's number, unique over all threads, in the high half,
+  // where a connector's entry count keeps it.
+  std::uint64_t serialHigh = 0;
   long long work = 0;
   long long bytes = 0;
   // Moves with every outside event and every event send (LinkEventStamp).
@@ -101,6 +102,10 @@ struct ThreadState {
   // above every address while the outside event is cut, so that one
   // compare also refuses every crossing of the rest of a cut event.
   std::uintptr_t crossingFloor = 0;
+  // The next number of the thread's block of event numbers, and the block's
+  // end (link_guard.cpp).
+  std::uint32_t nextSerial = 0;
+  std::uint32_t serialBlockEnd = 0;
 };
 extern constinit thread_local ThreadState t_state;
 
@@ -108,16 +113,18 @@ inline constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
 inline constexpr std::uint64_t kCutMark = 0x80000000u;
 
 // The first pass of an outside event: a new number, fresh budgets, and the
-// thread's stack floor read once.
-void BeginOutsideEvent(ThreadState& s);
+// thread's stack floor read once. Answers s, so that the caller's pass goes
+// on with the state in the register of the answer.
+ThreadState* BeginOutsideEvent(ThreadState* s);
 // A connector met a bound; says so (once per design).
 [[gnu::cold]] void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason,
                                   GuardColumn column);
-// An entry of a connector already open more often than the least bound of
-// its column: true when the bound for its links still lets it in; else
-// marks the connector cut, says so and answers false.
-[[gnu::cold]] bool EnterPastLeastBound(ConnectorEntries& entries, std::uint64_t was, int links, GuardColumn column,
-                                       const CInstOutput* out, const CInstInput* in);
+// An entry of a connector whose count belongs to the thread's outside event
+// (the connector is open on the stack, or was cut): true, with the count
+// raised, when the bound for its links still lets it in; else marks the
+// connector cut, says so (once) and answers false.
+[[gnu::cold]] bool EnterAgain(ConnectorEntries& entries, std::uint64_t was, int links, GuardColumn column,
+                              const CInstOutput* out, const CInstInput* in);
 // A crossing found the stack below the floor, or its event cut before; says
 // so (the first) and answers nothing.
 [[gnu::cold]] void CutAtStackFloor(const CLink* link, LinkWay way, GuardColumn column);
@@ -151,35 +158,31 @@ inline void EventSendWithoutLinks() { ++guard_detail::t_state.eventStamp; }
 class ConnectorPass {
  public:
   [[gnu::always_inline]] ConnectorPass(ConnectorEntries& entries, int links, GuardColumn column, bool eventSend,
-                                       const CInstOutput* out, const CInstInput* in) {
+                                       const CInstOutput* out, const CInstInput* in)
+      : m_column(column) {
     using namespace guard_detail;
-    ThreadState& s = t_state;
-    if (s.open++ == 0) BeginOutsideEvent(s);
+    ThreadState* s = &t_state;
+    if (s->open++ == 0) [[unlikely]] s = BeginOutsideEvent(s);
     if (column == GuardColumn::kEvent) {
-      if (s.cut != LinkCutReason::kNone) [[unlikely]] return;
-      if (++s.work > kMaxLinkWork) [[unlikely]] {
+      if (s->cut != LinkCutReason::kNone) [[unlikely]] return;
+      if (++s->work > kMaxLinkWork) [[unlikely]] {
         CutAtConnector(out, in, LinkCutReason::kWork, column);
         return;
       }
-      if (eventSend) ++s.eventStamp;
+      if (eventSend) ++s->eventStamp;
     }
+    // A count of another event (a chain, or the first entry of a loop) is
+    // replaced by this event's first entry at once; an entry again within
+    // this event (a loop or a cut connector) is counted out of line.
     const std::uint64_t was = entries.load(std::memory_order_relaxed);
-    std::uint64_t next = (std::uint64_t{s.serial} << 32) | 1;
-    if ((was >> 32) == s.serial) {
-      next = was + 1;
-      // Below the least bound of the column the entry is let in at once;
-      // a cut mark, or a count past it, is looked at out of line.
-      const std::uint32_t count = static_cast<std::uint32_t>(next);
-      if (count > (column == GuardColumn::kEvent ? kLoopLapsPerLink + 1 : kMaxWalkReentries)) [[unlikely]] {
-        if (!EnterPastLeastBound(entries, was, links, column, out, in)) return;
-      }
+    const std::uint64_t mine = s->serialHigh;
+    if (((was ^ mine) >> 32) != 0) [[likely]] {
+      entries.store(mine | 1, std::memory_order_relaxed);
+    } else {
+      if (!EnterAgain(entries, was, links, column, out, in)) return;
+      m_was = was;
     }
-    entries.store(next, std::memory_order_relaxed);
     m_entries = &entries;
-    m_column = column;
-    // Only a count of this outside event is put back: a word that another
-    // thread's event left there, or a stale one, is cleared on the way out.
-    m_was = (was >> 32) == s.serial ? was : 0;
   }
   // The entry count goes back to the count of an outer entry of the same
   // outside event, or to none, keeping a cut mark that this event set
@@ -194,13 +197,12 @@ class ConnectorPass {
     ThreadState& s = t_state;
     if (--s.open == 0) s.crossingFloor = s.stackFloor;
     if (m_entries == nullptr) return;
-    if (m_column == GuardColumn::kEvent) {
-      m_entries->store(m_was, std::memory_order_relaxed);
-      return;
+    std::uint64_t back = m_was;
+    if (m_column != GuardColumn::kEvent) {
+      const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
+      if ((now & kCutMark) != 0 && ((now ^ s.serialHigh) >> 32) == 0) [[unlikely]] back |= kCutMark;
     }
-    const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
-    const std::uint64_t cut = (now >> 32) == s.serial ? now & kCutMark : 0;
-    m_entries->store(m_was | cut, std::memory_order_relaxed);
+    m_entries->store(back, std::memory_order_relaxed);
   }
   ConnectorPass(const ConnectorPass&) = delete;
   ConnectorPass& operator=(const ConnectorPass&) = delete;
@@ -209,8 +211,9 @@ class ConnectorPass {
 
  private:
   ConnectorEntries* m_entries = nullptr;
+  // A count of this outside event, else 0 (which matches no event).
   std::uint64_t m_was = 0;
-  GuardColumn m_column = GuardColumn::kEvent;
+  GuardColumn m_column;
 };
 
 // A component whose own rules bound a burst of sends for one arrival (Int

@@ -23,16 +23,19 @@ namespace kn {
 
 namespace walk_detail {
 
-// One odd multiplier for each argument position: each argument is mixed on
-// its own, so the multiplications of a key run side by side.
+// One odd multiplier for each argument position. A key is a constant of
+// the list's length plus the arguments, each times the multiplier of its
+// place: one multiplication and one addition an argument, side by side. Two
+// argument lists of one length give one key only when their differences,
+// so weighted, sum to 0 modulo 2^64, which arguments that a walk hands on
+// do not come near.
 inline constexpr std::uint64_t kPositionFactors[] = {
     0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
     0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
     0x2545F4914F6CDD1Dull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull};
 
 constexpr std::uint64_t Part(std::uint64_t v, std::size_t position) {
-  const std::uint64_t x = (v ^ (v >> 31)) + position + 1;
-  return x * kPositionFactors[position % std::size(kPositionFactors)];
+  return v * kPositionFactors[position % std::size(kPositionFactors)];
 }
 
 template <typename T>
@@ -63,7 +66,8 @@ std::uint64_t Bits(const T& value) {
 template <typename... Args>
 std::uint64_t WalkKey(const Args&... args) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return (std::uint64_t{0x2545F4914F6CDD1Dull} + ... + walk_detail::Part(walk_detail::Bits(args), I));
+    constexpr std::uint64_t kLengthSeed = 0x2545F4914F6CDD1Dull * (sizeof...(Args) + 1);
+    return (kLengthSeed + ... + walk_detail::Part(walk_detail::Bits(args), I));
   }(std::index_sequence_for<Args...>{});
 }
 
@@ -73,15 +77,19 @@ namespace walk_detail {
 
 inline constexpr unsigned kSlots = 4096;
 
-// Thread rule: both are the thread's own. The walks passing forwarding
-// components on the thread, innermost first, and how many of them hash to
-// each slot.
-extern constinit thread_local const WalkGuard* t_innermost;
-extern constinit thread_local std::uint16_t t_slotCounts[kSlots];
+// The walks passing forwarding components on the thread, innermost first,
+// and how many of them hash to each slot; in one block, so that a guard
+// finds both from one thread address. Thread rule: the thread's own.
+struct ThreadWalks {
+  const WalkGuard* innermost = nullptr;
+  std::uint16_t slotCounts[kSlots] = {};
+};
+extern constinit thread_local ThreadWalks t_walks;
 
 inline unsigned SlotOf(const void* at, const void* op, std::uint64_t key) {
-  const std::uint64_t h = (key ^ reinterpret_cast<std::uintptr_t>(at)) * 0x9E3779B97F4A7C15ull +
-                          reinterpret_cast<std::uintptr_t>(op) * 0xC2B2AE3D27D4EB4Full;
+  const std::uint64_t h =
+      (key ^ reinterpret_cast<std::uintptr_t>(at) ^ (reinterpret_cast<std::uintptr_t>(op) << 20)) *
+      0x9E3779B97F4A7C15ull;
   return static_cast<unsigned>(h >> 52);  // the top 12 bits: kSlots
 }
 
@@ -107,7 +115,8 @@ class WalkGuard {
  public:
   [[gnu::always_inline]] WalkGuard(const void* at, const void* op, std::uint64_t key)
       : m_at(at), m_op(op), m_key(key), m_slot(walk_detail::SlotOf(at, op, key)) {
-    std::uint16_t& count = walk_detail::t_slotCounts[m_slot];
+    walk_detail::ThreadWalks& walks = walk_detail::t_walks;
+    std::uint16_t& count = walks.slotCounts[m_slot];
     if (count != 0 && Passing(at, op, key)) [[unlikely]] {
       m_bRepeated = true;
       return;
@@ -115,13 +124,14 @@ class WalkGuard {
     // A count that would wrap stays full: the list is then read on every
     // check of the slot, which stays exact.
     if (count != UINT16_MAX) ++count;
-    m_outer = walk_detail::t_innermost;
-    walk_detail::t_innermost = this;
+    m_outer = walks.innermost;
+    walks.innermost = this;
   }
   [[gnu::always_inline]] ~WalkGuard() {
     if (m_bRepeated) return;
-    walk_detail::t_innermost = m_outer;
-    std::uint16_t& count = walk_detail::t_slotCounts[m_slot];
+    walk_detail::ThreadWalks& walks = walk_detail::t_walks;
+    walks.innermost = m_outer;
+    std::uint16_t& count = walks.slotCounts[m_slot];
     if (count != UINT16_MAX) --count;
   }
   WalkGuard(const WalkGuard&) = delete;

@@ -48,7 +48,8 @@ TEST(WalkGuardTest, WalksOnAnotherThreadAreNotSeen) {
 }
 
 // Argument lists that a forwarder may pass: each differs from every other,
-// by a value, by the order of two values or by a text's characters.
+// by a value, by the order of two values, by a text's characters or by
+// their number (a list one longer by a 0 or a -1).
 TEST(WalkGuardTest, KeysTellArgumentListsApart) {
   int a = 0;
   int b = 0;
@@ -60,6 +61,7 @@ TEST(WalkGuardTest, KeysTellArgumentListsApart) {
       kn::WalkKey(-1, 0),
       kn::WalkKey(0, -1),
       kn::WalkKey(1, 2, 0),
+      kn::WalkKey(1, 2, -1),
       kn::WalkKey(1.5f, 2),
       kn::WalkKey(static_cast<const void*>(&a), 2),
       kn::WalkKey(static_cast<const void*>(&b), 2),
