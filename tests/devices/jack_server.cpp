@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,43 @@ void Restore(const char* name, const std::optional<std::string>& value) {
 
 }  // namespace
 
+// A JACK client listens for its server on a socket whose path is made of
+// the client's name and the user's id, not the server's name, and opening
+// a client removes what is at that path first (closing one removes it too).
+// Two processes whose clients share a name ("Kestrion", "PortAudio",
+// "port watch") therefore take each other's sockets even on two servers,
+// and a server then fails to open its client or talks to the other's. So
+// a process takes the user's JACK turn, a lock on one file, before its
+// first server starts, and keeps it until it ends: a client of a stopped
+// server may still be closed later, removing whatever path bears its name.
+// Waiting for the turn ends in time for the test to fail on its own.
+namespace {
+
+constexpr auto kTurnWait = std::chrono::seconds(200);
+
+bool TakeJackTurn() {
+  static std::mutex mutex;
+  static bool taken = false;  // under mutex; the lock's file stays open until the process ends
+  std::lock_guard lock(mutex);
+  if (taken) return true;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kn-jack-test-" + std::to_string(getuid()) + ".lock")).string();
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const auto end = std::chrono::steady_clock::now() + kTurnWait;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  taken = true;
+  return true;
+}
+
+}  // namespace
+
 // JACK keeps its servers in a registry of eight places, and takes a place
 // back only from a dead server of the same name. A server that was killed
 // (a test run cut short) leaves its place taken, so the tests' servers are
@@ -52,6 +90,7 @@ JackServer::JackServer(JackServerOptions options) {
   m_savedNoStart = Saved("JACK_NO_START_SERVER");
   m_environmentTaken = true;
   setenv("JACK_NO_START_SERVER", "1", 1);
+  if (!TakeJackTurn()) return;
   const auto end = std::chrono::steady_clock::now() + ScaledLimit(std::chrono::seconds(15));
   for (int attempt = 0; !m_ready && std::chrono::steady_clock::now() < end; ++attempt) {
     const int slot = attempt % kPoolNames;

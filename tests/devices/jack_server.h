@@ -4,6 +4,8 @@
 // "kn_test_"), which the test's clients (the program's, RtMidi's and the
 // JACK library's own) reach through JACK_DEFAULT_SERVER, never starting one
 // themselves. Ready once a client gets through; stopped by its process id.
+// The tests' servers run one process at a time on a machine: the first
+// server of a process waits for the process's turn (see jack_server.cpp).
 // Its waits stretch with the machine's load (tests/support/time_limits.h).
 #pragma once
 
