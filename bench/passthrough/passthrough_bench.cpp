@@ -170,9 +170,11 @@ template <Route R>
 void Request(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Design d(R, n, kKindFloat);
-  float sum = 0.0f;
+  // Summed in double: a float sum of halves stops being exact past 2^23,
+  // which a run of half a second passes.
+  double sum = 0.0;
   for (auto _ : state) sum += d.m_sink->InputAt(0)->R2L_GetFloat(d.NewId(), 0);
-  if (sum != 0.5f * static_cast<float>(state.iterations())) state.SkipWithError("lost");
+  if (sum != 0.5 * static_cast<double>(state.iterations())) state.SkipWithError("lost");
   Report(state, R == Route::kModules ? 2L * n : n);
 }
 
