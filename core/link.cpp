@@ -134,26 +134,12 @@ bool CLink::PassesGuard(int id, int& lastId, short& repeats) {
 
 static_assert(kn::kLoopLapsPerLink == CLink::kMaxRepeats + 2, "a same-id ring laps each link 1 + 1,101 times");
 
-namespace {
-
-// A crossing past the stack floor (core/link_guard.h): says so and answers
-// nothing. Reached in tail position, as the crossing itself goes on, so
-// that a crossing keeps no frame of its own: with the call in its body the
-// compiler saved registers on every crossing for it.
-template <typename R>
-[[gnu::cold, gnu::noinline]] R RefusedAtStackFloor(const CLink* link, kn::LinkWay way, kn::GuardColumn column) {
-  kn::guard_detail::CutAtStackFloor(link, way, column);
-  return kn::Neutral<R>();
-}
-
-}  // namespace
-
 // The repeat guard first, as it always was; then the stack floor. The
 // loop bound is kept by the connectors on either side.
 void CLink::L2R_TriggerId(int id, int k) {
   if (!m_pEnd || !PassesGuard(id, m_nLastTriggerId, m_nTriggerRepeats)) return;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kEvent);
+    return kn::RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kEvent);
   }
   m_pEnd->L2R_TriggerId(id, k);
 }
@@ -161,7 +147,7 @@ void CLink::L2R_TriggerId(int id, int k) {
 int CLink::R2L_GetInt(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return 0;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<int>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
+    return kn::RefusedAtStackFloor<int>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
   }
   return m_pStart->R2L_GetInt(id, k);
 }
@@ -169,7 +155,7 @@ int CLink::R2L_GetInt(int id, int k) {
 bool CLink::R2L_GetBoolean(int id, int k) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return false;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<bool>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
+    return kn::RefusedAtStackFloor<bool>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
   }
   return m_pStart->R2L_GetBoolean(id, k);
 }
@@ -177,7 +163,7 @@ bool CLink::R2L_GetBoolean(int id, int k) {
 CString CLink::R2L_GetString(int id, int k, CInstReference* ref) {
   if (!m_pStart || !PassesGuard(id, m_nLastRequestId, m_nRequestRepeats)) return CString();
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<CString>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
+    return kn::RefusedAtStackFloor<CString>(this, kn::LinkWay::kRequest, kn::GuardColumn::kEvent);
   }
   return m_pStart->R2L_GetString(id, k, ref);
 }
@@ -186,7 +172,7 @@ void CLink::R2L_SetCapture(int id, CLink* /*path*/, int k) {
   m_flags |= kCapture;
   if (!m_pStart) return;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+    return kn::RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
   }
   m_pStart->R2L_SetCapture(id, this, k);
 }
@@ -197,7 +183,7 @@ void CLink::R2L_ReleaseCapture(int id, int k) {
   m_flags &= static_cast<BYTE>(~kCapture);
   if (!m_pStart) return;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+    return kn::RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
   }
   m_pStart->R2L_ReleaseCapture(id, k);
 }
@@ -213,7 +199,7 @@ void CLink::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
   }
   if (!m_pEnd) return;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk);
+    return kn::RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk);
   }
   m_pEnd->L2R_MouseEvent(id, msg, k);
 }
@@ -225,7 +211,7 @@ void CLink::L2R_GetCompileInsts(int id, CObArray* list, int k) {
   m_nLastTriggerId = id;
   if (!m_pEnd) return;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk);
+    return kn::RefusedAtStackFloor<void>(this, kn::LinkWay::kEvent, kn::GuardColumn::kWalk);
   }
   m_pEnd->L2R_GetCompileInsts(id, list, k);
 }
@@ -235,7 +221,7 @@ void CLink::R2L_GetCompileInsts(int id, CObArray* list, int k) {
   m_nLastTriggerId = id;
   if (!m_pStart) return;
   if (kn::BelowStackFloor()) [[unlikely]] {
-    return RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
+    return kn::RefusedAtStackFloor<void>(this, kn::LinkWay::kRequest, kn::GuardColumn::kWalk);
   }
   m_pStart->R2L_GetCompileInsts(id, list, k);
 }

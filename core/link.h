@@ -32,6 +32,16 @@ constexpr GuardColumn ColumnOf(OpThread thread) {
   return thread == OpThread::kEvent ? GuardColumn::kEvent : GuardColumn::kWalk;
 }
 
+// A crossing past the stack floor (core/link_guard.h): says so and answers
+// nothing. Reached in tail position, as the crossing itself goes on, so
+// that a crossing keeps no frame of its own: with the call in its body the
+// compiler saved registers on every crossing for it.
+template <typename R>
+[[gnu::cold, gnu::noinline]] R RefusedAtStackFloor(const CLink* link, LinkWay way, GuardColumn column) {
+  guard_detail::CutAtStackFloor(link, way, column);
+  return Neutral<R>();
+}
+
 // The walks that a link lets pass once per id (CLink's own forms below): a
 // walk that comes back along any link of its way ends at that link, so the
 // components that only hand walks on need no mark of their own for them.
@@ -62,8 +72,7 @@ class LinkForwards : public CObject {
     auto* start = self->m_pStart;                                                                      \
     if (!start) return kn::Neutral<RET>();                                                             \
     if (kn::BelowStackFloor()) [[unlikely]] {                                                          \
-      kn::guard_detail::CutAtStackFloor(self, kn::LinkWay::kRequest, kn::ColumnOf(THREAD));            \
-      return kn::Neutral<RET>();                                                                       \
+      return kn::RefusedAtStackFloor<RET>(self, kn::LinkWay::kRequest, kn::ColumnOf(THREAD));          \
     }                                                                                                  \
     return start->NAME ARGS;                                                                           \
   }
@@ -73,8 +82,7 @@ class LinkForwards : public CObject {
     auto* end = self->m_pEnd;                                                                          \
     if (!end) return kn::Neutral<RET>();                                                               \
     if (kn::BelowStackFloor()) [[unlikely]] {                                                          \
-      kn::guard_detail::CutAtStackFloor(self, kn::LinkWay::kEvent, kn::ColumnOf(THREAD));              \
-      return kn::Neutral<RET>();                                                                       \
+      return kn::RefusedAtStackFloor<RET>(self, kn::LinkWay::kEvent, kn::ColumnOf(THREAD));            \
     }                                                                                                  \
     return end->NAME ARGS;                                                                             \
   }

@@ -14,8 +14,33 @@
 #define KN_TSAN_BUILD 0
 #endif
 
+#if KN_TSAN_BUILD
+// The checker's runtime.
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#endif
+
 namespace kn {
 
 inline constexpr bool kThreadSanitizerBuild = KN_TSAN_BUILD != 0;
+
+// For its lifetime the checker does not check the calling thread's
+// accesses (reads and writes alike); nothing in other builds. Only for a
+// copy whose tearing is expected and harmless.
+class UncheckedAccesses {
+ public:
+  UncheckedAccesses() {
+#if KN_TSAN_BUILD
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+#endif
+  }
+  ~UncheckedAccesses() {
+#if KN_TSAN_BUILD
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
+  }
+  UncheckedAccesses(const UncheckedAccesses&) = delete;
+  UncheckedAccesses& operator=(const UncheckedAccesses&) = delete;
+};
 
 }  // namespace kn

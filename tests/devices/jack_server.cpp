@@ -38,7 +38,14 @@ void Restore(const char* name, const std::optional<std::string>& value) {
   }
 }
 
-}  // namespace
+// A lock file of the tests' JACK servers in the temporary folder, per user;
+// -1 when it cannot be opened.
+int OpenLockFile(const std::string& what) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kn-jack-test-" + std::to_string(getuid()) + what + ".lock"))
+          .string();
+  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
 
 // A JACK client listens for its server on a socket whose path is made of
 // the client's name and the user's id, not the server's name, and opening
@@ -50,8 +57,6 @@ void Restore(const char* name, const std::optional<std::string>& value) {
 // first server starts, and keeps it until it ends: a client of a stopped
 // server may still be closed later, removing whatever path bears its name.
 // Waiting for the turn ends in time for the test to fail on its own.
-namespace {
-
 constexpr auto kTurnWait = std::chrono::seconds(200);
 
 bool TakeJackTurn() {
@@ -59,9 +64,7 @@ bool TakeJackTurn() {
   static bool taken = false;  // under mutex; the lock's file stays open until the process ends
   std::lock_guard lock(mutex);
   if (taken) return true;
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("kn-jack-test-" + std::to_string(getuid()) + ".lock")).string();
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = OpenLockFile("");
   if (fd < 0) return false;
   const auto end = std::chrono::steady_clock::now() + kTurnWait;
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -128,10 +131,7 @@ bool JackServer::ClaimName(int slot) {
   // their own.
   const char* prefix = std::getenv("KN_TEST_JACK_PREFIX");
   const std::string name = std::string(prefix != nullptr && *prefix != '\0' ? prefix : "kn_test_") + std::to_string(slot);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("kn-jack-test-" + std::to_string(getuid()) + "-" + name + ".lock"))
-          .string();
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = OpenLockFile("-" + name);
   if (fd < 0) return false;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);

@@ -17,13 +17,6 @@
 #include "platform/thread_sanitizer.h"
 #include "tests/support/time_limits.h"
 
-#if KN_TSAN_BUILD
-// The thread checker's runtime: the accesses between these (reads and
-// writes alike) are not checked.
-extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
-#endif
-
 namespace kn::test {
 namespace {
 
@@ -100,13 +93,8 @@ class ToneCapture {
   // told not to take the copy for a race (the feeding client's writes stay
   // checked; the recording is published by m_filled).
   static void CopyFromServer(const float* in, std::size_t n, float* out) {
-#if KN_TSAN_BUILD
-    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-#endif
+    const kn::UncheckedAccesses unchecked;
     std::copy_n(in, n, out);
-#if KN_TSAN_BUILD
-    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-#endif
   }
 
   // Set before the client is active; the test's thread only.
