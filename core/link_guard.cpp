@@ -75,15 +75,22 @@ std::uint32_t NextSerial(ThreadState* s) {
 
 }  // namespace
 
-ThreadState* BeginOutsideEvent(ThreadState* s) {
+ThreadState* BeginOutsideEvent(ThreadState* s, std::uintptr_t base) {
   if (s->stackFloor == 0) s->stackFloor = ReadStackFloor();
+  s->eventBase = base;
   s->serialHigh = std::uint64_t{NextSerial(s)} << 32;
   s->crossingFloor = s->stackFloor;
-  s->work = 0;
+  s->workLeft = kMaxLinkWork;
   s->bytes = 0;
   s->cut = LinkCutReason::kNone;
   ++s->eventStamp;
   return s;
+}
+
+void EndOutsideEvent() {
+  ThreadState& s = t_state;
+  s.eventBase = 0;
+  s.crossingFloor = s.stackFloor;
 }
 
 namespace {
@@ -121,8 +128,9 @@ CSynth* SynthOf(const CInst* inst) { return inst ? const_cast<CInst*>(inst)->Get
 
 void Cut(LinkCutReason reason, GuardColumn column, const CInst* owner, const CString& where) {
   ThreadState& s = t_state;
-  if (column == GuardColumn::kEvent && s.open > 0) {
+  if (column == GuardColumn::kEvent && s.eventBase != 0) {
     s.cut = reason;
+    s.workLeft = kWorkOfACutEvent;
     s.crossingFloor = std::numeric_limits<std::uintptr_t>::max();
   }
   const CString what = column == GuardColumn::kEvent ? CString("An event") : CString("A walk");
@@ -146,6 +154,11 @@ bool EnterAgain(ConnectorEntries& entries, std::uint64_t was, int links, GuardCo
   return false;
 }
 
+void RefuseEventPass(const CInstOutput* out, const CInstInput* in) {
+  if (t_state.cut != LinkCutReason::kNone) return;  // the rest of a cut event
+  CutAtConnector(out, in, LinkCutReason::kWork, GuardColumn::kEvent);
+}
+
 void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason, GuardColumn column) {
   if (out != nullptr) {
     Cut(reason, column, out->m_pOwner,
@@ -162,7 +175,7 @@ void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason 
 
 void CutAtStackFloor(const CLink* link, LinkWay way, GuardColumn column) {
   const ThreadState& s = t_state;
-  if (s.open > 0 && s.cut != LinkCutReason::kNone) return;  // the rest of a cut event
+  if (s.eventBase != 0 && s.cut != LinkCutReason::kNone) return;  // the rest of a cut event
   const CInst* owner = nullptr;
   CString where = "a link";
   if (link != nullptr && way == LinkWay::kEvent && link->m_pEnd != nullptr) {
@@ -191,13 +204,8 @@ namespace {
 // Thread rule: the thread's own.
 constinit thread_local const OwnOutsideEvent* t_ownEvents = nullptr;
 
-bool Charge(long long amount, long long& spent, long long bound, LinkCutReason reason, const CInst* where,
-            const char* what) {
-  ThreadState& s = t_state;
-  if (s.open == 0) return true;
-  if (s.cut != LinkCutReason::kNone) return false;
-  spent += std::max(amount, 0LL);
-  if (spent <= bound) return true;
+// A component's charge met a bound of work: the event is cut there.
+bool CutForWork(LinkCutReason reason, const CInst* where, const char* what) {
   guard_detail::Cut(reason, GuardColumn::kEvent, where,
                     FormatString("%s of %s", what ? what : "the work", DescribeForMessage(where).GetString()));
   return false;
@@ -211,9 +219,9 @@ OwnOutsideEvent::OwnOutsideEvent(const CInst* component) : m_component(component
   }
   ThreadState& s = t_state;
   m_fresh = true;
-  m_work = s.work;
+  m_workLeft = s.workLeft;
   m_bytes = s.bytes;
-  s.work = 0;
+  if (s.cut == LinkCutReason::kNone) s.workLeft = kMaxLinkWork;  // a cut event stays cut
   s.bytes = 0;
   t_ownEvents = this;
 }
@@ -221,32 +229,42 @@ OwnOutsideEvent::OwnOutsideEvent(const CInst* component) : m_component(component
 OwnOutsideEvent::~OwnOutsideEvent() {
   if (!m_fresh) return;
   ThreadState& s = t_state;
-  s.work = m_work;
+  // A cut inside stays: the rest of the event is dropped.
+  if (s.cut == LinkCutReason::kNone) s.workLeft = m_workLeft;
   s.bytes = m_bytes;
   t_ownEvents = m_outer;
 }
 
 bool ChargeLinkWork(long long units, const CInst* where, const char* what) {
-  return Charge(units, t_state.work, kMaxLinkWork, LinkCutReason::kWork, where, what);
+  ThreadState& s = t_state;
+  if (s.eventBase == 0) return true;
+  if (s.cut != LinkCutReason::kNone) return false;
+  s.workLeft -= std::max(units, 0LL);
+  return s.workLeft >= 0 || CutForWork(LinkCutReason::kWork, where, what);
 }
 
 bool ChargeLinkBytes(long long bytes, const CInst* where, const char* what) {
-  return Charge(bytes, t_state.bytes, kMaxLinkBytes, LinkCutReason::kBytes, where, what);
+  ThreadState& s = t_state;
+  if (s.eventBase == 0) return true;
+  if (s.cut != LinkCutReason::kNone) return false;
+  s.bytes += std::max(bytes, 0LL);
+  return s.bytes <= kMaxLinkBytes || CutForWork(LinkCutReason::kBytes, where, what);
 }
 
 void CutLinkPropagation() {
   ThreadState& s = t_state;
-  if (s.open == 0 || s.cut != LinkCutReason::kNone) return;
+  if (s.eventBase == 0 || s.cut != LinkCutReason::kNone) return;
   s.cut = LinkCutReason::kComponent;
+  s.workLeft = guard_detail::kWorkOfACutEvent;
   s.crossingFloor = std::numeric_limits<std::uintptr_t>::max();
 }
 
 bool LinkPropagationCut() {
   const ThreadState& s = t_state;
-  return s.open != 0 && s.cut != LinkCutReason::kNone;
+  return s.eventBase != 0 && s.cut != LinkCutReason::kNone;
 }
 
-int LinkDepth() { return t_state.open; }
+bool LinkEventOpen() { return t_state.eventBase != 0; }
 
 std::size_t LinkStackLeft() {
   ThreadState& s = t_state;

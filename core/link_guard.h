@@ -85,13 +85,19 @@ namespace guard_detail {
 // that object's thread data (some 9 KiB) in the static block, which it
 // refuses.
 struct ThreadState {
-  // Connector passes open on the thread; 0 between outside events.
-  int open = 0;
+  // The stack address of the outside event's first pass, 0 between outside
+  // events. Every pass of the event runs below it (its calls nest on the
+  // same stack), so a pass above it begins the next outside event.
+  std::uintptr_t eventBase = 0;
+  // Passes of the EVENT column the outside event may still make: counted
+  // down from kMaxLinkWork, and set far below 0 by a cut, so that one
+  // decrement and one test also refuse every pass of the rest of a cut
+  // event.
+  long long workLeft = 0;
   LinkCutReason cut = LinkCutReason::kNone;
   // The outside event's number, unique over all threads, in the high half,
   // where a connector's entry count keeps it.
   std::uint64_t serialHigh = 0;
-  long long work = 0;
   long long bytes = 0;
   // Moves with every outside event and every event send (LinkEventStamp).
   std::uint64_t eventStamp = 0;
@@ -111,11 +117,20 @@ extern constinit thread_local ThreadState t_state;
 
 inline constexpr std::uint64_t kCountMask = 0x7FFFFFFFu;
 inline constexpr std::uint64_t kCutMark = 0x80000000u;
+// The work left of a cut event: far enough below 0 that the passes of the
+// rest of the event cannot count it back up.
+inline constexpr long long kWorkOfACutEvent = -(1LL << 62);
 
-// The first pass of an outside event: a new number, fresh budgets, and the
-// thread's stack floor read once. Answers s, so that the caller's pass goes
-// on with the state in the register of the answer.
-ThreadState* BeginOutsideEvent(ThreadState* s);
+// The first pass of an outside event, at stack address `base`: a new
+// number, fresh budgets, and the thread's stack floor read once. Answers s,
+// so that the caller's pass goes on with the state in the register of the
+// answer.
+ThreadState* BeginOutsideEvent(ThreadState* s, std::uintptr_t base);
+// The first pass of the outside event returns: the next pass begins another.
+void EndOutsideEvent();
+// An EVENT-column pass found no work left: the rest of a cut event, or the
+// work bound met now (says so, once per design).
+[[gnu::cold]] void RefuseEventPass(const CInstOutput* out, const CInstInput* in);
 // A connector met a bound; says so (once per design).
 [[gnu::cold]] void CutAtConnector(const CInstOutput* out, const CInstInput* in, LinkCutReason reason,
                                   GuardColumn column);
@@ -162,11 +177,14 @@ class ConnectorPass {
       : m_column(column) {
     using namespace guard_detail;
     ThreadState* s = &t_state;
-    if (s->open++ == 0) [[unlikely]] s = BeginOutsideEvent(s);
+    const std::uintptr_t here = StackAddress();
+    if (here > s->eventBase) [[unlikely]] {
+      s = BeginOutsideEvent(s, here);
+      m_outermost = true;
+    }
     if (column == GuardColumn::kEvent) {
-      if (s->cut != LinkCutReason::kNone) [[unlikely]] return;
-      if (++s->work > kMaxLinkWork) [[unlikely]] {
-        CutAtConnector(out, in, LinkCutReason::kWork, column);
+      if (--s->workLeft < 0) [[unlikely]] {
+        RefuseEventPass(out, in);
         return;
       }
       if (eventSend) ++s->eventStamp;
@@ -194,15 +212,15 @@ class ConnectorPass {
   // so its passes put back the count alone.
   [[gnu::always_inline]] ~ConnectorPass() {
     using namespace guard_detail;
-    ThreadState& s = t_state;
-    if (--s.open == 0) s.crossingFloor = s.stackFloor;
-    if (m_entries == nullptr) return;
-    std::uint64_t back = m_was;
-    if (m_column != GuardColumn::kEvent) {
-      const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
-      if ((now & kCutMark) != 0 && ((now ^ s.serialHigh) >> 32) == 0) [[unlikely]] back |= kCutMark;
+    if (m_entries != nullptr) {
+      std::uint64_t back = m_was;
+      if (m_column != GuardColumn::kEvent) {
+        const std::uint64_t now = m_entries->load(std::memory_order_relaxed);
+        if ((now & kCutMark) != 0 && ((now ^ t_state.serialHigh) >> 32) == 0) [[unlikely]] back |= kCutMark;
+      }
+      m_entries->store(back, std::memory_order_relaxed);
     }
-    m_entries->store(back, std::memory_order_relaxed);
+    if (m_outermost) [[unlikely]] EndOutsideEvent();
   }
   ConnectorPass(const ConnectorPass&) = delete;
   ConnectorPass& operator=(const ConnectorPass&) = delete;
@@ -214,6 +232,8 @@ class ConnectorPass {
   // A count of this outside event, else 0 (which matches no event).
   std::uint64_t m_was = 0;
   GuardColumn m_column;
+  // The pass began the outside event, and ends it.
+  bool m_outermost = false;
 };
 
 // A component whose own rules bound a burst of sends for one arrival (Int
@@ -234,7 +254,7 @@ class OwnOutsideEvent {
  private:
   const CInst* m_component = nullptr;
   const OwnOutsideEvent* m_outer = nullptr;
-  long long m_work = 0;
+  long long m_workLeft = 0;
   long long m_bytes = 0;
   bool m_fresh = false;
 };
@@ -256,8 +276,9 @@ void CutLinkPropagation();
 
 // Whether the calling thread's current propagation has been cut.
 bool LinkPropagationCut();
-// Connector passes open on the calling thread's stack.
-int LinkDepth();
+// Whether an outside event is open on the calling thread (a connector pass
+// is open on its stack).
+bool LinkEventOpen();
 // Bytes of stack left above the calling thread's floor; 0 when past it,
 // and a very large value when the thread's stack bounds are unknown.
 std::size_t LinkStackLeft();

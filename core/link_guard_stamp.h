@@ -14,7 +14,7 @@ namespace kn {
 // non-zero count saw no event sent between them.
 inline std::uint64_t LinkEventStamp() {
   const guard_detail::ThreadState& s = guard_detail::t_state;
-  return s.open == 0 ? 0 : s.eventStamp;
+  return s.eventBase == 0 ? 0 : s.eventStamp;
 }
 
 }  // namespace kn

@@ -36,13 +36,19 @@ class Relay : public CInst {
 
   void L2R_TriggerId(int id, int /*k*/) override {
     ++m_nTriggers;
-    m_nMaxDepth = std::max(m_nMaxDepth, kn::LinkDepth());
+    // This relay's arrivals open on the stack, this one included.
+    struct Open {
+      int& n;
+      explicit Open(int& count) : n(++count) {}
+      ~Open() { --n; }
+    } open(m_nOpen);
+    m_nMaxDepth = std::max(m_nMaxDepth, m_nOpen);
     if (m_bAskOnTrigger) m_fAsked = InputAt(0)->R2L_GetFloat(id, 0);
     const std::size_t left = kn::LinkStackLeft();
-    if (kn::LinkDepth() == 1) m_nStackAtOne = left;
+    if (m_nOpen == 1) m_nStackAtOne = left;
     m_nLeastStack = std::min(m_nLeastStack, left);
     if (m_nStopAfter > 0 && m_nTriggers >= m_nStopAfter) return;
-    if (m_nResendBelowDepth > 0 && kn::LinkDepth() >= m_nResendBelowDepth) return;
+    if (m_nResendBelowDepth > 0 && m_nOpen >= m_nResendBelowDepth) return;
     for (int i = 0; i < m_nResends; ++i) OutputAt(0)->L2R_TriggerId(m_bFreshIds ? NewEventId() : id, 0);
   }
   float R2L_GetFloat(int id, int /*k*/) override {
@@ -64,6 +70,7 @@ class Relay : public CInst {
   std::size_t m_nStackAtOne = 0;
   std::size_t m_nLeastStack = static_cast<std::size_t>(-1);
   int m_nTriggers = 0;
+  int m_nOpen = 0;
   int m_nMaxDepth = 0;
   int m_nAsked = 0;
   int m_nVoiceEvents = 0;
@@ -113,7 +120,7 @@ class LinkGuardTest : public LinksFixture {
     a->OutputAt(0)->L2R_TriggerId(a->NewEventId(), 0);
     EXPECT_EQ(b->m_nTriggers, 1);
     EXPECT_FALSE(kn::LinkPropagationCut());
-    EXPECT_EQ(kn::LinkDepth(), 0);
+    EXPECT_FALSE(kn::LinkEventOpen());
   }
 
   kn::ScriptedMessageBoxes m_boxes;
@@ -200,7 +207,7 @@ TEST_F(LinkGuardTest, AWalkLoopThatFansOutEndsAtTheBound) {
     relay->m_nVoiceEvents = 0;
     relay->OutputAt(0)->L2R_VoiceNew(relay->NewEventId(), 1, 60, 100, 0, relay, 0);
     EXPECT_EQ(relay->m_nVoiceEvents, kn::kMaxWalkReentries);
-    EXPECT_EQ(kn::LinkDepth(), 0);
+    EXPECT_FALSE(kn::LinkEventOpen());
   }
   ASSERT_EQ(m_boxes.Asked().size(), 1u);
   EXPECT_NE(m_boxes.Asked()[0].text.Find("A walk was cut at"), -1);
@@ -263,7 +270,7 @@ TEST_F(LinkGuardTest, PassesOfTwoThreadsOnOneConnectorKeepTheirEventsApart) {
     EXPECT_TRUE(letIn);
     EXPECT_EQ(m_boxes.Asked().size(), 1u);
   }
-  EXPECT_EQ(kn::LinkDepth(), 0);
+  EXPECT_FALSE(kn::LinkEventOpen());
 }
 
 // A ring too long to lap 1,102 times on the thread's stack meets the stack

@@ -199,7 +199,7 @@ TEST_P(LinkLoops, PushedAndPulledEachEndsWithAtMostOneMessage) {
   // Hang guards, generous for sanitizer builds on a loaded machine.
   EXPECT_LT(t1 - t0, kn::test::ScaledLimit(std::chrono::seconds(60)));
   EXPECT_LT(t2 - t1, kn::test::ScaledLimit(std::chrono::seconds(60)));
-  EXPECT_EQ(kn::LinkDepth(), 0);
+  EXPECT_FALSE(kn::LinkEventOpen());
   std::string said;
   for (const kn::MessageBoxRequest& box : m_boxes.Asked()) said += std::string(box.text.GetString()) + "\n";
   EXPECT_LE(m_boxes.Asked().size(), 1u) << said;

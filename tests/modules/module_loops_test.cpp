@@ -174,7 +174,7 @@ TEST_F(ModuleLoops, FloatRequestLoopedThroughAWirelessPairIsCutOnceWithTheMessag
 
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(m->R2L_GetFloat(m->NewEventId(), 0), 0.0f);
-    EXPECT_EQ(kn::LinkDepth(), 0);
+    EXPECT_FALSE(kn::LinkEventOpen());
   }
   ASSERT_EQ(boxes.Asked().size(), 1u);  // once per design
   EXPECT_NE(boxes.Asked()[0].text.Find("a loop"), -1) << boxes.Asked()[0].text.GetString();
