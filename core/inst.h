@@ -152,4 +152,7 @@ class CInst : public CObject {
   short m_nIndexInParent = -1;
   BYTE m_x;
   BYTE m_y;
+  // The walks passing the component that mark it (kn::WalkGuard,
+  // core/walk_guard.h, whose thread rule it keeps).
+  std::atomic<std::uint64_t> m_walkMarks{0};
 };

@@ -1,20 +1,68 @@
 #include "core/walk_guard.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
-namespace kn {
+namespace kn::walk_detail {
 
-namespace walk_detail {
+constinit thread_local std::uint64_t t_walkThread = 0;
 
-constinit thread_local ThreadWalks t_walks;
+namespace {
 
-}  // namespace walk_detail
+// The numbers of threads that note walks: 1 to 65,534, each held by one
+// living thread, and given back when it ends. Thread rule: under the mutex.
+struct ThreadNumbers {
+  std::mutex mutex;
+  std::uint32_t next = 1;
+  std::vector<std::uint16_t> free;
+};
 
-bool WalkGuard::Passing(const void* at, const void* op, std::uint64_t key) {
-  for (const WalkGuard* w = walk_detail::t_walks.innermost; w != nullptr; w = w->m_outer) {
-    if (w->m_at == at && w->m_op == op && w->m_key == key) return true;
+ThreadNumbers& Numbers() {
+  static ThreadNumbers* numbers = new ThreadNumbers;  // lives as long as the process's threads
+  return *numbers;
+}
+
+// Gives the thread's number back when the thread ends.
+struct NumberHeld {
+  std::uint16_t number = 0;
+  ~NumberHeld() {
+    if (number == 0) return;
+    ThreadNumbers& n = Numbers();
+    const std::lock_guard lock(n.mutex);
+    n.free.push_back(number);
+    t_walkThread = kUnnumberedThread;  // walks in later thread-exit code follow no marks
+  }
+};
+
+}  // namespace
+
+std::uint64_t TakeWalkThread() {
+  thread_local NumberHeld held;
+  ThreadNumbers& n = Numbers();
+  {
+    const std::lock_guard lock(n.mutex);
+    if (!n.free.empty()) {
+      held.number = n.free.back();
+      n.free.pop_back();
+    } else if (n.next < 0xFFFF) {
+      held.number = static_cast<std::uint16_t>(n.next++);
+    }
+  }
+  t_walkThread = held.number != 0 ? std::uint64_t{held.number} << kThreadShift : kUnnumberedThread;
+  return t_walkThread;
+}
+
+bool Passing(std::uint64_t word, std::uint64_t thread, const void* op, const std::uint64_t* bits,
+             std::uint32_t count) {
+  if (thread == kUnnumberedThread) return false;
+  while (word != 0 && OfThread(word, thread)) {
+    const auto* note = reinterpret_cast<const WalkNote*>(static_cast<std::uintptr_t>(word & kAddressMask));
+    if (note->op == op && note->count == count && std::equal(bits, bits + count, note->bits)) return true;
+    word = note->was;
   }
   return false;
 }
 
-}  // namespace kn
+}  // namespace kn::walk_detail

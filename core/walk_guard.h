@@ -11,33 +11,34 @@
 // names nothing but the platform's string.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <type_traits>
-#include <utility>
 
 #include "platform/cstring.h"
 
 namespace kn {
 
+// The word in which a component keeps the walks passing it (the component's
+// own, CInst::m_walkMarks): the number of the thread whose walks they are
+// (the top 16 bits) and the address of the innermost of them (the low 48
+// bits, which hold every address of a process here); 0 when none passes.
+// Thread rule: read and written by every thread whose walk passes the
+// component, relaxed; a thread follows only marks of its own number, and
+// puts back only such marks (or 0), so a word holds only marks of walks
+// still passing and never leads a thread to another's. The threads alive
+// at once have different numbers. Two threads passing one component at
+// once may lose each other's marks: a loop is then found a lap later.
+// Addresses above 2^48 do not occur in a process of this platform.
+using WalkMarkWord = std::atomic<std::uint64_t>;
+
 namespace walk_detail {
 
-// One odd multiplier for each argument position. A key is a constant of
-// the list's length plus the arguments, each times the multiplier of its
-// place: one multiplication and one addition an argument, side by side. Two
-// argument lists of one length give one key only when their differences,
-// so weighted, sum to 0 modulo 2^64, which arguments that a walk hands on
-// do not come near.
-inline constexpr std::uint64_t kPositionFactors[] = {
-    0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
-    0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
-    0x2545F4914F6CDD1Dull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull};
-
-constexpr std::uint64_t Part(std::uint64_t v, std::size_t position) {
-  return v * kPositionFactors[position % std::size(kPositionFactors)];
-}
-
+// What a walk's argument is compared by: a text by a hash of its characters,
+// a value by its bits, an object passed by reference by its address.
 template <typename T>
 std::uint64_t Bits(const T& value) {
   using U = std::remove_cvref_t<T>;
@@ -60,50 +61,45 @@ std::uint64_t Bits(const T& value) {
   }
 }
 
-}  // namespace walk_detail
+// The thread's number in the top 16 bits, 0 until the thread's first walk
+// mark takes one (it is given back when the thread ends). Thread rule: the
+// thread's own.
+extern constinit thread_local std::uint64_t t_walkThread;
+[[gnu::cold]] std::uint64_t TakeWalkThread();
 
-// The key of a walk: its arguments, as a forwarder passes them on unchanged.
-template <typename... Args>
-std::uint64_t WalkKey(const Args&... args) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    constexpr std::uint64_t kLengthSeed = 0x2545F4914F6CDD1Dull * (sizeof...(Args) + 1);
-    return (kLengthSeed + ... + walk_detail::Part(walk_detail::Bits(args), I));
-  }(std::index_sequence_for<Args...>{});
-}
+inline constexpr int kThreadShift = 48;
+inline constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << kThreadShift) - 1;
+// The number of a thread that found none free (more than 65,534 threads
+// alive at once note walks), or that is ending: it follows no marks, so its
+// walks through forwarders end only at the connectors' bound.
+inline constexpr std::uint64_t kUnnumberedThread = std::uint64_t{0xFFFF} << kThreadShift;
 
-class WalkGuard;
-
-namespace walk_detail {
-
-inline constexpr unsigned kSlots = 4096;
-
-// The walks passing forwarding components on the thread, innermost first,
-// and how many of them hash to each slot; in one block, so that a guard
-// finds both from one thread address. Thread rule: the thread's own.
-struct ThreadWalks {
-  const WalkGuard* innermost = nullptr;
-  std::uint16_t slotCounts[kSlots] = {};
+// A walk noted at a component: the operation, its arguments, and the mark
+// the component held before (one of the same thread's, or 0).
+struct WalkNote {
+  const void* op;
+  const std::uint64_t* bits;
+  std::uint32_t count;
+  std::uint64_t was;
 };
-extern constinit thread_local ThreadWalks t_walks;
 
-inline unsigned SlotOf(const void* at, const void* op, std::uint64_t key) {
-  const std::uint64_t h =
-      (key ^ reinterpret_cast<std::uintptr_t>(at) ^ (reinterpret_cast<std::uintptr_t>(op) << 20)) *
-      0x9E3779B97F4A7C15ull;
-  return static_cast<unsigned>(h >> 52);  // the top 12 bits: kSlots
-}
+// Whether a walk with these arguments is among the thread's notes at the
+// component, starting from the component's mark `word` (the thread's own).
+[[gnu::noinline]] bool Passing(std::uint64_t word, std::uint64_t thread, const void* op, const std::uint64_t* bits,
+                               std::uint32_t count);
+
+inline bool OfThread(std::uint64_t word, std::uint64_t thread) { return ((word ^ thread) >> kThreadShift) == 0; }
 
 }  // namespace walk_detail
 
 // Notes the walk `op` (the address of a static object of the operation's
-// body) with the key at the component `at` for its lifetime, unless the same
-// walk is already passing there: then Repeated() is true and nothing is
-// noted. The notes are the guards themselves, linked on the stack, with a
-// per-thread table of counts by hash in front of them: a walk that passes
-// no component twice finds its slot empty and never reads the list, so the
-// check takes the same time at any depth of nesting. Thread rule: the notes
-// are per thread (a walk runs on one thread), so walks on the audio and
-// user-interface threads never meet.
+// body) with its arguments at the component whose mark word is `word`, for
+// its lifetime, unless the same walk is already passing there on this
+// thread: then Repeated() is true and nothing is noted. The notes are the
+// guards themselves, on the stack; the component's word holds the innermost
+// and each holds the one before, so a walk that meets no walk of its own
+// thread at the component reads one word and writes it twice, at any depth
+// of nesting.
 //
 // The guard notes its own address for its lifetime and takes it back in its
 // destructor; the compiler cannot see that pairing.
@@ -111,28 +107,31 @@ inline unsigned SlotOf(const void* at, const void* op, std::uint64_t key) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
+template <std::size_t N>
 class WalkGuard {
  public:
-  [[gnu::always_inline]] WalkGuard(const void* at, const void* op, std::uint64_t key)
-      : m_at(at), m_op(op), m_key(key), m_slot(walk_detail::SlotOf(at, op, key)) {
-    walk_detail::ThreadWalks& walks = walk_detail::t_walks;
-    std::uint16_t& count = walks.slotCounts[m_slot];
-    if (count != 0 && Passing(at, op, key)) [[unlikely]] {
-      m_bRepeated = true;
-      return;
+  template <typename... Args>
+  [[gnu::always_inline]] WalkGuard(WalkMarkWord& word, const void* op, const Args&... args)
+      : m_word(word), m_bits{walk_detail::Bits(args)...}, m_note{op, m_bits.data(), N, 0} {
+    std::uint64_t thread = walk_detail::t_walkThread;
+    if (thread == 0) [[unlikely]] thread = walk_detail::TakeWalkThread();
+    const std::uint64_t was = word.load(std::memory_order_relaxed);
+    if (walk_detail::OfThread(was, thread)) [[unlikely]] {
+      // Walks of this thread are passing the component.
+      if (walk_detail::Passing(was, thread, op, m_bits.data(), N)) {
+        m_bRepeated = true;
+        return;
+      }
+      m_note.was = was;
     }
-    // A count that would wrap stays full: the list is then read on every
-    // check of the slot, which stays exact.
-    if (count != UINT16_MAX) ++count;
-    m_outer = walks.innermost;
-    walks.innermost = this;
+    word.store(thread | (reinterpret_cast<std::uintptr_t>(&m_note) & walk_detail::kAddressMask),
+               std::memory_order_relaxed);
   }
+  // The mark goes back to the thread's outer note, or to none (another
+  // thread's mark that this one replaced is not put back: its thread may
+  // have returned from it meanwhile).
   [[gnu::always_inline]] ~WalkGuard() {
-    if (m_bRepeated) return;
-    walk_detail::ThreadWalks& walks = walk_detail::t_walks;
-    walks.innermost = m_outer;
-    std::uint16_t& count = walks.slotCounts[m_slot];
-    if (count != UINT16_MAX) --count;
+    if (!m_bRepeated) m_word.store(m_note.was, std::memory_order_relaxed);
   }
   WalkGuard(const WalkGuard&) = delete;
   WalkGuard& operator=(const WalkGuard&) = delete;
@@ -140,26 +139,27 @@ class WalkGuard {
   bool Repeated() const { return m_bRepeated; }
 
  private:
-  // Whether the walk is noted at the component on the thread already.
-  [[gnu::noinline]] static bool Passing(const void* at, const void* op, std::uint64_t key);
-
-  const void* m_at;
-  const void* m_op;
-  std::uint64_t m_key;
-  const WalkGuard* m_outer = nullptr;
-  unsigned m_slot = 0;
+  WalkMarkWord& m_word;
+  std::array<std::uint64_t, N> m_bits;
+  walk_detail::WalkNote m_note;
   bool m_bRepeated = false;
 };
+template <typename... Args>
+WalkGuard(WalkMarkWord&, const void*, const Args&...) -> WalkGuard<sizeof...(Args)>;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
 }  // namespace kn
 
+// An operation table's parenthesised argument list, as the arguments of a
+// walk guard: kn::WalkGuard guard(word, &op, KN_WALK_ARGS ARGS).
+#define KN_WALK_ARGS(...) __VA_ARGS__
+
 // Ends the body of a forwarding operation with RESULT (left empty in a void
-// body) when the walk keyed by the arguments after it is already passing this
+// body) when the walk with the arguments after it is already passing this
 // component.
-#define KN_WALK_ONCE(RESULT, ...)                                                   \
-  static const char kn_walk_op = 0;                                                 \
-  const kn::WalkGuard kn_walk_guard(this, &kn_walk_op, kn::WalkKey(__VA_ARGS__));   \
+#define KN_WALK_ONCE(RESULT, ...)                                                    \
+  static const char kn_walk_op = 0;                                                  \
+  const kn::WalkGuard kn_walk_guard(this->m_walkMarks, &kn_walk_op, __VA_ARGS__);    \
   if (kn_walk_guard.Repeated()) return RESULT

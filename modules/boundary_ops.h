@@ -136,7 +136,7 @@ class ModuleForwards : public CInstContainer {
         return connector->NAME ARGS; /* bounded by the links it crosses */             \
       } else {                                                                         \
         static const char op = 0;                                                      \
-        const kn::WalkGuard guard(this, &op, kn::WalkKey ARGS);                        \
+        const kn::WalkGuard guard(this->m_walkMarks, &op, KN_WALK_ARGS ARGS);          \
         if (guard.Repeated()) return KN_BOUNDARY_DEFAULT_##BASE;                       \
         return connector->NAME ARGS;                                                   \
       }                                                                                \

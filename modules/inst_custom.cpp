@@ -101,7 +101,7 @@ CString CInstCustom::GetHelpText() {
 CString CInstCustom::R2L_GetString(int id, int k, CInstReference* ref) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
   static const char op = 0;
-  const kn::WalkGuard guard(this, &op, kn::WalkKey(id, k, ref));
+  const kn::WalkGuard guard(m_walkMarks, &op, id, k, ref);
   if (guard.Repeated()) return CString();
   return in ? in->R2L_GetString(id, 0, ref) : CString();
 }
@@ -138,7 +138,7 @@ void CInstCustom::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float
 CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
   static const char op = 0;
-  const kn::WalkGuard guard(this, &op, kn::WalkKey(bus, id, k));
+  const kn::WalkGuard guard(m_walkMarks, &op, bus, id, k);
   if (guard.Repeated()) return CString();
   return in ? in->R2L_BusGetString(bus, id, 0) : CString();
 }

@@ -296,7 +296,7 @@ bool CInstCustom::IsOutStream(int k) {
 // there and the kinds stay as the first visit left them.
 void CInstCustom::R2L_SetInOutType(int id, int kind, int k) {
   static const char op = 0;
-  const kn::WalkGuard guard(this, &op, kn::WalkKey(k));
+  const kn::WalkGuard guard(m_walkMarks, &op, k);
   if (guard.Repeated()) return;
   if (CInst* c = kn::boundary::InnerComponent(m_outComps, k)) c->R2L_SetInOutType(id, kind, k);
 }
@@ -305,7 +305,7 @@ void CInstCustom::L2R_ResolveStreamType(int id, int k) {
   CInst* c = kn::boundary::InnerComponent(m_inComps, k);
   if (c == nullptr) return;
   static const char op = 0;
-  const kn::WalkGuard guard(this, &op, kn::WalkKey(k));
+  const kn::WalkGuard guard(m_walkMarks, &op, k);
   if (guard.Repeated()) return;
   if (kn::IsFixedStreamInput(c)) {
     if (id == m_lastResolveId) return;

@@ -70,13 +70,13 @@ constexpr bool WalksLockedCopy(OpThread thread) { return thread != OpThread::kUi
 // whose repeat count and propagation guard bound it (core/link_guard.h); so
 // do the walks that a link lets pass once per id (`OncePerId`), which end at
 // the first link they cross again.
-template <typename R, OpThread Thread, bool OncePerId = false, typename Pass>
-R PassOnce(const void* at, Pass&& pass, std::uint64_t key) {
+template <typename R, OpThread Thread, bool OncePerId = false, typename Pass, typename... Args>
+[[gnu::always_inline]] inline R PassOnce(CInst* at, Pass&& pass, const Args&... args) {
   if constexpr (Thread == OpThread::kEvent || OncePerId) {
     return pass();
   } else {
     static const char op = 0;  // one per operation: each has its own Pass
-    const WalkGuard guard(at, &op, key);
+    const WalkGuard guard(at->m_walkMarks, &op, args...);
     if (guard.Repeated()) return Neutral<R>();
     return pass();
   }
@@ -131,13 +131,13 @@ class WirelessInForwards : public CInst {
       CInstInput* in = self->FirstSource();                                      \
       if (in == nullptr) return kn::Neutral<RET>();                              \
       return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(                    \
-          this, [&] { return in->NAME ARGS; }, kn::WalkKey ARGS);                \
+          this, [&] { return in->NAME ARGS; }, KN_WALK_ARGS ARGS);                \
     } else if constexpr (kn::wireless::AnswersEvery(#NAME)) {                    \
       return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(this, [&] {         \
         for (std::size_t i = 0; i < self->SourceCount(); ++i) {                  \
           if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                 \
         }                                                                        \
-      }, kn::WalkKey ARGS);                                                      \
+      }, KN_WALK_ARGS ARGS);                                                      \
     } else {                                                                     \
       return CInst::NAME ARGS;                                                   \
     }                                                                            \
@@ -179,14 +179,14 @@ class WirelessOutForwards : public CInst {
             for (CInstOutput* out : self->MatchedOutputsNow()) {                 \
               if (out) out->NAME ARGS;                                           \
             }                                                                    \
-          }, kn::WalkKey ARGS);                                                  \
+          }, KN_WALK_ARGS ARGS);                                                  \
     } else {                                                                     \
       return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD, kOncePerId>(     \
           this, [&] {                                                            \
             for (std::size_t i = 0; i < self->MatchedCount(); ++i) {             \
               if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;   \
             }                                                                    \
-          }, kn::WalkKey ARGS);                                                  \
+          }, KN_WALK_ARGS ARGS);                                                  \
     }                                                                            \
   }
   KN_INST_OPS(KN_WIRELESS_OUT_FWD)

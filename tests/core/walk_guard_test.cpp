@@ -16,77 +16,116 @@ const char kDrawOp = 0;
 const char kVoiceOp = 0;
 
 TEST(WalkGuardTest, OnlyTheSameWalkAtTheSameComponentIsARepeat) {
-  int here = 0;
-  int there = 0;
-  const kn::WalkGuard outer(&here, &kDrawOp, kn::WalkKey(7, 2));
+  kn::WalkMarkWord here{0};
+  kn::WalkMarkWord there{0};
+  const kn::WalkGuard outer(here, &kDrawOp, 7, 2);
   ASSERT_FALSE(outer.Repeated());
-  EXPECT_TRUE(kn::WalkGuard(&here, &kDrawOp, kn::WalkKey(7, 2)).Repeated());
-  EXPECT_FALSE(kn::WalkGuard(&there, &kDrawOp, kn::WalkKey(7, 2)).Repeated());
-  EXPECT_FALSE(kn::WalkGuard(&here, &kVoiceOp, kn::WalkKey(7, 2)).Repeated());
-  EXPECT_FALSE(kn::WalkGuard(&here, &kDrawOp, kn::WalkKey(7, 3)).Repeated());
+  EXPECT_TRUE(kn::WalkGuard(here, &kDrawOp, 7, 2).Repeated());
+  EXPECT_FALSE(kn::WalkGuard(there, &kDrawOp, 7, 2).Repeated());
+  EXPECT_FALSE(kn::WalkGuard(here, &kVoiceOp, 7, 2).Repeated());
+  EXPECT_FALSE(kn::WalkGuard(here, &kDrawOp, 7, 3).Repeated());
   {
     // A walk that met its repeat and returned leaves the first mark standing.
-    const kn::WalkGuard again(&here, &kDrawOp, kn::WalkKey(7, 2));
+    const kn::WalkGuard again(here, &kDrawOp, 7, 2);
     EXPECT_TRUE(again.Repeated());
   }
-  EXPECT_TRUE(kn::WalkGuard(&here, &kDrawOp, kn::WalkKey(7, 2)).Repeated());
+  EXPECT_TRUE(kn::WalkGuard(here, &kDrawOp, 7, 2).Repeated());
+  {
+    // Other walks nested at the component, the outer one still found.
+    const kn::WalkGuard voice(here, &kVoiceOp, 7, 2);
+    const kn::WalkGuard other(here, &kDrawOp, 8, 2);
+    EXPECT_TRUE(kn::WalkGuard(here, &kDrawOp, 7, 2).Repeated());
+    EXPECT_TRUE(kn::WalkGuard(here, &kVoiceOp, 7, 2).Repeated());
+    EXPECT_TRUE(kn::WalkGuard(here, &kDrawOp, 8, 2).Repeated());
+  }
 }
 
 TEST(WalkGuardTest, AWalkThatReturnedPassesAgain) {
-  int here = 0;
-  { const kn::WalkGuard first(&here, &kDrawOp, kn::WalkKey(1)); }
-  const kn::WalkGuard second(&here, &kDrawOp, kn::WalkKey(1));
+  kn::WalkMarkWord here{0};
+  { const kn::WalkGuard first(here, &kDrawOp, 1); }
+  EXPECT_EQ(here.load(), 0u);
+  const kn::WalkGuard second(here, &kDrawOp, 1);
   EXPECT_FALSE(second.Repeated());
 }
 
 TEST(WalkGuardTest, WalksOnAnotherThreadAreNotSeen) {
-  int here = 0;
-  const kn::WalkGuard mine(&here, &kDrawOp, kn::WalkKey(5));
+  kn::WalkMarkWord here{0};
+  const kn::WalkGuard mine(here, &kDrawOp, 5);
   bool repeatedThere = true;
-  std::thread([&] { repeatedThere = kn::WalkGuard(&here, &kDrawOp, kn::WalkKey(5)).Repeated(); }).join();
+  std::thread([&] {
+    repeatedThere = kn::WalkGuard(here, &kDrawOp, 5).Repeated();
+    // A thread puts back no mark of another's: it clears the word.
+  }).join();
   EXPECT_FALSE(repeatedThere);
+  EXPECT_EQ(here.load(), 0u);
+  // The mark lost to the other thread is found again from the next walk on.
+  const kn::WalkGuard next(here, &kDrawOp, 5);
+  EXPECT_FALSE(next.Repeated());
+  EXPECT_TRUE(kn::WalkGuard(here, &kDrawOp, 5).Repeated());
 }
 
 // Argument lists that a forwarder may pass: each differs from every other,
 // by a value, by the order of two values, by a text's characters or by
-// their number (a list one longer by a 0 or a -1).
-TEST(WalkGuardTest, KeysTellArgumentListsApart) {
+// their number (a list one longer by a 0 or a -1). A walk with one list
+// nested in a walk with another at the same component is no repeat; with
+// the same list it is.
+TEST(WalkGuardTest, ArgumentListsAreToldApart) {
   int a = 0;
   int b = 0;
-  const std::vector<std::uint64_t> keys = {
-      kn::WalkKey(1, 2),
-      kn::WalkKey(2, 1),
-      kn::WalkKey(1, 3),
-      kn::WalkKey(0, 0),
-      kn::WalkKey(-1, 0),
-      kn::WalkKey(0, -1),
-      kn::WalkKey(1, 2, 0),
-      kn::WalkKey(1, 2, -1),
-      kn::WalkKey(1.5f, 2),
-      kn::WalkKey(static_cast<const void*>(&a), 2),
-      kn::WalkKey(static_cast<const void*>(&b), 2),
-      kn::WalkKey(CString("bus 1"), 2),
-      kn::WalkKey(CString("bus 2"), 2),
-      kn::WalkKey(7, 100, 60, 127, 0, static_cast<const void*>(&a), 3),
-      kn::WalkKey(7, 100, 60, 127, 0, static_cast<const void*>(&a), 4),
-      kn::WalkKey(7, 100, 127, 60, 0, static_cast<const void*>(&a), 3),
+  using Then = std::function<void()>;
+  // Opens a walk with one argument list at the word, runs `then` inside
+  // it, and answers whether the walk was a repeat.
+  using Open = std::function<bool(kn::WalkMarkWord&, const Then&)>;
+  auto list = [](auto... args) -> Open {
+    return [=](kn::WalkMarkWord& word, const Then& then) {
+      const kn::WalkGuard guard(word, &kDrawOp, args...);
+      if (!guard.Repeated()) then();
+      return guard.Repeated();
+    };
   };
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    for (std::size_t j = i + 1; j < keys.size(); ++j) EXPECT_NE(keys[i], keys[j]) << i << " and " << j;
+  const void* pa = &a;
+  const void* pb = &b;
+  const std::vector<Open> lists = {
+      list(1, 2),
+      list(2, 1),
+      list(1, 3),
+      list(0, 0),
+      list(-1, 0),
+      list(0, -1),
+      list(1, 2, 0),
+      list(1, 2, -1),
+      list(1.5f, 2),
+      list(pa, 2),
+      list(pb, 2),
+      list(CString("bus 1"), 2),
+      list(CString("bus 2"), 2),
+      list(7, 100, 60, 127, 0, pa, 3),
+      list(7, 100, 60, 127, 0, pa, 4),
+      list(7, 100, 127, 60, 0, pa, 3),
+  };
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    for (std::size_t j = 0; j < lists.size(); ++j) {
+      kn::WalkMarkWord word{0};
+      bool inner = false;
+      lists[i](word, [&] { inner = lists[j](word, [] {}); });
+      EXPECT_EQ(inner, i == j) << i << " inside " << j;
+    }
   }
-  EXPECT_EQ(kn::WalkKey(CString("bus 1"), 2), kn::WalkKey(CString("bus 1"), 2));
-  EXPECT_EQ(kn::WalkKey(7, 100, 60), kn::WalkKey(7, 100, 60));
+  kn::WalkMarkWord word{0};
+  bool inner = false;
+  list(CString("bus 1"), 2)(word, [&] { inner = list(CString("bus 1"), 2)(word, [] {}); });
+  EXPECT_TRUE(inner);  // the same characters in another text
 }
 
-// More walks open at once than the table has slots: every slot is shared,
-// and a repeat is still found exactly, at any depth.
+// Walks nested twenty thousand deep over as many components, each passing
+// its own: a repeat is found exactly at any depth, and only there.
 TEST(WalkGuardTest, DeepNestingStaysExact) {
   constexpr int kDepth = 20000;
-  std::vector<char> components(kDepth);
+  std::vector<kn::WalkMarkWord> components(kDepth);
   bool exact = true;
   kn::test::OnBigStack([&] {
     std::function<void(int)> walk = [&](int i) {
-      const kn::WalkGuard guard(&components[static_cast<std::size_t>(i)], &kDrawOp, kn::WalkKey(i));
+      const kn::WalkGuard guard(components[static_cast<std::size_t>(i)], &kDrawOp, i);
       if (guard.Repeated()) {
         exact = false;
         return;
@@ -96,19 +135,14 @@ TEST(WalkGuardTest, DeepNestingStaysExact) {
         return;
       }
       for (int j : {0, kDepth / 2, kDepth - 1}) {
-        if (!kn::WalkGuard(&components[static_cast<std::size_t>(j)], &kDrawOp, kn::WalkKey(j)).Repeated()) {
-          exact = false;
-        }
-        if (kn::WalkGuard(&components[static_cast<std::size_t>(j)], &kDrawOp, kn::WalkKey(j + 1)).Repeated()) {
-          exact = false;
-        }
+        if (!kn::WalkGuard(components[static_cast<std::size_t>(j)], &kDrawOp, j).Repeated()) exact = false;
+        if (kn::WalkGuard(components[static_cast<std::size_t>(j)], &kDrawOp, j + 1).Repeated()) exact = false;
       }
     };
     walk(0);
   });
   EXPECT_TRUE(exact);
-  int here = 0;
-  EXPECT_FALSE(kn::WalkGuard(&here, &kDrawOp, kn::WalkKey(0)).Repeated());
+  for (const kn::WalkMarkWord& word : components) EXPECT_EQ(word.load(), 0u);
 }
 
 }  // namespace
