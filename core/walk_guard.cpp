@@ -56,7 +56,6 @@ std::uint64_t TakeWalkThread() {
 
 bool Passing(std::uint64_t word, std::uint64_t thread, const void* op, const std::uint64_t* bits,
              std::uint32_t count) {
-  if (thread == kUnnumberedThread) return false;
   while (word != 0 && OfThread(word, thread)) {
     const auto* note = reinterpret_cast<const WalkNote*>(static_cast<std::uintptr_t>(word & kAddressMask));
     if (note->op == op && note->count == count && std::equal(bits, bits + count, note->bits)) return true;

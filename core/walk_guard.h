@@ -117,12 +117,15 @@ class WalkGuard {
     if (thread == 0) [[unlikely]] thread = walk_detail::TakeWalkThread();
     const std::uint64_t was = word.load(std::memory_order_relaxed);
     if (walk_detail::OfThread(was, thread)) [[unlikely]] {
-      // Walks of this thread are passing the component.
-      if (walk_detail::Passing(was, thread, op, m_bits.data(), N)) {
-        m_bRepeated = true;
-        return;
+      // Walks of this thread are passing the component (a thread without a
+      // number of its own neither follows nor keeps the marks it finds).
+      if (thread != walk_detail::kUnnumberedThread) {
+        if (walk_detail::Passing(was, thread, op, m_bits.data(), N)) {
+          m_bRepeated = true;
+          return;
+        }
+        m_note.was = was;
       }
-      m_note.was = was;
     }
     word.store(thread | (reinterpret_cast<std::uintptr_t>(&m_note) & walk_detail::kAddressMask),
                std::memory_order_relaxed);

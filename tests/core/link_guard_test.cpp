@@ -42,7 +42,6 @@ class Relay : public CInst {
       explicit Open(int& count) : n(++count) {}
       ~Open() { --n; }
     } open(m_nOpen);
-    m_nMaxDepth = std::max(m_nMaxDepth, m_nOpen);
     if (m_bAskOnTrigger) m_fAsked = InputAt(0)->R2L_GetFloat(id, 0);
     const std::size_t left = kn::LinkStackLeft();
     if (m_nOpen == 1) m_nStackAtOne = left;
@@ -71,7 +70,6 @@ class Relay : public CInst {
   std::size_t m_nLeastStack = static_cast<std::size_t>(-1);
   int m_nTriggers = 0;
   int m_nOpen = 0;
-  int m_nMaxDepth = 0;
   int m_nAsked = 0;
   int m_nVoiceEvents = 0;
 };
