@@ -249,7 +249,10 @@ TEST_F(ShellExecute, DoneFedBackTwiceStaysWithinTheRunningProgramsAndSaysOnce) {
   for (int i = 0; i < 2; ++i) ASSERT_NE(m_root->CreateLink(m_exec, m_exec, 0, 2), nullptr);
   const kn::QueueBound& running = m_exec->Running();
   Run("true", "");
-  while (running.Dropped() == 0 || running.Queued() > 0) ASSERT_TRUE(m_loop.RunNext());
+  // The message is handed to the window's thread at the first drop, behind
+  // the "Done"s already waiting there: the places can all be back before it
+  // was shown.
+  while (running.Dropped() == 0 || running.Queued() > 0 || m_loop.Pending() > 0) ASSERT_TRUE(m_loop.RunNext());
   EXPECT_EQ(running.Peak(), CInstShellExecute::kMaxRunningPrograms);
   ASSERT_EQ(boxes.Asked().size(), 1u);
   EXPECT_GE(boxes.Asked()[0].text.Find("Shell Execute"), 0) << boxes.Asked()[0].text.GetString();
