@@ -33,6 +33,8 @@ packages=(
   # the sqlite3 tool, which holds a database locked for the lock tests and
   # makes the database of long column names
   sqlite3
+  # the stacks and children of a test binary that hangs (tools/run-watched.sh)
+  gdb procps
 )
 
 missing=()
