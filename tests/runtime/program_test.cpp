@@ -8,6 +8,7 @@
 // A copy of the runtime with a skinned design appended shows its pictures.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -306,10 +308,22 @@ class XServer {
     // The server writes its display number once it takes clients.
     // The server writes the number and then a line end, in two writes: the
     // pipe stays open until the line end came, since a server whose second
-    // write fails stops at once.
+    // write fails stops at once. A server that neither writes nor ends (or
+    // a program started meanwhile that holds the pipe's other end) is given
+    // up at the limit.
     std::string number;
     char c = 0;
-    while (m_pid > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    const auto end = std::chrono::steady_clock::now() + kn::test::ScaledLimit(std::chrono::seconds(30));
+    const auto readable = [&] {
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd reader{fds[0], POLLIN, 0};
+        const int ready = poll(&reader, 1, static_cast<int>(left.count()));
+        if (ready >= 0 || errno != EINTR) return ready == 1;
+      }
+    };
+    while (m_pid > 0 && number.size() < 16 && readable() && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     if (c == '\n' && !number.empty()) m_display = ":" + std::to_string(std::atoi(number.c_str()));
     close(fds[0]);
     // Ready once a client gets through, as the program checks it.
