@@ -8,7 +8,6 @@
 // A copy of the runtime with a skinned design appended shows its pictures.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,7 +15,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +40,7 @@
 #include "tests/runtime/jack_tone_capture.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/runtime/skinned_design.h"
+#include "tests/support/child_line.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_limits.h"
@@ -305,26 +304,11 @@ class XServer {
     if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    // The server writes its display number once it takes clients.
-    // The server writes the number and then a line end, in two writes: the
-    // pipe stays open until the line end came, since a server whose second
-    // write fails stops at once. A server that neither writes nor ends (or
-    // a program started meanwhile that holds the pipe's other end) is given
-    // up at the limit.
-    std::string number;
-    char c = 0;
-    const auto end = std::chrono::steady_clock::now() + kn::test::ScaledLimit(std::chrono::seconds(30));
-    const auto readable = [&] {
-      for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd reader{fds[0], POLLIN, 0};
-        const int ready = poll(&reader, 1, static_cast<int>(left.count()));
-        if (ready >= 0 || errno != EINTR) return ready == 1;
-      }
-    };
-    while (m_pid > 0 && number.size() < 16 && readable() && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    if (c == '\n' && !number.empty()) m_display = ":" + std::to_string(std::atoi(number.c_str()));
+    // The server writes its display number once it takes clients, then a
+    // line end, in two writes: the pipe stays open until the line end came,
+    // since a server whose second write fails stops at once.
+    const std::optional<std::string> number = kn::test::ReadLineWithin(fds[0], std::chrono::seconds(30));
+    if (m_pid > 0 && number && !number->empty()) m_display = ":" + std::to_string(std::atoi(number->c_str()));
     close(fds[0]);
     // Ready once a client gets through, as the program checks it.
     if (!m_display.empty() &&

@@ -16,6 +16,8 @@
 #include "platform/msgbox.h"
 #include "platform/odbc_api.h"
 #include "tests/prims/host/database_fixture.h"
+#include "tests/support/child_line.h"
+#include "tests/support/program_run.h"
 
 extern char** environ;
 
@@ -46,10 +48,7 @@ class LockHolder {
     const std::string take = "BEGIN EXCLUSIVE;\nSELECT 'locked';\n";
     if (m_pid > 0 && write(m_input, take.data(), take.size()) == static_cast<ssize_t>(take.size())) {
       // Locked once the tool answers.
-      std::string answer;
-      char c = 0;
-      while (read(out[0], &c, 1) == 1 && c != '\n') answer += c;
-      m_locked = answer == "locked";
+      m_locked = ReadLineWithin(out[0], std::chrono::seconds(30)) == "locked";
     }
     close(out[0]);
   }
@@ -60,7 +59,7 @@ class LockHolder {
   void Release() {
     if (m_input >= 0) close(m_input);
     m_input = -1;
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+    if (m_pid > 0) WaitForExit(m_pid, std::chrono::seconds(30));  // the tool ends at its input's end
     m_pid = -1;
   }
 

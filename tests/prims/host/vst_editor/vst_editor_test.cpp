@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,10 @@
 
 #include "core/mouse_msg.h"
 #include "tests/prims/host/vst_fixture.h"
+#include "tests/support/child_line.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_limits.h"
 
 namespace kn::test {
 namespace {
@@ -370,7 +374,8 @@ TEST_F(Editor, X11AGtkPluginLoadsAgainAfterItsComponentIsGone) {
 
 // Runs the tests of this binary that `filter` names in a child process on
 // the X server `display`; answers its exit status (-1 when it did not end
-// normally). Without `leaks`, the child does not look for leaks.
+// normally, or not within its limit). Without `leaks`, the child does not
+// look for leaks.
 int RunOnXServer(const std::string& display, const char* filter, bool leaks) {
   // Everything the child needs is made before it forks: this process has
   // threads, so the child only calls async-signal-safe functions.
@@ -394,9 +399,10 @@ int RunOnXServer(const std::string& display, const char* filter, bool leaks) {
     execve("/proc/self/exe", argv, envp.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // A run that hangs is stopped well inside the test's own limit.
+  const auto limit = std::chrono::duration_cast<std::chrono::seconds>(ScaledLimit(std::chrono::seconds(90)));
+  const int code = WaitForExit(child, limit);
+  return code >= 128 ? -1 : code;
 }
 
 // Starts an X server of its own (Xvfb, which picks a free display and says
@@ -421,9 +427,7 @@ TEST(EditorUnderX11, TheEditorTestsPassOnARealXServer) {
     _exit(127);
   }
   close(ready[1]);
-  std::string display;
-  char c = 0;
-  while (read(ready[0], &c, 1) == 1 && c != '\n') display += c;
+  const std::string display = ReadLineWithin(ready[0], std::chrono::seconds(30)).value_or("");
   close(ready[0]);
   if (!display.empty()) {
     EXPECT_EQ(RunOnXServer(display, "Editor.X11TheEditor*", true), 0);
@@ -431,7 +435,7 @@ TEST(EditorUnderX11, TheEditorTestsPassOnARealXServer) {
     EXPECT_EQ(RunOnXServer(display, "Editor.X11AGtk*", false), 0);
   }
   kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  WaitForExit(server, std::chrono::seconds(10));
   EXPECT_FALSE(display.empty()) << "Xvfb did not start";
 }
 
