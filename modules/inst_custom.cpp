@@ -100,9 +100,7 @@ CString CInstCustom::GetHelpText() {
 
 CString CInstCustom::R2L_GetString(int id, int k, CInstReference* ref) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
-  static const char op = 0;
-  const kn::WalkGuard guard(m_walkMarks, &op, id, k, ref);
-  if (guard.Repeated()) return CString();
+  KN_WALK_ONCE(CString(), id, k, ref);
   return in ? in->R2L_GetString(id, 0, ref) : CString();
 }
 
@@ -137,9 +135,7 @@ void CInstCustom::L2R_Draw(int id, Gdiplus::Graphics* g, float x, float y, float
 
 CString CInstCustom::R2L_BusGetString(CString bus, int id, int k) {
   CInstInput* in = kn::boundary::InnerInput(m_outComps, k);
-  static const char op = 0;
-  const kn::WalkGuard guard(m_walkMarks, &op, bus, id, k);
-  if (guard.Repeated()) return CString();
+  KN_WALK_ONCE(CString(), bus, id, k);
   return in ? in->R2L_BusGetString(bus, id, 0) : CString();
 }
 

@@ -295,18 +295,14 @@ bool CInstCustom::IsOutStream(int k) {
 // through itself meets its connector again with another id. The pass ends
 // there and the kinds stay as the first visit left them.
 void CInstCustom::R2L_SetInOutType(int id, int kind, int k) {
-  static const char op = 0;
-  const kn::WalkGuard guard(m_walkMarks, &op, k);
-  if (guard.Repeated()) return;
+  KN_WALK_ONCE(, k);
   if (CInst* c = kn::boundary::InnerComponent(m_outComps, k)) c->R2L_SetInOutType(id, kind, k);
 }
 
 void CInstCustom::L2R_ResolveStreamType(int id, int k) {
   CInst* c = kn::boundary::InnerComponent(m_inComps, k);
   if (c == nullptr) return;
-  static const char op = 0;
-  const kn::WalkGuard guard(m_walkMarks, &op, k);
-  if (guard.Repeated()) return;
+  KN_WALK_ONCE(, k);
   if (kn::IsFixedStreamInput(c)) {
     if (id == m_lastResolveId) return;
     m_lastResolveId = id;

@@ -131,13 +131,13 @@ class WirelessInForwards : public CInst {
       CInstInput* in = self->FirstSource();                                      \
       if (in == nullptr) return kn::Neutral<RET>();                              \
       return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(                    \
-          this, [&] { return in->NAME ARGS; }, KN_WALK_ARGS ARGS);                \
+          this, [&] { return in->NAME ARGS; }, KN_WALK_ARGS ARGS);               \
     } else if constexpr (kn::wireless::AnswersEvery(#NAME)) {                    \
       return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(this, [&] {         \
         for (std::size_t i = 0; i < self->SourceCount(); ++i) {                  \
           if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                 \
         }                                                                        \
-      }, KN_WALK_ARGS ARGS);                                                      \
+      }, KN_WALK_ARGS ARGS);                                                     \
     } else {                                                                     \
       return CInst::NAME ARGS;                                                   \
     }                                                                            \
@@ -179,14 +179,14 @@ class WirelessOutForwards : public CInst {
             for (CInstOutput* out : self->MatchedOutputsNow()) {                 \
               if (out) out->NAME ARGS;                                           \
             }                                                                    \
-          }, KN_WALK_ARGS ARGS);                                                  \
+          }, KN_WALK_ARGS ARGS);                                                 \
     } else {                                                                     \
       return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD, kOncePerId>(     \
           this, [&] {                                                            \
             for (std::size_t i = 0; i < self->MatchedCount(); ++i) {             \
               if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;   \
             }                                                                    \
-          }, KN_WALK_ARGS ARGS);                                                  \
+          }, KN_WALK_ARGS ARGS);                                                 \
     }                                                                            \
   }
   KN_INST_OPS(KN_WIRELESS_OUT_FWD)

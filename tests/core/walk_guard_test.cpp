@@ -52,12 +52,9 @@ TEST(WalkGuardTest, WalksOnAnotherThreadAreNotSeen) {
   kn::WalkMarkWord here{0};
   const kn::WalkGuard mine(here, &kDrawOp, 5);
   bool repeatedThere = true;
-  std::thread([&] {
-    repeatedThere = kn::WalkGuard(here, &kDrawOp, 5).Repeated();
-    // A thread puts back no mark of another's: it clears the word.
-  }).join();
+  std::thread([&] { repeatedThere = kn::WalkGuard(here, &kDrawOp, 5).Repeated(); }).join();
   EXPECT_FALSE(repeatedThere);
-  EXPECT_EQ(here.load(), 0u);
+  EXPECT_EQ(here.load(), 0u);  // a thread puts back no mark of another's: it clears the word
   // The mark lost to the other thread is found again from the next walk on.
   const kn::WalkGuard next(here, &kDrawOp, 5);
   EXPECT_FALSE(next.Repeated());
