@@ -18,10 +18,11 @@
 namespace kn::test {
 
 // The next line read from `fd`, without its line end; nothing when the pipe
-// ended first, the line ran past `longest` characters, or the limit passed.
-inline std::optional<std::string> ReadLineWithin(int fd, std::chrono::milliseconds idle,
+// ended first, the line ran past `longest` characters, or `limit` (for the
+// whole line, stretched with the load) passed.
+inline std::optional<std::string> ReadLineWithin(int fd, std::chrono::milliseconds limit,
                                                  std::size_t longest = 4096) {
-  const auto end = std::chrono::steady_clock::now() + ScaledLimit(idle);
+  const auto end = std::chrono::steady_clock::now() + ScaledLimit(limit);
   std::string line;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
