@@ -5,7 +5,11 @@
 // ASIO buffer thread and by the DirectSound callback for each whole block,
 // by the voice-end check, and by every change that the audio thread must
 // not see half done. The ASIO gate is always taken before
-// the audio lock.
+// the audio lock. A thread that is not an audio thread takes the design
+// lock (core/design_lock.h) before its outermost hold of the audio lock and
+// lets go of it with that hold: such a change is one that no thread sending
+// into the design may see half done either. An audio thread (one inside a
+// block, or holding the ASIO gate) takes the audio lock alone.
 #pragma once
 
 #include <atomic>
@@ -16,10 +20,18 @@ class CSynth;
 
 void LockAudio();
 void UnlockAudio();
+// An audio thread's wait for the audio lock at the start of a block: at
+// most timeoutMs, and without the design lock; true when taken (UnlockAudio
+// releases it).
+bool TryLockAudio(DWORD timeoutMs);
 void LockAsioGate();
 void UnlockAsioGate();
 
 namespace kn {
+
+// True while the calling thread holds the audio lock or the ASIO gate (each
+// thread counts its own holds).
+bool AudioLockHeldHere();
 
 // The audio lock for a scope.
 class AudioLock {

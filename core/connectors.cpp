@@ -5,6 +5,7 @@
 
 #include "core/bus.h"
 #include "core/conn_kinds.h"
+#include "core/design_lock.h"
 #include "core/inst.h"
 #include "core/link.h"
 #include "core/link_combine.h"
@@ -34,8 +35,11 @@ void Renumber(CObArray& links, KeyOf key) {
   for (int i = 0; i < links.GetSize(); ++i) key(LinkAt(links, i)) = static_cast<BYTE>(i);
 }
 
+// A connector's link list changes only under the design lock, which every
+// thread that sends along links holds (core/design_lock.h).
 template <typename KeyOf>
 int AddLinkTo(CObArray& links, CLink* link, bool renumber, bool sort, KeyOf key) {
+  const kn::DesignLock lock;
   const int p = links.Add(link);
   if (renumber) {
     Renumber(links, key);
@@ -52,6 +56,7 @@ int AddLinkTo(CObArray& links, CLink* link, bool renumber, bool sort, KeyOf key)
 
 template <typename KeyOf>
 int RemoveLinkFrom(CObArray& links, CLink* link, KeyOf key) {
+  const kn::DesignLock lock;
   auto& v = links.vec();
   auto it = std::find(v.begin(), v.end(), link);
   if (it != v.end()) v.erase(it);
@@ -61,6 +66,7 @@ int RemoveLinkFrom(CObArray& links, CLink* link, KeyOf key) {
 
 template <typename KeyOf>
 void ReinsertLinkInto(CObArray& links, CLink* link, KeyOf key) {
+  const kn::DesignLock lock;
   const int k = key(link);
   if (k >= links.GetSize()) {
     links.Add(link);
@@ -91,6 +97,7 @@ void ForEachLinkReversed(const CObArray& links, Fn fn) {
 
 // Sorts the list by the links' keys, keeping the order of equal keys.
 void SortByKey(CObArray& links, BYTE& (*key)(CLink*)) {
+  const kn::DesignLock lock;
   std::stable_sort(links.begin(), links.end(), [key](CObject* a, CObject* b) {
     return key(static_cast<CLink*>(a)) < key(static_cast<CLink*>(b));
   });
@@ -153,6 +160,7 @@ CInstOutput::CInstOutput(CInst* owner, BYTE xOffset, BYTE yOffset)
     : m_pOwner(owner), m_xOffset(xOffset), m_yOffset(yOffset) {}
 
 CInstOutput::~CInstOutput() {
+  const kn::DesignLock lock;
   while (!m_links.IsEmpty()) {
     CLink* link = LinkAt(m_links, m_links.GetUpperBound());
     m_links.RemoveAt(m_links.GetUpperBound());
@@ -379,6 +387,7 @@ CInstInput::CInstInput(CInst* owner, short xOffset, short yOffset)
 
 CInstInput::~CInstInput() {
   kn::NoteInputShapeEdit();
+  const kn::DesignLock lock;
   while (!m_links.IsEmpty()) {
     CLink* link = LinkAt(m_links, m_links.GetUpperBound());
     m_links.RemoveAt(m_links.GetUpperBound());
@@ -467,6 +476,7 @@ bool CInstInput::MoveLink(int from, int to) {
   if (count == 0 || from < -1 || from >= count || to < -1 || to > count) return false;
   if (from == -1) from = count - 1;
   if (from == to) return true;
+  const kn::DesignLock lock;
   NoteLinkEdit();
   CObject* link = m_links[from];
   m_links.RemoveAt(from);

@@ -199,7 +199,9 @@ class CInstOutput : public kn::OutputOps<CInstOutput> {
   void DrawShadow(Gdiplus::Graphics* g, float zoom, float x, float y);
   bool GetColour(int* a, int* r, int* g, int* b) const;
 
-  // Link list, in the order of the links' keys (CLink::m_nOutPos).
+  // Link list, in the order of the links' keys (CLink::m_nOutPos). Each
+  // change of it below takes the design lock (core/design_lock.h), which
+  // the threads that send along it hold.
   int GetLinkCount() const { return m_links.GetSize(); }
   CLink* GetLink(int i) const;
   int AddLink(CLink* link, bool renumber, bool sort);
@@ -307,6 +309,8 @@ class CInstInput : public kn::InputOps<CInstInput> {
   void DrawShadow(Gdiplus::Graphics* g, float zoom, float x, float y);
   bool GetColour(int* a, int* r, int* g, int* b) const;
 
+  // Link list, in the order of the links' keys (CLink::m_nInPos); changed
+  // under the design lock, as an output's.
   int GetLinkCount() const { return m_links.GetSize(); }
   CLink* GetLink(int i) const;
   int AddLink(CLink* link, bool renumber, bool sort);

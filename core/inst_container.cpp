@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/design_lock.h"
 #include "core/link.h"
 #include "core/synth.h"
 #include "platform/msgbox.h"
@@ -14,6 +15,7 @@ CInstCustomContents::~CInstCustomContents() {
   // Children first, in child order: deleting a child's connectors removes
   // their links from this list as it goes. An entry is emptied before its
   // child goes, so the array never holds a deleted child.
+  const kn::DesignLock lock;
   for (int i = 0; i < m_children.GetSize(); ++i) {
     CObject* child = m_children[i];
     m_children[i] = nullptr;
@@ -36,13 +38,18 @@ CLink* CInstCustomContents::GetLink(int i) const {
 }
 
 void CInstCustomContents::AddChild(CInst* child) {
+  const kn::DesignLock lock;
   child->m_nIndexInParent = static_cast<short>(m_children.GetSize());
   m_children.Add(child);
 }
 
-void CInstCustomContents::AddLink(CLink* link) { m_links.Add(link); }
+void CInstCustomContents::AddLink(CLink* link) {
+  const kn::DesignLock lock;
+  m_links.Add(link);
+}
 
 int CInstCustomContents::RemoveLink(CLink* link) {
+  const kn::DesignLock lock;
   auto& v = m_links.vec();
   auto it = std::find(v.begin(), v.end(), link);
   if (it == v.end()) return -1;
@@ -52,6 +59,7 @@ int CInstCustomContents::RemoveLink(CLink* link) {
 }
 
 void CInstCustomContents::InsertLink(CLink* link, int position) {
+  const kn::DesignLock lock;
   if (position < 0 || position >= m_links.GetSize()) {
     m_links.Add(link);
   } else {
@@ -66,12 +74,14 @@ void CInstCustomContents::RenumberChildren() {
 }
 
 void CInstCustomContents::RemoveEmptySlots() {
+  const kn::DesignLock lock;
   auto& v = m_children.vec();
   v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
   RenumberChildren();
 }
 
 void CInstCustomContents::InsertChild(CInst* child) {
+  const kn::DesignLock lock;
   const int at = std::clamp<int>(child->m_nIndexInParent, 0, m_children.GetSize());
   m_children.InsertAt(at, child);
   child->Activate();
@@ -79,6 +89,7 @@ void CInstCustomContents::InsertChild(CInst* child) {
 }
 
 bool CInstCustomContents::RemoveChild(CInst* child) {
+  const kn::DesignLock lock;
   auto& v = m_children.vec();
   auto it = std::find(v.begin(), v.end(), child);
   if (it == v.end()) return false;

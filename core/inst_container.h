@@ -15,9 +15,10 @@ class CLink;
 
 // A module's contents: its children (a child's index is its position) and the
 // links between them. Owned by the module; owns the children and the links.
-// Thread rule: changed on the user-interface thread; while an engine runs,
-// under the audio lock (the audio and MIDI threads walk the children only
-// under it).
+// Thread rule: changed under the design lock (core/design_lock.h), which
+// each change below takes itself and which the threads that send into the
+// design hold while they walk; while an engine runs, also under the audio
+// lock (the audio thread walks the children only under it).
 class CInstCustomContents {
  public:
   explicit CInstCustomContents(CInstContainer* owner) : m_pOwner(owner) {}

@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "core/audio_lock.h"
+#include "core/design_lock.h"
 #include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/engine_components.h"
@@ -79,6 +80,10 @@ CSynth::CSynth() {
 }
 
 CSynth::~CSynth() {
+  // No thread sends into the engine while it closes: a sending thread that
+  // waits for the lock meanwhile is either stopped with its component below
+  // or finds its engine gone (core/design_lock.h).
+  const kn::DesignLock design;
   m_bClosing = 1;
   for (CInst* inst : m_wirelessOuts) {
     if (auto* out = dynamic_cast<kn::WirelessOutput*>(inst)) out->UnlinkAll();

@@ -639,7 +639,7 @@ int AsioEngineCallback(float** inputs, float** outputs, int inputCount, int outp
       ZeroOutputs(outputs, outputCount, frames);
       return 0;
     }
-    if (g_audioMutex.Lock(1)) break;
+    if (TryLockAudio(1)) break;
   }
   const int result = CSynth::ProcessAsioBlock(inputs, outputs, inputCount, outputCount, frames, samplePosition);
   UnlockAudio();

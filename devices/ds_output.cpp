@@ -293,7 +293,7 @@ int CDXLMain::StreamCallback(const void*, void* output, unsigned long frames, co
       Silence(output, frames);
       return 0;
     }
-    if (g_audioMutex.Lock(1)) break;
+    if (TryLockAudio(1)) break;
   }
   if (CSynth* synth = o.activeSynth.load()) {
     synth->ProcessDirectSoundBlock(static_cast<int>(frames * 2), static_cast<short*>(output));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/design_lock.h"
 #include "core/loop_report.h"
 #include "core/synth.h"
 #include "devices/midi_selectors.h"
@@ -32,6 +33,7 @@ std::array<std::atomic<bool>, kMaxMidiDevices> g_sysExFailureReported{};
 bool InTable(int device) { return device >= 0 && device < kMaxMidiDevices; }
 
 void CloseMidiInDevice(int n) {
+  if (g_midiInReceivers[n]) g_midiInReceivers[n]->RequestStop();
   if (g_midiInDevices[n]) {
     g_midiInDevices[n]->StopRecording();
     g_midiInDevices[n]->Close();
@@ -65,7 +67,7 @@ constexpr std::chrono::milliseconds kMidiListingWait{3000};
 // The running inputs of chosen devices serve the engine, as when their ports
 // were found unchanged.
 void KeepRunningInputs(CSynth* synth) {
-  std::lock_guard lock(kn::MidiDeliveryMutex());
+  kn::DesignLock lock;
   for (int n = 0; n < kMaxMidiDevices; ++n) {
     midi::CMIDIInDevice* device = g_midiInDevices[n].get();
     if (synth->m_midiInInsts[n] != nullptr && device != nullptr && g_midiInReceivers[n] &&
@@ -78,11 +80,6 @@ void KeepRunningInputs(CSynth* synth) {
 }  // namespace
 
 namespace kn {
-
-std::recursive_mutex& MidiDeliveryMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
 
 midi::CMIDIInDevice* MidiInDeviceAt(int device) {
   return InTable(device) ? g_midiInDevices[device].get() : nullptr;
@@ -98,14 +95,14 @@ CKNMidiReceiver* MidiInReceiverAt(int device) {
 }
 
 void DetachMidiEngine(CSynth* synth) {
-  std::lock_guard lock(MidiDeliveryMutex());
+  DesignLock lock;
   for (auto& receiver : g_midiInReceivers) {
     if (receiver && receiver->m_pSynth == synth) receiver->m_pSynth = nullptr;
   }
 }
 
 void DetachMidiInDevice(CSynth* synth, int device) {
-  std::lock_guard lock(MidiDeliveryMutex());
+  DesignLock lock;
   if (!InTable(device)) return;
   if (CKNMidiReceiver* receiver = g_midiInReceivers[device].get(); receiver && receiver->m_pSynth == synth) {
     receiver->m_pSynth = nullptr;
@@ -119,22 +116,22 @@ void DetachMidiInDevice(CSynth* synth, int device) {
 void CKNMidiReceiver::OnShortMessage(DWORD message, DWORD /*timeStamp*/) {
   const int command = static_cast<int>(message & 0xF0);
   if (command < 0x80 || command > 0xE0) return;  // system messages are not passed on
-  std::lock_guard lock(kn::MidiDeliveryMutex());
-  if (m_pSynth == nullptr) return;
+  const kn::DesignEntry entry(m_stop.get_token());
+  if (!entry || m_pSynth == nullptr) return;
   m_pSynth->RouteMidiIn(static_cast<short>(m_nDevice), static_cast<short>(command),
                         static_cast<short>(message & 0x0F), static_cast<short>((message >> 8) & 0xFF),
                         static_cast<short>((message >> 16) & 0xFF));
 }
 
 void CKNMidiReceiver::OnInputDropped() {
-  std::lock_guard lock(kn::MidiDeliveryMutex());
-  if (m_pSynth == nullptr || m_nDevice < 0 || m_nDevice >= CSynth::kMidiDevices) return;
+  const kn::DesignEntry entry(m_stop.get_token());
+  if (!entry || m_pSynth == nullptr || m_nDevice < 0 || m_nDevice >= CSynth::kMidiDevices) return;
   if (CInst* selector = m_pSynth->m_midiInInsts[m_nDevice]) kn::ReportQueueFull(selector, "MIDI input queue");
 }
 
 void CKNMidiReceiver::OnLongMessage(const BYTE* data, DWORD length, DWORD timeStamp) {
-  std::lock_guard lock(kn::MidiDeliveryMutex());
-  if (m_pSynth == nullptr) return;
+  const kn::DesignEntry entry(m_stop.get_token());
+  if (!entry || m_pSynth == nullptr) return;
   m_pSynth->RouteMidiInLong(static_cast<short>(m_nDevice), data, static_cast<int>(length),
                             static_cast<int>(timeStamp));
 }
@@ -146,7 +143,7 @@ bool OpenMidiInDevice(CSynth* synth, int n) {
   if (g_midiInReceivers[n]) {
     // A device left open by an engine that has gone serves the engine that
     // chooses it now.
-    std::lock_guard lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (g_midiInReceivers[n]->m_pSynth == nullptr) g_midiInReceivers[n]->m_pSynth = synth;
     return true;
   }
@@ -222,7 +219,7 @@ void MidiReopenDevices(CSynth* synth) {
       // engine without closing.
       if (selector != nullptr && device->GetState() == midi::DeviceState::Recording &&
           static_cast<size_t>(n) < inNames->size() && device->GetName() == (*inNames)[static_cast<size_t>(n)]) {
-        std::lock_guard lock(kn::MidiDeliveryMutex());
+        kn::DesignLock lock;
         g_midiInReceivers[n]->m_pSynth = synth;
         continue;
       }

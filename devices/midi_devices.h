@@ -4,15 +4,16 @@
 // the engine passes them to the "MIDI In" selector registered for the
 // device. Output devices are opened for the "MIDI Out" selectors.
 //
-// Thread rule: the tables change only on the user-interface thread.
-// Delivery of input into the engine runs under MidiDeliveryMutex(), and
-// every change of the engine's MIDI registrations is made under it too, so
-// a message is never delivered to a selector that is being taken out.
-// Devices are never closed while that mutex is held (closing waits for the
-// device's thread, which may be waiting for the mutex).
+// Thread rule: the tables change only on the user-interface thread. A
+// device's thread delivers each message into the engine under the design
+// lock (core/design_lock.h), and every change of the engine's MIDI
+// registrations and of a receiver's engine is made under it too, so a
+// message is never delivered to a selector that is being taken out. Closing
+// a device stops its receiver first: a delivery that waits for the lock
+// then gives up, so a device may be closed while the lock is held.
 #pragma once
 
-#include <mutex>
+#include <stop_token>
 
 #include "platform/midi/midi.h"
 #include "platform/types.h"
@@ -27,20 +28,23 @@ class CKNMidiReceiver : public midi::CMIDIReceiver {
   // Says once for the design that the device's queue dropped messages,
   // naming the MIDI In component that receives the device.
   void OnInputDropped() override;
+  // The deliveries end: one waiting for the design lock gives up, and no
+  // later one enters the engine. Asked for before the device is stopped.
+  void RequestStop() { m_stop.request_stop(); }
 
-  // Written on the user-interface thread before the device starts.
+  // Written on the user-interface thread before the device starts, and
+  // under the design lock while it runs.
   CSynth* m_pSynth = nullptr;
   int m_nDevice = -1;
+
+ private:
+  // Requested on the user-interface thread, read by the device's thread.
+  std::stop_source m_stop;
 };
 
 namespace kn {
 
 constexpr int kMaxMidiDevices = 100;
-
-// Taken around every delivery of device input and every change of the
-// engines' MIDI registrations. Re-entrant: MIDI that reaches a selector
-// may change registrations on the same thread.
-std::recursive_mutex& MidiDeliveryMutex();
 
 // The objects in the tables, or null; for the device layer's users and
 // tests.

@@ -1,7 +1,6 @@
 #include "devices/midi_selectors.h"
 
-#include <mutex>
-
+#include "core/design_lock.h"
 #include "core/midi_message.h"
 #include "core/statics.h"
 #include "core/synth.h"
@@ -12,8 +11,6 @@
 #include "platform/midi/midi.h"
 
 namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 bool HostMode() { return g_nHostMode != 0; }
 
@@ -47,7 +44,7 @@ std::vector<int> SelectedOptions(const CInstOptionSelector& s) {
 // reopens its device and registers it.
 void ChooseSelectedAgain(CInstOptionSelector& s) {
   auto unmark = [&s](int index) {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (s.m_bSingle) {
       s.m_nSelected = -1;
     } else {
@@ -116,7 +113,7 @@ int CInstXMidiIn::SelectOption(int index, bool byUser) {
     }
   }
   {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (pcKeyboard) synth->m_pPcKeyboardSelector = this;
     if (d >= 0) synth->m_midiInInsts[d] = this;
     CInstOptionSelector::SelectOption(index, byUser);
@@ -130,7 +127,7 @@ int CInstXMidiIn::SelectOption(int index, bool byUser) {
 }
 
 void CInstXMidiIn::DeselectOption(int index) {
-  Lock lock(kn::MidiDeliveryMutex());
+  kn::DesignLock lock;
   CInstOptionSelector::DeselectOption(index);
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
@@ -161,7 +158,7 @@ bool CInstXMidiIn::IsOptionUnavailable(int index) {
 void CInstXMidiIn::Unregister() {
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
-  Lock lock(kn::MidiDeliveryMutex());
+  kn::DesignLock lock;
   if (synth->m_pPcKeyboardSelector == this) synth->m_pPcKeyboardSelector = nullptr;
   for (int d = 0; d < CSynth::kMidiDevices; ++d) {
     if (synth->m_midiInInsts[d] != this) continue;
@@ -250,7 +247,7 @@ int CInstXMidiOut::SelectOption(int index, bool byUser) {
     return -1;
   }
   {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (d >= 0) synth->m_midiOutInsts[d] = this;
     CInstOptionSelector::SelectOption(index, byUser);
   }
@@ -259,7 +256,7 @@ int CInstXMidiOut::SelectOption(int index, bool byUser) {
 }
 
 void CInstXMidiOut::DeselectOption(int index) {
-  Lock lock(kn::MidiDeliveryMutex());
+  kn::DesignLock lock;
   CInstOptionSelector::DeselectOption(index);
   CSynth* synth = GetSynth();
   const int d = DeviceOfOption(index);
@@ -275,7 +272,7 @@ bool CInstXMidiOut::IsOptionUnavailable(int index) {
 void CInstXMidiOut::Unregister() {
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
-  Lock lock(kn::MidiDeliveryMutex());
+  kn::DesignLock lock;
   for (CInst*& entry : synth->m_midiOutInsts) {
     if (entry == this) entry = nullptr;
   }
@@ -298,11 +295,12 @@ CString CInstXMidiOut::GetHelpText() {
 
 void CInstXMidiOut::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int /*k*/) {
   if (msg == nullptr) return;
-  // The selection is read under the delivery mutex and the sends run
-  // outside it: a failed send may show a box on the user-interface thread.
+  // The selection is read under the design lock; on the user-interface
+  // thread the sends run outside it, since a failed send may show a box
+  // there (a sending thread holds the lock for its whole message).
   std::vector<int> selected;
   {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     selected = SelectedOptions(*this);
   }
   for (int option : selected) {
@@ -326,21 +324,21 @@ void CInstXMidiOut::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int /*k*/) {
 CInstMidiExtIn::CInstMidiExtIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInst(synth, parent, symbol, x, y) {
   if (synth != nullptr) {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     synth->m_pInstPcKeyboard = this;
   }
 }
 
 CInstMidiExtIn::~CInstMidiExtIn() {
   if (CSynth* synth = GetSynth()) {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (synth->m_pInstPcKeyboard == this) synth->m_pInstPcKeyboard = nullptr;
   }
 }
 
 void CInstMidiExtIn::Deactivate() {
   if (CSynth* synth = GetSynth()) {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (synth->m_pInstPcKeyboard == this) synth->m_pInstPcKeyboard = nullptr;
   }
   CInst::Deactivate();
@@ -349,7 +347,7 @@ void CInstMidiExtIn::Deactivate() {
 void CInstMidiExtIn::Activate() {
   CInst::Activate();
   if (CSynth* synth = GetSynth()) {
-    Lock lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     synth->m_pInstPcKeyboard = this;
   }
 }

@@ -1,10 +1,11 @@
 // kn::DesignChange: held by an action while it changes links, sections or
-// the module tree of an engine's design. It holds the audio lock, so that
-// neither the audio thread nor the MIDI thread walks a list half changed,
-// and holds off the engine's recompilation, so that the many link
-// notifications of one edit compile nothing; the recording of the edit then
-// recompiles once (CSynth::UpdateAfterChange). Without an engine it does
-// nothing.
+// the module tree of an engine's design. It holds the audio lock, and with
+// it the design lock (core/audio_lock.h), so that neither the audio thread
+// nor a thread that sends into the design (core/design_lock.h) walks a list
+// half changed, and holds off the engine's recompilation, so that the many
+// link notifications of one edit compile nothing; the recording of the edit
+// then recompiles once (CSynth::UpdateAfterChange). Without an engine it
+// does nothing.
 //
 // User-interface thread only.
 #pragma once

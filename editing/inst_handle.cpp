@@ -7,6 +7,7 @@
 
 #include "core/component_registry.h"
 #include "core/connectors.h"
+#include "core/design_lock.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
@@ -63,7 +64,12 @@ bool CInstHandle::IsBefore(const CInstHandle& other) const {
   return x < ox || (x == ox && y < oy);
 }
 
-void CInstHandle::DeleteComponent() const { delete m_pInst; }
+void CInstHandle::DeleteComponent() const {
+  // A thread that sends into the design may still walk a component out of it
+  // (one of a deleted module's own).
+  const kn::DesignLock lock;
+  delete m_pInst;
+}
 
 CInstHandle CInstHandle::CloneInto(const CInstHandle& target) const {
   CInstCustom* module = target.AsModule();

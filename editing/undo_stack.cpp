@@ -1,5 +1,6 @@
 #include "editing/undo_stack.h"
 
+#include "core/design_lock.h"
 #include "editing/action.h"
 
 UndoStack::~UndoStack() { Clear(); }
@@ -14,6 +15,9 @@ void UndoStack::Push(Action* action) {
 }
 
 void UndoStack::DeleteAll(std::vector<Action*>& list) {
+  // The actions free the components they keep out of the design, which a
+  // thread that sends into it may still walk (a deleted module's own).
+  const kn::DesignLock lock;
   // Taken out first: a destructor that reaches the stack sees the list empty.
   std::vector<Action*> doomed;
   doomed.swap(list);

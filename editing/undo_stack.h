@@ -1,5 +1,6 @@
 // UndoStack: the history of recorded edits. It owns every action in its two
-// lists. User-interface thread only; it takes no lock.
+// lists. User-interface thread only; deleting actions takes the design lock
+// (core/design_lock.h), since they free the components they keep.
 #pragma once
 
 #include <vector>

@@ -11,6 +11,7 @@
 #include "core/audio_lock.h"
 #include "core/conn_kinds.h"
 #include "core/connectors.h"
+#include "core/design_lock.h"
 #include "core/midi_message.h"
 #include "core/sound_process.h"
 #include "core/symbol.h"
@@ -83,6 +84,8 @@ bool PluginDesign::Load(const CString& path) {
   g_bStandalone = false;
   m_pSynth = std::make_unique<CSynth>();
   CMemFile stream(bytes.data(), static_cast<UINT>(bytes.size()));
+  // No thread sends into the design until it is whole, or gone again.
+  const DesignLock design;
   try {
     ReadDesignEntry(stream, [this](CArchive& ar) { LoadDesign(ar); });
   } catch (const std::exception&) {
@@ -312,6 +315,7 @@ int PluginDesign::CurrentProgram() const { return m_pPresets != nullptr ? m_pPre
 
 void PluginDesign::SetProgram(int index) {
   // Not under the audio lock: the program change pauses the audio itself.
+  const DesignLock lock;
   if (m_pPresets == nullptr || index < 0 || index >= m_pPresets->GetProgramCount()) return;
   m_pPresets->ChangeProgram(index);
 }

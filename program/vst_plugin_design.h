@@ -10,10 +10,13 @@
 // Threads: Load and the destructor on the host's thread that opens and
 // closes the plug-in; Process on the host's audio thread; QueueMidi on
 // whichever thread hands over events (the queue has its own mutex); the
-// parameter, program and sample-rate requests on any host thread. Every
-// call into the design holds the audio lock, so the design is entered by
-// one thread at a time; QueueMidi takes only the queue's mutex, and a
-// program change quiets the audio itself (it is not entered under the lock).
+// parameter, program and sample-rate requests on any host thread. These are
+// the threads that send into the design: every call into it holds the audio
+// lock, which on the host's threads brings the design lock first
+// (core/audio_lock.h), as a Note Event's thread holds it, so the design is
+// entered by one thread at a time; QueueMidi takes only the queue's mutex,
+// and a program change quiets the audio itself (it holds the design lock
+// alone).
 #pragma once
 
 #include <memory>

@@ -11,6 +11,7 @@
 #include "platform/app_settings.h"
 #include "app/design_archive.h"
 #include "core/audio_lock.h"
+#include "core/design_lock.h"
 #include "core/component_registry.h"
 #include "core/connectors.h"
 #include "core/statics.h"
@@ -113,16 +114,20 @@ bool CEXEDoc::LoadDesign(CArchive& ar) {
   // A design with more components than the memory below 4 GiB holds is not
   // damaged: the notice says why it was not loaded, once.
   const kn::OutOfRoomNotice notice;
-  try {
-    LoadSteps(ar);
-    return true;
-  } catch (const std::exception&) {
-    synth.m_nBusy = busy;
-    synth.m_bNoRecompile = noRecompile;
-    DiscardPartialDesign();
-    if (!notice.Refused()) AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
-    return false;
+  {
+    // No thread sends into the design until it is whole, or gone again.
+    const kn::DesignLock lock;
+    try {
+      LoadSteps(ar);
+      return true;
+    } catch (const std::exception&) {
+      synth.m_nBusy = busy;
+      synth.m_bNoRecompile = noRecompile;
+      DiscardPartialDesign();
+    }
   }
+  if (!notice.Refused()) AfxMessageBox(kn::kDamagedDesignMessage, MB_OK | MB_ICONSTOP);
+  return false;
 }
 
 void CEXEDoc::DiscardPartialDesign() {

@@ -1,6 +1,7 @@
 // The commit path: every change the window makes ends here as an undo action.
 #include <vector>
 
+#include "core/design_lock.h"
 #include "core/synth.h"
 #include "editing/action.h"
 #include "editing/connector_type_action.h"
@@ -18,6 +19,9 @@ CInstHandle CSchematicWnd::FindSyncSource(ModifierAction* action) const {
 void CSchematicWnd::CommitAction(ModifierAction* action) {
   m_labelTarget = CInstHandle();
   if (action == nullptr) return;
+  // The whole step, its copies, relinks, re-initialisations and recompile,
+  // is one change to the threads that send into the design.
+  const kn::DesignLock lock;
   NotifyOwnerChanging();
   if (!action->KeepsPendingPick()) EndSyncPainter();
   std::vector<ModifierAction*> copies;

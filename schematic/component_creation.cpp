@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "core/design_lock.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "core/synth.h"
@@ -50,6 +51,8 @@ void CSchematicModifier::ResizeComponents(std::vector<CInstHandle> list, float d
 CInstHandle CSchematicModifier::CreateComponent(CInstHandle module, int x, int y, short type) {
   CInstCustom* m = module.AsModule();
   if (m == nullptr) return CInstHandle();
+  // The module's connectors follow a boundary component that joins it.
+  const kn::DesignLock lock;
   CInst* made = m->CreateInstAt(x, y, type, m->GetZoom());
   if (made == nullptr) return CInstHandle();
   m->ArrangeConnectors();

@@ -1,5 +1,6 @@
 #include "schematic/toolbox_item.h"
 
+#include "core/design_lock.h"
 #include "core/inst.h"
 #include "core/symbol.h"
 #include "modules/inst_custom.h"
@@ -32,6 +33,8 @@ CInstHandle CSchematicModifier::CreateFromToolboxItem(CInstHandle module, int x,
                                                       const kn::ToolboxItem& item) {
   CInstCustom* m = module.AsModule();
   if (m == nullptr) return CInstHandle();
+  // The module's connectors follow a boundary component that joins it.
+  const kn::DesignLock lock;
   const float zoom = m->GetZoom();
   CInstHandle made;
   if (item.m_pSource != nullptr && item.m_pSource->component != nullptr) {

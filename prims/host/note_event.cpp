@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/design_lock.h"
 #include "prims/host/midi_primitive_classes.h"
 #include "prims/host/midi_prim_util.h"
 #include "modules/inst_custom.h"
@@ -11,14 +12,37 @@ using namespace kn::midiprim;
 CInstNoteEvent::CInstNoteEvent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInst(synth, parent, symbol, x, y) {}
 
-CInstNoteEvent::~CInstNoteEvent() {
+CInstNoteEvent::~CInstNoteEvent() { StopThread(); }
+
+void CInstNoteEvent::StopThread() {
   {
     std::lock_guard lock(m_mutex);
-    m_bStop = true;
+    m_bStopped = true;
+  }
+  // The stop wakes the thread from its queue and from the design lock.
+  if (m_thread.joinable()) {
+    m_thread.request_stop();
+    m_thread.join();
+  }
+  m_thread = std::jthread();
+  std::size_t dropped = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    dropped = m_queue.size();
     m_queue.clear();
   }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
+  if (dropped > 0) m_places.Release(static_cast<int>(dropped));
+}
+
+void CInstNoteEvent::Deactivate() {
+  StopThread();
+  CInst::Deactivate();
+}
+
+void CInstNoteEvent::Activate() {
+  CInst::Activate();
+  std::lock_guard lock(m_mutex);
+  m_bStopped = false;
 }
 
 void CInstNoteEvent::ReadInput(int k, int id) {
@@ -49,13 +73,16 @@ void CInstNoteEvent::L2R_TriggerId(int id, int k) {
   const Clock::time_point now = Clock::now();
   {
     std::lock_guard lock(m_mutex);
-    if (m_bStop) return;
-    m_queue.emplace(now, Pending{MidiMessage::kNoteOn, m_nChannel, m_nNote, m_nVelocity, onId});
-    m_queue.emplace(now + std::chrono::milliseconds(std::clamp(m_nDurationMs, 0, kMaxDurationMs)),
-                    Pending{MidiMessage::kNoteOff, m_nChannel, m_nNote, 0, offId});
-    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    if (!m_bStopped) {
+      m_queue.emplace(now, Pending{MidiMessage::kNoteOn, m_nChannel, m_nNote, m_nVelocity, onId});
+      m_queue.emplace(now + std::chrono::milliseconds(std::clamp(m_nDurationMs, 0, kMaxDurationMs)),
+                      Pending{MidiMessage::kNoteOff, m_nChannel, m_nNote, 0, offId});
+      if (!m_thread.joinable()) m_thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+      m_wake.notify_all();
+      return;
+    }
   }
-  m_wake.notify_all();
+  m_places.Release(2);
 }
 
 int CInstNoteEvent::PendingMessages() {
@@ -63,24 +90,22 @@ int CInstNoteEvent::PendingMessages() {
   return static_cast<int>(m_queue.size());
 }
 
-void CInstNoteEvent::Run() {
+void CInstNoteEvent::Run(const std::stop_token& stop) {
   std::unique_lock lock(m_mutex);
-  while (!m_bStop) {
-    if (m_queue.empty()) {
-      m_wake.wait(lock);
-      continue;
-    }
-    const auto first = m_queue.begin();
-    const Clock::time_point due = first->first;  // the node may go while waiting
+  while (m_wake.wait(lock, stop, [this] { return !m_queue.empty(); }) && !stop.stop_requested()) {
+    const Clock::time_point due = m_queue.begin()->first;
     if (due > Clock::now()) {
-      m_wake.wait_until(lock, due);
+      // Until it is due, or an earlier note comes.
+      m_wake.wait_until(lock, stop, due, [this, due] { return m_queue.empty() || m_queue.begin()->first < due; });
       continue;
     }
-    const Pending p = first->second;
-    m_queue.erase(first);
+    const Pending p = m_queue.begin()->second;
+    m_queue.erase(m_queue.begin());
     lock.unlock();
-    MidiMessage message = Channel(p.status, p.channel, p.note, p.velocity);
-    Send(this, 0, p.id, message);
+    if (const kn::DesignEntry entry(stop); entry) {
+      MidiMessage message = Channel(p.status, p.channel, p.note, p.velocity);
+      Send(this, 0, p.id, message);
+    }
     // Only now, so that what the send set off found the place taken.
     m_places.Release(1);
     lock.lock();

@@ -1,6 +1,9 @@
 // "Note Event": a trigger sends a whole note, a note on now and its note off
 // after the duration. Pending notes wait in one timer queue per component,
-// served by one thread; destroying the component cancels them.
+// served by one thread, which sends each message under the design lock
+// (core/design_lock.h). Deleting the component (and destroying it) cancels
+// the pending notes and ends the thread, also while it waits for the lock;
+// a component put back sends again from its next note.
 //
 // At most kMaxPendingMessages note ons and note offs wait or are being sent
 // at once (kn::QueueBound): a note that does not fit is dropped whole, so
@@ -12,6 +15,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "core/inst.h"
@@ -22,6 +26,10 @@ class CInstNoteEvent : public CInst {
   CInstNoteEvent(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y);
   // Cancels the pending notes and waits for a send in progress.
   ~CInstNoteEvent() override;
+  // Deleted: the pending notes are cancelled and the thread ends; no note
+  // is taken until the component is put back.
+  void Deactivate() override;
+  void Activate() override;
 
   // The longest note, in milliseconds; a longer or negative duration is
   // brought into 0 to this.
@@ -56,15 +64,24 @@ class CInstNoteEvent : public CInst {
     int id;
   };
   void ReadInput(int k, int id);
-  void Run();
+  void Run(const std::stop_token& stop);
+  // Ends the thread and drops the pending notes; the thread is woken from
+  // any wait, the design lock's included, so the caller may hold that lock.
+  void StopThread();
 
-  // Guards the queue and the stop flag; the thread sends outside it.
+  // Guards the queue, the stopped flag and the thread's start; the thread
+  // sends outside it.
   std::mutex m_mutex;
-  std::condition_variable m_wake;
+  std::condition_variable_any m_wake;
   // By due time; equal times keep their order, so a note on goes first.
   std::multimap<Clock::time_point, Pending> m_queue;
-  bool m_bStop = false;
-  std::thread m_thread;  // started with the first note
+  // Set while the component is deleted or being destroyed: no note is
+  // taken.
+  bool m_bStopped = false;
+  // Started with the first note; started, stopped and joined by the thread
+  // that sends the note or deletes the component, under m_mutex or after
+  // m_bStopped is set.
+  std::jthread m_thread;
   // Any thread; guarded by its own lock, taken outside m_mutex.
   kn::QueueBound m_places{kMaxPendingMessages, "note queue"};
 };

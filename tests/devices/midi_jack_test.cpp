@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/design_lock.h"
 #include "core/statics.h"
 #include "devices/midi_device_tables.h"
 #include "devices/midi_devices.h"
@@ -198,7 +199,7 @@ TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
   for (size_t i = 0; i < kKept + 1 + kOver; ++i) burst.push_back({0xB0, 7, static_cast<unsigned char>(i % 128)});
   {
     // The MIDI thread takes the first message and waits here for the rest.
-    std::lock_guard hold(MidiDeliveryMutex());
+    kn::DesignLock hold;
     m_peer->Send(std::move(burst));
     ASSERT_TRUE(WaitScaled([&] { return open->DroppedMessages() >= kOver; }, std::chrono::seconds(60)));
   }
@@ -207,7 +208,7 @@ TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
   const std::vector<Msg> arrived = m_sink->Messages(0);
   ASSERT_EQ(arrived.size(), kKept + 1);
   for (size_t i = 0; i < arrived.size(); i += 4099) EXPECT_EQ(arrived[i].data2, static_cast<int>(i % 128)) << i;
-  // The drop is met on the MIDI thread, once it may take the delivery lock
+  // The drop is met on the MIDI thread, once it may take the design lock
   // the test held, and said on the window's thread: wait for it there.
   ASSERT_TRUE(WaitScaled(
       [&] {
@@ -225,6 +226,43 @@ TEST_F(MidiJack, AFullInputQueueDropsWhatComesAfterAndSaysOnce) {
   ASSERT_TRUE(WaitForArrivals(1));
   EXPECT_EQ(m_sink->Messages(0), (std::vector<Msg>{{0x90, 1, 60, 100, -1, {}}}));
   EXPECT_EQ(boxes.Asked().size(), 1u);
+}
+
+// Closing while messages arrive never waits for the MIDI thread: the device
+// closed while a change holds the design lock (its delivery waiting for the
+// lock gives up), and the design destroyed while its device delivers (a
+// delivery in progress ends first, the rest find no engine).
+TEST_F(MidiJack, ClosingWhileMessagesArriveNeverWaitsForTheMidiThread) {
+  const int device = DeviceIndex(midi::InputDeviceNames(), m_peer->OutPort());
+  ASSERT_GE(device, 0);
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  LinkToSink(in);
+  std::vector<std::vector<unsigned char>> burst;
+  for (int i = 0; i < 20000; ++i) burst.push_back({0xB0, 7, static_cast<unsigned char>(i % 128)});
+  for (const bool engineGoes : {false, true}) {
+    SCOPED_TRACE(engineGoes ? "the design goes" : "the device closes");
+    in->CInstOptionSelector::ToggleOption(device + 1);
+    ASSERT_TRUE(in->IsSelected(device + 1));
+    ASSERT_TRUE(m_peer->WaitForConnection(true));
+    m_sink->Clear();
+    m_peer->Send(burst);
+    ASSERT_TRUE(WaitScaled([&] { return m_sink->Arrivals().size() >= 100; }, std::chrono::seconds(30)));
+    const auto start = std::chrono::steady_clock::now();
+    if (engineGoes) {
+      m_root.reset();
+      m_synth.reset();
+    } else {
+      const kn::DesignLock change;
+      MidiReopenDevices(nullptr);
+      in->CInstOptionSelector::ToggleOption(device + 1);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ScaledLimit(std::chrono::seconds(2)));
+    if (!engineGoes) {
+      EXPECT_LT(m_sink->Arrivals().size(), burst.size()) << "closed before the burst was through";
+    }
+  }
+  MidiReopenDevices(nullptr);
+  EXPECT_EQ(MidiInDeviceAt(device), nullptr);
 }
 
 TEST_F(MidiJack, OutputSendsExactlyTheBytes) {

@@ -36,6 +36,7 @@
 #include "core/audio_lock.h"
 #include "core/component_registry.h"
 #include "core/conn_kinds.h"
+#include "core/design_lock.h"
 #include "core/connectors.h"
 #include "core/inst.h"
 #include "core/link.h"
@@ -121,11 +122,11 @@ class FuzzSource : public CInst {
 class FuzzMidiIn : public CInst {
  public:
   FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol) : CInst(synth, parent, symbol, 0, 0) {
-    std::lock_guard lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     synth->m_midiInInsts[0] = this;
   }
   ~FuzzMidiIn() override {
-    std::lock_guard lock(kn::MidiDeliveryMutex());
+    kn::DesignLock lock;
     if (CSynth* synth = GetSynth(); synth && synth->m_midiInInsts[0] == this) synth->m_midiInInsts[0] = nullptr;
   }
 };

@@ -1,0 +1,116 @@
+// The design lock: the one rule for every thread that enters a design.
+//
+// Threads other than the user interface's send into the components of a
+// design: each open MIDI input device's worker (devices/midi_devices.h), a
+// Note Event's thread (prims/host/note_event.h), and in an exported plug-in
+// the host's threads (program/vst_plugin_design.h). Each takes the design
+// lock once for every message or note it delivers, and walks links and
+// components only while it holds it. Everything that changes what such a
+// thread walks holds the lock for the whole change: every edit (and its
+// undo), a delete, a load, a relink or recompile, the MIDI registrations,
+// and the close of an engine. So a sending thread never meets a change half
+// done, and a change never frees what a sending thread is walking. The
+// user-interface thread's own events need no lock of their own: they never
+// overlap a change made on that thread.
+//
+// - One lock for the process, re-entrant on its thread: a delivery may lead
+//   to a change (a MIDI message that reaches a selector changes its
+//   registration), and an edit may send.
+// - The audio lock brings it along: any thread but an audio thread takes the
+//   design lock before the audio lock (LockAudio, core/audio_lock.h), so
+//   every change that the audio thread must not see half done is one that a
+//   sending thread does not see either. Below that, every change of a
+//   child or link list takes the design lock itself.
+// - Lock order: the design lock first, then the ASIO gate, then the audio
+//   lock. A thread that holds the audio lock or the gate never takes the
+//   design lock; debug builds abort when one does. The audio threads never
+//   take it, so the sound never waits for a sending thread.
+// - A change waiting for the lock goes before the sending threads: a thread
+//   that sends without pause lets a change (a close) in at its next message.
+// - A sending thread waits for the lock against its stop token (DesignEntry):
+//   stopping the thread (deleting its component, closing its device or the
+//   engine) wakes it and it sends nothing more. So a change that holds the
+//   lock may stop and join a sending thread: the thread never waits for the
+//   lock without also waiting for its stop.
+// - Nothing is lost: a message that arrives during a change waits in its
+//   thread's queue and is delivered after the change, in order.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace kn {
+
+// The lock itself. Shared by every thread; its fields' rules are in the
+// source.
+class DesignMutex {
+ public:
+  DesignMutex() = default;
+  DesignMutex(const DesignMutex&) = delete;
+  DesignMutex& operator=(const DesignMutex&) = delete;
+
+  // Waits as long as it takes (a change).
+  void lock();
+  // Waits until the lock is free or `stop` is requested (a sending thread);
+  // true when the lock was taken.
+  bool LockUnless(const std::stop_token& stop);
+  void unlock();
+  // True when the calling thread holds the lock.
+  bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
+ private:
+  // Takes the outermost hold: the lock-order check, then the owner.
+  void Own();
+  // Taken by the holder, outermost hold only.
+  std::mutex m_mutex;
+  // The holding thread, or none: written by the holder only, so a thread
+  // reads its own id there only while it holds the lock.
+  std::atomic<std::thread::id> m_owner{};
+  // Holds of the holder, the outermost included; the holder's own.
+  int m_nDepth = 0;
+  // Changes waiting for the lock: a sending thread leaves the lock to them.
+  std::atomic<int> m_nChangesWaiting{0};
+  // Sending threads waiting in LockUnless; the release wakes them through
+  // m_released (under m_waitMutex) only when there are some.
+  std::atomic<int> m_nSendersWaiting{0};
+  std::mutex m_waitMutex;
+  std::condition_variable_any m_released;
+};
+
+// The process's design lock.
+DesignMutex& TheDesignMutex();
+
+// True when the calling thread holds the design lock.
+inline bool DesignLockHeld() { return TheDesignMutex().HeldHere(); }
+
+// The design lock for a scope: a change.
+class DesignLock {
+ public:
+  DesignLock() { TheDesignMutex().lock(); }
+  ~DesignLock() { TheDesignMutex().unlock(); }
+  DesignLock(const DesignLock&) = delete;
+  DesignLock& operator=(const DesignLock&) = delete;
+};
+
+// A sending thread's entry into the design for one message: holds the
+// design lock for the scope unless the thread was stopped while it waited
+// (then it holds nothing and converts to false, and the thread sends
+// nothing).
+class DesignEntry {
+ public:
+  explicit DesignEntry(const std::stop_token& stop) : m_bHeld(TheDesignMutex().LockUnless(stop)) {}
+  ~DesignEntry() {
+    if (m_bHeld) TheDesignMutex().unlock();
+  }
+  DesignEntry(const DesignEntry&) = delete;
+  DesignEntry& operator=(const DesignEntry&) = delete;
+  explicit operator bool() const { return m_bHeld; }
+
+ private:
+  bool m_bHeld;
+};
+
+}  // namespace kn
