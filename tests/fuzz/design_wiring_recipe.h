@@ -7,10 +7,14 @@
 // than a byte are little-endian. A component operand (u16) is taken modulo
 // the components made so far and still in the design, in the order they
 // were made (a step that names one while there are none is skipped); a
-// module operand (one byte) modulo the modules, the engine's top module
+// module operand (one byte) modulo the modules, the design's own module
 // first. A connector operand is taken modulo the component's count of that
 // connector (inputs, outputs, or both for a request: inputs first). A text
 // is a length byte (modulo kMostText + 1) and its bytes.
+//
+// The design is a module of the engine's top container, as a loaded
+// design's is; the offline output stands beside it as a device component
+// does, fed through the design's outputs.
 //
 //   kAdd       module, type u16           a component of the catalogue type
 //                                         (type 1: a module)
@@ -33,7 +37,9 @@
 //                                         label
 //   kSource    module                     a source of the recipe's values
 //                                         (outputs Float, Int, String,
-//                                         Boolean, Trigger, MIDI)
+//                                         Boolean, Trigger, MIDI; a type of
+//                                         its own, which saves and loads
+//                                         its values)
 //   kValue     source u16, output, value u32, text
 //                                         the source's values, then its
 //                                         output sends (a trigger, or the
@@ -43,11 +49,15 @@
 //   kRequest   component u16, connector   the value of the connector's kind
 //                                         asked for (an input asks along
 //                                         its links, as a drawing does)
-//   kText      component u16, text        a code component's text
+//   kText      component u16, text        a code component's text, set as
+//                                         the editor ends a code edit
 //   kChannel   component u16, output, channel
-//                                         an output of a child of the top
-//                                         module linked to a channel of the
-//                                         offline output
+//                                         an output of a child of the
+//                                         design's module linked to a
+//                                         channel of the offline output
+//                                         (through a module output of its
+//                                         own, which is no component of
+//                                         the recipe's count)
 //   kCompile   frames                     full compile, then up to 8 x 16
 //                                         frames rendered
 //   kDelete    component u16              taken out as the editor deletes
@@ -72,9 +82,11 @@
 //                                         body and shown panel
 //   kPresets   module                     the module's presets rebuilt, as
 //                                         after a load or an edit
-//   kMidiIn    module                     a "MIDI In" stand-in registered
-//                                         for the engine's device 0 (one
-//                                         MIDI output)
+//   kMidiIn    module                     a "MIDI In" (one MIDI output),
+//                                         here bound to device 0: it takes
+//                                         the device for its engine when no
+//                                         other one holds it, and lets it
+//                                         go when it leaves the design
 //   kRouteMidi status, data 1, data 2     a short message of device 0
 //                                         delivered as its receiver does
 //   kThread    component u16, input, count, status, data 1, data 2
@@ -82,14 +94,20 @@
 //                                         count messages of device 0 while
 //                                         the window thread sends count
 //                                         triggers into the input
-//   kReload    module                     a module other than the top one
+//   kReload    module                     a module other than the design's
 //                                         saved to the module stream, loaded
 //                                         back in its place as the program
 //                                         loads a design, and the original
-//                                         deleted; the copy's components
+//                                         taken out; the copy's components
 //                                         take the original's places
 //   kWait      milliseconds               the design's own threads (Note
 //                                         Event) run for up to 10 ms
+//
+// Every edit takes the lock the editor's edits take (kn::DesignChange) and
+// nothing of the target's own. What a step takes out of the design
+// (kDelete, the original of kReload) stays whole until the close, as the
+// editor's history keeps what it took out, and goes then in the order it
+// went, so that the threads and the installed code never meet it freed.
 //
 // The program compiles in full after each edit; the target does so before
 // a note (kMidi, kRouteMidi, kThread), which starts voices in the installed
