@@ -16,9 +16,10 @@
 // The threads are the program's: the fuzzer's thread is the window thread
 // (marked so, with a queue of the work other threads hand it, run between
 // steps as the window's loop would); the MIDI input thread delivers through
-// the device's receiver while the window thread sends events; a Note Event
-// runs its own thread for as long as it lives. The window thread edits as
-// the editor does, under the editor's lock
+// the device's receiver, once a step's worth or on and on across the
+// following steps; a Note Event runs its own thread for as long as it lives;
+// an audio thread renders blocks under the audio lock as a driver's thread
+// does. The window thread edits as the editor does, under the editor's lock
 // (kn::DesignChange) and with nothing of its own around it, so that what the
 // threads meet is what they meet in the program. Not reached: devices,
 // files, dialogs and the window itself (the schematic window's repaints, its
@@ -28,6 +29,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -281,6 +283,82 @@ void DeliverMidi(int count, int status, int data1, int data2) {
   for (int i = 0; i < count; ++i) DeviceReceiver().OnShortMessage(ShortMessage(status, data1, data2 + i), 0);
 }
 
+// A thread of the target's own that does its rounds one after another,
+// marked with its role, until it has done them all or is stopped. Started
+// and stopped by the window thread.
+class RoundsThread {
+ public:
+  RoundsThread() = default;
+  ~RoundsThread() { Stop(); }
+  RoundsThread(const RoundsThread&) = delete;
+  RoundsThread& operator=(const RoundsThread&) = delete;
+
+  // round(i) for i from 0 to count - 1, on a new thread with its own copy
+  // of round; a running thread is stopped first.
+  template <class Round>
+  void Start(kn::ThreadRole role, int count, Round round) {
+    Stop();
+    m_stop.store(false);
+    m_done.store(0);
+    m_thread = std::thread([this, role, count, round]() mutable {
+      kn::ThreadRoleScope scope(role);
+      for (int i = 0; i < count && !m_stop.load(std::memory_order_relaxed); ++i) {
+        round(i);
+        m_done.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  }
+  // Answers how many rounds it did since it started.
+  int Stop() {
+    m_stop.store(true);
+    if (m_thread.joinable()) m_thread.join();
+    return m_done.load();
+  }
+  bool Running() const { return m_thread.joinable(); }
+
+ private:
+  std::atomic<bool> m_stop{false};  // the window thread sets it, the thread reads it
+  std::atomic<int> m_done{0};       // the thread counts, the window thread reads
+  std::thread m_thread;             // the window thread's only
+};
+
+// The MIDI input thread that goes on across steps: a round delivers one
+// message of device 0 as DeliverMidi does, the message and its release
+// (data 2 of 0) by turns, and lets the thread go on as a device hands over
+// what arrives, one message at a time.
+void StartSending(RoundsThread& thread, int count, int status, int data1, int data2) {
+  thread.Start(kn::ThreadRole::kMidi, count, [status, data1, data2](int i) {
+    DeviceReceiver().OnShortMessage(ShortMessage(status, data1, i % 2 == 0 ? data2 : 0), 0);
+    std::this_thread::yield();
+  });
+}
+
+// A driver's thread: a round renders a block of the frames of the offline
+// output's section under the audio lock, as the engine's block handlers
+// take it (the hosted plug-ins in pieces their buffers hold, the section,
+// the check of the voices), then pauses where a driver waits for its
+// device. It renders into buffers of its own; the runner's recordings stay
+// the window thread's.
+constexpr auto kDevicePause = std::chrono::microseconds(200);
+void StartPlaying(RoundsThread& thread, kn::OfflineRunner& runner, int frames, int blocks) {
+  std::vector<float> samples(static_cast<size_t>(kChannels * frames));
+  thread.Start(kn::ThreadRole::kAudio, blocks, [&runner, frames, samples](int) mutable {
+    float* channels[kChannels] = {samples.data(), samples.data() + frames};
+    {
+      kn::AudioLock lock;
+      CSynth& synth = runner.Synth();
+      int n = frames;
+      if (synth.PluginsRun()) {
+        n = std::min(n, CSynth::kMaxPluginFrames);
+        synth.RunPlugins(n);
+      }
+      runner.Driver().RunBlock(n, channels, kChannels);
+      synth.CheckVoiceEnds(n);
+    }
+    std::this_thread::sleep_for(kDevicePause);
+  });
+}
+
 class Reader {
  public:
   Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
@@ -319,9 +397,13 @@ class Design {
     OpenEngine();
     NewDesign();
   }
-  // The recipe has ended: the design closes as the program closes one (its
-  // Note Events may still be sending).
-  ~Design() { Close(); }
+  // The recipe has ended: its MIDI input thread stops, then the design
+  // closes as the program closes one (its Note Events may still be
+  // sending).
+  ~Design() {
+    m_sender.Stop();
+    Close();
+  }
   Design(const Design&) = delete;
   Design& operator=(const Design&) = delete;
 
@@ -393,12 +475,12 @@ class Design {
       }
       case kCompile: {
         const int frames = (in.Byte() % 8 + 1) * 16;
-        if (Compile() && m_compiled) m_runner->Run(frames, 16);
+        if (Compile() && m_compiled && !m_audio.Running()) m_runner->Run(frames, 16);
         break;
       }
       case kRender: {
         const int frames = (in.Byte() % 8 + 1) * 16;
-        if (m_renders++ < kMostRenders && Settled() && m_compiled) m_runner->Run(frames, 16);
+        if (!m_audio.Running() && m_renders++ < kMostRenders && Settled() && m_compiled) m_runner->Run(frames, 16);
         break;
       }
       case kDelete: Delete(Component(in.Word())); break;
@@ -455,6 +537,28 @@ class Design {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         break;
       }
+      case kSend: {
+        const int asked = in.Word(), status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
+        StopSending();
+        const int count = std::min(asked, kMostSent - m_sent);
+        // Notes start voices in the installed code, as kThread's do.
+        if (count > 0 && Settled()) {
+          m_sent += count;
+          m_sending = count;
+          StartSending(m_sender, count, status, data1, data2);
+        }
+        break;
+      }
+      case kStop:
+        StopSending();
+        StopAudio();
+        break;
+      case kAudio: {
+        const int frames = (in.Byte() % 8 + 1) * 16;
+        StopAudio();
+        StartAudio(frames);
+        break;
+      }
       default: break;
     }
   }
@@ -471,12 +575,15 @@ class Design {
     m_modules = {m_design};
   }
 
-  // Closes the design as the program does: what the target's steps took
-  // out goes in the order it went (as the editor's history frees what it
-  // took out when the window closes, under the audio lock), then the engine
-  // is destroyed, while the design's own threads may still send.
+  // Closes the design as the program does: the audio thread (the driver
+  // serving the engine) stops first, what the target's steps took out goes
+  // in the order it went (as the editor's history frees what it took out
+  // when the window closes, under the audio lock), then the engine is
+  // destroyed, while the MIDI input thread and the design's own threads may
+  // still send.
   void Close() {
     if (!m_runner) return;
+    StopAudio();
     {
       kn::AudioLock lock;
       for (CInst* c : m_outs) delete c;
@@ -488,6 +595,21 @@ class Design {
     m_modules.clear();
     m_compiled = false;
     m_removed = false;
+  }
+
+  void StopSending() {
+    if (m_sender.Running()) m_sent -= m_sending - m_sender.Stop();
+    m_sending = 0;
+  }
+
+  // The audio thread renders blocks of the frames, as many as the input
+  // still affords.
+  void StartAudio(int frames) {
+    m_audioFrames = frames;
+    if (m_blocks < kMostBlocks) StartPlaying(m_audio, *m_runner, frames, kMostBlocks - m_blocks);
+  }
+  void StopAudio() {
+    if (m_audio.Running()) m_blocks += m_audio.Stop();
   }
 
   // Whether the installed code addresses only what the design still holds.
@@ -713,12 +835,17 @@ class Design {
 
   // A code component's text, as the editor ends a code edit: under the
   // audio lock, so that no block runs half-changed code, and the editor's
-  // lock.
+  // lock. While the audio thread plays, the section is compiled again
+  // before the audio lock is let go; without a compile left the text stays.
   void SetText(CInstCodeEdit* code, const CString& text) {
+    if (m_audio.Running() && m_compiles >= kMostCompiles) return;
     kn::AudioLock lock;
-    kn::DesignChange change(&Synth());
-    code->SetText(text);
+    {
+      kn::DesignChange change(&Synth());
+      code->SetText(text);
+    }
     m_removed = true;  // the code it had
+    if (m_audio.Running()) Compile();
   }
 
   // As the editor deletes: out of its module (the module's connectors
@@ -973,15 +1100,22 @@ class Design {
   static constexpr int kCanvas = 256;  // pixels of a drawing's image
   static constexpr float kZoom = 8.0f;
 
-  // Everything here is the window thread's.
+  // Everything here is the window thread's; the threads' own state is in
+  // their objects.
   // The engine.
   std::unique_ptr<kn::OfflineRunner> m_runner;
   CInstCustom* m_design = nullptr;  // the design's module, a child of the engine's top container
   // What is out of the design until the close, in the order it went.
   std::vector<CInst*> m_outs;
+  RoundsThread m_sender;  // the MIDI input thread that goes on across steps
+  RoundsThread m_audio;   // the audio thread
+  int m_audioFrames = 0;  // of its blocks
   std::vector<CInstCustom*> m_modules;  // the design's module first
   std::vector<CInst*> m_components;     // in the order made
   int m_made = 0, m_others = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
+  int m_sent = 0;     // messages given to the MIDI input thread
+  int m_sending = 0;  // of them, the running thread's
+  int m_blocks = 0;
   bool m_compiled = false;  // the last compile installed the output's section
   bool m_removed = false;   // a component, link or code has gone since
 };

@@ -51,6 +51,9 @@
 //                                         its links, as a drawing does)
 //   kText      component u16, text        a code component's text, set as
 //                                         the editor ends a code edit
+//                                         (while the audio thread plays,
+//                                         only with a compile left, made
+//                                         under the same audio lock)
 //   kChannel   component u16, output, channel
 //                                         an output of a child of the
 //                                         design's module linked to a
@@ -102,6 +105,23 @@
 //                                         take the original's places
 //   kWait      milliseconds               the design's own threads (Note
 //                                         Event) run for up to 10 ms
+//   kSend      count u16, status, data 1, data 2
+//                                         the MIDI input thread starts to
+//                                         deliver count short messages of
+//                                         device 0, the message and its
+//                                         release (data 2 of 0) by turns,
+//                                         and goes on across the following
+//                                         steps until kStop or the recipe's
+//                                         end (a running one is stopped
+//                                         first)
+//   kStop                                 the MIDI input thread and the
+//                                         audio thread stop
+//   kAudio     frames                     an audio thread renders blocks of
+//                                         (frames % 8 + 1) x 16 frames as a
+//                                         driver's thread does, with a pause
+//                                         between them, until kStop or the
+//                                         recipe's end (the window thread
+//                                         renders nothing meanwhile)
 //
 // Every edit takes the lock the editor's edits take (kn::DesignChange) and
 // nothing of the target's own. What a step takes out of the design
@@ -110,10 +130,10 @@
 // went, so that the threads and the installed code never meet it freed.
 //
 // The program compiles in full after each edit; the target does so before
-// a note (kMidi, kRouteMidi, kThread), which starts voices in the installed
-// code, or a render, when a component, link or code has gone since the
-// last compile. Code that misses only what was added since, or that a
-// relink installed, is played as it is.
+// a note (kMidi, kRouteMidi, kThread, kSend), which starts voices in the
+// installed code, or a render, when a component, link or code has gone
+// since the last compile. Code that misses only what was added since, or
+// that a relink installed, is played as it is.
 #pragma once
 
 #include <cstdint>
@@ -149,6 +169,9 @@ enum RecipeOp : std::uint8_t {
   kThread,
   kReload,
   kWait,
+  kSend,
+  kStop,
+  kAudio,
   kOpCount
 };
 
@@ -170,6 +193,8 @@ inline constexpr int kMostRenders = 8;
 inline constexpr int kMostReloads = 2;
 inline constexpr int kMostThreadEvents = 16;  // each side of one kThread
 inline constexpr int kMostWait = 50;          // ms over the whole input
+inline constexpr int kMostSent = 40000;       // kSend's messages over the whole input
+inline constexpr int kMostBlocks = 2000;      // the audio thread's blocks over the whole input
 inline constexpr int kMostText = 255;
 
 // The panel actions of kPanel.
@@ -253,6 +278,11 @@ class RecipeWriter {
   // The copy takes the original's places: the count stays.
   void Reload(int module) { Op(kReload).Byte(module); }
   void Wait(int ms) { Op(kWait).Byte(ms); }
+  void Send(int count, int status, int data1, int data2) {
+    Op(kSend).Word(count).Byte(status).Byte(data1).Byte(data2);
+  }
+  void Stop() { Op(kStop); }
+  void Audio(int frames) { Op(kAudio).Byte(frames); }
 
  private:
   int Members(RecipeOp op, int module, int type, int count, int output, int input, int perModule, int edgeIn,
