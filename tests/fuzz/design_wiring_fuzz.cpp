@@ -7,11 +7,12 @@
 // offline, deletes components and links and compiles again. It plays
 // notes into voice components and renders them, draws panels and presses
 // and asks them with the mouse, rebuilds presets, delivers MIDI through the
-// engine's routing, relinks and renders, and saves a module to the module
-// stream and loads it back as the program loads a design. The promise
-// checked: however the design is wired and whatever its threads do
-// meanwhile, no event, request, edit, compile or render crashes or hangs,
-// and nothing the design made outlives it.
+// engine's routing, relinks and renders, saves a module to the module
+// stream and loads it back as the program loads a design, makes components
+// from stored fields, types into them, and deletes, undoes and moves with
+// the editor's own steps. The promise checked: however the design is wired
+// and whatever its threads do meanwhile, no event, request, edit, compile
+// or render crashes or hangs, and nothing the design made outlives it.
 //
 // The threads are the program's: the fuzzer's thread is the window thread
 // (marked so, with a queue of the work other threads hand it, run between
@@ -55,7 +56,11 @@
 #include "core/ui_services.h"
 #include "devices/midi_devices.h"
 #include "devices/offline_runner.h"
+#include "editing/component_actions.h"
 #include "editing/design_change.h"
+#include "editing/inst_handle.h"
+#include "editing/undo_stack.h"
+#include "editing/value_actions.h"
 #include "lang/code_component.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
@@ -67,6 +72,7 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/thread_role.h"
+#include "schematic/schematic_modifier.h"
 #include "tests/fuzz/design_wiring_recipe.h"
 #include "tests/support/ui_task_queue.h"
 
@@ -559,14 +565,38 @@ class Design {
         StartAudio(frames);
         break;
       }
+      case kStored: {
+        CInstCustom* module = Module(in.Byte());
+        const auto type = static_cast<short>(in.Word());
+        const int offset = in.Byte();
+        Stored(module, type, offset, in.Text());
+        break;
+      }
+      case kTyped: {
+        CInst* c = Component(in.Word());
+        Typed(c, in.Text());
+        break;
+      }
+      case kEditDelete: EditDelete(Component(in.Word())); break;
+      case kUndo: Undo(); break;
+      case kMove: {
+        CInst* c = Component(in.Word());
+        const auto dx = static_cast<std::int8_t>(in.Byte()), dy = static_cast<std::int8_t>(in.Byte());
+        Move(c, dx, dy);
+        break;
+      }
       default: break;
     }
   }
 
   CSynth& Synth() { return m_runner->Synth(); }
 
-  // A new engine.
-  void OpenEngine() { m_runner = std::make_unique<kn::OfflineRunner>(kChannels); }
+  // A new engine, its top container shown in the editor.
+  void OpenEngine() {
+    m_runner = std::make_unique<kn::OfflineRunner>(kChannels);
+    m_modifier.SetSynth(&Synth());
+    Show(m_runner->Root());
+  }
   // An empty design: the design's module in the engine's top container, as
   // a new or loaded design's.
   void NewDesign() {
@@ -576,19 +606,40 @@ class Design {
   }
 
   // Closes the design as the program does: the audio thread (the driver
-  // serving the engine) stops first, what the target's steps took out goes
-  // in the order it went (as the editor's history frees what it took out
-  // when the window closes, under the audio lock), then the engine is
-  // destroyed, while the MIDI input thread and the design's own threads may
-  // still send.
+  // serving the engine) stops first, the editor's history goes as the
+  // window's does when it closes (under the audio lock, marked as torn
+  // down), then the engine is destroyed, while the MIDI input thread and
+  // the design's own threads may still send. What the target's own steps
+  // kept out goes in turn with what the history's steps took out, so that
+  // each goes while what it was taken out of still exists.
   void Close() {
     if (!m_runner) return;
     StopAudio();
+    CSynth& synth = Synth();
     {
       kn::AudioLock lock;
-      for (CInst* c : m_outs) delete c;
+      const BYTE saved = synth.m_bTearingDown;
+      synth.m_bTearingDown = 1;
+      for (const Out& out : m_outs) {
+        if (out.component != nullptr) {
+          delete out.component;
+          continue;
+        }
+        auto& undo = m_history.m_undo;
+        if (const auto it = std::find(undo.begin(), undo.end(), out.step); it != undo.end()) {
+          undo.erase(it);
+          if (m_history.m_pCleanMark == out.step) m_history.m_pCleanMark = nullptr;
+          delete out.step;
+        }
+      }
+      m_history.Clear();
+      synth.m_bTearingDown = saved;
     }
+    m_recorded.clear();
     m_outs.clear();
+    m_undoFloor = 0;
+    m_modifier.ClearSelection(false);
+    m_modifier.SetSynth(nullptr);
     m_runner.reset();
     m_design = nullptr;
     m_components.clear();
@@ -634,6 +685,7 @@ class Design {
   }
   bool Event() { return m_events++ < kMostEvents; }
   bool Linkable() { return m_links++ < kMostLinks; }
+  bool Edit() { return m_edits++ < kMostEdits; }
 
   // A component of the type, made in the module but not yet in it; null
   // when not creatable or no longer afforded.
@@ -871,10 +923,13 @@ class Design {
   }
 
   // What a step of the target's own took out of the design: destroyed at
-  // the close, as the editor's history destroys what it took out.
+  // the close, in turn with what the editor's history took out. The
+  // editor's steps recorded before it are no longer undone (the program
+  // undoes its steps in turn, and none of it took this out).
   void KeepOut(CInst* c) {
     m_removed = true;
-    m_outs.push_back(c);
+    m_outs.push_back({c, nullptr});
+    m_undoFloor = m_history.m_undo.size();
   }
 
   // Taken out of the input's links under the editor's lock, then destroyed
@@ -1097,6 +1152,124 @@ class Design {
     return PlaceIn(original, c, places) ? At(copy, places) : c;
   }
 
+  // A component of the type made as a load makes it: the type's own stored
+  // fields with the text written over them from the offset, read back by
+  // the component before it joins the design, then initialised as a loaded
+  // or pasted component is; a record it refuses drops it, as a load drops
+  // what it read.
+  void Stored(CInstCustom* module, short type, int offset, const CString& text) {
+    CInst* c = Make(module, type);
+    if (c == nullptr) return;
+    try {
+      std::vector<BYTE> fields = Saved([c](CArchive& ar) { c->SaveData(ar); });
+      const size_t at = static_cast<size_t>(offset) % (fields.size() + 1);
+      const auto* bytes = reinterpret_cast<const BYTE*>(text.GetString());
+      const auto n = static_cast<size_t>(text.GetLength());
+      if (fields.size() < at + n) fields.resize(at + n);
+      std::copy(bytes, bytes + n, fields.begin() + static_cast<std::ptrdiff_t>(at));
+      CMemFile file(fields.data(), static_cast<UINT>(fields.size()));
+      CArchive ar(&file, CArchive::load);
+      c->LoadData(ar, CSynth::GetSchematicVersion());
+    } catch (const std::exception&) {
+      delete c;
+      return;
+    }
+    Place(module, c);
+    c->ReInit();
+  }
+
+  // The module shown in the editor, its path followed.
+  void Show(CInstCustom* module) {
+    Synth().m_pCurrentModule = module;
+    m_modifier.RebuildPath();
+  }
+
+  // An editor's step on a component, as the schematic window makes it: the
+  // component's module shown and the component selected, the step made
+  // (make answers it) and recorded as the window records it (applied, the
+  // design marked modified, wireless relinked and components initialised as
+  // the step asks, the engine updated once; the window's copies for
+  // synchronised modules aside). Then the selection is emptied and the
+  // engine's top shown again, so that the window's model names nothing the
+  // target's own steps take out.
+  template <class MakeStep>
+  void Record(CInst* c, MakeStep make, std::vector<CInst*> out = {}) {
+    Show(kn::AsModule(c->m_pParent));
+    m_modifier.SetSelection({CInstHandle(c)});
+    ModifierAction* action = make();
+    m_history.Push(action);
+    m_modifier.SetModifiedFlag(m_history.IsModified() ? 1 : 0);
+    action->RelinkWirelessAfter(true, false, false);
+    action->ReinitAfter(true, false, false);
+    Synth().UpdateAfterChange(action->NeedsAudioReset(), false, true);
+    m_modifier.ClearSelection(false);
+    Show(m_runner->Root());
+    m_recorded.push_back({kn::AsModule(c->m_pParent), std::move(out)});
+  }
+
+  // Text typed into the component's in-place edit; its end recorded as the
+  // window records it when the text changed.
+  void Typed(CInst* c, const CString& text) {
+    if (c == nullptr || c->m_pParent == nullptr || !CInstHandle(c).CanEditInPlace()) return;
+    CString before;
+    if (std::unique_ptr<CPtrArray> data(c->GetData()); data && data->GetSize() > 0 && data->GetAt(0) != nullptr) {
+      before = *static_cast<CString*>(data->GetAt(0));
+    }
+    if (before == text || !Edit()) return;
+    Record(c, [&] { return new ActChangeEdit(&m_modifier, CInstHandle(c), before, text); });
+  }
+
+  // The editor's Delete of the component: out of the design, kept by the
+  // step until the close or its undo.
+  void EditDelete(CInst* c) {
+    if (c == nullptr || c->m_pParent == nullptr || !Edit()) return;
+    std::vector<CInst*> out;
+    for (CInst* x : m_components) {
+      if (Within(x, c)) out.push_back(x);
+    }
+    Record(c, [&] { return new ActDeleteSelected(&m_modifier); }, out);
+    m_outs.push_back({nullptr, m_history.m_undo.back()});
+    Drop(c);
+    m_removed = true;
+  }
+
+  // The editor's Move of the component by whole grid units.
+  void Move(CInst* c, int dx, int dy) {
+    if (c == nullptr || c->m_pParent == nullptr || !Edit()) return;
+    Record(c, [&] {
+      const float zoom = m_modifier.GetZoom();
+      return new ActOffsetSelected(&m_modifier, static_cast<float>(dx) * zoom, static_cast<float>(dy) * zoom);
+    });
+  }
+
+  // The last recorded step undone as the window undoes a step: reverted in
+  // its module, wireless relinked and components initialised as the step
+  // asks after an undo, the engine updated once; the step goes to the redo
+  // list, and what it had taken out is back in the recipe's lists, last.
+  void Undo() {
+    if (m_history.m_undo.size() <= m_undoFloor || !Edit()) return;
+    auto* action = static_cast<ModifierAction*>(m_history.m_undo.back());
+    const Recorded step = m_recorded.back();
+    m_recorded.pop_back();
+    // What it took out is back in the design: nothing of it goes at the
+    // close but with the design.
+    std::erase_if(m_outs, [action](const Out& out) { return out.step == action; });
+    Show(step.module);
+    action->Undo();
+    action->m_bDone = 0;
+    m_history.m_undo.pop_back();
+    m_history.m_redo.push_back(action);
+    m_modifier.SetModifiedFlag(m_history.IsModified() ? 1 : 0);
+    action->RelinkWirelessAfter(false, false, true);
+    action->ReinitAfter(false, false, true);
+    Synth().UpdateAfterChange(action->NeedsAudioReset(), false, true);
+    Show(m_runner->Root());
+    for (CInst* c : step.out) {
+      m_components.push_back(c);
+      if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
+    }
+  }
+
   static constexpr int kCanvas = 256;  // pixels of a drawing's image
   static constexpr float kZoom = 8.0f;
 
@@ -1105,8 +1278,27 @@ class Design {
   // The engine.
   std::unique_ptr<kn::OfflineRunner> m_runner;
   CInstCustom* m_design = nullptr;  // the design's module, a child of the engine's top container
-  // What is out of the design until the close, in the order it went.
-  std::vector<CInst*> m_outs;
+  // The schematic window's model side (the shown module, the selection)
+  // and its history, as the editor's steps use them.
+  CSchematicModifier m_modifier{nullptr};
+  UndoStack m_history;
+  // For each step in the history's undo list, oldest first: the module it
+  // was made in, and the recipe's components it took out.
+  struct Recorded {
+    CInstCustom* module;
+    std::vector<CInst*> out;
+  };
+  std::vector<Recorded> m_recorded;
+  // What is out of the design until the close, in the order it went: a
+  // component the target's own steps took out, or the editor's delete step
+  // that took one out.
+  struct Out {
+    CInst* component;
+    Action* step;
+  };
+  std::vector<Out> m_outs;
+  // The history's steps before this one are no longer undone.
+  size_t m_undoFloor = 0;
   RoundsThread m_sender;  // the MIDI input thread that goes on across steps
   RoundsThread m_audio;   // the audio thread
   int m_audioFrames = 0;  // of its blocks
@@ -1115,7 +1307,7 @@ class Design {
   int m_made = 0, m_others = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
   int m_sent = 0;     // messages given to the MIDI input thread
   int m_sending = 0;  // of them, the running thread's
-  int m_blocks = 0;
+  int m_blocks = 0, m_edits = 0;
   bool m_compiled = false;  // the last compile installed the output's section
   bool m_removed = false;   // a component, link or code has gone since
 };

@@ -6,11 +6,12 @@
 // followed by its operands; a byte past the end reads as 0. Numbers wider
 // than a byte are little-endian. A component operand (u16) is taken modulo
 // the components made so far and still in the design, in the order they
-// were made (a step that names one while there are none is skipped); a
-// module operand (one byte) modulo the modules, the design's own module
-// first. A connector operand is taken modulo the component's count of that
-// connector (inputs, outputs, or both for a request: inputs first). A text
-// is a length byte (modulo kMostText + 1) and its bytes.
+// were made (a step that names one while there are none is skipped; one
+// that an undone delete puts back comes last again); a module operand (one
+// byte) modulo the modules, the design's own module first. A connector
+// operand is taken modulo the component's count of that connector (inputs,
+// outputs, or both for a request: inputs first). A text is a length byte
+// (modulo kMostText + 1) and its bytes.
 //
 // The design is a module of the engine's top container, as a loaded
 // design's is; the offline output stands beside it as a device component
@@ -122,12 +123,38 @@
 //                                         between them, until kStop or the
 //                                         recipe's end (the window thread
 //                                         renders nothing meanwhile)
+//   kStored    module, type u16, offset, text
+//                                         a component of the type made as a
+//                                         load makes it: its type's own
+//                                         stored fields with the text
+//                                         written over them from the offset
+//                                         (modulo their length + 1), read
+//                                         back by the component; what it
+//                                         refuses is dropped
+//   kTyped     component u16, text        the text typed into the
+//                                         component's in-place edit and
+//                                         recorded as the editor records
+//                                         its end (components that edit in
+//                                         place only)
+//   kEditDelete component u16             selected and deleted by the
+//                                         editor's Delete, recorded; the
+//                                         history keeps it until the close
+//   kUndo                                 the editor's last recorded step
+//                                         undone
+//   kMove      component u16, dx, dy      selected and moved by the
+//                                         editor's Move, by (dx, dy) grid
+//                                         units (signed bytes), recorded
 //
 // Every edit takes the lock the editor's edits take (kn::DesignChange) and
-// nothing of the target's own. What a step takes out of the design
-// (kDelete, the original of kReload) stays whole until the close, as the
-// editor's history keeps what it took out, and goes then in the order it
-// went, so that the threads and the installed code never meet it freed.
+// nothing of the target's own; the editor's steps (kTyped, kEditDelete,
+// kUndo, kMove) are also recorded and undone as the schematic window does
+// it. What a step takes out of the design (kDelete, the original of
+// kReload, kEditDelete) stays whole until the close, as the editor's
+// history keeps what it took out, and goes then in the order it went, so
+// that the threads and the installed code never meet it freed; kUndo
+// reaches only the editor's steps made since the last step of the
+// target's own that took something out (the editor undoes its steps in
+// turn, and none of them took that out).
 //
 // The program compiles in full after each edit; the target does so before
 // a note (kMidi, kRouteMidi, kThread, kSend), which starts voices in the
@@ -172,6 +199,11 @@ enum RecipeOp : std::uint8_t {
   kSend,
   kStop,
   kAudio,
+  kStored,
+  kTyped,
+  kEditDelete,
+  kUndo,
+  kMove,
   kOpCount
 };
 
@@ -195,6 +227,7 @@ inline constexpr int kMostThreadEvents = 16;  // each side of one kThread
 inline constexpr int kMostWait = 50;          // ms over the whole input
 inline constexpr int kMostSent = 40000;       // kSend's messages over the whole input
 inline constexpr int kMostBlocks = 2000;      // the audio thread's blocks over the whole input
+inline constexpr int kMostEdits = 64;         // the editor's recorded steps and undos
 inline constexpr int kMostText = 255;
 
 // The panel actions of kPanel.
@@ -283,6 +316,32 @@ class RecipeWriter {
   }
   void Stop() { Op(kStop); }
   void Audio(int frames) { Op(kAudio).Byte(frames); }
+  // Only for a record that the component reads back.
+  int Stored(int module, int type, int offset, const std::string& text) {
+    Op(kStored).Byte(module).Word(type).Byte(offset).Text(text);
+    return made++;
+  }
+  void Typed(int component, const std::string& text) {
+    Op(kTyped).Word(component).Text(text);
+    m_recorded.push_back(0);
+  }
+  // Only a component that is no module, as Delete; its undo puts it back
+  // last.
+  void EditDelete(int component) {
+    Op(kEditDelete).Word(component);
+    --made;
+    m_recorded.push_back(1);
+  }
+  void Move(int component, int dx, int dy) {
+    Op(kMove).Word(component).Byte(dx & 0xFF).Byte(dy & 0xFF);
+    m_recorded.push_back(0);
+  }
+  void Undo() {
+    Op(kUndo);
+    if (m_recorded.empty()) return;
+    made += m_recorded.back();
+    m_recorded.pop_back();
+  }
 
  private:
   int Members(RecipeOp op, int module, int type, int count, int output, int input, int perModule, int edgeIn,
@@ -306,6 +365,10 @@ class RecipeWriter {
     bytes.insert(bytes.end(), text.begin(), text.end());
     return *this;
   }
+
+  // The editor's recorded steps not undone, oldest first: the components
+  // each put back when undone.
+  std::vector<int> m_recorded;
 };
 
 }  // namespace kn::fuzz
