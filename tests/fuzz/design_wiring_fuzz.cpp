@@ -9,10 +9,12 @@
 // and asks them with the mouse, rebuilds presets, delivers MIDI through the
 // engine's routing, relinks and renders, saves a module to the module
 // stream and loads it back as the program loads a design, makes components
-// from stored fields, types into them, and deletes, undoes and moves with
-// the editor's own steps. The promise checked: however the design is wired
-// and whatever its threads do meanwhile, no event, request, edit, compile
-// or render crashes or hangs, and nothing the design made outlives it.
+// from stored fields, types into them, deletes, undoes and moves with the
+// editor's own steps, saves and loads the whole design into a fresh engine
+// and closes it. The promise checked: however the design is wired and
+// whatever its threads do meanwhile, no event, request, edit, compile,
+// render, load or close crashes or hangs, and nothing the design made
+// outlives it.
 //
 // The threads are the program's: the fuzzer's thread is the window thread
 // (marked so, with a queue of the work other threads hand it, run between
@@ -404,8 +406,7 @@ class Design {
     NewDesign();
   }
   // The recipe has ended: its MIDI input thread stops, then the design
-  // closes as the program closes one (its Note Events may still be
-  // sending).
+  // closes (its Note Events may still be sending).
   ~Design() {
     m_sender.Stop();
     Close();
@@ -583,6 +584,25 @@ class Design {
         CInst* c = Component(in.Word());
         const auto dx = static_cast<std::int8_t>(in.Byte()), dy = static_cast<std::int8_t>(in.Byte());
         Move(c, dx, dy);
+        break;
+      }
+      case kLoad:
+        if (m_loads++ < kMostLoads) LoadWhole();
+        break;
+      case kClose:
+        if (m_closes++ < kMostCloses) {
+          Close();
+          StopSending();
+          OpenEngine();
+          NewDesign();
+        }
+        break;
+      case kChurn: {
+        CInst* from = Component(in.Word());
+        const int output = in.Byte();
+        const auto type = static_cast<short>(in.Word());
+        const int input = in.Byte(), count = in.Word();
+        Churn(from, output, type, input, count);
         break;
       }
       default: break;
@@ -1270,12 +1290,108 @@ class Design {
     }
   }
 
+  // The whole design saved as the program saves one (the engine's bitmaps,
+  // then the design's module) and, once its engine has closed, loaded into
+  // a fresh engine as the program loads one: the module read, the devices
+  // wired to it (here the offline output's channels, as they were), wireless
+  // relinked, the components initialised, unused bitmaps purged, presets
+  // rebuilt, the engine compiled (and the playing output: the audio thread
+  // plays on with the new engine), the "After Load" components triggered.
+  // The recipe's components are the loaded ones at their places; a design
+  // that does not load leaves an empty one, as a new design.
+  void LoadWhole() {
+    std::vector<BYTE> bytes;
+    try {
+      bytes = Saved([this](CArchive& ar) {
+        Synth().m_bitmapStore.Save(ar);
+        m_design->SaveBin(ar);
+      });
+    } catch (const std::exception&) {
+      return;  // the design cannot be saved; it said so
+    }
+    std::vector<std::pair<int, int>> wiring;  // the design's output, the channel it feeds
+    const CInstCustomContents& top = *m_runner->Root()->m_pContents;
+    for (int i = 0; i < top.GetLinkCount(); ++i) {
+      const CLink* link = top.GetLink(i);
+      if (link->m_pStart && link->m_pEnd && link->m_pStart->m_pOwner == m_design &&
+          link->m_pEnd->m_pOwner == m_runner->Output()) {
+        wiring.emplace_back(link->m_pStart->m_outIndex, link->m_pEnd->m_inIndex);
+      }
+    }
+    std::vector<std::vector<int>> places(m_components.size());
+    for (size_t i = 0; i < m_components.size(); ++i) PlaceIn(m_design, m_components[i], places[i]);
+    const bool playing = m_audio.Running();
+    Close();
+    OpenEngine();
+    CSynth& synth = Synth();
+    CInstCustom* root = m_runner->Root();
+    const int busy = synth.m_nBusy;
+    const BYTE noRecompile = synth.m_bNoRecompile;
+    const kn::OutOfRoomNotice notice;
+    auto* design = new CInstCustom(&synth, root, nullptr, 10, 10);
+    try {
+      CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+      CArchive ar(&file, CArchive::load);
+      ++synth.m_nBusy;
+      synth.m_bNoRecompile = 1;
+      synth.m_bitmapStore.Load(ar);
+      WORD type = 0;
+      ar >> type;
+      design->LoadBin(ar, CSynth::GetSchematicVersion());
+    } catch (const std::exception&) {
+      delete design;
+      synth.m_nBusy = busy;
+      synth.m_bNoRecompile = noRecompile;
+      synth.RelinkWireless();
+      synth.Recompile(true);
+      NewDesign();
+      if (playing) StartAudio(m_audioFrames);
+      return;
+    }
+    root->m_pContents->AddChild(design);
+    m_design = design;
+    for (const auto& [output, channel] : wiring) {
+      if (output < design->GetOutputCount()) m_runner->LinkToChannel(design, output, channel);
+    }
+    synth.RelinkWireless();
+    design->InitAfterLoad();
+    synth.m_bitmapStore.PurgeUnused(true);
+    synth.RelinkWireless();
+    design->RebuildPresets();
+    synth.m_bNoRecompile = 0;
+    synth.Recompile(true);
+    if (playing) Compile();
+    synth.TriggerAfterLoad();
+    --synth.m_nBusy;
+    m_modules = {m_design};
+    for (const std::vector<int>& place : places) {
+      CInst* c = At(m_design, place);
+      if (c == nullptr || c == m_design) continue;
+      m_components.push_back(c);
+      if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
+    }
+    if (playing) StartAudio(m_audioFrames);
+  }
+
+  // Components of the type come and go beside from: each added, fed from
+  // from's output and deleted, as kAdd, kLink and kDelete do it.
+  void Churn(CInst* from, int output, short type, int input, int count) {
+    if (from == nullptr || from->m_pParent == nullptr) return;
+    CInstCustom* module = kn::AsModule(from->m_pParent);
+    for (int i = 0; i < count && m_churned < kMostChurn; ++i, ++m_churned) {
+      CInst* c = Add(module, type);
+      if (c == nullptr) return;
+      Link(from, output, c, input);
+      Delete(c);
+    }
+  }
+
   static constexpr int kCanvas = 256;  // pixels of a drawing's image
   static constexpr float kZoom = 8.0f;
 
   // Everything here is the window thread's; the threads' own state is in
   // their objects.
-  // The engine.
+  // The engine, replaced by a whole-design load and by a close.
   std::unique_ptr<kn::OfflineRunner> m_runner;
   CInstCustom* m_design = nullptr;  // the design's module, a child of the engine's top container
   // The schematic window's model side (the shown module, the selection)
@@ -1307,7 +1423,7 @@ class Design {
   int m_made = 0, m_others = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
   int m_sent = 0;     // messages given to the MIDI input thread
   int m_sending = 0;  // of them, the running thread's
-  int m_blocks = 0, m_edits = 0;
+  int m_blocks = 0, m_edits = 0, m_loads = 0, m_closes = 0, m_churned = 0;
   bool m_compiled = false;  // the last compile installed the output's section
   bool m_removed = false;   // a component, link or code has gone since
 };

@@ -112,17 +112,17 @@
 //                                         device 0, the message and its
 //                                         release (data 2 of 0) by turns,
 //                                         and goes on across the following
-//                                         steps until kStop or the recipe's
-//                                         end (a running one is stopped
-//                                         first)
+//                                         steps until kStop, a close or the
+//                                         recipe's end (a running one is
+//                                         stopped first)
 //   kStop                                 the MIDI input thread and the
 //                                         audio thread stop
 //   kAudio     frames                     an audio thread renders blocks of
 //                                         (frames % 8 + 1) x 16 frames as a
 //                                         driver's thread does, with a pause
-//                                         between them, until kStop or the
-//                                         recipe's end (the window thread
-//                                         renders nothing meanwhile)
+//                                         between them, until kStop, a close
+//                                         or the recipe's end (the window
+//                                         thread renders nothing meanwhile)
 //   kStored    module, type u16, offset, text
 //                                         a component of the type made as a
 //                                         load makes it: its type's own
@@ -144,12 +144,36 @@
 //   kMove      component u16, dx, dy      selected and moved by the
 //                                         editor's Move, by (dx, dy) grid
 //                                         units (signed bytes), recorded
+//   kLoad                                 the whole design saved to the
+//                                         module stream (its bitmaps, then
+//                                         its module), the engine closed,
+//                                         and the design loaded into a
+//                                         fresh engine as the program loads
+//                                         one; the steps go on with the
+//                                         loaded copy (components at the
+//                                         same places), the MIDI input
+//                                         thread and the audio thread too
+//   kClose                                the design closed while its
+//                                         threads send: the audio thread
+//                                         stopped as the engine stops its
+//                                         driver, the editor's history
+//                                         cleared as the window clears it,
+//                                         the engine destroyed, then the
+//                                         MIDI input thread stopped; the
+//                                         steps go on with a new empty
+//                                         design
+//   kChurn     from u16, output, type u16, input, count
+//                                         count times: a component of the
+//                                         type added beside from, from's
+//                                         output linked into its input, and
+//                                         the component deleted, each as
+//                                         kAdd, kLink and kDelete do it
 //
 // Every edit takes the lock the editor's edits take (kn::DesignChange) and
 // nothing of the target's own; the editor's steps (kTyped, kEditDelete,
 // kUndo, kMove) are also recorded and undone as the schematic window does
-// it. What a step takes out of the design (kDelete, the original of
-// kReload, kEditDelete) stays whole until the close, as the editor's
+// it. What a step takes out of the design (kDelete, kChurn, the original
+// of kReload, kEditDelete) stays whole until the close, as the editor's
 // history keeps what it took out, and goes then in the order it went, so
 // that the threads and the installed code never meet it freed; kUndo
 // reaches only the editor's steps made since the last step of the
@@ -204,6 +228,9 @@ enum RecipeOp : std::uint8_t {
   kEditDelete,
   kUndo,
   kMove,
+  kLoad,
+  kClose,
+  kChurn,
   kOpCount
 };
 
@@ -228,6 +255,9 @@ inline constexpr int kMostWait = 50;          // ms over the whole input
 inline constexpr int kMostSent = 40000;       // kSend's messages over the whole input
 inline constexpr int kMostBlocks = 2000;      // the audio thread's blocks over the whole input
 inline constexpr int kMostEdits = 64;         // the editor's recorded steps and undos
+inline constexpr int kMostLoads = 1;          // kLoad: a fresh engine takes milliseconds
+inline constexpr int kMostCloses = 1;         // kClose
+inline constexpr int kMostChurn = 2000;       // kChurn's rounds over the whole input
 inline constexpr int kMostText = 255;
 
 // The panel actions of kPanel.
@@ -341,6 +371,20 @@ class RecipeWriter {
     if (m_recorded.empty()) return;
     made += m_recorded.back();
     m_recorded.pop_back();
+  }
+  // The loaded copy's components take the original's places: the count
+  // stays; the editor's history starts again.
+  void Load() {
+    Op(kLoad);
+    m_recorded.clear();
+  }
+  void Close() {
+    Op(kClose);
+    made = 0;
+    m_recorded.clear();
+  }
+  void Churn(int from, int output, int type, int input, int count) {
+    Op(kChurn).Word(from).Byte(output).Word(type).Byte(input).Word(count);
   }
 
  private:
