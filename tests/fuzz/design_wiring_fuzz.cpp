@@ -7,26 +7,38 @@
 // offline, deletes components and links and compiles again. It plays
 // notes into voice components and renders them, draws panels and presses
 // and asks them with the mouse, rebuilds presets, delivers MIDI through the
-// engine's routing (also from a MIDI input thread while the window thread
-// sends events), relinks and renders, and saves a module to the module
-// stream and loads it back as the program loads a design. The promise
-// checked: however the design is wired, no event, request, compile or
-// render crashes or hangs, and nothing the design made outlives it.
+// engine's routing, relinks and renders, saves a module to the module
+// stream and loads it back as the program loads a design, makes components
+// from stored fields, types into them, deletes, undoes and moves with the
+// editor's own steps, saves and loads the whole design into a fresh engine
+// and closes it. The promise checked: however the design is wired and
+// whatever its threads do meanwhile, no event, request, edit, compile,
+// render, load or close crashes or hangs, and nothing the design made
+// outlives it.
 //
 // The threads are the program's: the fuzzer's thread is the window thread
 // (marked so, with a queue of the work other threads hand it, run between
-// steps as the window's loop would); a MIDI input thread delivers under the
-// delivery lock, as a device's worker does; a Note Event runs its own
-// thread. Not reached: devices, files, dialogs and the window itself (the
-// schematic window's repaints, its controls and pointer).
+// steps as the window's loop would); the MIDI input thread delivers through
+// the device's receiver, once a step's worth or on and on across the
+// following steps; a Note Event runs its own thread for as long as it lives;
+// an audio thread renders blocks under the audio lock as a driver's thread
+// does. The window thread edits as the editor does, under the editor's lock
+// (kn::DesignChange) and with nothing of its own around it, so that what the
+// threads meet is what they meet in the program. Not reached: devices,
+// files, dialogs and the window itself (the schematic window's repaints, its
+// controls and pointer); the device layer of MIDI input is stood in for by
+// a receiver of device 0 and a "MIDI In" class bound to it.
 #include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,15 +59,23 @@
 #include "core/ui_services.h"
 #include "devices/midi_devices.h"
 #include "devices/offline_runner.h"
+#include "editing/component_actions.h"
+#include "editing/design_change.h"
+#include "editing/inst_handle.h"
+#include "editing/undo_stack.h"
+#include "editing/value_actions.h"
 #include "lang/code_component.h"
 #include "modules/inst_custom.h"
+#include "modules/module_io.h"
 #include "modules/panel_root.h"
 #include "modules/wireless_in.h"
 #include "modules/wireless_out.h"
+#include "platform/archive.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/thread_role.h"
+#include "schematic/schematic_modifier.h"
 #include "tests/fuzz/design_wiring_recipe.h"
 #include "tests/support/ui_task_queue.h"
 
@@ -93,41 +113,158 @@ constexpr short kOutsideWorld[] = {
 // parts: cheap to make, so up to kMostComponents of them.
 constexpr short kRelayTypes[] = {3, 5, 11, 29, 63, 91, 92};
 
+// "MIDI In": here the stand-in below, bound to the receiver of device 0.
+constexpr short kMidiInType = 144;
+// The module output ("Out", which takes the kind of what feeds it) through
+// which a channel of the offline output is fed from inside the design.
+constexpr short kDesignOutputType = 139;
+// The offline output's channels.
+constexpr int kChannels = 2;
+
+// The catalogue slot of the recipe's source (see InstallSourceType). Set on
+// the window thread at set-up, before any engine; only read afterwards.
+short g_sourceType = 0;
+
 bool IsRelay(int type) {
   return std::find(std::begin(kRelayTypes), std::end(kRelayTypes), type) != std::end(kRelayTypes);
 }
 
 bool Creatable(int type) {
-  return std::find(std::begin(kOutsideWorld), std::end(kOutsideWorld), type) == std::end(kOutsideWorld);
+  return type != g_sourceType &&
+         std::find(std::begin(kOutsideWorld), std::end(kOutsideWorld), type) == std::end(kOutsideWorld);
 }
 
-// The recipe's values, on six outputs (SourceOutput).
+// The receiver of device 0: the process's, as the device layer's table
+// holds it. Thread rule: its engine changes only under the design lock
+// (core/design_lock.h), as the device layer changes it.
+CKNMidiReceiver& DeviceReceiver() {
+  static auto* receiver = [] {
+    auto* r = new CKNMidiReceiver;
+    r->m_nDevice = 0;
+    return r;
+  }();
+  return *receiver;
+}
+
+// The recipe's values, on six outputs (SourceOutput); a component type of
+// its own, so that a design saves and loads its sources with their values.
 class FuzzSource : public CInst {
  public:
   using CInst::CInst;
-  float R2L_GetFloat(int, int) override { return m_float; }
-  int R2L_GetInt(int, int) override { return m_int; }
-  bool R2L_GetBoolean(int, int) override { return m_bool; }
-  CString R2L_GetString(int, int, CInstReference*) override { return m_text; }
+  float R2L_GetFloat(int, int) override {
+    std::lock_guard lock(m_mutex);
+    return m_float;
+  }
+  int R2L_GetInt(int, int) override {
+    std::lock_guard lock(m_mutex);
+    return m_int;
+  }
+  bool R2L_GetBoolean(int, int) override {
+    std::lock_guard lock(m_mutex);
+    return m_bool;
+  }
+  CString R2L_GetString(int, int, CInstReference*) override {
+    std::lock_guard lock(m_mutex);
+    return m_text;
+  }
+  void SaveData(CArchive& ar) override {
+    std::lock_guard lock(m_mutex);
+    ar << m_float << m_int << static_cast<BYTE>(m_bool ? 1 : 0) << m_text;
+  }
+  void LoadData(CArchive& ar, short) override {
+    float f = 0.0f;
+    int i = 0;
+    BYTE b = 0;
+    CString text;
+    ar >> f >> i >> b >> text;
+    std::lock_guard lock(m_mutex);
+    m_float = f;
+    m_int = i;
+    m_bool = b != 0;
+    m_text = text;
+  }
+  // The value's bits as a float, an int and a boolean (its lowest bit).
+  void Set(std::uint32_t value, const CString& text) {
+    std::lock_guard lock(m_mutex);
+    std::memcpy(&m_float, &value, sizeof value);
+    m_int = static_cast<int>(value);
+    m_bool = (value & 1) != 0;
+    m_text = text;
+  }
 
+ private:
+  // Guards the values: the window thread sets them, any thread that asks
+  // along a link reads them.
+  std::mutex m_mutex;
   float m_float = 0.0f;
   int m_int = 0;
   bool m_bool = false;
   CString m_text;
 };
 
-// The "MIDI In" selector of the engine's device 0, as far as the engine's
-// routing sees it: registered while it lives, its one output sends what
-// the device delivers.
+// A catalogue slot that the program leaves empty holds the source: the
+// highest one below the catalogue's count. Its descriptor lives as long as
+// the process, as the catalogue's do.
+short InstallSourceType() {
+  for (int type = g_symbolTypeCount - 1; type > kn::kModuleClassType; --type) {
+    if (g_symbolsByType[type] != nullptr) continue;
+    auto* symbol = new CSymbol;
+    symbol->m_nType = static_cast<short>(type);
+    symbol->m_sName = "Recipe Source";
+    const int kinds[kSourceOutputs] = {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi};
+    symbol->SetRect(-1, 0, 4, 2.0f * kSourceOutputs + 2.0f);
+    for (int i = 0; i < kSourceOutputs; ++i) symbol->AddOutput(kinds[i], 3.0f, 2.0f * i + 1.0f, "out");
+    g_symbolsByType[type] = symbol;
+    kn::RegisterComponentClass(static_cast<short>(type), &kn::CreateComponentOf<FuzzSource>);
+    return static_cast<short>(type);
+  }
+  std::abort();  // a full catalogue: the target has no source
+}
+
+// The "MIDI In" of device 0, as far as the engine's routing sees it: while
+// it lives in the design it is the engine's selector of device 0 (when no
+// other one is), and the device, open for the whole process, serves its
+// engine when it serves none; its one output sends what the device
+// delivers. As the program's selector, it lets the device go when it leaves
+// the design or goes, and an engine that closes is let go at once.
 class FuzzMidiIn : public CInst {
  public:
-  FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol) : CInst(synth, parent, symbol, 0, 0) {
-    kn::DesignLock lock;
-    synth->m_midiInInsts[0] = this;
+  FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : CInst(synth, parent, symbol, x, y) {
+    Choose(true);
   }
   ~FuzzMidiIn() override {
+    Choose(false);
+    if (IsSynthClosing()) Detach(GetSynth());
+  }
+  void Deactivate() override {
+    Choose(false);
+    CInst::Deactivate();
+  }
+  void Activate() override {
+    CInst::Activate();
+    Choose(true);
+  }
+
+ private:
+  // Device 0 taken for the engine when no selector of it holds the device,
+  // or let go when this one holds it, under the design lock.
+  void Choose(bool take) {
+    CSynth* synth = GetSynth();
+    if (synth == nullptr) return;
     kn::DesignLock lock;
-    if (CSynth* synth = GetSynth(); synth && synth->m_midiInInsts[0] == this) synth->m_midiInInsts[0] = nullptr;
+    CInst*& holder = synth->m_midiInInsts[0];
+    if (take && holder == nullptr) {
+      holder = this;
+      if (DeviceReceiver().m_pSynth == nullptr) DeviceReceiver().m_pSynth = synth;
+    } else if (!take && holder == this) {
+      holder = nullptr;
+      Detach(synth);
+    }
+  }
+  static void Detach(CSynth* synth) {
+    kn::DesignLock lock;
+    if (DeviceReceiver().m_pSynth == synth) DeviceReceiver().m_pSynth = nullptr;
   }
 };
 
@@ -140,16 +277,95 @@ kn::test::UiTaskQueue& WindowQueue() {
   return *queue;
 }
 
+// A short message of device 0 as the device's receiver gets it: the status
+// (its command bit set), data 1 and data 2 in one word.
+DWORD ShortMessage(int status, int data1, int data2) {
+  return static_cast<DWORD>(0x80 | (status & 0x7F)) | static_cast<DWORD>(data1 & 0x7F) << 8 |
+         static_cast<DWORD>(data2 & 0x7F) << 16;
+}
+
 // Delivers short messages of device 0 as the device's worker does: on a
 // thread marked as the MIDI input thread, through the device's receiver
-// (which takes the delivery lock and routes into the engine).
-void DeliverMidi(CKNMidiReceiver& receiver, int count, int status, int data1, int data2) {
+// (which takes the design lock and routes into the engine it serves).
+void DeliverMidi(int count, int status, int data1, int data2) {
   kn::ThreadRoleScope midi(kn::ThreadRole::kMidi);
-  for (int i = 0; i < count; ++i) {
-    const DWORD word = static_cast<DWORD>(0x80 | (status & 0x7F)) | static_cast<DWORD>(data1 & 0x7F) << 8 |
-                       static_cast<DWORD>((data2 + i) & 0x7F) << 16;
-    receiver.OnShortMessage(word, 0);
+  for (int i = 0; i < count; ++i) DeviceReceiver().OnShortMessage(ShortMessage(status, data1, data2 + i), 0);
+}
+
+// A thread of the target's own that does its rounds one after another,
+// marked with its role, until it has done them all or is stopped. Started
+// and stopped by the window thread.
+class RoundsThread {
+ public:
+  RoundsThread() = default;
+  ~RoundsThread() { Stop(); }
+  RoundsThread(const RoundsThread&) = delete;
+  RoundsThread& operator=(const RoundsThread&) = delete;
+
+  // round(i) for i from 0 to count - 1, on a new thread with its own copy
+  // of round; a running thread is stopped first.
+  template <class Round>
+  void Start(kn::ThreadRole role, int count, Round round) {
+    Stop();
+    m_stop.store(false);
+    m_done.store(0);
+    m_thread = std::thread([this, role, count, round]() mutable {
+      kn::ThreadRoleScope scope(role);
+      for (int i = 0; i < count && !m_stop.load(std::memory_order_relaxed); ++i) {
+        round(i);
+        m_done.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
   }
+  // Answers how many rounds it did since it started.
+  int Stop() {
+    m_stop.store(true);
+    if (m_thread.joinable()) m_thread.join();
+    return m_done.load();
+  }
+  bool Running() const { return m_thread.joinable(); }
+
+ private:
+  std::atomic<bool> m_stop{false};  // the window thread sets it, the thread reads it
+  std::atomic<int> m_done{0};       // the thread counts, the window thread reads
+  std::thread m_thread;             // the window thread's only
+};
+
+// The MIDI input thread that goes on across steps: a round delivers one
+// message of device 0 as DeliverMidi does, the message and its release
+// (data 2 of 0) by turns, and lets the thread go on as a device hands over
+// what arrives, one message at a time.
+void StartSending(RoundsThread& thread, int count, int status, int data1, int data2) {
+  thread.Start(kn::ThreadRole::kMidi, count, [status, data1, data2](int i) {
+    DeviceReceiver().OnShortMessage(ShortMessage(status, data1, i % 2 == 0 ? data2 : 0), 0);
+    std::this_thread::yield();
+  });
+}
+
+// A driver's thread: a round renders a block of the frames of the offline
+// output's section under the audio lock, as the engine's block handlers
+// take it (the hosted plug-ins in pieces their buffers hold, the section,
+// the check of the voices), then pauses where a driver waits for its
+// device. It renders into buffers of its own; the runner's recordings stay
+// the window thread's.
+constexpr auto kDevicePause = std::chrono::microseconds(200);
+void StartPlaying(RoundsThread& thread, kn::OfflineRunner& runner, int frames, int blocks) {
+  std::vector<float> samples(static_cast<size_t>(kChannels * frames));
+  thread.Start(kn::ThreadRole::kAudio, blocks, [&runner, frames, samples](int) mutable {
+    float* channels[kChannels] = {samples.data(), samples.data() + frames};
+    {
+      kn::AudioLock lock;
+      CSynth& synth = runner.Synth();
+      int n = frames;
+      if (synth.PluginsRun()) {
+        n = std::min(n, CSynth::kMaxPluginFrames);
+        synth.RunPlugins(n);
+      }
+      runner.Driver().RunBlock(n, channels, kChannels);
+      synth.CheckVoiceEnds(n);
+    }
+    std::this_thread::sleep_for(kDevicePause);
+  });
 }
 
 class Reader {
@@ -176,16 +392,28 @@ class Reader {
   size_t m_pos = 0;
 };
 
+// Whether x is c or lies inside it.
+bool Within(CInst* x, CInst* c) {
+  for (; x != nullptr; x = x->m_pParent) {
+    if (x == c) return true;
+  }
+  return false;
+}
+
 class Design {
  public:
-  Design() : m_runner(2) {
-    m_modules.push_back(m_runner.Root());
-    m_sourceSymbol = m_runner.MakeSymbol(
-        {}, {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi});
-    m_midiInSymbol = m_runner.MakeSymbol({}, {kKindMidi});
-    m_receiver.m_pSynth = &m_runner.Synth();
-    m_receiver.m_nDevice = 0;
+  Design() {
+    OpenEngine();
+    NewDesign();
   }
+  // The recipe has ended: its MIDI input thread stops, then the design
+  // closes (its Note Events may still be sending).
+  ~Design() {
+    m_sender.Stop();
+    Close();
+  }
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
 
   void Run(Reader& in) {
     for (int step = 0; step < kMostSteps && !in.AtEnd(); ++step) {
@@ -217,7 +445,7 @@ class Design {
         Wireless(outModule, inModule, in.Byte());
         break;
       }
-      case kSource: Source(Module(in.Byte())); break;
+      case kSource: AddOwn(Module(in.Byte()), g_sourceType); break;
       case kValue: Value(in); break;
       case kTrigger: {
         CInst* c = Component(in.Word());
@@ -242,28 +470,25 @@ class Design {
       case kText: {
         CInst* c = Component(in.Word());
         const CString text = in.Text();
-        if (auto* code = dynamic_cast<CInstCodeEdit*>(c)) {
-          code->SetText(text);
-          m_removed = true;  // the code it had
-        }
+        if (auto* code = dynamic_cast<CInstCodeEdit*>(c)) SetText(code, text);
         break;
       }
       case kChannel: {
         CInst* c = Component(in.Word());
         const int output = in.Byte(), channel = in.Byte();
-        if (c && c->m_pParent == m_runner.Root() && c->GetOutputCount() > 0 && Linkable()) {
-          Notify(m_runner.LinkToChannel(c, output % c->GetOutputCount(), channel % 2));
+        if (c && c->m_pParent == m_design && c->GetOutputCount() > 0 && Linkable()) {
+          Channel(c, output % c->GetOutputCount(), channel % kChannels);
         }
         break;
       }
       case kCompile: {
         const int frames = (in.Byte() % 8 + 1) * 16;
-        if (Compile() && m_compiled) m_runner.Run(frames, 16);
+        if (Compile() && m_compiled && !m_audio.Running()) m_runner->Run(frames, 16);
         break;
       }
       case kRender: {
         const int frames = (in.Byte() % 8 + 1) * 16;
-        if (m_renders++ < kMostRenders && Settled() && m_compiled) m_runner.Run(frames, 16);
+        if (!m_audio.Running() && m_renders++ < kMostRenders && Settled() && m_compiled) m_runner->Run(frames, 16);
         break;
       }
       case kDelete: Delete(Component(in.Word())); break;
@@ -275,14 +500,14 @@ class Design {
       }
       case kAfterLoad:
         if (Event()) {
-          CSynth& synth = m_runner.Synth();
+          CSynth& synth = Synth();
           synth.RelinkWireless();
-          m_runner.Root()->InitAfterLoad();
+          m_runner->Root()->InitAfterLoad();
           synth.TriggerAfterLoad();
         }
         break;
       case kRelink:
-        if (m_compiles > 0) m_runner.Relink();
+        if (m_compiles > 0) m_runner->Relink();
         break;
       case kPanel: {
         CInst* c = Component(in.Word());
@@ -296,10 +521,10 @@ class Design {
         if (Event()) module->RebuildPresets();
         break;
       }
-      case kMidiIn: MidiIn(Module(in.Byte())); break;
+      case kMidiIn: AddOwn(Module(in.Byte()), kMidiInType); break;
       case kRouteMidi: {
         const int status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
-        if (Settled() && Event()) std::thread([&] { DeliverMidi(m_receiver, 1, status, data1, data2); }).join();
+        if (Settled() && Event()) std::thread([&] { DeliverMidi(1, status, data1, data2); }).join();
         break;
       }
       case kThread: {
@@ -311,7 +536,7 @@ class Design {
       }
       case kReload: {
         CInstCustom* module = Module(in.Byte());
-        if (module != m_runner.Root() && m_reloads++ < kMostReloads) Reload(module);
+        if (module != m_design && m_reloads++ < kMostReloads) Reload(module);
         break;
       }
       case kWait: {
@@ -320,8 +545,143 @@ class Design {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         break;
       }
+      case kSend: {
+        const int asked = in.Word(), status = in.Byte(), data1 = in.Byte(), data2 = in.Byte();
+        StopSending();
+        const int count = std::min(asked, kMostSent - m_sent);
+        // Notes start voices in the installed code, as kThread's do.
+        if (count > 0 && Settled()) {
+          m_sent += count;
+          m_sending = count;
+          StartSending(m_sender, count, status, data1, data2);
+        }
+        break;
+      }
+      case kStop:
+        StopSending();
+        StopAudio();
+        break;
+      case kAudio: {
+        const int frames = (in.Byte() % 8 + 1) * 16;
+        StopAudio();
+        StartAudio(frames);
+        break;
+      }
+      case kStored: {
+        CInstCustom* module = Module(in.Byte());
+        const auto type = static_cast<short>(in.Word());
+        const int offset = in.Byte();
+        Stored(module, type, offset, in.Text());
+        break;
+      }
+      case kTyped: {
+        CInst* c = Component(in.Word());
+        Typed(c, in.Text());
+        break;
+      }
+      case kEditDelete: EditDelete(Component(in.Word())); break;
+      case kUndo: Undo(); break;
+      case kMove: {
+        CInst* c = Component(in.Word());
+        const auto dx = static_cast<std::int8_t>(in.Byte()), dy = static_cast<std::int8_t>(in.Byte());
+        Move(c, dx, dy);
+        break;
+      }
+      case kLoad:
+        if (m_loads++ < kMostLoads) LoadWhole();
+        break;
+      case kClose:
+        if (m_closes++ < kMostCloses) {
+          Close();
+          StopSending();
+          OpenEngine();
+          NewDesign();
+        }
+        break;
+      case kChurn: {
+        CInst* from = Component(in.Word());
+        const int output = in.Byte();
+        const auto type = static_cast<short>(in.Word());
+        const int input = in.Byte(), count = in.Word();
+        Churn(from, output, type, input, count);
+        break;
+      }
       default: break;
     }
+  }
+
+  CSynth& Synth() { return m_runner->Synth(); }
+
+  // A new engine, its top container shown in the editor.
+  void OpenEngine() {
+    m_runner = std::make_unique<kn::OfflineRunner>(kChannels);
+    m_modifier.SetSynth(&Synth());
+    Show(m_runner->Root());
+  }
+  // An empty design: the design's module in the engine's top container, as
+  // a new or loaded design's.
+  void NewDesign() {
+    m_design = new CInstCustom(&Synth(), m_runner->Root(), nullptr, 10, 10);
+    m_runner->Root()->m_pContents->AddChild(m_design);
+    m_modules = {m_design};
+  }
+
+  // Closes the design as the program does: the audio thread (the driver
+  // serving the engine) stops first, the editor's history goes as the
+  // window's does when it closes (under the audio lock, marked as torn
+  // down), then the engine is destroyed, while the MIDI input thread and
+  // the design's own threads may still send. What the target's own steps
+  // kept out goes in turn with what the history's steps took out, so that
+  // each goes while what it was taken out of still exists.
+  void Close() {
+    if (!m_runner) return;
+    StopAudio();
+    CSynth& synth = Synth();
+    {
+      kn::AudioLock lock;
+      const BYTE saved = synth.m_bTearingDown;
+      synth.m_bTearingDown = 1;
+      for (const Out& out : m_outs) {
+        if (out.component != nullptr) {
+          delete out.component;
+          continue;
+        }
+        auto& undo = m_history.m_undo;
+        if (const auto it = std::find(undo.begin(), undo.end(), out.step); it != undo.end()) {
+          undo.erase(it);
+          if (m_history.m_pCleanMark == out.step) m_history.m_pCleanMark = nullptr;
+          delete out.step;
+        }
+      }
+      m_history.Clear();
+      synth.m_bTearingDown = saved;
+    }
+    m_recorded.clear();
+    m_outs.clear();
+    m_undoFloor = 0;
+    m_modifier.ClearSelection(false);
+    m_modifier.SetSynth(nullptr);
+    m_runner.reset();
+    m_design = nullptr;
+    m_components.clear();
+    m_modules.clear();
+    m_compiled = false;
+    m_removed = false;
+  }
+
+  void StopSending() {
+    if (m_sender.Running()) m_sent -= m_sending - m_sender.Stop();
+    m_sending = 0;
+  }
+
+  // The audio thread renders blocks of the frames, as many as the input
+  // still affords.
+  void StartAudio(int frames) {
+    m_audioFrames = frames;
+    if (m_blocks < kMostBlocks) StartPlaying(m_audio, *m_runner, frames, kMostBlocks - m_blocks);
+  }
+  void StopAudio() {
+    if (m_audio.Running()) m_blocks += m_audio.Stop();
   }
 
   // Whether the installed code addresses only what the design still holds.
@@ -335,7 +695,7 @@ class Design {
   // A full compile, when still afforded.
   bool Compile() {
     if (m_compiles++ >= kMostCompiles) return false;
-    m_compiled = m_runner.Compile();
+    m_compiled = m_runner->Compile();
     m_removed = false;
     return true;
   }
@@ -346,47 +706,87 @@ class Design {
   }
   bool Event() { return m_events++ < kMostEvents; }
   bool Linkable() { return m_links++ < kMostLinks; }
+  bool Edit() { return m_edits++ < kMostEdits; }
 
-  CInst* Add(CInstCustom* module, short type) {
+  // A component of the type, made in the module but not yet in it; null
+  // when not creatable or no longer afforded.
+  CInst* Make(CInstCustom* module, short type) {
     if (m_made >= kMostComponents || !Creatable(type) || !module->CanAddChild()) return nullptr;
     if (!IsRelay(type) && m_others >= kMostOtherComponents) return nullptr;
-    CInst* c = module->CreateInst(&m_runner.Synth(), module, type, 2 * (m_made % 100), 2 * (m_made / 100));
+    CInst* c = module->CreateInst(&Synth(), module, type, 2 * (m_made % 100), 2 * (m_made / 100));
     if (c == nullptr) return nullptr;
     ++m_made;
     if (!IsRelay(type)) ++m_others;
-    kn::AudioLock lock;
-    module->m_pContents->AddChild(c);
+    return c;
+  }
+  // The component made a child of its module, as the editor adds it.
+  void Place(CInstCustom* module, CInst* c) {
+    {
+      kn::DesignChange change(&Synth());
+      module->m_pContents->AddChild(c);
+    }
     m_components.push_back(c);
     if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
+  }
+  CInst* Add(CInstCustom* module, short type) {
+    CInst* c = Make(module, type);
+    if (c) Place(module, c);
     return c;
+  }
+  // One of the recipe's own types: its source or the MIDI In of device 0.
+  void AddOwn(CInstCustom* module, short type) {
+    if (m_made >= kMostComponents || !module->CanAddChild()) return;
+    if (CInst* c = module->CreateInst(&Synth(), module, type, 0, 0)) {
+      ++m_made;
+      Place(module, c);
+    }
   }
 
   // As the editor links: the link in the module that holds both ends, then
-  // both connectors told.
+  // both connectors told, under the editor's lock.
   CLink* Link(CInst* from, int output, CInst* to, int input) {
     if (!from || !to || from->m_pParent == nullptr || from->m_pParent != to->m_pParent) return nullptr;
     if (from->GetOutputCount() == 0 || to->GetInputCount() == 0 || !Linkable()) return nullptr;
     CInstCustom* module = kn::AsModule(from->m_pParent);
     CLink* link = nullptr;
     {
-      kn::AudioLock lock;
+      kn::DesignChange change(&Synth());
       link = module->CreateLink(from, to, output % from->GetOutputCount(), input % to->GetInputCount());
+      Notify(link);
     }
-    Notify(link);
     // A link at a wireless end changes what the pair carries: relinked as
     // the editor does after such a link.
-    if (link && (IsWireless(from) || IsWireless(to))) m_runner.Synth().RelinkWireless();
+    if (link && (IsWireless(from) || IsWireless(to))) Synth().RelinkWireless();
     return link;
   }
   static bool IsWireless(CInst* c) {
     return dynamic_cast<CInstWirelessOut*>(c) != nullptr || dynamic_cast<CInstWirelessIn*>(c) != nullptr;
   }
-  void Notify(CLink* link) {
+  static void Notify(CLink* link) {
     if (link == nullptr || link->m_pStart == nullptr || link->m_pEnd == nullptr) return;
     link->m_pEnd->OnLinksChanged();
     link->m_pStart->OnLinksChanged();
     link->m_pEnd->OnLinksChanged();
   }
+
+  // The component's output fed to a channel of the offline output: through
+  // a module output of the design beside it, whose output on the design's
+  // module is linked to the channel as a device component is wired.
+  void Channel(CInst* c, int output, int channel) {
+    if (!m_design->CanAddChild()) return;
+    CInst* pin = m_design->CreateInst(&Synth(), m_design, kDesignOutputType, 250, 2 * m_design->GetOutputCount());
+    if (pin == nullptr) return;
+    {
+      kn::DesignChange change(&Synth());
+      m_design->m_pContents->AddChild(pin);
+    }
+    Link(c, output, pin, 0);
+    const auto* edge = dynamic_cast<CInstCustomOut*>(pin);
+    if (edge == nullptr || edge->m_outIndex < 0 || edge->m_outIndex >= m_design->GetOutputCount()) return;
+    kn::DesignChange change(&Synth());
+    Notify(m_runner->LinkToChannel(m_design, edge->m_outIndex, channel));
+  }
+
 
   // A ring, or with closed false a chain.
   void Ring(Reader& in, bool closed) {
@@ -398,8 +798,10 @@ class Design {
     const auto edgeIn = static_cast<short>(in.Word()), edgeOut = static_cast<short>(in.Word());
     const CString text = in.Text();
     auto member = [&](CInstCustom* m) {
-      CInst* c = Add(m, type);
+      CInst* c = Make(m, type);
+      if (c == nullptr) return c;
       if (auto* code = dynamic_cast<CInstCodeEdit*>(c); code && !text.IsEmpty()) code->SetText(text);
+      Place(m, c);
       return c;
     };
     if (perModule == 0 || count <= perModule) {
@@ -430,22 +832,19 @@ class Design {
     if (closed && !parts.empty()) Link(parts.back(), 0, parts.front(), 0);
   }
 
+  // A wireless output and input of the label, named before they join the
+  // design, then matched as the editor matches them.
   void Wireless(CInstCustom* outModule, CInstCustom* inModule, int label) {
-    CInst* out = Add(outModule, CInstWirelessOut::kType);
-    CInst* in = Add(inModule, CInstWirelessIn::kType);
     const CString name = FormatString("w%d", label);
-    if (out) out->m_sLabel = name;
-    if (in) in->m_sLabel = name;
-    m_runner.Synth().RelinkWireless();
-  }
-
-  void Source(CInstCustom* module) {
-    if (m_made >= kMostComponents || !module->CanAddChild()) return;
-    ++m_made;
-    auto* source = new FuzzSource(&m_runner.Synth(), module, m_sourceSymbol, 0, 0);
-    kn::AudioLock lock;
-    module->m_pContents->AddChild(source);
-    m_components.push_back(source);
+    if (CInst* out = Make(outModule, CInstWirelessOut::kType)) {
+      out->m_sLabel = name;
+      Place(outModule, out);
+    }
+    if (CInst* in = Make(inModule, CInstWirelessIn::kType)) {
+      in->m_sLabel = name;
+      Place(inModule, in);
+    }
+    Synth().RelinkWireless();
   }
 
   void Value(Reader& in) {
@@ -454,10 +853,7 @@ class Design {
     const std::uint32_t value = in.Long();
     const CString text = in.Text();
     if (source == nullptr || !Event()) return;
-    std::memcpy(&source->m_float, &value, sizeof value);
-    source->m_int = static_cast<int>(value);
-    source->m_bool = (value & 1) != 0;
-    source->m_text = text;
+    source->Set(value, text);
     CInstOutput* out = source->OutputAt(output);
     if (output != kSourceMidi) {
       out->L2R_TriggerId(source->NewEventId(), output);
@@ -468,7 +864,6 @@ class Design {
                         nullptr, 0, MidiMessage::kEngineTag);
     out->L2R_MidiEvent(source->NewEventId(), &message, output);
   }
-
   static void Midi(CInst* c, int input, int status, int data1, int data2) {
     MidiMessage message(static_cast<std::int16_t>(0x80 | (status & 0x70)), static_cast<std::int16_t>(status % 16 + 1),
                         static_cast<std::int16_t>(data1 & 0x7F), static_cast<std::int16_t>(data2 & 0x7F), nullptr, 0,
@@ -510,43 +905,68 @@ class Design {
     }
   }
 
+
+  // A code component's text, as the editor ends a code edit: under the
+  // audio lock, so that no block runs half-changed code, and the editor's
+  // lock. While the audio thread plays, the section is compiled again
+  // before the audio lock is let go; without a compile left the text stays.
+  void SetText(CInstCodeEdit* code, const CString& text) {
+    if (m_audio.Running() && m_compiles >= kMostCompiles) return;
+    kn::AudioLock lock;
+    {
+      kn::DesignChange change(&Synth());
+      code->SetText(text);
+    }
+    m_removed = true;  // the code it had
+    if (m_audio.Running()) Compile();
+  }
+
   // As the editor deletes: out of its module (the module's connectors
-  // arranged again), then destroyed with its links and, for a module, its
-  // contents.
+  // arranged again) under the editor's lock, and kept whole until the
+  // close, as the editor's history keeps what it took out.
   void Delete(CInst* c) {
     if (c == nullptr || c->m_pParent == nullptr) return;
     CInstCustom* parent = kn::AsModule(c->m_pParent);
-    auto within = [c](CInst* x) {
-      for (; x != nullptr; x = x->m_pParent) {
-        if (x == c) return true;
-      }
-      return false;
-    };
     {
-      kn::AudioLock lock;
+      kn::DesignChange change(&Synth());
       if (!parent->m_pContents->RemoveChild(c)) return;
       parent->ArrangeConnectors();
-      std::erase_if(m_components, within);
-      std::erase_if(m_modules, [&](CInstCustom* m) { return within(m); });
-      delete c;
     }
-    m_removed = true;
-    m_runner.Synth().RelinkWireless();
+    Drop(c);
+    KeepOut(c);
+    Synth().RelinkWireless();
   }
 
+  // The component and what lies inside it leave the recipe's lists.
+  void Drop(CInst* c) {
+    std::erase_if(m_components, [c](CInst* x) { return Within(x, c); });
+    std::erase_if(m_modules, [c](CInstCustom* m) { return Within(m, c); });
+  }
+
+  // What a step of the target's own took out of the design: destroyed at
+  // the close, in turn with what the editor's history took out. The
+  // editor's steps recorded before it are no longer undone (the program
+  // undoes its steps in turn, and none of it took this out).
+  void KeepOut(CInst* c) {
+    m_removed = true;
+    m_outs.push_back({c, nullptr});
+    m_undoFloor = m_history.m_undo.size();
+  }
+
+  // Taken out of the input's links under the editor's lock, then destroyed
+  // (no section's code addresses a link).
   void Unlink(CInst* c, int input, int which) {
     if (c == nullptr || c->GetInputCount() == 0) return;
     CInstInput* in = c->InputAt(input % c->GetInputCount());
     if (in->GetLinkCount() == 0) return;
     CLink* link = in->GetLink(which % in->GetLinkCount());
     {
-      kn::AudioLock lock;
+      kn::DesignChange change(&Synth());
       link->Detach(true);
     }
     delete link;
     m_removed = true;
   }
-
   // A panel action on the component's first View input, as a link from a
   // panel above delivers it; on a module, through its body and its shown
   // panel, as the window hands them to it.
@@ -618,45 +1038,46 @@ class Design {
     }
   }
 
-  void MidiIn(CInstCustom* module) {
-    if (m_made >= kMostComponents || !module->CanAddChild()) return;
-    ++m_made;
-    auto* entry = new FuzzMidiIn(&m_runner.Synth(), module, m_midiInSymbol);
-    kn::AudioLock lock;
-    module->m_pContents->AddChild(entry);
-    m_components.push_back(entry);
-  }
-
   // The MIDI input thread delivers count messages of device 0 while this
   // thread, the window's, sends count triggers into the component's input:
   // both pass events through the same design, the one under the delivery
   // lock, the other under none, as in the program.
-  void Together(CInst* c, int input, int count, int status, int data1, int data2) {
-    std::thread midi([&] { DeliverMidi(m_receiver, count, status, data1, data2); });
+  static void Together(CInst* c, int input, int count, int status, int data1, int data2) {
+    std::thread midi([&] { DeliverMidi(count, status, data1, data2); });
     if (c && c->GetInputCount() > 0) {
       for (int i = 0; i < count; ++i) c->L2R_TriggerId(c->NewEventId(), input % c->GetInputCount());
     }
     midi.join();
   }
 
+  // The bytes written through an archive on a file in memory; throws what
+  // the writing throws.
+  template <class Write>
+  static std::vector<BYTE> Saved(Write write) {
+    CMemFile file(1024);
+    {
+      CArchive ar(&file, CArchive::store);
+      write(ar);
+    }
+    return std::vector<BYTE>(file.Data(), file.Data() + file.GetLength());
+  }
+
   // The module through the module stream and back, as the program saves a
   // design and loads it: the copy is loaded beside the original, wired to
   // what the original was wired to in its module, initialised as after a
-  // load; then the original goes and the copy's components take its
-  // components' places (a stream that cannot be read back, as from a
-  // component the catalogue does not know, leaves the original).
+  // load; then the original goes (kept until the close) and the copy's
+  // components take its components' places (a stream that cannot be read
+  // back leaves the original).
   void Reload(CInstCustom* module) {
     CInstCustom* parent = kn::AsModule(module->m_pParent);
-    CSynth& synth = m_runner.Synth();
-    CMemFile file(1024);
+    CSynth& synth = Synth();
+    std::vector<BYTE> bytes;
     try {
-      CArchive ar(&file, CArchive::store);
-      module->SaveBin(ar);
+      bytes = Saved([module](CArchive& ar) { module->SaveBin(ar); });
     } catch (const std::exception&) {
       return;  // the module cannot be saved; it said so
     }
     if (!parent->CanAddChild()) return;
-    std::vector<BYTE> bytes(file.Data(), file.Data() + file.GetLength());
     CMemFile stored(bytes.data(), static_cast<UINT>(bytes.size()));
     auto* copy = new CInstCustom(&synth, parent, module->m_pSymbol, module->m_x, module->m_y);
     ++synth.m_nBusy;
@@ -673,7 +1094,7 @@ class Design {
       return;
     }
     {
-      kn::AudioLock lock;
+      kn::DesignChange change(&synth);
       parent->m_pContents->AddChild(copy);
     }
     // The original's links in its module, made again at the copy.
@@ -698,29 +1119,27 @@ class Design {
     copy->RebuildPresets();
     synth.m_bNoRecompile = 0;
     --synth.m_nBusy;
-    // The copy's components in the original's places, found by their place
-    // among their module's children.
+    // The copy's components in the original's places.
     for (CInst*& c : m_components) c = Counterpart(module, copy, c);
     for (CInstCustom*& m : m_modules) m = dynamic_cast<CInstCustom*>(Counterpart(module, copy, m));
     std::erase(m_components, nullptr);
     std::erase(m_modules, nullptr);
     {
-      kn::AudioLock lock;
+      kn::DesignChange change(&synth);
       parent->m_pContents->RemoveChild(module);
       parent->ArrangeConnectors();
-      delete module;
     }
+    KeepOut(module);
     synth.RelinkWireless();
-    m_removed = true;
     if (Event()) synth.TriggerAfterLoad();
   }
 
-  // c itself when outside the original; else the component at the same
-  // place in the copy, or null when the copy has none there.
-  static CInst* Counterpart(CInstCustom* original, CInstCustom* copy, CInst* c) {
-    std::vector<int> places;  // from c up to the original
-    for (CInst* x = c; x != original; x = x->m_pParent) {
-      if (x->m_pParent == nullptr) return c;
+  // c's place in the module, as the places among their modules' children
+  // from the module down; false when c lies outside the module.
+  static bool PlaceIn(CInstCustom* module, CInst* c, std::vector<int>& places) {
+    places.clear();
+    for (CInst* x = c; x != module; x = x->m_pParent) {
+      if (x->m_pParent == nullptr) return false;
       const CInstCustomContents& siblings = *kn::AsModule(x->m_pParent)->m_pContents;
       int place = 0;
       for (int i = 0; i < siblings.GetChildCount() && siblings.GetChild(i) != x; ++i) {
@@ -728,42 +1147,299 @@ class Design {
       }
       places.push_back(place);
     }
-    CInst* found = copy;
-    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    std::reverse(places.begin(), places.end());
+    return true;
+  }
+  // The component at the places in the module, or null when it has none
+  // there.
+  static CInst* At(CInstCustom* module, const std::vector<int>& places) {
+    CInst* found = module;
+    for (const int place : places) {
       if (!found->IsModule()) return nullptr;
       const CInstCustomContents& children = *kn::AsModule(static_cast<CInstContainer*>(found))->m_pContents;
       CInst* next = nullptr;
-      for (int i = 0, place = 0; i < children.GetChildCount() && next == nullptr; ++i) {
-        if (children.GetChild(i) != nullptr && place++ == *it) next = children.GetChild(i);
+      for (int i = 0, at = 0; i < children.GetChildCount() && next == nullptr; ++i) {
+        if (children.GetChild(i) != nullptr && at++ == place) next = children.GetChild(i);
       }
       if (next == nullptr) return nullptr;
       found = next;
     }
     return found;
   }
+  // c itself when outside the original; else the component at the same
+  // place in the copy, or null when the copy has none there.
+  static CInst* Counterpart(CInstCustom* original, CInstCustom* copy, CInst* c) {
+    std::vector<int> places;
+    return PlaceIn(original, c, places) ? At(copy, places) : c;
+  }
+
+  // A component of the type made as a load makes it: the type's own stored
+  // fields with the text written over them from the offset, read back by
+  // the component before it joins the design, then initialised as a loaded
+  // or pasted component is; a record it refuses drops it, as a load drops
+  // what it read.
+  void Stored(CInstCustom* module, short type, int offset, const CString& text) {
+    CInst* c = Make(module, type);
+    if (c == nullptr) return;
+    try {
+      std::vector<BYTE> fields = Saved([c](CArchive& ar) { c->SaveData(ar); });
+      const size_t at = static_cast<size_t>(offset) % (fields.size() + 1);
+      const auto* bytes = reinterpret_cast<const BYTE*>(text.GetString());
+      const auto n = static_cast<size_t>(text.GetLength());
+      if (fields.size() < at + n) fields.resize(at + n);
+      std::copy(bytes, bytes + n, fields.begin() + static_cast<std::ptrdiff_t>(at));
+      CMemFile file(fields.data(), static_cast<UINT>(fields.size()));
+      CArchive ar(&file, CArchive::load);
+      c->LoadData(ar, CSynth::GetSchematicVersion());
+    } catch (const std::exception&) {
+      delete c;
+      return;
+    }
+    Place(module, c);
+    c->ReInit();
+  }
+
+  // The module shown in the editor, its path followed.
+  void Show(CInstCustom* module) {
+    Synth().m_pCurrentModule = module;
+    m_modifier.RebuildPath();
+  }
+
+  // An editor's step on a component, as the schematic window makes it: the
+  // component's module shown and the component selected, the step made
+  // (make answers it) and recorded as the window records it (applied, the
+  // design marked modified, wireless relinked and components initialised as
+  // the step asks, the engine updated once; the window's copies for
+  // synchronised modules aside). Then the selection is emptied and the
+  // engine's top shown again, so that the window's model names nothing the
+  // target's own steps take out.
+  template <class MakeStep>
+  void Record(CInst* c, MakeStep make, std::vector<CInst*> out = {}) {
+    Show(kn::AsModule(c->m_pParent));
+    m_modifier.SetSelection({CInstHandle(c)});
+    ModifierAction* action = make();
+    m_history.Push(action);
+    m_modifier.SetModifiedFlag(m_history.IsModified() ? 1 : 0);
+    action->RelinkWirelessAfter(true, false, false);
+    action->ReinitAfter(true, false, false);
+    Synth().UpdateAfterChange(action->NeedsAudioReset(), false, true);
+    m_modifier.ClearSelection(false);
+    Show(m_runner->Root());
+    m_recorded.push_back({kn::AsModule(c->m_pParent), std::move(out)});
+  }
+
+  // Text typed into the component's in-place edit; its end recorded as the
+  // window records it when the text changed.
+  void Typed(CInst* c, const CString& text) {
+    if (c == nullptr || c->m_pParent == nullptr || !CInstHandle(c).CanEditInPlace()) return;
+    CString before;
+    if (std::unique_ptr<CPtrArray> data(c->GetData()); data && data->GetSize() > 0 && data->GetAt(0) != nullptr) {
+      before = *static_cast<CString*>(data->GetAt(0));
+    }
+    if (before == text || !Edit()) return;
+    Record(c, [&] { return new ActChangeEdit(&m_modifier, CInstHandle(c), before, text); });
+  }
+
+  // The editor's Delete of the component: out of the design, kept by the
+  // step until the close or its undo.
+  void EditDelete(CInst* c) {
+    if (c == nullptr || c->m_pParent == nullptr || !Edit()) return;
+    std::vector<CInst*> out;
+    for (CInst* x : m_components) {
+      if (Within(x, c)) out.push_back(x);
+    }
+    Record(c, [&] { return new ActDeleteSelected(&m_modifier); }, out);
+    m_outs.push_back({nullptr, m_history.m_undo.back()});
+    Drop(c);
+    m_removed = true;
+  }
+
+  // The editor's Move of the component by whole grid units.
+  void Move(CInst* c, int dx, int dy) {
+    if (c == nullptr || c->m_pParent == nullptr || !Edit()) return;
+    Record(c, [&] {
+      const float zoom = m_modifier.GetZoom();
+      return new ActOffsetSelected(&m_modifier, static_cast<float>(dx) * zoom, static_cast<float>(dy) * zoom);
+    });
+  }
+
+  // The last recorded step undone as the window undoes a step: reverted in
+  // its module, wireless relinked and components initialised as the step
+  // asks after an undo, the engine updated once; the step goes to the redo
+  // list, and what it had taken out is back in the recipe's lists, last.
+  void Undo() {
+    if (m_history.m_undo.size() <= m_undoFloor || !Edit()) return;
+    auto* action = static_cast<ModifierAction*>(m_history.m_undo.back());
+    const Recorded step = m_recorded.back();
+    m_recorded.pop_back();
+    // What it took out is back in the design: nothing of it goes at the
+    // close but with the design.
+    std::erase_if(m_outs, [action](const Out& out) { return out.step == action; });
+    Show(step.module);
+    action->Undo();
+    action->m_bDone = 0;
+    m_history.m_undo.pop_back();
+    m_history.m_redo.push_back(action);
+    m_modifier.SetModifiedFlag(m_history.IsModified() ? 1 : 0);
+    action->RelinkWirelessAfter(false, false, true);
+    action->ReinitAfter(false, false, true);
+    Synth().UpdateAfterChange(action->NeedsAudioReset(), false, true);
+    Show(m_runner->Root());
+    for (CInst* c : step.out) {
+      m_components.push_back(c);
+      if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
+    }
+  }
+
+  // The whole design saved as the program saves one (the engine's bitmaps,
+  // then the design's module) and, once its engine has closed, loaded into
+  // a fresh engine as the program loads one: the module read, the devices
+  // wired to it (here the offline output's channels, as they were), wireless
+  // relinked, the components initialised, unused bitmaps purged, presets
+  // rebuilt, the engine compiled (and the playing output: the audio thread
+  // plays on with the new engine), the "After Load" components triggered.
+  // The recipe's components are the loaded ones at their places; a design
+  // that does not load leaves an empty one, as a new design.
+  void LoadWhole() {
+    std::vector<BYTE> bytes;
+    try {
+      bytes = Saved([this](CArchive& ar) {
+        Synth().m_bitmapStore.Save(ar);
+        m_design->SaveBin(ar);
+      });
+    } catch (const std::exception&) {
+      return;  // the design cannot be saved; it said so
+    }
+    std::vector<std::pair<int, int>> wiring;  // the design's output, the channel it feeds
+    const CInstCustomContents& top = *m_runner->Root()->m_pContents;
+    for (int i = 0; i < top.GetLinkCount(); ++i) {
+      const CLink* link = top.GetLink(i);
+      if (link->m_pStart && link->m_pEnd && link->m_pStart->m_pOwner == m_design &&
+          link->m_pEnd->m_pOwner == m_runner->Output()) {
+        wiring.emplace_back(link->m_pStart->m_outIndex, link->m_pEnd->m_inIndex);
+      }
+    }
+    std::vector<std::vector<int>> places(m_components.size());
+    for (size_t i = 0; i < m_components.size(); ++i) PlaceIn(m_design, m_components[i], places[i]);
+    const bool playing = m_audio.Running();
+    Close();
+    OpenEngine();
+    CSynth& synth = Synth();
+    CInstCustom* root = m_runner->Root();
+    const int busy = synth.m_nBusy;
+    const BYTE noRecompile = synth.m_bNoRecompile;
+    const kn::OutOfRoomNotice notice;
+    auto* design = new CInstCustom(&synth, root, nullptr, 10, 10);
+    try {
+      CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+      CArchive ar(&file, CArchive::load);
+      ++synth.m_nBusy;
+      synth.m_bNoRecompile = 1;
+      synth.m_bitmapStore.Load(ar);
+      WORD type = 0;
+      ar >> type;
+      design->LoadBin(ar, CSynth::GetSchematicVersion());
+    } catch (const std::exception&) {
+      delete design;
+      synth.m_nBusy = busy;
+      synth.m_bNoRecompile = noRecompile;
+      synth.RelinkWireless();
+      synth.Recompile(true);
+      NewDesign();
+      if (playing) StartAudio(m_audioFrames);
+      return;
+    }
+    root->m_pContents->AddChild(design);
+    m_design = design;
+    for (const auto& [output, channel] : wiring) {
+      if (output < design->GetOutputCount()) m_runner->LinkToChannel(design, output, channel);
+    }
+    synth.RelinkWireless();
+    design->InitAfterLoad();
+    synth.m_bitmapStore.PurgeUnused(true);
+    synth.RelinkWireless();
+    design->RebuildPresets();
+    synth.m_bNoRecompile = 0;
+    synth.Recompile(true);
+    if (playing) Compile();
+    synth.TriggerAfterLoad();
+    --synth.m_nBusy;
+    m_modules = {m_design};
+    for (const std::vector<int>& place : places) {
+      CInst* c = At(m_design, place);
+      if (c == nullptr || c == m_design) continue;
+      m_components.push_back(c);
+      if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
+    }
+    if (playing) StartAudio(m_audioFrames);
+  }
+
+  // Components of the type come and go beside from: each added, fed from
+  // from's output and deleted, as kAdd, kLink and kDelete do it.
+  void Churn(CInst* from, int output, short type, int input, int count) {
+    if (from == nullptr || from->m_pParent == nullptr) return;
+    CInstCustom* module = kn::AsModule(from->m_pParent);
+    for (int i = 0; i < count && m_churned < kMostChurn; ++i, ++m_churned) {
+      CInst* c = Add(module, type);
+      if (c == nullptr) return;
+      Link(from, output, c, input);
+      Delete(c);
+    }
+  }
 
   static constexpr int kCanvas = 256;  // pixels of a drawing's image
   static constexpr float kZoom = 8.0f;
 
-  kn::OfflineRunner m_runner;
-  CSymbol* m_sourceSymbol;
-  CSymbol* m_midiInSymbol;
-  // Device 0's receiver; the MIDI input thread uses it only between its
-  // start and its join.
-  CKNMidiReceiver m_receiver;
-  std::vector<CInstCustom*> m_modules;  // the top module first
+  // Everything here is the window thread's; the threads' own state is in
+  // their objects.
+  // The engine, replaced by a whole-design load and by a close.
+  std::unique_ptr<kn::OfflineRunner> m_runner;
+  CInstCustom* m_design = nullptr;  // the design's module, a child of the engine's top container
+  // The schematic window's model side (the shown module, the selection)
+  // and its history, as the editor's steps use them.
+  CSchematicModifier m_modifier{nullptr};
+  UndoStack m_history;
+  // For each step in the history's undo list, oldest first: the module it
+  // was made in, and the recipe's components it took out.
+  struct Recorded {
+    CInstCustom* module;
+    std::vector<CInst*> out;
+  };
+  std::vector<Recorded> m_recorded;
+  // What is out of the design until the close, in the order it went: a
+  // component the target's own steps took out, or the editor's delete step
+  // that took one out.
+  struct Out {
+    CInst* component;
+    Action* step;
+  };
+  std::vector<Out> m_outs;
+  // The history's steps before this one are no longer undone.
+  size_t m_undoFloor = 0;
+  RoundsThread m_sender;  // the MIDI input thread that goes on across steps
+  RoundsThread m_audio;   // the audio thread
+  int m_audioFrames = 0;  // of its blocks
+  std::vector<CInstCustom*> m_modules;  // the design's module first
   std::vector<CInst*> m_components;     // in the order made
   int m_made = 0, m_others = 0, m_links = 0, m_events = 0, m_compiles = 0, m_renders = 0, m_reloads = 0, m_waited = 0;
+  int m_sent = 0;     // messages given to the MIDI input thread
+  int m_sending = 0;  // of them, the running thread's
+  int m_blocks = 0, m_edits = 0, m_loads = 0, m_closes = 0, m_churned = 0;
   bool m_compiled = false;  // the last compile installed the output's section
   bool m_removed = false;   // a component, link or code has gone since
 };
 
 }  // namespace
 
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     BuildCatalogue();
     kn::RegisterComponentClasses();
+    // The device layer's part stood in for: "MIDI In" is bound to device 0's
+    // receiver, and the recipe's source has a type of its own.
+    kn::RegisterComponentClass(kMidiInType, &kn::CreateComponentOf<FuzzMidiIn>);
+    g_sourceType = InstallSourceType();
     // Text is drawn with the toolkit's fonts, which need its application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

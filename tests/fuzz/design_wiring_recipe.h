@@ -6,11 +6,16 @@
 // followed by its operands; a byte past the end reads as 0. Numbers wider
 // than a byte are little-endian. A component operand (u16) is taken modulo
 // the components made so far and still in the design, in the order they
-// were made (a step that names one while there are none is skipped); a
-// module operand (one byte) modulo the modules, the engine's top module
-// first. A connector operand is taken modulo the component's count of that
-// connector (inputs, outputs, or both for a request: inputs first). A text
-// is a length byte (modulo kMostText + 1) and its bytes.
+// were made (a step that names one while there are none is skipped; one
+// that an undone delete puts back comes last again); a module operand (one
+// byte) modulo the modules, the design's own module first. A connector
+// operand is taken modulo the component's count of that connector (inputs,
+// outputs, or both for a request: inputs first). A text is a length byte
+// (modulo kMostText + 1) and its bytes.
+//
+// The design is a module of the engine's top container, as a loaded
+// design's is; the offline output stands beside it as a device component
+// does, fed through the design's outputs.
 //
 //   kAdd       module, type u16           a component of the catalogue type
 //                                         (type 1: a module)
@@ -33,7 +38,9 @@
 //                                         label
 //   kSource    module                     a source of the recipe's values
 //                                         (outputs Float, Int, String,
-//                                         Boolean, Trigger, MIDI)
+//                                         Boolean, Trigger, MIDI; a type of
+//                                         its own, which saves and loads
+//                                         its values)
 //   kValue     source u16, output, value u32, text
 //                                         the source's values, then its
 //                                         output sends (a trigger, or the
@@ -43,11 +50,18 @@
 //   kRequest   component u16, connector   the value of the connector's kind
 //                                         asked for (an input asks along
 //                                         its links, as a drawing does)
-//   kText      component u16, text        a code component's text
+//   kText      component u16, text        a code component's text, set as
+//                                         the editor ends a code edit
+//                                         (while the audio thread plays,
+//                                         only with a compile left, made
+//                                         under the same audio lock)
 //   kChannel   component u16, output, channel
-//                                         an output of a child of the top
-//                                         module linked to a channel of the
-//                                         offline output
+//                                         an output of a child of the
+//                                         design's module linked to a
+//                                         channel of the offline output
+//                                         (through a module output of its
+//                                         own, which is no component of
+//                                         the recipe's count)
 //   kCompile   frames                     full compile, then up to 8 x 16
 //                                         frames rendered
 //   kDelete    component u16              taken out as the editor deletes
@@ -72,9 +86,11 @@
 //                                         body and shown panel
 //   kPresets   module                     the module's presets rebuilt, as
 //                                         after a load or an edit
-//   kMidiIn    module                     a "MIDI In" stand-in registered
-//                                         for the engine's device 0 (one
-//                                         MIDI output)
+//   kMidiIn    module                     a "MIDI In" (one MIDI output),
+//                                         here bound to device 0: it takes
+//                                         the device for its engine when no
+//                                         other one holds it, and lets it
+//                                         go when it leaves the design
 //   kRouteMidi status, data 1, data 2     a short message of device 0
 //                                         delivered as its receiver does
 //   kThread    component u16, input, count, status, data 1, data 2
@@ -82,20 +98,93 @@
 //                                         count messages of device 0 while
 //                                         the window thread sends count
 //                                         triggers into the input
-//   kReload    module                     a module other than the top one
+//   kReload    module                     a module other than the design's
 //                                         saved to the module stream, loaded
 //                                         back in its place as the program
 //                                         loads a design, and the original
-//                                         deleted; the copy's components
+//                                         taken out; the copy's components
 //                                         take the original's places
 //   kWait      milliseconds               the design's own threads (Note
 //                                         Event) run for up to 10 ms
+//   kSend      count u16, status, data 1, data 2
+//                                         the MIDI input thread starts to
+//                                         deliver count short messages of
+//                                         device 0, the message and its
+//                                         release (data 2 of 0) by turns,
+//                                         and goes on across the following
+//                                         steps until kStop, a close or the
+//                                         recipe's end (a running one is
+//                                         stopped first)
+//   kStop                                 the MIDI input thread and the
+//                                         audio thread stop
+//   kAudio     frames                     an audio thread renders blocks of
+//                                         (frames % 8 + 1) x 16 frames as a
+//                                         driver's thread does, with a pause
+//                                         between them, until kStop, a close
+//                                         or the recipe's end (the window
+//                                         thread renders nothing meanwhile)
+//   kStored    module, type u16, offset, text
+//                                         a component of the type made as a
+//                                         load makes it: its type's own
+//                                         stored fields with the text
+//                                         written over them from the offset
+//                                         (modulo their length + 1), read
+//                                         back by the component; what it
+//                                         refuses is dropped
+//   kTyped     component u16, text        the text typed into the
+//                                         component's in-place edit and
+//                                         recorded as the editor records
+//                                         its end (components that edit in
+//                                         place only)
+//   kEditDelete component u16             selected and deleted by the
+//                                         editor's Delete, recorded; the
+//                                         history keeps it until the close
+//   kUndo                                 the editor's last recorded step
+//                                         undone
+//   kMove      component u16, dx, dy      selected and moved by the
+//                                         editor's Move, by (dx, dy) grid
+//                                         units (signed bytes), recorded
+//   kLoad                                 the whole design saved to the
+//                                         module stream (its bitmaps, then
+//                                         its module), the engine closed,
+//                                         and the design loaded into a
+//                                         fresh engine as the program loads
+//                                         one; the steps go on with the
+//                                         loaded copy (components at the
+//                                         same places), the MIDI input
+//                                         thread and the audio thread too
+//   kClose                                the design closed while its
+//                                         threads send: the audio thread
+//                                         stopped as the engine stops its
+//                                         driver, the editor's history
+//                                         cleared as the window clears it,
+//                                         the engine destroyed, then the
+//                                         MIDI input thread stopped; the
+//                                         steps go on with a new empty
+//                                         design
+//   kChurn     from u16, output, type u16, input, count
+//                                         count times: a component of the
+//                                         type added beside from, from's
+//                                         output linked into its input, and
+//                                         the component deleted, each as
+//                                         kAdd, kLink and kDelete do it
+//
+// Every edit takes the lock the editor's edits take (kn::DesignChange) and
+// nothing of the target's own; the editor's steps (kTyped, kEditDelete,
+// kUndo, kMove) are also recorded and undone as the schematic window does
+// it. What a step takes out of the design (kDelete, kChurn, the original
+// of kReload, kEditDelete) stays whole until the close, as the editor's
+// history keeps what it took out, and goes then in the order it went, so
+// that the threads and the installed code never meet it freed; kUndo
+// reaches only the editor's steps made since the last step of the
+// target's own that took something out (the editor undoes its steps in
+// turn, and none of them took that out).
 //
 // The program compiles in full after each edit; the target does so before
-// a note (kMidi, kRouteMidi, kThread), which starts voices in the installed
-// code, or a render, when a component, link or code has gone since the
-// last compile. Code that misses only what was added since, or that a
-// relink installed, is played as it is.
+// a note (kMidi, kRouteMidi, kThread, kSend), which starts voices in the
+// installed code, or a render, when a component, link or code has gone
+// since the last compile. Code that misses only what was added since, or
+// that a relink installed, is played as it is.
 #pragma once
 
 #include <cstdint>
@@ -131,6 +220,17 @@ enum RecipeOp : std::uint8_t {
   kThread,
   kReload,
   kWait,
+  kSend,
+  kStop,
+  kAudio,
+  kStored,
+  kTyped,
+  kEditDelete,
+  kUndo,
+  kMove,
+  kLoad,
+  kClose,
+  kChurn,
   kOpCount
 };
 
@@ -152,6 +252,12 @@ inline constexpr int kMostRenders = 8;
 inline constexpr int kMostReloads = 2;
 inline constexpr int kMostThreadEvents = 16;  // each side of one kThread
 inline constexpr int kMostWait = 50;          // ms over the whole input
+inline constexpr int kMostSent = 40000;       // kSend's messages over the whole input
+inline constexpr int kMostBlocks = 2000;      // the audio thread's blocks over the whole input
+inline constexpr int kMostEdits = 64;         // the editor's recorded steps and undos
+inline constexpr int kMostLoads = 1;          // kLoad: a fresh engine takes milliseconds
+inline constexpr int kMostCloses = 1;         // kClose
+inline constexpr int kMostChurn = 2000;       // kChurn's rounds over the whole input
 inline constexpr int kMostText = 255;
 
 // The panel actions of kPanel.
@@ -235,6 +341,51 @@ class RecipeWriter {
   // The copy takes the original's places: the count stays.
   void Reload(int module) { Op(kReload).Byte(module); }
   void Wait(int ms) { Op(kWait).Byte(ms); }
+  void Send(int count, int status, int data1, int data2) {
+    Op(kSend).Word(count).Byte(status).Byte(data1).Byte(data2);
+  }
+  void Stop() { Op(kStop); }
+  void Audio(int frames) { Op(kAudio).Byte(frames); }
+  // Only for a record that the component reads back.
+  int Stored(int module, int type, int offset, const std::string& text) {
+    Op(kStored).Byte(module).Word(type).Byte(offset).Text(text);
+    return made++;
+  }
+  void Typed(int component, const std::string& text) {
+    Op(kTyped).Word(component).Text(text);
+    m_recorded.push_back(0);
+  }
+  // Only a component that is no module, as Delete; its undo puts it back
+  // last.
+  void EditDelete(int component) {
+    Op(kEditDelete).Word(component);
+    --made;
+    m_recorded.push_back(1);
+  }
+  void Move(int component, int dx, int dy) {
+    Op(kMove).Word(component).Byte(dx & 0xFF).Byte(dy & 0xFF);
+    m_recorded.push_back(0);
+  }
+  void Undo() {
+    Op(kUndo);
+    if (m_recorded.empty()) return;
+    made += m_recorded.back();
+    m_recorded.pop_back();
+  }
+  // The loaded copy's components take the original's places: the count
+  // stays; the editor's history starts again.
+  void Load() {
+    Op(kLoad);
+    m_recorded.clear();
+  }
+  void Close() {
+    Op(kClose);
+    made = 0;
+    m_recorded.clear();
+  }
+  void Churn(int from, int output, int type, int input, int count) {
+    Op(kChurn).Word(from).Byte(output).Word(type).Byte(input).Word(count);
+  }
 
  private:
   int Members(RecipeOp op, int module, int type, int count, int output, int input, int perModule, int edgeIn,
@@ -258,6 +409,10 @@ class RecipeWriter {
     bytes.insert(bytes.end(), text.begin(), text.end());
     return *this;
   }
+
+  // The editor's recorded steps not undone, oldest first: the components
+  // each put back when undone.
+  std::vector<int> m_recorded;
 };
 
 }  // namespace kn::fuzz

@@ -122,6 +122,22 @@ void PlayNotes(RecipeWriter& r, int allocator) {
   r.Render(1);
 }
 
+// A Note Event whose Send is fed by the held-note count of a Midi Mono that
+// its notes reach, so that each note on and off sends the next; its
+// channel, note, velocity and duration (ms) set by sources. Answers the
+// Note Event; the Midi Mono follows it, then the four sources.
+int NoteEventLoop(RecipeWriter& r, int duration) {
+  const int noteEvent = r.Add(0, kNoteEvent);
+  const int mono = r.Add(0, kMidiMono);
+  r.Link(noteEvent, 0, mono, 0);
+  r.Link(mono, 1, noteEvent, 4);
+  IntInto(r, noteEvent, 0, 1);
+  IntInto(r, noteEvent, 1, 60);
+  IntInto(r, noteEvent, 2, 100);
+  IntInto(r, noteEvent, 3, duration);
+  return noteEvent;
+}
+
 // A source whose float feeds the component's input 0, set and sent; then
 // the component's output asked for its value.
 void FeedAndAsk(RecipeWriter& r, int component, int module = 0) {
@@ -440,14 +456,7 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
   {  // A Note Event whose Send is fed by the note count of a Midi Mono that
      // its own notes reach.
     RecipeWriter r;
-    const int noteEvent = r.Add(0, kNoteEvent);
-    const int mono = r.Add(0, kMidiMono);
-    r.Link(noteEvent, 0, mono, 0);
-    r.Link(mono, 1, noteEvent, 4);
-    IntInto(r, noteEvent, 0, 1);
-    IntInto(r, noteEvent, 1, 60);
-    IntInto(r, noteEvent, 2, 100);
-    IntInto(r, noteEvent, 3, 1);
+    const int noteEvent = NoteEventLoop(r, 1);
     r.Trigger(noteEvent, 4);
     for (int i = 0; i < 5; ++i) r.Wait(10);
     Write(folder, "note_event_fed_by_midi_mono_note_count", r);
@@ -539,5 +548,93 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Link(c, 0, a, 0);
     FeedAndAsk(r, a);
     Write(folder, "fan_out_back_into_source", r);
+  }
+  // Threads that send while the design is edited, loaded and closed. A
+  // Note Event of duration 0 fed by its own notes' count sends note on,
+  // note off, on, ... without pause, while an audio thread renders and Int
+  // boxes are added, fed from the Midi Mono's count and deleted, 2,000
+  // times; then the design closes while it sends.
+  {
+    RecipeWriter r;
+    const int noteEvent = NoteEventLoop(r, 0);
+    r.Trigger(noteEvent, 4);
+    r.Audio(3);
+    r.Churn(noteEvent + 1, 1, kIntBox, 0, 2000);
+    r.Close();
+    Write(folder, "note_event_sends_while_int_boxes_come_and_go", r);
+  }
+  {  // The MIDI input thread delivers 40,000 note messages of device 0 to a
+     // MIDI In feeding a Midi Mono, while Int boxes fed from either come and
+     // go, the editor deletes, undoes and moves, and the whole design is
+     // loaded into a fresh engine and closed.
+    RecipeWriter r;
+    const int entry = r.MidiIn(0);
+    const int mono = r.Add(0, kMidiMono);
+    r.Link(entry, 0, mono, 0);
+    r.Send(40000, 0x10, 60, 100);
+    r.Audio(3);
+    r.Churn(entry, 0, kIntBox, 0, 1000);
+    r.Churn(mono, 1, kIntBox, 0, 1000);
+    r.EditDelete(mono);
+    r.Undo();
+    r.Move(mono, 3, 2);
+    r.Undo();
+    r.Load();
+    r.Churn(mono, 1, kIntBox, 0, 100);
+    r.Close();
+    Write(folder, "midi_thread_sends_while_int_boxes_come_and_go", r);
+  }
+  {  // A Note Event sending without pause into a Wireless Out too, closed
+     // shortly after it starts.
+    RecipeWriter r;
+    const int noteEvent = NoteEventLoop(r, 0);
+    const int wireless = r.Wireless(0, 0, 1);
+    r.Link(noteEvent, 0, wireless, 0);
+    r.Trigger(noteEvent, 4);
+    r.Wait(10);
+    r.Close();
+    Write(folder, "note_event_into_wireless_out_closed_while_sending", r);
+  }
+  {  // The editor's Delete, Undo and Move while a Note Event plays and an
+     // audio thread renders, then the whole design loaded and played on.
+    RecipeWriter r;
+    const int noteEvent = NoteEventLoop(r, 0);
+    const int mono = noteEvent + 1;
+    const int shown = r.Add(0, kIntBox);
+    r.Link(mono, 1, shown, 0);
+    r.Trigger(noteEvent, 4);
+    r.Audio(1);
+    r.EditDelete(shown);
+    r.Undo();
+    r.Move(noteEvent, -2, 5);
+    r.EditDelete(mono);
+    r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.Load();
+    r.Trigger(noteEvent, 4);
+    r.Wait(2);
+    Write(folder, "editor_steps_while_note_event_plays", r);
+  }
+  {  // Components made from their stored fields and typed into while the
+     // MIDI input thread plays: a Float box and an Int box read back from
+     // their own records, their values typed, fed by the MIDI In's notes
+     // through a Midi Mono, then deleted and put back by the editor.
+    RecipeWriter r;
+    const int entry = r.MidiIn(0);
+    const int mono = r.Add(0, kMidiMono);
+    r.Link(entry, 0, mono, 0);
+    const int floatBox = r.Stored(0, kFloatBox, 0, "");
+    const int intBox = r.Stored(0, kIntBox, 0, "");
+    r.Link(mono, 1, intBox, 0);
+    r.Send(2000, 0x10, 64, 90);
+    r.Typed(floatBox, "0.5");
+    r.Typed(intBox, "12");
+    r.EditDelete(intBox);
+    r.Undo();
+    r.Typed(intBox, "3");
+    r.Undo();
+    r.Stop();
+    r.Request(intBox, 1);
+    Write(folder, "stored_and_typed_boxes_while_midi_arrives", r);
   }
 }
