@@ -151,6 +151,22 @@ void CSynth::InvalidateInst(CInst* inst, bool hasRect, int left, int top, int ri
   });
 }
 
+void CSynth::RepaintIfShown(CInst* inst) {
+  const auto repaint = [this, inst] {
+    if (inst->m_pParent != nullptr && m_pCurrentModule == inst->m_pParent) {
+      InvalidateOnUiThread(inst, false, CRect(0, 0, 0, 0), false);
+    }
+  };
+  if (inst == nullptr) return;
+  if (kn::OnUiThreadOrNone()) {
+    repaint();
+    return;
+  }
+  kn::RunOnUiThread([this, inst, repaint] {
+    if (IsLiveSynth(this) && TreeContains(m_pRootModule, inst)) repaint();
+  });
+}
+
 void CSynth::InvalidateOnUiThread(CInst* inst, bool hasRect, const CRect& rect, bool navigator) {
   if (m_pCustomDlg) m_pCustomDlg->InvalidateAll();
   if (m_pSchematicWnd == nullptr || m_nBusy != 0 || !m_pSchematicWnd->IsVisible()) return;

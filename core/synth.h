@@ -87,6 +87,10 @@ class CSynth : public CObject {
   // Repaint requests; see the source for when they are dropped.
   void InvalidateInst(CInst* inst, bool hasRect, int left, int top, int right, int bottom,
                       bool navigator);
+  // Repaints the component when its module is the shown one. Which module is
+  // shown is the user-interface thread's to read: asked on another thread,
+  // the question goes to that thread with the repaint.
+  void RepaintIfShown(CInst* inst);
   // Repaints the region (in the grid units of the component's frame, from
   // its grid position) in the pixels of the component's parent module: its
   // bounds times the parent's zoom less its view origin, truncated, two

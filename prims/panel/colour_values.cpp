@@ -100,10 +100,7 @@ void CInstColour::OnBodyMouse(CMouseMsg* msg) {
 }
 
 void CInstColour::RepaintIfShown() {
-  CSynth* synth = GetSynth();
-  if (synth && m_pParent && synth->m_pCurrentModule == m_pParent) {
-    synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-  }
+  if (CSynth* synth = GetSynth()) synth->RepaintIfShown(this);
 }
 
 void CInstColour::ChooseColour(COLORREF colour) {

@@ -157,10 +157,7 @@ void CInstDispBase::DrawHorizontalGridLine(Gdiplus::Graphics* g, float z, float 
 }
 
 void CInstDispBase::RepaintIfShown() {
-  CSynth* synth = GetSynth();
-  if (synth != nullptr && m_pParent != nullptr && synth->m_pCurrentModule == m_pParent) {
-    synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-  }
+  if (CSynth* synth = GetSynth()) synth->RepaintIfShown(this);
 }
 
 // --- Wave Display (51) ---------------------------------------------------------

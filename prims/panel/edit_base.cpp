@@ -66,10 +66,7 @@ void CInstEditBase::TriggerPanel(int id) {
 }
 
 void CInstEditBase::RepaintIfShown() {
-  CSynth* synth = GetSynth();
-  if (synth && m_pParent && synth->m_pCurrentModule == m_pParent) {
-    synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
-  }
+  if (CSynth* synth = GetSynth()) synth->RepaintIfShown(this);
 }
 
 void CInstEditBase::UpdateWinCtrl() {

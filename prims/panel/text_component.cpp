@@ -71,8 +71,7 @@ void CInstMultiLineEdit::SendOut(int id) {
 }
 
 void CInstMultiLineEdit::RepaintIfShown() {
-  CSynth* synth = GetSynth();
-  if (synth && m_pParent && synth->m_pCurrentModule == m_pParent) synth->InvalidateInst(this, false, 0, 0, 0, 0, false);
+  if (CSynth* synth = GetSynth()) synth->RepaintIfShown(this);
 }
 
 void CInstMultiLineEdit::L2R_TriggerId(int id, int k) {
