@@ -5,6 +5,7 @@
 
 #include "core/inst.h"
 #include "core/inst_container.h"
+#include "core/symbol.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
 #include "platform/msgbox.h"
@@ -31,12 +32,23 @@ CString ModulePath(const CInstContainer* module) {
 
 CSynth* SynthOf(const CInst* inst) { return inst ? const_cast<CInst*>(inst)->GetSynth() : nullptr; }
 
+// The component's type: the name its class gives, else the name of its
+// catalogue entry (the drawing and transforming components give none of
+// their own), else, for an entry without a name, its type number.
+CString TypeText(const CInst* inst) {
+  const CString name = const_cast<CInst*>(inst)->GetName();
+  if (!name.IsEmpty()) return name;
+  const CSymbol* symbol = inst->m_pSymbol;
+  if (symbol == nullptr) return "a component";
+  if (!symbol->m_sName.IsEmpty()) return symbol->m_sName;
+  return FormatString("a component of type %d", symbol->m_nType);
+}
+
 }  // namespace
 
 CString DescribeForMessage(const CInst* inst) {
   if (inst == nullptr) return "a component";
-  const CString type = const_cast<CInst*>(inst)->GetName();
-  const CString typeText = type.IsEmpty() ? CString("a component") : type;
+  const CString typeText = TypeText(inst);
   CString text = inst->m_sLabel.IsEmpty()
                      ? typeText
                      : FormatString("\"%s\" (%s)", inst->m_sLabel.GetString(), typeText.GetString());

@@ -32,7 +32,9 @@ void SayLinkCut(CSynth* synth, const CString& text);
 
 // A component as a message names it so that it can be found: its label and
 // type, else its type, then its number in its module and the module's path
-// of labels (a module without a label by its number in its own module).
+// of labels (a module without a label by its number in its own module). The
+// type is the name the component's class gives, else its catalogue entry's
+// name, else its type number.
 CString DescribeForMessage(const CInst* inst);
 
 }  // namespace kn

@@ -10,6 +10,7 @@
 #include "core/inst_container.h"
 #include "core/inst_ops.h"
 #include "core/link.h"
+#include "core/walk_cut.h"
 #include "core/walk_guard.h"
 
 namespace kn::boundary {
@@ -70,6 +71,22 @@ constexpr int CountModuleForwards(std::string_view dir) {
 static_assert(CountModuleForwards("L2R") == 32, "32 events cross into a module");
 static_assert(CountModuleForwards("R2L") == 52, "52 requests cross into a module");
 
+// Every walk that a forwarder names when it ends one is an operation of the
+// table.
+constexpr bool IsOperation(std::string_view name) {
+  for (const OpName& op : kOpNames) {
+    if (op.name == name) return true;
+  }
+  return false;
+}
+constexpr bool NamesOperations() {
+  for (const kn::walks::OperationWalk& w : kn::walks::kOperationWalks) {
+    if (!IsOperation(w.op)) return false;
+  }
+  return true;
+}
+static_assert(NamesOperations());
+
 // The answer of a forward that ends early, from the operation's base
 // behaviour in the table; expanded inside a body that names its result type
 // Result.
@@ -107,11 +124,14 @@ namespace kn {
 // those with rules of the module's own are declared by Module. A walk that
 // comes back to the connector it is passing, with the same arguments (the
 // module linked back to itself, directly or through other modules and
-// wireless pairs), ends there with the default (core/walk_guard.h). Events
-// and requests of the EVENT column pass on unmarked: every loop they make
-// crosses a link, whose repeat count and propagation guard bound it
-// (core/link_guard.h); so do the walks that a link lets pass once per id
-// (kn::LinksPassOncePerId), which end at the first link they cross again.
+// wireless pairs), ends there with the default (core/walk_guard.h); a walk
+// of the panel, voice or preset columns says so once for the design, as a
+// component that hands it on does when a link closes the loop
+// (core/walk_cut.h). Events and requests of the EVENT column pass on
+// unmarked: every loop they make crosses a link, whose repeat count and
+// propagation guard bound it (core/link_guard.h); so do the walks that a
+// link lets pass once per id (kn::LinksPassOncePerId), which end at the
+// first link they cross again.
 template <typename Module>
 class ModuleForwards : public CInstContainer {
  public:
@@ -137,7 +157,12 @@ class ModuleForwards : public CInstContainer {
       } else {                                                                         \
         static const char op = 0;                                                      \
         const kn::WalkGuard guard(this->m_walkMarks, &op, KN_WALK_ARGS ARGS);          \
-        if (guard.Repeated()) return KN_BOUNDARY_DEFAULT_##BASE;                       \
+        if (guard.Repeated()) [[unlikely]] {                                           \
+          if constexpr (kn::walks::Said(#NAME)) {                                      \
+            kn::ReportWalkCut(this, kn::walks::OfOperation(#NAME));                    \
+          }                                                                            \
+          return KN_BOUNDARY_DEFAULT_##BASE;                                           \
+        }                                                                              \
         return connector->NAME ARGS;                                                   \
       }                                                                                \
     }                                                                                  \

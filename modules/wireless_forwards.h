@@ -13,6 +13,7 @@
 #include "core/inst.h"
 #include "core/inst_ops.h"
 #include "core/link.h"
+#include "core/walk_cut.h"
 #include "core/walk_guard.h"
 
 namespace kn::wireless {
@@ -65,19 +66,24 @@ constexpr bool Spreads(std::string_view name) { return Contains(kSpreadEvents, n
 constexpr bool WalksLockedCopy(OpThread thread) { return thread != OpThread::kUi; }
 
 // Hands a walk on through `pass`, marked at the wireless end `at` so that a
-// walk coming back to it ends there (core/walk_guard.h); events and requests
-// of the EVENT column pass on unmarked: every loop they make crosses a link,
-// whose repeat count and propagation guard bound it (core/link_guard.h); so
-// do the walks that a link lets pass once per id (`OncePerId`), which end at
-// the first link they cross again.
+// walk coming back to it ends there (core/walk_guard.h), and says so once
+// for the design when the message names the walk (`walk`, from
+// kn::walks::OfOperation, core/walk_cut.h; null for a walk not said); events
+// and requests of the EVENT column pass on unmarked: every loop they make
+// crosses a link, whose repeat count and propagation guard bound it
+// (core/link_guard.h); so do the walks that a link lets pass once per id
+// (`OncePerId`), which end at the first link they cross again.
 template <typename R, OpThread Thread, bool OncePerId = false, typename Pass, typename... Args>
-[[gnu::always_inline]] inline R PassOnce(CInst* at, Pass&& pass, const Args&... args) {
+[[gnu::always_inline]] inline R PassOnce(CInst* at, const char* walk, Pass&& pass, const Args&... args) {
   if constexpr (Thread == OpThread::kEvent || OncePerId) {
     return pass();
   } else {
     static const char op = 0;  // one per operation: each has its own Pass
     const WalkGuard guard(at->m_walkMarks, &op, args...);
-    if (guard.Repeated()) return Neutral<R>();
+    if (guard.Repeated()) [[unlikely]] {
+      if (walk != nullptr) ReportWalkCut(at, walk);
+      return Neutral<R>();
+    }
     return pass();
   }
 }
@@ -127,13 +133,14 @@ class WirelessInForwards : public CInst {
   RET NAME PARAMS override {                                                     \
     auto* self = static_cast<Input*>(this);                                      \
     [[maybe_unused]] constexpr bool kOncePerId = kn::LinksPassOncePerId(#NAME);  \
+    [[maybe_unused]] constexpr auto kWalk = kn::walks::OfOperation(#NAME);       \
     if constexpr (kn::wireless::AnswersFirst(#NAME)) {                           \
       CInstInput* in = self->FirstSource();                                      \
       if (in == nullptr) return kn::Neutral<RET>();                              \
       return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(                    \
-          this, [&] { return in->NAME ARGS; }, KN_WALK_ARGS ARGS);               \
+          this, kWalk, [&] { return in->NAME ARGS; }, KN_WALK_ARGS ARGS);        \
     } else if constexpr (kn::wireless::AnswersEvery(#NAME)) {                    \
-      return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(this, [&] {         \
+      return kn::wireless::PassOnce<RET, THREAD, kOncePerId>(this, kWalk, [&] {  \
         for (std::size_t i = 0; i < self->SourceCount(); ++i) {                  \
           if (CInstInput* in = self->SourceAt(i)) in->NAME ARGS;                 \
         }                                                                        \
@@ -171,18 +178,19 @@ class WirelessOutForwards : public CInst {
   RET NAME PARAMS override {                                                     \
     auto* self = static_cast<Output*>(this);                                     \
     [[maybe_unused]] constexpr bool kOncePerId = kn::LinksPassOncePerId(#NAME);  \
+    [[maybe_unused]] constexpr auto kWalk = kn::walks::OfOperation(#NAME);       \
     if constexpr (!kn::wireless::Spreads(#NAME)) {                               \
       return CInst::NAME ARGS;                                                   \
     } else if constexpr (kn::wireless::WalksLockedCopy(KN_OP_THREAD_##THREAD)) { \
       return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD, kOncePerId>(     \
-          this, [&] {                                                            \
+          this, kWalk, [&] {                                                     \
             for (CInstOutput* out : self->MatchedOutputsNow()) {                 \
               if (out) out->NAME ARGS;                                           \
             }                                                                    \
           }, KN_WALK_ARGS ARGS);                                                 \
     } else {                                                                     \
       return kn::wireless::PassOnce<RET, KN_OP_THREAD_##THREAD, kOncePerId>(     \
-          this, [&] {                                                            \
+          this, kWalk, [&] {                                                     \
             for (std::size_t i = 0; i < self->MatchedCount(); ++i) {             \
               if (CInstOutput* out = self->MatchedOutputAt(i)) out->NAME ARGS;   \
             }                                                                    \

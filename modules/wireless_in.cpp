@@ -11,6 +11,7 @@
 #include "core/symbol.h"
 #include "platform/msgbox.h"
 #include "core/synth.h"
+#include "core/walk_cut.h"
 #include "core/walk_guard.h"
 #include "modules/gui_area.h"
 #include "modules/inst_custom.h"
@@ -169,7 +170,7 @@ kn::StringVector* CInstWirelessIn::R2L_BusGetStringArray(CString bus, int id, in
 }
 
 bool CInstWirelessIn::R2L_GetWndArea(int id, float* x, float* y, float* w, float* h, int k) {
-  KN_WALK_ONCE(false, id, x, y, w, h, k);
+  KN_WALK_ONCE_SAID(kn::walks::kWindowArea, false, id, x, y, w, h, k);
   const float given[4] = {*x, *y, *w, *h};
   auto restore = [&] { *x = given[0], *y = given[1], *w = given[2], *h = given[3]; };
   for (CInstWirelessOut* out : m_matchedOutputs) {

@@ -8,6 +8,7 @@
 #include "core/connectors.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/walk_cut.h"
 #include "core/walk_guard.h"
 #include "modules/inst_custom.h"
 #include "modules/panel_item.h"
@@ -168,7 +169,7 @@ std::vector<CInstOutput*> CInstWirelessOut::MatchedOutputsNow() const {
 }
 
 void CInstWirelessOut::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
-  KN_WALK_ONCE(, id, msg, k);
+  KN_WALK_ONCE_SAID(kn::walks::kMouse, void(), id, msg, k);
   // Last to first; each output connector tests the stop mark between its
   // own links only.
   for (std::size_t i = m_matchedInputs.size(); i-- > 0;) {
@@ -178,7 +179,7 @@ void CInstWirelessOut::L2R_MouseEvent(int id, CMouseMsg* msg, int k) {
 }
 
 int CInstWirelessOut::L2R_GetMouseCursor(int id, int k, float x, float y) {
-  KN_WALK_ONCE(-1, id, k, x, y);
+  KN_WALK_ONCE_SAID(kn::walks::kCursor, -1, id, k, x, y);
   for (std::size_t i = m_matchedInputs.size(); i-- > 0;) {
     if (i >= m_matchedInputs.size()) continue;
     CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
@@ -189,7 +190,7 @@ int CInstWirelessOut::L2R_GetMouseCursor(int id, int k, float x, float y) {
 }
 
 bool CInstWirelessOut::L2R_MouseQuery(int query, int id, float x, float y, int k) {
-  KN_WALK_ONCE(false, query, id, x, y, k);
+  KN_WALK_ONCE_SAID(kn::walks::kMouseQuery, false, query, id, x, y, k);
   for (std::size_t i = 0; i < m_matchedInputs.size(); ++i) {
     CInstOutput* out = m_matchedInputs[i]->OutputAt(0);
     if (out && out->L2R_MouseQuery(query, id, x, y, k)) return true;

@@ -1,6 +1,7 @@
 // Walks through a module that is linked back to itself, by a link or through
 // a wireless pair: type resolution, offsets, compile stages, initialisation
-// and the component lists end, and the module keeps its links.
+// and the component lists end, and the module keeps its links; a panel,
+// voice or preset walk ended there is said once.
 #include <string>
 
 #include "core/conn_kinds.h"
@@ -74,9 +75,17 @@ class ModuleLoops : public ModuleFixture {
     return {m, wOut, wIn};
   }
 
-  // Every walk of the stream passes and the component lists, started at the
-  // module's output; each has to come back.
+  // Every walk of the stream passes, relinks, kinds and component lists,
+  // started at the module's output, and the panel and preset collections;
+  // each has to come back.
   void WalkEverything(CInstCustom* m) {
+    WalkStreamPasses(m);
+    CObArray list;
+    m->L2R_GetGuiInsts(m->NewEventId(), &list, 0);
+    m->L2R_GetPresetInsts(&list, 0);
+    m->L2R_GetWirelessOuts(m->NewEventId(), &list, 0);
+  }
+  void WalkStreamPasses(CInstCustom* m) {
     const int id = m->NewEventId();
     int offset = 4176;
     m->R2L_AllocateOffsets(id, &offset, 0);
@@ -97,9 +106,6 @@ class ModuleLoops : public ModuleFixture {
     m->R2L_GetCompileInsts(m->NewEventId(), &list, 0);  // an id of its own: links pass each id once
     m->L2R_GetCompileInsts(id, &list, 0);
     m->L2R_BusGetCompileInsts("b", id, &list, 0);
-    m->L2R_GetGuiInsts(id, &list, 0);
-    m->L2R_GetPresetInsts(&list, 0);
-    m->L2R_GetWirelessOuts(id, &list, 0);
     m->L2R_ReLink(id, 0);
     m->L2R_OffsetChange(id, 0);
     m->L2R_BusReLink("b", id, 0);
@@ -178,4 +184,26 @@ TEST_F(ModuleLoops, FloatRequestLoopedThroughAWirelessPairIsCutOnceWithTheMessag
   }
   ASSERT_EQ(boxes.Asked().size(), 1u);  // once per design
   EXPECT_NE(boxes.Asked()[0].text.Find("a loop"), -1) << boxes.Asked()[0].text.GetString();
+}
+
+// A walk of the panel, voice or preset columns that comes back to a module
+// linked to itself is said once for the design, naming the module, as a
+// component fed by itself says it; the stream passes, relinks
+// and kinds end there without a word.
+TEST_F(ModuleLoops, AModuleLinkedToItselfSaysTheWalksThatComponentsSay) {
+  kn::ScriptedMessageBoxes boxes;
+  m_root = std::make_unique<CInstCustom>(&m_synth, nullptr, GetSymbolByType(1), 0, 0);
+  CInstCustom* stream = Passthrough(kGenericIn, kGenericOut, kKindMono);
+  ASSERT_NE(m_root->CreateLink(stream, stream, 0, 0), nullptr);
+  WalkStreamPasses(stream);
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked()[0].text.GetString();
+
+  CInstCustom* view = Passthrough(kGenericIn, kGenericOut, kKindView);
+  ASSERT_NE(m_root->CreateLink(view, view, 0, 0), nullptr);
+  view->L2R_Draw(view->NewEventId(), nullptr, 0.0f, 0.0f, 1.0f, 0, nullptr, nullptr);
+  view->L2R_VoiceNew(view->NewEventId(), 1, 60, 100, 0, nullptr, 0);
+  ASSERT_EQ(boxes.Asked().size(), 1u);  // once for the design
+  EXPECT_STREQ(boxes.Asked()[0].text.GetString(),
+               "A draw came back to \"M\" (Module), number 2 in module \"top\" through a loop of links and was "
+               "ended there; the design keeps running.");
 }

@@ -1,9 +1,10 @@
 // Voice events in loops: a Layer, a Select and a Multiplexer fed by their
-// own Voices output after a MIDI to Voices, directly, through a module and
-// through a wireless pair. Notes played into them (on this thread and on
-// another one, as a MIDI input or a Note Event sends them) and the section
-// rendered after them: each event reaches what lies below once, the voices
-// sound, and the design says so at most once.
+// own Voices output after a MIDI to Voices, directly, through a module (the
+// component one or three modules deep) and through a wireless pair. Notes
+// played into them (on this thread and on another one, as a MIDI input or a
+// Note Event sends them) and the section rendered after them: each event
+// reaches what lies below once, the voices sound, and the design says so
+// once, naming where the loop was ended by its type.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,7 +34,7 @@ constexpr short kMidiToVoices = 365, kVoicesToPoly = 366;
 constexpr int kPitchOutput = 1;
 
 // Where the loop is closed.
-enum class Through { kLink, kModule, kWireless };
+enum class Through { kLink, kModule, kThreeModules, kWireless };
 
 struct Case {
   short type;
@@ -42,7 +43,7 @@ struct Case {
 };
 
 std::string Describe(const Case& c) {
-  const char* how[] = {"link", "module", "wireless"};
+  const char* how[] = {"link", "module", "three modules", "wireless"};
   return std::to_string(c.type) + " through a " + how[static_cast<int>(c.through)];
 }
 
@@ -70,11 +71,12 @@ class VoiceLoops : public ::testing::Test {
       kn::test::ConnectAsEditor(root, allocator, 0, last, c.in);
       kn::test::ConnectAsEditor(root, last, 0, last, c.in);
     } else {
+      const int levels = c.through == Through::kThreeModules ? 3 : 1;
       const kn::test::ModuleAround around =
-          kn::test::MakeModuleAround(synth, root, kKindVoices, c.type, c.in, 0, "looped");
+          kn::test::MakeModuleAround(synth, root, kKindVoices, c.type, c.in, 0, "looped", levels);
       last = around.module;
       kn::test::ConnectAsEditor(root, allocator, 0, around.module, 0);
-      if (c.through == Through::kModule) {
+      if (c.through != Through::kWireless) {
         kn::test::ConnectAsEditor(root, around.module, 0, around.module, 0);
       } else {
         kn::test::CloseThroughWireless(synth, root, around, kKindVoices, c.in, "v");
@@ -104,7 +106,7 @@ int LanesInUse(const CInstVoicesToPoly* voices) {
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
-  for (Through through : {Through::kLink, Through::kModule, Through::kWireless}) {
+  for (Through through : {Through::kLink, Through::kModule, Through::kThreeModules, Through::kWireless}) {
     cases.push_back({kLayer, 0, through});
     cases.push_back({kSelect, 1, through});
     cases.push_back({kMultiplexer, 1, through});
@@ -142,8 +144,9 @@ TEST_F(VoiceLoops, AVoiceComponentFedByItselfPlaysEachNoteOnce) {
     }
     std::string said;
     for (const kn::MessageBoxRequest& box : boxes.Asked()) said += std::string(box.text.GetString()) + "\n";
-    EXPECT_LE(boxes.Asked().size(), 1u) << said;
-    RecordProperty(Describe(c), said);
+    EXPECT_EQ(boxes.Asked().size(), 1u) << said;
+    EXPECT_NE(said.find("A voice event came back to "), std::string::npos) << said;
+    EXPECT_EQ(said.find("a component"), std::string::npos) << said;
   }
 }
 

@@ -1,8 +1,9 @@
 // Preset walks in loops: a "Preset Section" fed by its own output under a
-// "Preset Manager", directly, through a module and through a wireless pair,
-// saved and loaded back through the module stream. The design loads, its
-// parameter behind the section is found once and takes the program count
-// and changes, and the design says so at most once.
+// "Preset Manager", directly, through a module (the section one or three
+// modules deep) and through a wireless pair, saved and loaded back through
+// the module stream. The design loads, its parameter behind the section is
+// found once and takes the program count and changes, and the design says
+// so once, naming where the loop was ended by its type.
 #include <string>
 
 #include "platform/msgbox.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr short kManager = 190, kParameter = 189, kSection = 192;
 
-enum class Through { kLink, kModule, kWireless };
+enum class Through { kLink, kModule, kThreeModules, kWireless };
 
 class PresetLoops : public PresetDesign {
  protected:
@@ -36,9 +37,10 @@ class PresetLoops : public PresetDesign {
       ConnectAsEditor(module, section, 0, section, 0);
       last = section;
     } else {
-      const ModuleAround around = MakeModuleAround(synth, module, kKindPreset, kSection, 0, 0, "looped");
+      const int levels = through == Through::kThreeModules ? 3 : 1;
+      const ModuleAround around = MakeModuleAround(synth, module, kKindPreset, kSection, 0, 0, "looped", levels);
       ConnectAsEditor(module, manager, 0, around.module, 0);
-      if (through == Through::kModule) {
+      if (through != Through::kWireless) {
         ConnectAsEditor(module, around.module, 0, around.module, 0);
       } else {
         CloseThroughWireless(synth, module, around, kKindPreset, 0, "p");
@@ -59,13 +61,14 @@ class PresetLoops : public PresetDesign {
 };
 
 TEST_F(PresetLoops, APresetSectionFedByItselfLoadsAndChangesPrograms) {
-  for (Through through : {Through::kLink, Through::kModule, Through::kWireless}) {
+  for (Through through : {Through::kLink, Through::kModule, Through::kThreeModules, Through::kWireless}) {
     SCOPED_TRACE(static_cast<int>(through));
     TearDown();
     SetUp();
     ScriptedMessageBoxes boxes;
     CInstCustom* module = Build(through);
     CInstCustom* loaded = ModuleThroughStream(module, m_synth.get(), m_root.get());
+    m_root->RelinkAllWireless();  // as a design's load does
     loaded->RebuildPresets();
     auto* manager = FindIn<CInstPresetManager>(loaded);
     auto* parameter = FindIn<CInstPreset>(loaded);
@@ -80,8 +83,9 @@ TEST_F(PresetLoops, APresetSectionFedByItselfLoadsAndChangesPrograms) {
     EXPECT_EQ(manager->m_nCurrentProgram, 2);
     std::string said;
     for (const MessageBoxRequest& box : boxes.Asked()) said += std::string(box.text.GetString()) + "\n";
-    EXPECT_LE(boxes.Asked().size(), 1u) << said;
-    RecordProperty("said_" + std::to_string(static_cast<int>(through)), said);
+    EXPECT_EQ(boxes.Asked().size(), 1u) << said;
+    EXPECT_NE(said.find("A preset walk came back to "), std::string::npos) << said;
+    EXPECT_EQ(said.find("a component"), std::string::npos) << said;
   }
 }
 

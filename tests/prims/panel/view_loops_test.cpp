@@ -4,16 +4,22 @@
 // road (draw, mouse message, mouse query, cursor query, window-area and
 // view-area requests, repaint, capture, the panel and wireless collections)
 // returns; what lies below gets what it gets without the loop; the design
-// says so at most once. A panel reached by several paths still draws each
-// time, without a message.
+// says so at most once, and a loop closed by a module's own output or
+// entered at a wireless output is said where the same loop closed by a link
+// is. A panel reached by several paths still draws each time, without a
+// message.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/component_factory.h"
 #include "components/component_classes.h"
+#include "core/walk_cut.h"
 #include "platform/msgbox.h"
 #include "prims/panel/mod_start.h"
 #include "tests/prims/panel/panel_fixture.h"
@@ -63,6 +69,81 @@ std::ostream& operator<<(std::ostream& os, const Reached& r) {
   return os << r.draws << " draws, " << r.mice << " mouse messages, " << r.queries << " queries";
 }
 
+// One walk of the view road started at the root probe above or at the leaf
+// probe below, under the name the loop message gives it.
+struct ViewWalk {
+  const char* name;
+  void (*start)(CSynth* synth, ViewProbe* top, ViewProbe* leaf);
+};
+
+int NextId(CSynth* synth) { return synth->m_nNextId.fetch_add(1); }
+
+const ViewWalk kViewWalks[] = {
+    {walks::kDraw,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) {
+       Surface s;
+       top->OutputAt(0)->L2R_Draw(NextId(synth), s.g.get(), 0.0f, 0.0f, 8.0f, 0, nullptr, nullptr);
+       top->OutputAt(0)->L2R_Draw(NextId(synth), nullptr, 0.0f, 0.0f, 8.0f, 0, nullptr, nullptr);
+     }},
+    {walks::kMouse,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) {
+       for (int kind : {CMouseMsg::LButtonDown, CMouseMsg::MouseOver, CMouseMsg::LButtonUp}) {
+         CMouseMsg msg;
+         msg.m_nKind = kind;
+         msg.m_fX = msg.m_fY = 1.0f;
+         top->OutputAt(0)->L2R_MouseEvent(NextId(synth), &msg, 0);
+       }
+     }},
+    {walks::kMouseQuery,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) {
+       top->OutputAt(0)->L2R_MouseQuery(1, NextId(synth), 1.0f, 1.0f, 0);
+     }},
+    {walks::kCursor,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) {
+       top->OutputAt(0)->L2R_GetMouseCursor(NextId(synth), 0, 1.0f, 1.0f);
+     }},
+    {walks::kPanelWalk,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) {
+       CObArray list;
+       top->OutputAt(0)->L2R_GetGuiInsts(NextId(synth), &list, 0);
+     }},
+    {walks::kWirelessWalk,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) {
+       CObArray list;
+       top->OutputAt(0)->L2R_GetWirelessOuts(NextId(synth), &list, 0);
+     }},
+    {walks::kViewAreaChange,
+     [](CSynth* synth, ViewProbe* top, ViewProbe*) { top->OutputAt(0)->L2R_ViewAreaChanged(NextId(synth), 0); }},
+    {walks::kWindowArea,
+     [](CSynth* synth, ViewProbe*, ViewProbe* leaf) {
+       float x = 1.0f, y = 1.0f, w = 2.0f, h = 2.0f;
+       leaf->InputAt(0)->R2L_GetWndArea(NextId(synth), &x, &y, &w, &h, 0);
+     }},
+    {walks::kViewArea,
+     [](CSynth* synth, ViewProbe*, ViewProbe* leaf) { leaf->InputAt(0)->R2L_GetViewArea(NextId(synth), 0); }},
+    {walks::kRepaint,
+     [](CSynth* synth, ViewProbe*, ViewProbe* leaf) {
+       leaf->Repaint(NextId(synth), Gdiplus::RectF(0.0f, 0.0f, 1.0f, 1.0f));
+       leaf->InputAt(0)->R2L_Invalidate(NextId(synth), 0);
+     }},
+    {walks::kCapture,
+     [](CSynth* synth, ViewProbe*, ViewProbe* leaf) {
+       leaf->InputAt(0)->R2L_SetCapture(NextId(synth), nullptr, 0);
+       leaf->InputAt(0)->R2L_ReleaseCapture(NextId(synth), 0);
+     }},
+};
+
+// How a component's View output is led back into its View input: not at
+// all, by a link, by the output of the module around it linked to the
+// module's input (the component one or three modules deep), or through a
+// wireless pair whose output the walks down enter first.
+enum class Closure { kNone, kLink, kModule, kThreeModules, kWirelessOutput };
+
+std::string Describe(Closure c) {
+  const char* names[] = {"no loop", "a link", "a module", "three modules", "a wireless output"};
+  return names[static_cast<int>(c)];
+}
+
 // One engine with its top module: the message of a loop is said once a
 // design, so each case has its own.
 struct Design {
@@ -91,53 +172,65 @@ class ViewLoops : public PanelTest {
 
   // Every walk of the view road once: the root's walks down, the leaf's up.
   Reached WalkAll(Design& d, ViewProbe* top, ViewProbe* leaf) {
-    auto id = [&] { return d.synth->m_nNextId.fetch_add(1); };
-    Surface s;
-    top->OutputAt(0)->L2R_Draw(id(), s.g.get(), 0.0f, 0.0f, 8.0f, 0, nullptr, nullptr);
-    top->OutputAt(0)->L2R_Draw(id(), nullptr, 0.0f, 0.0f, 8.0f, 0, nullptr, nullptr);
-    for (int kind : {CMouseMsg::LButtonDown, CMouseMsg::MouseOver, CMouseMsg::LButtonUp}) {
-      CMouseMsg msg;
-      msg.m_nKind = kind;
-      msg.m_fX = msg.m_fY = 1.0f;
-      top->OutputAt(0)->L2R_MouseEvent(id(), &msg, 0);
-    }
-    top->OutputAt(0)->L2R_MouseQuery(1, id(), 1.0f, 1.0f, 0);
-    top->OutputAt(0)->L2R_GetMouseCursor(id(), 0, 1.0f, 1.0f);
-    CObArray list;
-    top->OutputAt(0)->L2R_GetGuiInsts(id(), &list, 0);
-    top->OutputAt(0)->L2R_GetWirelessOuts(id(), &list, 0);
-    top->OutputAt(0)->L2R_ViewAreaChanged(id(), 0);
-    float x = 1.0f, y = 1.0f, w = 2.0f, h = 2.0f;
-    leaf->InputAt(0)->R2L_GetWndArea(id(), &x, &y, &w, &h, 0);
-    leaf->InputAt(0)->R2L_GetViewArea(id(), 0);
-    leaf->Repaint(id(), Gdiplus::RectF(0.0f, 0.0f, 1.0f, 1.0f));
-    leaf->InputAt(0)->R2L_Invalidate(id(), 0);
-    leaf->InputAt(0)->R2L_SetCapture(id(), nullptr, 0);
-    leaf->InputAt(0)->R2L_ReleaseCapture(id(), 0);
+    for (const ViewWalk& walk : kViewWalks) walk.start(d.synth.get(), top, leaf);
     return {leaf->m_draws.size(), leaf->m_mice.size(), leaf->m_queries.size()};
   }
 
   // The component of the type between a root probe and a leaf probe, its
-  // View output linked back into its View input when `looped`.
-  Reached Walk(const ViewType& t, bool looped, std::string* said) {
+  // View output led back into its View input as `closure` says; answers the
+  // probes (null when a part could not be made).
+  std::pair<ViewProbe*, ViewProbe*> Build(Design& d, const ViewType& t, Closure closure) {
+    CInstCustom* root = d.root.get();
+    auto* top = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+    auto* leaf = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
+    if (top == nullptr || leaf == nullptr) return {nullptr, nullptr};
+    leaf->m_bQuery = false;
+    if (closure == Closure::kNone || closure == Closure::kLink) {
+      CInst* c = MakeIn(d, root, t.type, "looped");
+      if (c == nullptr) return {nullptr, nullptr};
+      LinkIn(root, top, 0, c, t.in);
+      LinkIn(root, c, t.out, leaf, 0);
+      if (closure == Closure::kLink) LinkIn(root, c, t.out, c, t.in);
+      return {top, leaf};
+    }
+    const int levels = closure == Closure::kThreeModules ? 3 : 1;
+    const ModuleAround around = MakeModuleAround(d.synth.get(), root, kKindView, t.type, t.in, t.out, "looped", levels);
+    if (around.inner == nullptr) return {nullptr, nullptr};
+    LinkIn(root, around.module, 0, leaf, 0);
+    if (closure == Closure::kWirelessOutput) {
+      // The root probe feeds the wireless output, so every walk down enters
+      // the loop there.
+      if (CloseThroughWireless(d.synth.get(), root, around, kKindView, t.in, "x", top) == nullptr) {
+        return {nullptr, nullptr};
+      }
+    } else {
+      LinkIn(root, top, 0, around.module, 0);
+      LinkIn(root, around.module, 0, around.module, 0);
+    }
+    return {top, leaf};
+  }
+
+  // The walks `walks` in a fresh design closed as `closure` says; what was
+  // said is appended to `said`, a message a line.
+  Reached Walk(const ViewType& t, Closure closure, std::span<const ViewWalk> walks, std::string* said) {
     ScriptedMessageBoxes boxes;
     Reached reached{};
     {
       Design d;
-      CInstCustom* root = d.root.get();
-      CInst* c = MakeIn(d, root, t.type, "looped");
-      auto* top = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
-      auto* leaf = static_cast<ViewProbe*>(MakeIn(d, root, kProbeType));
-      if (c == nullptr || top == nullptr || leaf == nullptr) return reached;
-      leaf->m_bQuery = false;
-      LinkIn(root, top, 0, c, t.in);
-      LinkIn(root, c, t.out, leaf, 0);
-      if (looped) LinkIn(root, c, t.out, c, t.in);
-      reached = WalkAll(d, top, leaf);
+      const auto [top, leaf] = Build(d, t, closure);
+      if (top == nullptr) {
+        ADD_FAILURE() << "type " << t.type << " not built";
+        return reached;
+      }
+      for (const ViewWalk& walk : walks) walk.start(d.synth.get(), top, leaf);
+      reached = {leaf->m_draws.size(), leaf->m_mice.size(), leaf->m_queries.size()};
     }
     for (const MessageBoxRequest& box : boxes.Asked()) *said += std::string(box.text.GetString()) + "\n";
     EXPECT_LE(boxes.Asked().size(), 1u) << *said;
     return reached;
+  }
+  Reached Walk(const ViewType& t, bool looped, std::string* said) {
+    return Walk(t, looped ? Closure::kLink : Closure::kNone, kViewWalks, said);
   }
 };
 
@@ -174,6 +267,38 @@ TEST_F(ViewLoops, TheRoutersCarryingAViewAndFedByThemselvesEndEveryWalk) {
     EXPECT_EQ(Walk(t, true, &looped), without);
     EXPECT_NE(looped.find("\"looped\""), std::string::npos) << looped;
   }
+}
+
+// Each walk alone, in a design of its own, for every type that hands the
+// view road on and for the routers carrying a View: a loop closed by the
+// output of the module around the component (one or three modules deep)
+// and a loop entered at a wireless output are said where the same loop
+// closed by a link is, once, naming the component or the module by its
+// type.
+TEST_F(ViewLoops, ALoopClosedByAModuleOrEnteredAtAWirelessOutputIsSaidAsOneClosedByALink) {
+  std::vector<ViewType> types = ViewTypes(kProbeType);
+  types.push_back({137, 1, 0});
+  types.push_back({149, 1, 0});
+  int said = 0;
+  for (const ViewType& t : types) {
+    for (const ViewWalk& walk : kViewWalks) {
+      SCOPED_TRACE(std::to_string(t.type) + ": " + walk.name);
+      std::string byLink;
+      Walk(t, Closure::kLink, {&walk, 1}, &byLink);
+      said += byLink.empty() ? 0 : 1;
+      for (Closure closure : {Closure::kModule, Closure::kThreeModules, Closure::kWirelessOutput}) {
+        // A wireless output hands no collection of wireless outputs on.
+        if (closure == Closure::kWirelessOutput && walk.name == walks::kWirelessWalk) continue;
+        std::string text;
+        Walk(t, closure, {&walk, 1}, &text);
+        EXPECT_EQ(text.empty(), byLink.empty()) << Describe(closure) << " says \"" << text << "\", a link \""
+                                                << byLink << "\"";
+        EXPECT_EQ(text.find("a component"), std::string::npos) << text;
+      }
+    }
+  }
+  RecordProperty("said", said);
+  EXPECT_GT(said, static_cast<int>(types.size() * std::size(kViewWalks)) / 2) << "most types hand most walks on";
 }
 
 // A component reached by two paths, and a leaf below both: each path draws,
@@ -229,7 +354,7 @@ TEST_F(ViewLoops, ALoopThroughAModuleOrAWirelessPairEndsEveryWalk) {
     EXPECT_EQ(reached.mice, 3u);
     std::string said;
     for (const MessageBoxRequest& box : boxes.Asked()) said += std::string(box.text.GetString()) + "\n";
-    EXPECT_LE(boxes.Asked().size(), 1u) << said;
+    EXPECT_EQ(boxes.Asked().size(), 1u) << said;
   }
 }
 
