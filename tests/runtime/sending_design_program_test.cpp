@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/self_extractor.h"
+#include "platform/thread_sanitizer.h"
 #include "program/design_parts.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/program_run.h"
@@ -106,6 +107,10 @@ std::vector<BYTE> Write(const SendingDesign& design) {
   });
 }
 
+// A second, for the program as it is built beside the test; the thread
+// checker's build runs the whole close several times slower.
+constexpr std::chrono::milliseconds kProgramClose = KN_TSAN_BUILD ? 4s : 1s;
+
 class SendingDesignProgram : public kn::test::RuntimeProgramTest,
                              public ::testing::WithParamInterface<SendingDesign> {};
 
@@ -118,7 +123,7 @@ TEST_P(SendingDesignProgram, CloseBoxEndsWithinASecond) {
   const auto start = std::chrono::steady_clock::now();
   m_app.m_pMainWnd->SendMessage(WM_CLOSE);
   EXPECT_EQ(m_app.m_pMainWnd, nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(1s));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(kProgramClose));
 }
 
 std::string ReadText(const std::string& path) {
@@ -151,7 +156,7 @@ TEST_P(SendingDesignProgram, SignalsEndTheProgramWithinASecond) {
     const int status = kn::test::WaitForExit(pid, std::chrono::duration_cast<std::chrono::seconds>(
                                                       kn::test::ScaledLimit(std::chrono::seconds(10))));
     EXPECT_EQ(status, 0) << ReadText(errors);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(1s)) << ReadText(errors);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(kProgramClose)) << ReadText(errors);
   }
 }
 
