@@ -21,6 +21,7 @@
 #include "core/synth.h"
 #include "devices/offline_runner.h"
 #include "modules/inst_custom.h"
+#include "platform/thread_sanitizer.h"
 #include "platform/msgbox.h"
 #include "prims/data/data_classes.h"
 #include "stream/stream_classes.h"
@@ -108,6 +109,11 @@ std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (Through through : {Through::kLink, Through::kModule, Through::kThreeModules, Through::kWireless}) {
     cases.push_back({kLayer, 0, through});
+    // A Select and a Multiplexer send a trigger round their loop when it is
+    // linked, which the links' repeat guard lets lap 1,102 times: through
+    // three modules that nests deeper than the thread checker's stack span
+    // lets a crossing go, so that build loops them through one module.
+    if (kn::kThreadSanitizerBuild && through == Through::kThreeModules) continue;
     cases.push_back({kSelect, 1, through});
     cases.push_back({kMultiplexer, 1, through});
   }

@@ -21,6 +21,7 @@
 #include "components/component_classes.h"
 #include "core/walk_cut.h"
 #include "platform/msgbox.h"
+#include "platform/thread_sanitizer.h"
 #include "prims/panel/mod_start.h"
 #include "tests/prims/panel/panel_fixture.h"
 #include "tests/support/loop_shapes.h"
@@ -289,6 +290,12 @@ TEST_F(ViewLoops, ALoopClosedByAModuleOrEnteredAtAWirelessOutputIsSaidAsOneClose
       for (Closure closure : {Closure::kModule, Closure::kThreeModules, Closure::kWirelessOutput}) {
         // A wireless output hands no collection of wireless outputs on.
         if (closure == Closure::kWirelessOutput && walk.name == walks::kWirelessWalk) continue;
+        // A Trigger, a Select and a Multiplexer send a trigger round their
+        // loop when it is linked, which the links' repeat guard lets lap
+        // 1,102 times: through three modules that nests deeper than the
+        // thread checker's stack span lets a crossing go, so that build
+        // closes every type's loop through one module only.
+        if (kThreadSanitizerBuild && closure == Closure::kThreeModules) continue;
         std::string text;
         Walk(t, closure, {&walk, 1}, &text);
         EXPECT_EQ(text.empty(), byLink.empty()) << Describe(closure) << " says \"" << text << "\", a link \""
