@@ -20,6 +20,7 @@
 #include "tests/devices/jack_peer.h"
 #include "tests/devices/jack_server.h"
 #include "tests/support/midi_probes.h"
+#include "tests/support/module_round_trip.h"
 #include "tests/support/time_limits.h"
 #include "tests/support/ui_task_queue.h"
 
@@ -263,6 +264,80 @@ TEST_F(MidiJack, ClosingWhileMessagesArriveNeverWaitsForTheMidiThread) {
   }
   MidiReopenDevices(nullptr);
   EXPECT_EQ(MidiInDeviceAt(device), nullptr);
+}
+
+// Modules loaded into the design, linked to the MIDI path and deleted again,
+// round after round, while messages arrive without pause: each load and
+// delete holds the design lock, as the program's and the editor's do, so the
+// MIDI thread never walks a module half loaded or half deleted, and every
+// message reaches the sink once, in order, the ones that arrived during a
+// load after it.
+TEST_F(MidiJack, ModulesLoadedAndDeletedWhileMessagesArriveLoseNone) {
+  constexpr short kModuleMidiIn = 73, kMidiMono = 239;
+  const int device = DeviceIndex(midi::InputDeviceNames(), m_peer->OutPort());
+  ASSERT_GE(device, 0);
+  auto* in = static_cast<CInstXMidiIn*>(Add(144));
+  LinkToSink(in);
+  // The module's bytes: a Module MIDI In feeding 30 Midi Monos.
+  std::vector<BYTE> bytes;
+  {
+    auto* module = new CInstCustom(m_synth.get(), m_root.get(), GetSymbolByType(1), 30, 10);
+    m_root->m_pContents->AddChild(module);
+    CInst* moduleIn = module->CreateInst(m_synth.get(), module, kModuleMidiIn, 2, 2);
+    module->m_pContents->AddChild(moduleIn);
+    for (int i = 0; i < 30; ++i) {
+      CInst* mono = module->CreateInst(m_synth.get(), module, kMidiMono, 12, static_cast<BYTE>(2 + 4 * i));
+      module->m_pContents->AddChild(mono);
+      ASSERT_NE(module->CreateLink(moduleIn, mono, 0, 0), nullptr);
+    }
+    module->RefreshPanelAndConnectors();
+    CInstCustom* copy = ModuleThroughStream(module, m_synth.get(), m_root.get(), &bytes);
+    for (CInst* gone : {static_cast<CInst*>(module), static_cast<CInst*>(copy)}) {
+      m_root->m_pContents->RemoveChild(gone);
+      delete gone;
+    }
+  }
+  auto load = [&] {
+    const kn::DesignLock change;
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    WORD type = 0;
+    ar >> type;
+    auto* loaded = new CInstCustom(m_synth.get(), m_root.get(), GetSymbolByType(1), 30, 10);
+    m_root->m_pContents->AddChild(loaded);
+    loaded->LoadBin(ar, CSynth::GetSchematicVersion());
+    loaded->InitAfterLoad();
+    EXPECT_NE(m_root->CreateLink(in, loaded, 0, 0), nullptr);
+    return loaded;
+  };
+  auto remove = [&](CInstCustom* loaded) {
+    const kn::DesignLock change;
+    m_root->m_pContents->RemoveChild(loaded);
+    delete loaded;
+  };
+
+  in->CInstOptionSelector::ToggleOption(device + 1);
+  ASSERT_TRUE(in->IsSelected(device + 1));
+  ASSERT_TRUE(m_peer->WaitForConnection(true));
+  // Each message numbered by its two data bytes, 16,384 numbers round.
+  constexpr int kMessages = 60000;
+  std::vector<std::vector<unsigned char>> burst;
+  std::vector<Msg> expected;
+  for (int i = 0; i < kMessages; ++i) {
+    const int number = i % 16384;
+    burst.push_back({0xB0, static_cast<unsigned char>(number / 128), static_cast<unsigned char>(number % 128)});
+    expected.push_back({0xB0, 1, number / 128, number % 128, -1, {}});
+  }
+  m_peer->Send(burst);
+  int rounds = 0;
+  const auto limit = std::chrono::steady_clock::now() + ScaledLimit(std::chrono::seconds(60));
+  while ((rounds < 20 || m_sink->Arrivals().size() < burst.size()) && std::chrono::steady_clock::now() < limit) {
+    remove(load());
+    ++rounds;
+  }
+  ASSERT_TRUE(WaitScaled([&] { return m_sink->Arrivals().size() >= burst.size(); }, std::chrono::seconds(10)));
+  EXPECT_GE(rounds, 20);
+  EXPECT_EQ(m_sink->Messages(0), expected);
 }
 
 TEST_F(MidiJack, OutputSendsExactlyTheBytes) {
