@@ -26,14 +26,21 @@ void DesignMutex::Own() {
   m_nDepth = 1;
 }
 
+bool DesignMutex::TryTake() { return !m_bTaken.load() && !m_bTaken.exchange(true); }
+
 void DesignMutex::lock() {
   if (HeldHere()) {
     ++m_nDepth;
     return;
   }
-  m_nChangesWaiting.fetch_add(1);
-  m_mutex.lock();
-  m_nChangesWaiting.fetch_sub(1);
+  if (!TryTake()) {
+    m_nChangesWaiting.fetch_add(1);
+    {
+      std::unique_lock wait(m_waitMutex);
+      m_released.wait(wait, [this] { return TryTake(); });
+    }
+    m_nChangesWaiting.fetch_sub(1);
+  }
   Own();
 }
 
@@ -43,18 +50,17 @@ bool DesignMutex::LockUnless(const std::stop_token& stop) {
     ++m_nDepth;
     return true;
   }
-  if (m_nChangesWaiting.load() == 0 && m_mutex.try_lock()) {
+  if (m_nChangesWaiting.load() == 0 && TryTake()) {
     Own();
     return true;
   }
   m_nSendersWaiting.fetch_add(1);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
   bool taken = false;
   {
     std::unique_lock wait(m_waitMutex);
     // Woken by every release while senders wait, and by the stop; a change
     // that waits goes first.
-    taken = m_released.wait(wait, stop, [this] { return m_nChangesWaiting.load() == 0 && m_mutex.try_lock(); });
+    taken = m_released.wait(wait, stop, [this] { return m_nChangesWaiting.load() == 0 && TryTake(); });
   }
   m_nSendersWaiting.fetch_sub(1);
   if (taken) Own();
@@ -64,11 +70,12 @@ bool DesignMutex::LockUnless(const std::stop_token& stop) {
 void DesignMutex::unlock() {
   if (--m_nDepth > 0) return;
   m_owner.store(std::thread::id(), std::memory_order_relaxed);
-  m_mutex.unlock();
-  // Pairs with the waiting sender's count and fence: either the sender sees
-  // the lock free, or this release sees the sender and wakes it.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (m_nSendersWaiting.load() > 0) {
+  // The release and the waiters' counts are sequentially consistent: either
+  // a waiter's try after its count sees the lock free, or this release sees
+  // its count and wakes it (the wake waits for the waiter to be waiting, as
+  // it holds m_waitMutex while it tries).
+  m_bTaken.exchange(false);
+  if (m_nChangesWaiting.load() > 0 || m_nSendersWaiting.load() > 0) {
     std::lock_guard wait(m_waitMutex);
     m_released.notify_all();
   }

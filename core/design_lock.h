@@ -62,10 +62,15 @@ class DesignMutex {
   bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
  private:
+  // The lock is free and now taken by the calling thread (an outermost hold).
+  bool TryTake();
   // Takes the outermost hold: the lock-order check, then the owner.
   void Own();
-  // Taken by the holder, outermost hold only.
-  std::mutex m_mutex;
+  // Whether the lock is held: set by the thread that takes it (the
+  // outermost hold), cleared by that thread's release. Taken and released
+  // with a sequentially consistent exchange, so that a release and a waiter's
+  // count below never miss each other.
+  std::atomic<bool> m_bTaken{false};
   // The holding thread, or none: written by the holder only, so a thread
   // reads its own id there only while it holds the lock.
   std::atomic<std::thread::id> m_owner{};
@@ -73,9 +78,10 @@ class DesignMutex {
   int m_nDepth = 0;
   // Changes waiting for the lock: a sending thread leaves the lock to them.
   std::atomic<int> m_nChangesWaiting{0};
-  // Sending threads waiting in LockUnless; the release wakes them through
-  // m_released (under m_waitMutex) only when there are some.
+  // Sending threads waiting in LockUnless.
   std::atomic<int> m_nSendersWaiting{0};
+  // A release while changes or senders wait wakes them all through
+  // m_released, under m_waitMutex; each then tries to take the lock.
   std::mutex m_waitMutex;
   std::condition_variable_any m_released;
 };

@@ -116,7 +116,7 @@ void DetachMidiInDevice(CSynth* synth, int device) {
 void CKNMidiReceiver::OnShortMessage(DWORD message, DWORD /*timeStamp*/) {
   const int command = static_cast<int>(message & 0xF0);
   if (command < 0x80 || command > 0xE0) return;  // system messages are not passed on
-  const kn::DesignEntry entry(m_stop.get_token());
+  const kn::DesignEntry entry(m_stopToken);
   if (!entry || m_pSynth == nullptr) return;
   m_pSynth->RouteMidiIn(static_cast<short>(m_nDevice), static_cast<short>(command),
                         static_cast<short>(message & 0x0F), static_cast<short>((message >> 8) & 0xFF),
@@ -124,13 +124,13 @@ void CKNMidiReceiver::OnShortMessage(DWORD message, DWORD /*timeStamp*/) {
 }
 
 void CKNMidiReceiver::OnInputDropped() {
-  const kn::DesignEntry entry(m_stop.get_token());
+  const kn::DesignEntry entry(m_stopToken);
   if (!entry || m_pSynth == nullptr || m_nDevice < 0 || m_nDevice >= CSynth::kMidiDevices) return;
   if (CInst* selector = m_pSynth->m_midiInInsts[m_nDevice]) kn::ReportQueueFull(selector, "MIDI input queue");
 }
 
 void CKNMidiReceiver::OnLongMessage(const BYTE* data, DWORD length, DWORD timeStamp) {
-  const kn::DesignEntry entry(m_stop.get_token());
+  const kn::DesignEntry entry(m_stopToken);
   if (!entry || m_pSynth == nullptr) return;
   m_pSynth->RouteMidiInLong(static_cast<short>(m_nDevice), data, static_cast<int>(length),
                             static_cast<int>(timeStamp));

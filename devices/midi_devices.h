@@ -38,8 +38,11 @@ class CKNMidiReceiver : public midi::CMIDIReceiver {
   int m_nDevice = -1;
 
  private:
-  // Requested on the user-interface thread, read by the device's thread.
+  // Requested on the user-interface thread, read by the device's thread
+  // through m_stopToken, made once so that a message costs no count of the
+  // shared stop state.
   std::stop_source m_stop;
+  const std::stop_token m_stopToken = m_stop.get_token();
 };
 
 namespace kn {
