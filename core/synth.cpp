@@ -152,12 +152,12 @@ void CSynth::InvalidateInst(CInst* inst, bool hasRect, int left, int top, int ri
 }
 
 void CSynth::RepaintIfShown(CInst* inst) {
+  if (inst == nullptr) return;
   const auto repaint = [this, inst] {
     if (inst->m_pParent != nullptr && m_pCurrentModule == inst->m_pParent) {
       InvalidateOnUiThread(inst, false, CRect(0, 0, 0, 0), false);
     }
   };
-  if (inst == nullptr) return;
   if (kn::OnUiThreadOrNone()) {
     repaint();
     return;

@@ -11,7 +11,6 @@
 // to its input, a wireless end) says it the same way.
 #pragma once
 
-#include <iterator>
 #include <string_view>
 
 #include "core/loop_report.h"
@@ -69,19 +68,21 @@ inline constexpr OperationWalk kOperationWalks[] = {
     {"L2R_SetLock", kPreset},
 };
 
-// The row of operation `op` above, or -1.
-consteval int RowOf(std::string_view op) {
-  for (int i = 0; i < static_cast<int>(std::size(kOperationWalks)); ++i) {
-    if (kOperationWalks[i].op == op) return i;
+// Whether a forwarder says that it ended the walk of operation `op` (a
+// test on the table, as a walk's name may not be compared with null in a
+// constant expression), and what the message calls that walk (null for one
+// not said).
+consteval bool Said(std::string_view op) {
+  for (const OperationWalk& w : kOperationWalks) {
+    if (w.op == op) return true;
   }
-  return -1;
+  return false;
 }
-
-// Whether a forwarder says that it ended the walk of operation `op`, and
-// what the message calls that walk (null for one not said).
-consteval bool Said(std::string_view op) { return RowOf(op) >= 0; }
 consteval const char* OfOperation(std::string_view op) {
-  return Said(op) ? kOperationWalks[RowOf(op)].walk : nullptr;
+  for (const OperationWalk& w : kOperationWalks) {
+    if (w.op == op) return w.walk;
+  }
+  return nullptr;
 }
 
 }  // namespace kn::walks

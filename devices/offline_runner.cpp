@@ -115,24 +115,26 @@ void OfflineRunner::Run(int frames, int blockSize) {
   m_pointers.resize(channels);
   for (std::size_t c = 0; c < channels; ++c) m_pointers[c] = m_block.data() + c * static_cast<std::size_t>(blockSize);
   for (int done = 0; done < frames;) {
-    int n = std::min(blockSize, frames - done);
-    {
-      // The block under one audio lock, as a device's block: hosted
-      // plug-ins first, in pieces no longer than their buffers, then the
-      // section, then the engine's check of its voices.
-      AudioLock lock;
-      if (m_pSynth->PluginsRun()) {
-        n = std::min(n, CSynth::kMaxPluginFrames);
-        m_pSynth->RunPlugins(n);
-      }
-      Driver().RunBlock(n, m_pointers.data(), static_cast<int>(channels));
-      m_pSynth->CheckVoiceEnds(n);
-    }
+    const int n = RenderBlock(std::min(blockSize, frames - done), m_pointers.data(), static_cast<int>(channels));
     for (std::size_t c = 0; c < channels; ++c) {
       m_recordings[c].insert(m_recordings[c].end(), m_pointers[c], m_pointers[c] + n);
     }
     done += n;
   }
+}
+
+int OfflineRunner::RenderBlock(int frames, float* const* channels, int channelCount) {
+  // The block under one audio lock, as a device's block: hosted plug-ins
+  // first, in pieces no longer than their buffers, then the section, then
+  // the engine's check of its voices.
+  AudioLock lock;
+  if (m_pSynth->PluginsRun()) {
+    frames = std::min(frames, CSynth::kMaxPluginFrames);
+    m_pSynth->RunPlugins(frames);
+  }
+  Driver().RunBlock(frames, channels, channelCount);
+  m_pSynth->CheckVoiceEnds(frames);
+  return frames;
 }
 
 void OfflineRunner::ClearRecordings() {

@@ -82,6 +82,12 @@ class OfflineRunner {
   // in blocks of at most CSynth::kMaxPluginFrames), and after every block
   // the engine checks its voices for lanes that have ended.
   void Run(int frames, int blockSize);
+  // One block of at most `frames` frames into `channels` (one buffer a
+  // channel of the output), under the audio lock as a device's block, with
+  // the plug-ins before it and the check of the voices after it; records
+  // nothing. Answers the frames rendered (fewer when the plug-ins' buffers
+  // hold fewer). Any thread, as a driver's.
+  int RenderBlock(int frames, float* const* channels, int channelCount);
   // The samples of a channel recorded so far.
   const std::vector<float>& Channel(int channel) const { return m_recordings.at(channel); }
   void ClearRecordings();

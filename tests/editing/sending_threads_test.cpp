@@ -293,7 +293,7 @@ TEST_P(ClosingWhileSending, EndsAtOnce) {
 const CloseCase kCloseCases[] = {
     {"IntoAWirelessOut", Sink::kWirelessPair, false},
     {"IntoAModule", Sink::kModule, false},
-    {"IntoAWirelessOutDeletedAlone", Sink::kWirelessPair, true},
+    {"IntoAWirelessOutDeletedFirst", Sink::kWirelessPair, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ClosingWhileSending, ::testing::ValuesIn(kCloseCases),

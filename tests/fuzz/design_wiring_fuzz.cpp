@@ -342,28 +342,16 @@ void StartSending(RoundsThread& thread, int count, int status, int data1, int da
   });
 }
 
-// A driver's thread: a round renders a block of the frames of the offline
-// output's section under the audio lock, as the engine's block handlers
-// take it (the hosted plug-ins in pieces their buffers hold, the section,
-// the check of the voices), then pauses where a driver waits for its
-// device. It renders into buffers of its own; the runner's recordings stay
-// the window thread's.
+// A driver's thread: a round renders a block of the offline output's
+// section as a device's block (OfflineRunner::RenderBlock), then pauses
+// where a driver waits for its device. It renders into buffers of its own;
+// the runner's recordings stay the window thread's.
 constexpr auto kDevicePause = std::chrono::microseconds(200);
 void StartPlaying(RoundsThread& thread, kn::OfflineRunner& runner, int frames, int blocks) {
   std::vector<float> samples(static_cast<size_t>(kChannels * frames));
   thread.Start(kn::ThreadRole::kAudio, blocks, [&runner, frames, samples](int) mutable {
     float* channels[kChannels] = {samples.data(), samples.data() + frames};
-    {
-      kn::AudioLock lock;
-      CSynth& synth = runner.Synth();
-      int n = frames;
-      if (synth.PluginsRun()) {
-        n = std::min(n, CSynth::kMaxPluginFrames);
-        synth.RunPlugins(n);
-      }
-      runner.Driver().RunBlock(n, channels, kChannels);
-      synth.CheckVoiceEnds(n);
-    }
+    runner.RenderBlock(frames, channels, kChannels);
     std::this_thread::sleep_for(kDevicePause);
   });
 }
