@@ -373,7 +373,7 @@ struct Held {
 
 }  // namespace
 
-DataReach CheckDataOperands(const BYTE* code, int length, int blockSize) {
+DataReach CheckDataOperands(const BYTE* code, int length, int blockSize, std::vector<DataOperand>* operands) {
   DataReach reach;
   bool ebpBlock = false;
   bool ediBlock = true;
@@ -389,9 +389,9 @@ DataReach CheckDataOperands(const BYTE* code, int length, int blockSize) {
       // With an index register only the array's start is known: it must
       // lie in the block.
       const bool outside = d.indexed ? start >= blockSize : start < 0 || end > blockSize;
-      if (outside && reach.outside.at < 0) {
-        reach.outside = {at, d.displacement, d.lea ? 0 : d.size, d.indexed};
-      }
+      const DataOperand operand{at, d.displacement, d.lea ? 0 : d.size, d.indexed};
+      if (outside && reach.outside.at < 0) reach.outside = operand;
+      if (operands) operands->push_back(operand);
     }
     // "mov ebp,edi" keeps the block in ebp while edi holds it.
     const bool ebpFromEdi = length - at >= 2 && code[at] == 0x8B && code[at + 1] == 0xEF;

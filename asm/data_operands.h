@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -39,6 +40,9 @@ struct DataReach {
 
 // Reads the `length` bytes of a routine that starts with edi holding the
 // data block's base, and checks every data operand against `blockSize`.
-DataReach CheckDataOperands(const BYTE* code, int length, int blockSize);
+// With `operands`, every operand of the block read is appended to it, in
+// the routine's order.
+DataReach CheckDataOperands(const BYTE* code, int length, int blockSize,
+                            std::vector<DataOperand>* operands = nullptr);
 
 }  // namespace kn

@@ -73,13 +73,19 @@ void CompileEngineStages(CSynth& synth, int id, BYTE* data, const kn::StageOutpu
 
 // Builds the main routine (stages 1 to 3) and the init routine (stage 0) of
 // the engine's own section and installs them when both may be; the buffers
-// return at once otherwise. *initLength: the init routine's length.
+// return at once otherwise. Routines that would address outside the
+// section's block are never installed: a full compile says so (with
+// `sayOutside`), a relink leaves the section silent without a word more.
 bool BuildEngineSection(CSynth& synth, int id, BYTE* data, const kn::SectionMessages& texts,
-                        std::vector<CString>& messages, int* initLength = nullptr) {
+                        std::vector<CString>& messages, bool sayOutside) {
   kn::SectionRoutine main, init;
   kn::BuildSectionRoutines(
       main, init, [&](const kn::StageOutputs& out) { CompileEngineStages(synth, id, data, out); });
-  if (initLength) *initLength = init.length;
+  std::vector<CString> outside;
+  if (!kn::SectionStaysInBlock(main, init, synth.m_pSoundProcess->m_nDataSize, "the engine's section", outside)) {
+    if (sayOutside) messages.insert(messages.end(), outside.begin(), outside.end());
+    return false;
+  }
   return kn::InstallSection(*synth.m_pCodeBuffer, *synth.m_pCodeBuffer2, main, init,
                             CSynth::kCodeBufferSize, texts, messages);
 }
@@ -164,8 +170,7 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     m_pSoundProcess->VoiceAlive()[0] = -1;  // lane 0 of the engine's section always plays
     BYTE* data = m_pSoundProcess->m_pData;
 
-    int initLength = 0;
-    const bool installed = BuildEngineSection(*this, id, data, kEngineMessages, messages, &initLength);
+    const bool installed = BuildEngineSection(*this, id, data, kEngineMessages, messages, true);
 
     m_monoExtOutAddrs.clear();
     for (CInst* monoOut : m_monoExtOuts) {
@@ -183,8 +188,6 @@ void CSynth::CompileExtraOutputs(bool releaseVoices) {
     // The init routine runs once; the main routine stays ready and is not
     // run per frame (the sections that sound are the audio outputs').
     if (installed) {
-      kn::CheckRoutineInBlock(m_pCodeBuffer2->Data(), initLength, m_pSoundProcess->m_nDataSize,
-                              "the init routine of the engine's section");
       kn::RunCode(m_pCodeBuffer2->Address(), kn::Addr32(data), static_cast<std::uint32_t>(m_nHostSamplePos));
     }
   }
@@ -201,7 +204,7 @@ void CSynth::RelinkExtraOutputs(int passId) {
     const int id = m_nNextId;
     kn::MakeReturnAtOnce(*m_pCodeBuffer);
     kn::MakeReturnAtOnce(*m_pCodeBuffer2);
-    BuildEngineSection(*this, id, m_pSoundProcess->m_pData, kRelinkMessages, messages);
+    BuildEngineSection(*this, id, m_pSoundProcess->m_pData, kRelinkMessages, messages, false);
   }
   ++m_nNextId;
   ShowMessages(messages);

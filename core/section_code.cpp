@@ -1,8 +1,6 @@
 #include "core/section_code.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,18 +154,32 @@ bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const Sectio
   return true;
 }
 
-void CheckRoutineInBlock([[maybe_unused]] const BYTE* code, [[maybe_unused]] int length,
-                         [[maybe_unused]] int blockSize, [[maybe_unused]] const CString& what) {
-#ifndef NDEBUG
+bool RoutineStaysInBlock(const BYTE* code, int length, int blockSize, const CString& what, CString* message) {
   const DataReach reach = CheckDataOperands(code, length, blockSize + kDataBlockTailRoom);
-  if (reach.outside.at < 0) return;
-  std::fprintf(stderr,
-               "kestrion: %s addresses %d bytes at offset %d%s of its data block, which holds %d bytes and %d of tail room "
-               "(instruction at byte %d)\n",
-               what.GetString(), reach.outside.size, static_cast<int>(reach.outside.offset),
-               reach.outside.indexed ? " (an array's start)" : "", blockSize, kDataBlockTailRoom, reach.outside.at);
-  std::abort();
-#endif
+  if (reach.outside.at < 0) return true;
+  if (message) {
+    message->Format("%s addresses %d bytes at offset %d%s of its data block, which holds %d bytes and %d of tail "
+                    "room (instruction at byte %d): the section stays silent until it is compiled again",
+                    what.GetString(), reach.outside.size, static_cast<int>(reach.outside.offset),
+                    reach.outside.indexed ? " (an array's start)" : "", blockSize, kDataBlockTailRoom,
+                    reach.outside.at);
+  }
+  return false;
+}
+
+bool SectionStaysInBlock(const SectionRoutine& main, const SectionRoutine& init, int blockSize,
+                         const CString& owner, std::vector<CString>& messages) {
+  for (const auto& [routine, name] : {std::pair{&main, "the main routine of "}, std::pair{&init, "the init routine of "}}) {
+    if (!routine->errors.IsEmpty()) continue;
+    const int length = std::min(std::max(routine->length, 0), routine->code.GetLength());
+    CString message;
+    if (!RoutineStaysInBlock(reinterpret_cast<const BYTE*>(routine->code.GetString()), length, blockSize,
+                             name + owner, &message)) {
+      messages.push_back(message);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace kn

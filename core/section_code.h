@@ -176,11 +176,20 @@ bool InstallSection(CodeBuffer& mainBuffer, CodeBuffer& initBuffer, const Sectio
 // block keeps that read inside memory it owns, which reads as zero.
 inline constexpr int kDataBlockTailRoom = 16;
 
-// Debug builds: stops the program with a message naming `what` (the
-// routine and its owner) when a data operand of the routine's `length`
-// bytes at `code` lies outside the `blockSize`-byte data block it is to run
-// on and its tail room (asm/data_operands.h). Run after a routine is installed and before it
-// first runs. Nothing in release builds.
-void CheckRoutineInBlock(const BYTE* code, int length, int blockSize, const CString& what);
+// Whether the data operands of a routine's `length` bytes at `code` all lie
+// inside the `blockSize`-byte data block it is to run on and its tail room
+// (asm/data_operands.h). When one does not, *message (when given) names
+// `what` (the routine and its owner), the operand and the block.
+bool RoutineStaysInBlock(const BYTE* code, int length, int blockSize, const CString& what, CString* message);
+
+// Whether both routines of a section, built for a `blockSize`-byte data
+// block, address only that block and its tail room. Every build checks a
+// section's routines so before it installs them, and never installs, so
+// never runs, a routine that would address outside its block: the section
+// stays silent. Routines that did not assemble are InstallSection's to
+// refuse and pass. When one does not stay inside, one message naming
+// `owner`'s routine goes to `messages`.
+bool SectionStaysInBlock(const SectionRoutine& main, const SectionRoutine& init, int blockSize,
+                         const CString& owner, std::vector<CString>& messages);
 
 }  // namespace kn

@@ -120,7 +120,11 @@ bool SectionDriver::Compile() {
     synth->UpdateSamplePosInsts();  // the block they read may be this one
     SectionRoutine main, init;
     BuildRoutines(id, m_pSoundProcess->m_pData, main, init);
-    installed = InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init,
+    // Code that would address outside the new block is never run: the
+    // section says so once and stays silent until the next compile.
+    m_bOutsideRefused = !SectionStaysInBlock(main, init, offset, m_pOwner->GetName(), messages);
+    installed = !m_bOutsideRefused &&
+                InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init,
                                static_cast<std::size_t>(m_config.codeLimit), m_config.messages, messages);
     if (installed) {
       m_nCodeLength = main.length;
@@ -138,7 +142,6 @@ bool SectionDriver::Compile() {
     for (int lane = 0; lane < CSoundProcess::kLanes; ++lane) synth->InitMonoToGraphData(id, m_pSoundProcess, lane);
     m_bOffsetsMatchBlock = true;
     if (installed) {
-      CheckRoutinesInBlock();
       m_bCompiled = true;
       RunInitCode();
     }
@@ -150,6 +153,9 @@ bool SectionDriver::Compile() {
 bool SectionDriver::Relink(int id) {
   if (Synth() == nullptr || id == m_nLastRelinkId) return false;
   m_nLastRelinkId = id;
+  // The last compile's code would have addressed outside its block: the
+  // section stays silent, and says nothing more, until the next compile.
+  if (m_bOutsideRefused) return false;
   // Another section's compile may have laid out a component this section
   // shares with it: its code would then address that section's layout in
   // this block.
@@ -168,6 +174,10 @@ bool SectionDriver::Relink(int id) {
       BuildRoutines(id, GetData(), main, init);
       placed = check.Holds();
     }
+    // Code that would address outside the block is not installed either:
+    // the section compiles in full, whose layout the code then matches.
+    std::vector<CString> outside;
+    placed = placed && SectionStaysInBlock(main, init, m_nDataSize, m_pOwner->GetName(), outside);
     if (placed) {
       installed = InstallRelink(main, init, messages);
     } else {
@@ -197,7 +207,6 @@ bool SectionDriver::InstallRelink(const SectionRoutine& main, const SectionRouti
     m_nInitCodeLength = init.length;
     SetValueAddresses(false);
     RebuildFrameRoutine();
-    CheckRoutinesInBlock();
     m_bCompiled = true;
     RunInitCode();
   }
@@ -293,15 +302,6 @@ CString SectionDriver::CodeReport() const {
   text += "***** Sample Rate ***** \r\n";
   text += DisassembleCode(m_pCodeBuffer->Data(), static_cast<std::uint32_t>(m_nCodeLength));
   return text;
-}
-
-void SectionDriver::CheckRoutinesInBlock() const {
-#ifndef NDEBUG
-  const int size = m_pSoundProcess ? m_pSoundProcess->m_nDataSize : 0;
-  const CString owner = m_pOwner->GetName();
-  CheckRoutineInBlock(m_pCodeBuffer->Data(), m_nCodeLength, size, "the main routine of " + owner);
-  CheckRoutineInBlock(m_pInitBuffer->Data(), m_nInitCodeLength, size, "the init routine of " + owner);
-#endif
 }
 
 void SectionDriver::RunInitCode() {

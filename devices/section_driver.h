@@ -21,8 +21,11 @@
 // section silent on its new block (the old code read the old block by the
 // old offsets, which the components no longer hold) until a compile or
 // relink fits; a refused relink leaves the code in use, which matches the
-// block and offsets it keeps. Messages are shown after the audio lock has
-// been released.
+// block and offsets it keeps. Code that would address outside its block
+// (core/section_code.h) is never installed, in any build: a relink's
+// compiles in full instead, and a full compile's leaves the section silent,
+// says so once, and makes relinks do nothing until the next full compile.
+// Messages are shown after the audio lock has been released.
 //
 // Threads: Compile and Relink run on the thread that causes them (the
 // user-interface thread, or the thread that sends a relink) and hold the
@@ -144,9 +147,6 @@ class SectionDriver : private InlineRoutineListener {
   // built again (under the audio lock, as the change is made).
   void InlineRoutineChanged(std::uint32_t address) override;
   void Finish(std::vector<CString>& messages);
-  // Debug builds: stops when the installed routines address anything
-  // outside the block (core/section_code.h).
-  void CheckRoutinesInBlock() const;
 
   CInst* m_pOwner;
   SectionDriverConfig m_config;
@@ -161,6 +161,10 @@ class SectionDriver : private InlineRoutineListener {
   // components' offsets are not those of the block in use, so a relink
   // compiles in full. The same holds once the layout has moved.
   bool m_bOffsetsMatchBlock = false;
+  // The last full compile refused code that would have addressed outside
+  // its block (core/section_code.h): relinks do nothing until the next
+  // full compile.
+  bool m_bOutsideRefused = false;
   // The layout the full compile's allocation pass makes.
   SectionLayout m_layout;
   CSoundProcess* m_pSoundProcess = nullptr;  // owned

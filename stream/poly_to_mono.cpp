@@ -96,6 +96,7 @@ void CInstPolyToMono::vAllocateOffsets(int id, int* offset) {
   if (CInstInput* in = InputAt(0)) in->R2L_AllocateOffsets(id, offset, 0);
   m_nDataSize = *offset;
   m_candidates.clear();  // the variables may have moved
+  m_bOutsideSaid = false;
 }
 
 void CInstPolyToMono::CompilePolySection(int id, int base) {
@@ -117,7 +118,13 @@ void CInstPolyToMono::CompilePolySection(int id, int base) {
   // overrun, and the previous code stays in use.
   kn::MakeReturnAtOnce(*m_pCodeBuffer);
   kn::MakeReturnAtOnce(*m_pInitBuffer);
-  if (kn::InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, kCodeLimit, texts, messages)) {
+  // Nor is a routine that would address outside the layout's blocks: the
+  // section is silent, and says so once until the next full compile.
+  std::vector<CString> outside;
+  const bool inside = kn::SectionStaysInBlock(main, init, m_nDataSize, GetName(), outside);
+  if (!inside && !m_bOutsideSaid) messages.insert(messages.end(), outside.begin(), outside.end());
+  m_bOutsideSaid = m_bOutsideSaid || !inside;
+  if (inside && kn::InstallSection(*m_pCodeBuffer, *m_pInitBuffer, main, init, kCodeLimit, texts, messages)) {
     m_nCodeLength = main.length;
     m_nInitCodeLength = init.length;
   } else {
@@ -193,8 +200,18 @@ void CInstPolyToMono::InitAfterLoad() {
 
 // --- Mono side ---------------------------------------------------------------------
 
+// The mono side is the mono section's alone. A poly section that reaches
+// it (its own, through a link from its output back into its input, or
+// another Poly to Mono's) cannot compute it per voice: there it is a loop's
+// end, read from the zero cell, with no place and no code in the voice
+// layout. Such a request also shares the compile's pass id with the mono
+// section's, and once took the mono side's one marker and offset: the mono
+// section then skipped the Poly to Mono and read its value at the poly
+// layout's offset, past the end of its own block.
+bool CInstPolyToMono::InVoiceLayout() { return kn::CurrentSlotLayout() == SlotLayout::poly; }
+
 void CInstPolyToMono::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
-  if (id == m_nAllocPassId) return;
+  if (InVoiceLayout() || id == m_nAllocPassId) return;
   m_nAllocPassId = id;
   m_nMonoOffset = *offset;
   *offset += 16;
@@ -202,7 +219,7 @@ void CInstPolyToMono::R2L_AllocateOffsets(int id, int* offset, int /*k*/) {
 
 void CInstPolyToMono::R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int /*k*/) {
   // The loop belongs to the per-frame routine: stage 1 of the mono section.
-  if (stage != 1 || id == m_nMonoCompilePassId || buffer == nullptr) return;
+  if (InVoiceLayout() || stage != 1 || id == m_nMonoCompilePassId || buffer == nullptr) return;
   m_nMonoCompilePassId = id;
   CInstInput* in = InputAt(0);
   // The input's offset in the voice blocks, asked from the mono section.
@@ -321,9 +338,6 @@ void CInstPolyToMono::AddSoundProcess(CSoundProcess* block) {
 
 void CInstPolyToMono::CheckBlocksHoldRoutines() const {
 #ifndef NDEBUG
-  kn::CheckRoutineInBlock(m_pCodeBuffer->Data(), m_nCodeLength, m_nDataSize, "the voice routine of Poly to Mono");
-  kn::CheckRoutineInBlock(m_pInitBuffer->Data(), m_nInitCodeLength, m_nDataSize,
-                          "the voice init routine of Poly to Mono");
   for (CObject* o : m_blocks) {
     const auto* block = static_cast<const CSoundProcess*>(o);
     if (block->m_nDataSize >= m_nDataSize) continue;

@@ -45,7 +45,8 @@ class CInstPolyToMono : public CInst {
   // Mono side.
   void R2L_AllocateOffsets(int id, int* offset, int k) override;
   void R2L_Compile(int id, CCode* code, int stage, CString* buffer, int* position, int k) override;
-  int R2L_GetOffset(int /*k*/) override { return m_nMonoOffset; }
+  // In a voice layout: the zero cell (see InVoiceLayout).
+  int R2L_GetOffset(int /*k*/) override { return InVoiceLayout() ? 0 : m_nMonoOffset; }
 
   // Voice blocks.
   void AddSoundProcess(CSoundProcess* block) override;
@@ -87,6 +88,11 @@ class CInstPolyToMono : public CInst {
   int BlockCount() const { return m_nBlockCount; }
   CInst* VoiceSource() const { return m_pVoiceSource; }
   int DataSize() const { return m_nDataSize; }
+  // The installed voice routines (per frame, and init) and their lengths.
+  const kn::CodeBuffer& VoiceRoutine() const { return *m_pCodeBuffer; }
+  const kn::CodeBuffer& VoiceInitRoutine() const { return *m_pInitBuffer; }
+  int VoiceRoutineLength() const { return m_nCodeLength; }
+  int VoiceInitRoutineLength() const { return m_nInitCodeLength; }
   // Whether the loop runs the voice code itself (else it calls the poly
   // routine per block), how many constants it holds in xmm8 to xmm14, and
   // how many of the voice code's own loads of constants it makes once per
@@ -106,10 +112,14 @@ class CInstPolyToMono : public CInst {
   std::uint32_t MonoBase() const { return m_nMonoBase; }
 
  private:
+  // Whether a request comes from a voice layout's pass (a poly section's
+  // allocation, code or offset request), where the mono side is a loop's
+  // end that reads the zero cell.
+  static bool InVoiceLayout();
   void RebuildBlockTable();
-  // Debug builds: stops when the voice routines address anything outside
-  // the section's layout, or a block the loop runs on is smaller than it
-  // (core/section_code.h).
+  // Debug builds: stops when a block the loop runs on is smaller than the
+  // section's layout. (Routines that would address outside the layout are
+  // never installed, in any build: core/section_code.h.)
   void CheckBlocksHoldRoutines() const;
   // The float variables of the section record that hold their initial
   // value in every lane of every block unless a statement writes them (all
@@ -138,6 +148,9 @@ class CInstPolyToMono : public CInst {
   std::unique_ptr<kn::CodeBuffer> m_pInitBuffer;  // init routine
   int m_nCodeLength = 0;
   int m_nInitCodeLength = 0;
+  // A routine refused for addressing outside the layout has been reported
+  // since the last allocation pass (a full compile).
+  bool m_bOutsideSaid = false;
   // The summing loop reads these two by absolute address every frame; they
   // change only under the audio lock (AddSoundProcess, SoundProcessReleased)
   // and stay where they are while the component lives (it is in the low

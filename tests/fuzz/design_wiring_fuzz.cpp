@@ -36,10 +36,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -77,6 +79,7 @@
 #include "platform/thread_role.h"
 #include "schematic/schematic_modifier.h"
 #include "tests/fuzz/design_wiring_recipe.h"
+#include "tests/support/fresh_compile.h"
 #include "tests/support/ui_task_queue.h"
 
 // Qt's font libraries use dynamic thread-local storage, whose ranges the
@@ -685,6 +688,13 @@ class Design {
     if (m_compiles++ >= kMostCompiles) return false;
     m_compiled = m_runner->Compile();
     m_removed = false;
+    // The compile lays every section out as a fresh compile of the same
+    // design does.
+    if (const std::string difference = kn::test::FreshCompileDifference(*m_runner, m_design); !difference.empty()) {
+      std::fprintf(stderr, "kestrion: a compile in place differs from a fresh compile of the design:\n%s",
+                   difference.c_str());
+      std::abort();
+    }
     return true;
   }
 

@@ -637,4 +637,25 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Request(intBox, 1);
     Write(folder, "stored_and_typed_boxes_while_midi_arrives", r);
   }
+  // A module holding a Float box (a Max), a Poly to Mono and a Mono output
+  // whose output feeds channel 0: compiled; the three linked in a row;
+  // compiled; the Poly to Mono fed by its own output and the module's
+  // output on channel 0 a second time; compiled.
+  for (const auto& [type, name] : {std::pair{kFloatBox, "poly_to_mono_fed_by_itself_after_float_box"},
+                                   std::pair{232, "poly_to_mono_fed_by_itself_after_max"}}) {
+    RecipeWriter r;
+    const int m = r.Add(0, kModule);
+    const int source = r.Add(1, type);
+    const int toMono = r.Add(1, kPolyToMono);
+    const int out = r.Add(1, kMonoOut);
+    r.Channel(m, 0, 0);
+    r.Compile(1);
+    r.Link(toMono, 0, out, 0);
+    r.Link(source, 0, toMono, 0);
+    r.Compile(1);
+    r.Link(toMono, 0, toMono, 0);
+    r.Channel(m, 0, 0);
+    r.Compile(1);
+    Write(folder, name, r);
+  }
 }

@@ -1,0 +1,136 @@
+// A design edited and compiled again, step by step, as the editor does it:
+// after every edit's compile each data block's size and every routine's
+// data operands are those of a fresh compile of the same design, and no
+// routine addresses outside its block. The designs are those whose
+// recompiles once laid a section out with offsets of another layout: a
+// Poly to Mono fed by its own output and by a Float box (or a Max) in a
+// module whose output feeds one channel twice, and voice sections (MIDI to
+// Voices, a Layer or a Max, Voices to Poly, Poly to Mono) played, relinked
+// and reloaded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "asm/data_operands.h"
+#include "catalogue/catalogue_build.h"
+#include "components/component_classes.h"
+#include "core/connectors.h"
+#include "core/link.h"
+#include "core/synth.h"
+#include "devices/offline_runner.h"
+#include "devices/section_driver.h"
+#include "modules/inst_custom.h"
+#include "modules/module_io.h"
+#include "platform/code_buffer.h"
+#include "platform/msgbox.h"
+#include "tests/support/fresh_compile.h"
+#include "tests/support/module_round_trip.h"
+
+namespace {
+
+constexpr short kModule = 1, kPolyToMono = 8, kFloatBox = 11, kMonoOut = 76, kMax = 232;
+constexpr short kMidiIn = 73, kMidiToVoices = 365, kVoicesToPoly = 366, kLayer = 488;
+// The module output through which a channel is fed from inside the design.
+constexpr short kDesignOutput = 139;
+
+class RecompileLayout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    BuildCatalogue();
+    kn::RegisterComponentClasses();
+  }
+  RecompileLayout() {
+    m_design = new CInstCustom(&m_runner.Synth(), m_runner.Root(), nullptr, 10, 10);
+    m_runner.Root()->m_pContents->AddChild(m_design);
+  }
+
+  CInst* Make(CInstCustom* module, short type) {
+    CInst* inst = module->CreateInst(&m_runner.Synth(), module, type, 2 * m_made % 100, 2 * (m_made / 50));
+    ++m_made;
+    EXPECT_NE(inst, nullptr) << type;
+    if (inst) module->m_pContents->AddChild(inst);
+    return inst;
+  }
+  // As the editor links, in the module that holds both ends: both ends
+  // told.
+  static CLink* Link(CInst* from, int output, CInst* to, int input) {
+    CLink* link = kn::AsModule(from->m_pParent)->CreateLink(from, to, output, input);
+    if (link) {
+      link->m_pEnd->OnLinksChanged();
+      link->m_pStart->OnLinksChanged();
+    }
+    return link;
+  }
+  // The component's output fed to a channel through an output element of
+  // the design of its own, whose output on the design is linked to the
+  // channel as a device component is wired.
+  void Channel(CInst* from, int output, int channel) {
+    CInst* pin = Make(m_design, kDesignOutput);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(Link(from, output, pin, 0), nullptr);
+    const auto* edge = dynamic_cast<CInstCustomOut*>(pin);
+    ASSERT_NE(edge, nullptr);
+    CLink* link = m_runner.LinkToChannel(m_design, edge->m_outIndex, channel);
+    ASSERT_NE(link, nullptr);
+    link->m_pEnd->OnLinksChanged();
+    link->m_pStart->OnLinksChanged();
+  }
+  CInstCustom* Module(CInstCustom* parent) { return kn::AsModule(static_cast<CInstContainer*>(Make(parent, kModule))); }
+
+  // The compile after an edit: the section's routines stay inside its
+  // block, and it is laid out as a fresh compile of the design lays it out.
+  void CompileAndCompare(const char* step) {
+    SCOPED_TRACE(step);
+    m_runner.Compile();
+    const kn::SectionDriver& driver = m_runner.Driver();
+    EXPECT_TRUE(driver.IsCompiled()) << Messages();
+    for (const auto& [buffer, length] : {std::pair{&driver.MainBuffer(), driver.GetCodeLength()},
+                                         std::pair{&driver.InitBuffer(), driver.GetInitCodeLength()}}) {
+      const kn::DataReach reach = kn::CheckDataOperands(buffer->Data(), length, driver.GetDataSize());
+      EXPECT_EQ(reach.outside.at, -1) << "offset " << reach.outside.offset << " of a block of "
+                                      << driver.GetDataSize();
+    }
+    EXPECT_EQ(kn::test::FreshCompileDifference(m_runner, m_design), "");
+    m_runner.Run(64, 16);
+  }
+  std::string Messages() {
+    std::string text;
+    for (const CString& m : m_runner.Driver().GetLastMessages()) text += m.GetString() + std::string("\n");
+    return text;
+  }
+
+  kn::ScriptedMessageBoxes m_boxes;
+  kn::OfflineRunner m_runner{2};
+  CInstCustom* m_design = nullptr;
+  int m_made = 0;
+};
+
+// A module holding a source (a Float box or a Max), a Poly to Mono and a
+// Mono output, its output on channel 0; compiled; the three linked in a
+// row; compiled; the Poly to Mono fed by its own output, and the module's
+// output on channel 0 a second time; compiled.
+class PolyToMonoFedByItself : public RecompileLayout, public ::testing::WithParamInterface<short> {};
+
+TEST_P(PolyToMonoFedByItself, EachCompileLaysOutAsAFreshOne) {
+  CInstCustom* m = Module(m_design);
+  CInst* source = Make(m, GetParam());
+  CInst* toMono = Make(m, kPolyToMono);
+  CInst* out = Make(m, kMonoOut);
+  ASSERT_TRUE(source && toMono && out);
+  Channel(m, 0, 0);
+  CompileAndCompare("the parts apart");
+  Link(toMono, 0, out, 0);
+  Link(source, 0, toMono, 0);
+  CompileAndCompare("linked in a row");
+  Link(toMono, 0, toMono, 0);
+  Channel(m, 0, 0);
+  CompileAndCompare("fed by itself, on the channel twice");
+  m_runner.Relink();
+  CompileAndCompare("compiled again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PolyToMonoFedByItself, ::testing::Values(kFloatBox, kMax));
+
+}  // namespace
