@@ -9,15 +9,20 @@
 // and reloaded.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "asm/data_operands.h"
 #include "catalogue/catalogue_build.h"
+#include "core/audio_lock.h"
 #include "components/component_classes.h"
 #include "core/connectors.h"
 #include "core/link.h"
+#include "core/midi_message.h"
+#include "core/symbol.h"
 #include "core/synth.h"
 #include "devices/offline_runner.h"
 #include "devices/section_driver.h"
@@ -44,6 +49,10 @@ class RecompileLayout : public ::testing::Test {
   RecompileLayout() {
     m_design = new CInstCustom(&m_runner.Synth(), m_runner.Root(), nullptr, 10, 10);
     m_runner.Root()->m_pContents->AddChild(m_design);
+  }
+  ~RecompileLayout() override {
+    const kn::AudioLock lock;
+    m_removed.clear();
   }
 
   CInst* Make(CInstCustom* module, short type) {
@@ -103,6 +112,9 @@ class RecompileLayout : public ::testing::Test {
 
   kn::ScriptedMessageBoxes m_boxes;
   kn::OfflineRunner m_runner{2};
+  // What was taken out of the design, kept whole until the close as the
+  // editor's history keeps it, and destroyed before the engine.
+  std::vector<std::unique_ptr<CInst>> m_removed;
   CInstCustom* m_design = nullptr;
   int m_made = 0;
 };
@@ -132,5 +144,95 @@ TEST_P(PolyToMonoFedByItself, EachCompileLaysOutAsAFreshOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PolyToMonoFedByItself, ::testing::Values(kFloatBox, kMax));
+
+// A voice section in a module: MIDI input -> MIDI to Voices -> (a Layer fed
+// by its own Voices output) -> Voices to Poly -> (a Max of its velocity and
+// what the Poly to Mono plays, or the velocity alone) -> Poly to Mono ->
+// Mono output, on channel 0.
+struct VoiceCase {
+  const char* name;
+  bool layer;  // a Layer between the allocator and Voices to Poly
+  bool max;    // the Poly to Mono's output fed back through a Max
+};
+
+class VoiceSectionEdits : public RecompileLayout, public ::testing::WithParamInterface<VoiceCase> {
+ protected:
+  static void Note(CInst* allocator, int note, int velocity) {
+    MidiMessage message(0x90, 1, static_cast<std::int16_t>(note), static_cast<std::int16_t>(velocity), nullptr, 0,
+                        MidiMessage::kEngineTag);
+    allocator->L2R_MidiEvent(allocator->NewEventId(), &message, 0);
+  }
+  // Notes played and rendered, a relink and a render, the notes released.
+  void PlayNotes(CInst* allocator) {
+    Note(allocator, 60, 100);
+    Note(allocator, 64, 90);
+    m_runner.Run(32, 16);
+    m_runner.Relink();
+    m_runner.Run(16, 16);
+    Note(allocator, 60, 0);
+    Note(allocator, 64, 0);
+    m_runner.Run(16, 16);
+  }
+};
+
+TEST_P(VoiceSectionEdits, EachCompileLaysOutAsAFreshOne) {
+  const VoiceCase& c = GetParam();
+  CInstCustom* m = Module(m_design);
+  CInst* midiIn = Make(m, kMidiIn);
+  CInst* allocator = Make(m, kMidiToVoices);
+  ASSERT_TRUE(midiIn && allocator);
+  Link(midiIn, 0, allocator, 0);
+  CInst* voices = allocator;
+  if (c.layer) {
+    voices = Make(m, kLayer);
+    Link(allocator, 0, voices, 0);
+    Link(voices, 0, voices, 0);
+  }
+  CInst* toPoly = Make(m, kVoicesToPoly);
+  Link(voices, 0, toPoly, 0);
+  CInst* toMono = Make(m, kPolyToMono);
+  CInst* max = c.max ? Make(m, kMax) : nullptr;
+  if (max) {
+    Link(toPoly, 2, max, 0);
+    Link(toMono, 0, max, 1);
+    Link(max, 0, toMono, 0);
+  } else {
+    Link(toPoly, 2, toMono, 0);
+  }
+  CInst* out = Make(m, kMonoOut);
+  Link(toMono, 0, out, 0);
+  Channel(m, 0, 0);
+  CompileAndCompare("the voice section");
+  PlayNotes(allocator);
+  Link(toMono, 0, toMono, 0);
+  Channel(m, 0, 0);
+  CompileAndCompare("fed by itself, on the channel twice");
+  PlayNotes(allocator);
+
+  // The module through the module stream in place of the original, as a
+  // design is reloaded: the copy's output feeds both channel links.
+  CInstCustom* copy = kn::test::ModuleThroughStream(m, &m_runner.Synth(), m_design);
+  for (int i = 0; i < m_design->m_pContents->GetChildCount(); ++i) {
+    auto* pin = dynamic_cast<CInstCustomOut*>(m_design->m_pContents->GetChild(i));
+    if (pin) Link(copy, 0, pin, 0);
+  }
+  ASSERT_TRUE(m_design->m_pContents->RemoveChild(m));
+  m_design->ArrangeConnectors();
+  m_removed.emplace_back(m);
+  CInst* copied = nullptr;
+  for (int i = 0; i < copy->m_pContents->GetChildCount(); ++i) {
+    CInst* child = copy->m_pContents->GetChild(i);
+    if (child->m_pSymbol && child->m_pSymbol->m_nType == kMidiToVoices) copied = child;
+  }
+  ASSERT_NE(copied, nullptr);
+  CompileAndCompare("reloaded");
+  PlayNotes(copied);
+  CompileAndCompare("played after the reload");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, VoiceSectionEdits,
+                         ::testing::Values(VoiceCase{"Straight", false, false}, VoiceCase{"Layer", true, false},
+                                           VoiceCase{"Max", false, true}, VoiceCase{"LayerAndMax", true, true}),
+                         [](const ::testing::TestParamInfo<VoiceCase>& info) { return info.param.name; });
 
 }  // namespace
