@@ -162,6 +162,16 @@ class VoiceSectionEdits : public RecompileLayout, public ::testing::WithParamInt
                         MidiMessage::kEngineTag);
     allocator->L2R_MidiEvent(allocator->NewEventId(), &message, 0);
   }
+  // Every component inside the module deactivated, as taking a module out
+  // of its parent does to what it holds: a Poly to Mono and a voice source
+  // left registered would still take their part of the one voice layout.
+  static void DeactivateWithin(CInstContainer* module) {
+    for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
+      CInst* child = module->m_pContents->GetChild(i);
+      if (child->IsModule()) DeactivateWithin(static_cast<CInstContainer*>(child));
+      child->Deactivate();
+    }
+  }
   // Notes played and rendered, a relink and a render, the notes released.
   void PlayNotes(CInst* allocator) {
     Note(allocator, 60, 100);
@@ -218,6 +228,7 @@ TEST_P(VoiceSectionEdits, EachCompileLaysOutAsAFreshOne) {
   }
   ASSERT_TRUE(m_design->m_pContents->RemoveChild(m));
   m_design->ArrangeConnectors();
+  DeactivateWithin(m);
   m_removed.emplace_back(m);
   CInst* copied = nullptr;
   for (int i = 0; i < copy->m_pContents->GetChildCount(); ++i) {
