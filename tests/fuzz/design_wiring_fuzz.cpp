@@ -247,14 +247,19 @@ class FuzzMidiIn : public CInst {
     Choose(false);
     if (IsSynthClosing()) Detach(GetSynth());
   }
+  // Out of the design, itself or inside a module taken out, as the
+  // program's selectors: the device is let go, and taken again when it is
+  // put back.
   void Deactivate() override {
-    Choose(false);
+    UnregisterFromSynth();
     CInst::Deactivate();
   }
   void Activate() override {
     CInst::Activate();
-    Choose(true);
+    RegisterWithSynth();
   }
+  void UnregisterFromSynth() override { Choose(false); }
+  void RegisterWithSynth() override { Choose(true); }
 
  private:
   // Device 0 taken for the engine when no selector of it holds the device,
@@ -290,14 +295,17 @@ class FuzzMidiOut : public CInst {
     Choose(true);
   }
   ~FuzzMidiOut() override { Choose(false); }
+  // As FuzzMidiIn's.
   void Deactivate() override {
-    Choose(false);
+    UnregisterFromSynth();
     CInst::Deactivate();
   }
   void Activate() override {
     CInst::Activate();
-    Choose(true);
+    RegisterWithSynth();
   }
+  void UnregisterFromSynth() override { Choose(false); }
+  void RegisterWithSynth() override { Choose(true); }
   void L2R_MidiEvent(int, MidiMessage*, int) override {
     if (kn::CurrentThreadRole() != kn::ThreadRole::kAudio) m_sent.fetch_add(1, std::memory_order_relaxed);
   }
@@ -1678,9 +1686,11 @@ class Design {
   // the MIDI input thread delivers and a moment passes.
   void CheckStopped(CInst* out) {
     std::vector<FuzzTally*> tallies;
+    std::vector<FuzzMidiOut*> midiOuts;
     std::vector<CInstNoteEvent*> noteEvents;
     ForInside(out, [&](CInst* c) {
       if (auto* tally = dynamic_cast<FuzzTally*>(c)) tallies.push_back(tally);
+      if (auto* midiOut = dynamic_cast<FuzzMidiOut*>(c)) midiOuts.push_back(midiOut);
       if (auto* noteEvent = dynamic_cast<CInstNoteEvent*>(c)) noteEvents.push_back(noteEvent);
     });
     CSynth& synth = Synth();
@@ -1699,10 +1709,11 @@ class Design {
     for (CInstNoteEvent* noteEvent : noteEvents) {
       if (noteEvent->PendingMessages() > 0) Fail("a Note Event taken out of the design still holds notes");
     }
-    if (tallies.empty()) return;
+    if (tallies.empty() && midiOuts.empty()) return;
     auto reached = [&] {
       int sum = 0;
       for (FuzzTally* tally : tallies) sum += tally->Reached();
+      for (FuzzMidiOut* midiOut : midiOuts) sum += midiOut->Sent();
       return sum;
     };
     const int before = reached();
@@ -1711,7 +1722,7 @@ class Design {
     // step.
     if (!m_sender.Running()) std::thread([] { DeliverMidi(1, 0x30, 1, 64); }).join();
     std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
-    if (reached() != before) Fail("a component taken out of the design still receives what its senders send");
+    if (reached() != before) Fail("a component taken out of the design still sends or receives");
   }
 
   // An undone step's components are back, and what it had added is out:
