@@ -11,10 +11,14 @@
 // stream and loads it back as the program loads a design, makes components
 // from stored fields, types into them, deletes, undoes and moves with the
 // editor's own steps, saves and loads the whole design into a fresh engine
-// and closes it. The promise checked: however the design is wired and
+// and closes it. It builds modules that hold senders (a Note Event sending
+// without pause, a MIDI In, a MIDI Out, a Timer) and takes them out as the
+// editor does; the window thread paints, saves, copies and exports while
+// the threads send. The promise checked: however the design is wired and
 // whatever its threads do meanwhile, no event, request, edit, compile,
-// render, load or close crashes or hangs, and nothing the design made
-// outlives it.
+// render, load or close crashes or hangs, nothing the design made outlives
+// it, and nothing inside what was taken out of the design sends or
+// receives any more.
 //
 // The threads are the program's: the fuzzer's thread is the window thread
 // (marked so, with a queue of the work other threads hand it, run between
@@ -25,9 +29,11 @@
 // does. The window thread edits as the editor does, under the editor's lock
 // (kn::DesignChange) and with nothing of its own around it, so that what the
 // threads meet is what they meet in the program. Not reached: devices,
-// files, dialogs and the window itself (the schematic window's repaints, its
-// controls and pointer); the device layer of MIDI input is stood in for by
-// a receiver of device 0 and a "MIDI In" class bound to it.
+// files, dialogs and the window object itself (its repaint requests, its
+// controls and pointer; its picture is painted through its model, the
+// editor's shown module); the device layer of MIDI is stood in for by a
+// receiver of device 0, a "MIDI In" class bound to it and a "MIDI Out"
+// class bound to device 0's output.
 #include <QGuiApplication>
 #include <QImage>
 

@@ -1,8 +1,8 @@
 # The design fuzz target's seeds replayed under ThreadSanitizer: the
 # target's steps (design_wiring_fuzz.cpp) built with this build's flags and
-# fed each seed by seed_replay.cpp, since libFuzzer's runtime does not
-# combine with the thread checker. A ctest of the tsan build, run by CI's
-# ThreadSanitizer step:
+# fed each seed once by seed_replay.cpp (no fuzzing engine: the libraries
+# stay as the tsan build's tests use them). A ctest of the tsan build, run
+# by CI's ThreadSanitizer step:
 #   build/tsan/tests/fuzz/replay_design_wiring tests/fuzz/seeds/design_wiring
 add_executable(replay_design_wiring ${CMAKE_CURRENT_LIST_DIR}/design_wiring_fuzz.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/seed_replay.cpp)

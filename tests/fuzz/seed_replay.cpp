@@ -1,6 +1,7 @@
 // Replays the checked-in seeds of a fuzz target through the target's own
-// entry (LLVMFuzzerTestOneInput) without libFuzzer, for builds that the
-// fuzzer's runtime does not combine with (ThreadSanitizer). Each argument is
+// entry (LLVMFuzzerTestOneInput) without libFuzzer, each once, in a build
+// whose libraries are not instrumented for fuzzing (ThreadSanitizer's, as
+// its tests use them). Each argument is
 // a seed file or a folder of them (read in name order); each seed's name
 // and time are printed as it ends. A sanitizer report, a failed check or a
 // crash ends the run as it ends the fuzzer's.
