@@ -218,44 +218,39 @@ class FuzzSource : public CInst {
   CString m_text;
 };
 
-// A catalogue slot that the program leaves empty holds the source: the
-// highest one below the catalogue's count. Its descriptor lives as long as
-// the process, as the catalogue's do.
-short InstallSourceType() {
+// A descriptor of the name in the highest empty catalogue slot, which it
+// keeps for the process.
+CSymbol* NewSymbolInFreeSlot(const char* name) {
   for (int type = g_symbolTypeCount - 1; type > kn::kModuleClassType; --type) {
     if (g_symbolsByType[type] != nullptr) continue;
     auto* symbol = new CSymbol;
     symbol->m_nType = static_cast<short>(type);
-    symbol->m_sName = "Recipe Source";
-    const int kinds[kSourceOutputs] = {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi};
-    symbol->SetRect(-1, 0, 4, 2.0f * kSourceOutputs + 2.0f);
-    for (int i = 0; i < kSourceOutputs; ++i) symbol->AddOutput(kinds[i], 3.0f, 2.0f * i + 1.0f, "out");
+    symbol->m_sName = name;
     g_symbolsByType[type] = symbol;
-    kn::RegisterComponentClass(static_cast<short>(type), &kn::CreateComponentOf<FuzzSource>);
-    return static_cast<short>(type);
+    return symbol;
   }
-  std::abort();  // a full catalogue: the target has no source
+  std::abort();  // a full catalogue: the target has no type of its own
 }
 
-// The "MIDI In" of device 0, as far as the engine's routing sees it: while
-// it lives in the design it is the engine's selector of device 0 (when no
-// other one is), and the device, open for the whole process, serves its
-// engine when it serves none; its one output sends what the device
-// delivers. As the program's selector, it lets the device go when it leaves
-// the design or goes, and an engine that closes is let go at once.
-class FuzzMidiIn : public CInst {
+// A catalogue slot that the program leaves empty holds the source: the
+// highest one below the catalogue's count. Its descriptor lives as long as
+// the process, as the catalogue's do.
+short InstallSourceType() {
+  CSymbol* symbol = NewSymbolInFreeSlot("Recipe Source");
+  const int kinds[kSourceOutputs] = {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi};
+  symbol->SetRect(-1, 0, 4, 2.0f * kSourceOutputs + 2.0f);
+  for (int i = 0; i < kSourceOutputs; ++i) symbol->AddOutput(kinds[i], 3.0f, 2.0f * i + 1.0f, "out");
+  kn::RegisterComponentClass(symbol->m_nType, &kn::CreateComponentOf<FuzzSource>);
+  return symbol->m_nType;
+}
+
+// A device selector of the target's own: out of the design, itself or
+// inside a module taken out, it lets its device go as the program's
+// selectors do (a module taken out tells what lies inside it through
+// UnregisterFromSynth), and takes it again when it is put back.
+class FuzzSelector : public CInst {
  public:
-  FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-      : CInst(synth, parent, symbol, x, y) {
-    Choose(true);
-  }
-  ~FuzzMidiIn() override {
-    Choose(false);
-    if (IsSynthClosing()) Detach(GetSynth());
-  }
-  // Out of the design, itself or inside a module taken out, as the
-  // program's selectors: the device is let go, and taken again when it is
-  // put back.
+  using CInst::CInst;
   void Deactivate() override {
     UnregisterFromSynth();
     CInst::Deactivate();
@@ -267,10 +262,32 @@ class FuzzMidiIn : public CInst {
   void UnregisterFromSynth() override { Choose(false); }
   void RegisterWithSynth() override { Choose(true); }
 
+ protected:
+  // The device taken (when free) or let go (when this one holds it).
+  virtual void Choose(bool take) = 0;
+};
+
+// The "MIDI In" of device 0, as far as the engine's routing sees it: while
+// it lives in the design it is the engine's selector of device 0 (when no
+// other one is), and the device, open for the whole process, serves its
+// engine when it serves none; its one output sends what the device
+// delivers. As the program's selector, it lets the device go when it leaves
+// the design or goes, and an engine that closes is let go at once.
+class FuzzMidiIn final : public FuzzSelector {
+ public:
+  FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : FuzzSelector(synth, parent, symbol, x, y) {
+    Choose(true);
+  }
+  ~FuzzMidiIn() override {
+    Choose(false);
+    if (IsSynthClosing()) Detach(GetSynth());
+  }
+
  private:
   // Device 0 taken for the engine when no selector of it holds the device,
   // or let go when this one holds it, under the design lock.
-  void Choose(bool take) {
+  void Choose(bool take) override {
     CSynth* synth = GetSynth();
     if (synth == nullptr) return;
     kn::DesignLock lock;
@@ -294,24 +311,13 @@ class FuzzMidiIn : public CInst {
 // one is), as the program's selector registers its device, and lets the
 // registration go when it leaves the design or goes; what reaches its input
 // is what it would send to the device, counted.
-class FuzzMidiOut : public CInst {
+class FuzzMidiOut final : public FuzzSelector {
  public:
   FuzzMidiOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-      : CInst(synth, parent, symbol, x, y) {
+      : FuzzSelector(synth, parent, symbol, x, y) {
     Choose(true);
   }
   ~FuzzMidiOut() override { Choose(false); }
-  // As FuzzMidiIn's.
-  void Deactivate() override {
-    UnregisterFromSynth();
-    CInst::Deactivate();
-  }
-  void Activate() override {
-    CInst::Activate();
-    RegisterWithSynth();
-  }
-  void UnregisterFromSynth() override { Choose(false); }
-  void RegisterWithSynth() override { Choose(true); }
   void L2R_MidiEvent(int, MidiMessage*, int) override {
     if (kn::CurrentThreadRole() != kn::ThreadRole::kAudio) m_sent.fetch_add(1, std::memory_order_relaxed);
   }
@@ -321,7 +327,7 @@ class FuzzMidiOut : public CInst {
  private:
   // Device 0's output registered for the engine when free, or let go when
   // this one holds it, under the design lock.
-  void Choose(bool take) {
+  void Choose(bool take) override {
     CSynth* synth = GetSynth();
     if (synth == nullptr) return;
     kn::DesignLock lock;
@@ -351,21 +357,14 @@ class FuzzTally : public CInst {
 };
 
 // The tally's descriptor, in the highest empty catalogue slot left (after
-// the source's); it lives as long as the process.
+// the source's).
 short InstallTallyType() {
-  for (int type = g_symbolTypeCount - 1; type > kn::kModuleClassType; --type) {
-    if (g_symbolsByType[type] != nullptr) continue;
-    auto* symbol = new CSymbol;
-    symbol->m_nType = static_cast<short>(type);
-    symbol->m_sName = "Recipe Tally";
-    symbol->SetRect(-1, 0, 4, 4);
-    symbol->AddInput(kKindMidi, 0.0f, 1.0f, "midi");
-    symbol->AddInput(kKindTrigger, 0.0f, 3.0f, "trigger");
-    g_symbolsByType[type] = symbol;
-    kn::RegisterComponentClass(static_cast<short>(type), &kn::CreateComponentOf<FuzzTally>);
-    return static_cast<short>(type);
-  }
-  std::abort();  // a full catalogue
+  CSymbol* symbol = NewSymbolInFreeSlot("Recipe Tally");
+  symbol->SetRect(-1, 0, 4, 4);
+  symbol->AddInput(kKindMidi, 0.0f, 1.0f, "midi");
+  symbol->AddInput(kKindTrigger, 0.0f, 3.0f, "trigger");
+  kn::RegisterComponentClass(symbol->m_nType, &kn::CreateComponentOf<FuzzTally>);
+  return symbol->m_nType;
 }
 
 // The window thread's queue of work handed over by other threads (the MIDI
