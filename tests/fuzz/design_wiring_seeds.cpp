@@ -165,30 +165,40 @@ void WriteSenderSeeds(const std::filesystem::path& folder) {
   // One level deep: the module, its tally and the seven senders' parts.
   constexpr int kOneDeep = 9;
   {  // Deleted, cut and deleted by the target, each delete but the last
-     // undone, while the MIDI input thread sends.
+     // undone and the Note Event set off again, while the MIDI input
+     // thread sends.
     RecipeWriter r;
     const int m = r.Senders(0, 0, kAll);
+    const int noteEvent = m + 2;
     r.Send(3000, 0x10, 60, 100);
     r.Window(1, kTurnNoCopy, 5);
     r.EditDelete(m, kOneDeep);
     r.Undo();
+    r.Trigger(noteEvent, 4);
     r.Window(1, 0x01, 5);
     r.Cut(m, kOneDeep);
     r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.Wait(2);
     r.Delete(m, kOneDeep);
     r.Close();
     Write(folder, "senders_module_deleted_cut_and_undone", r);
   }
   {  // Three levels deep: the outer, the middle and the innermost module
-     // taken out and put back in turn.
+     // taken out and put back in turn, the Note Event set off again after
+     // each.
     RecipeWriter r;
     const int outer = r.Senders(0, 2, kAll);
+    const int noteEvent = outer + 4;
     r.Send(3000, 0x10, 64, 90);
     r.Window(3, kTurnNoCopy, 5);
     r.EditDelete(outer, kOneDeep + 2);
     r.Undo();
+    r.Trigger(noteEvent, 4);
     r.EditDelete(outer + 1, kOneDeep + 1);
     r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.Wait(2);
     r.Cut(outer + 2, kOneDeep);
     r.Undo();
     r.Window(3, 0x01, 5);
