@@ -11,10 +11,14 @@
 // stream and loads it back as the program loads a design, makes components
 // from stored fields, types into them, deletes, undoes and moves with the
 // editor's own steps, saves and loads the whole design into a fresh engine
-// and closes it. The promise checked: however the design is wired and
+// and closes it. It builds modules that hold senders (a Note Event sending
+// without pause, a MIDI In, a MIDI Out, a Timer) and takes them out as the
+// editor does; the window thread paints, saves, copies and exports while
+// the threads send. The promise checked: however the design is wired and
 // whatever its threads do meanwhile, no event, request, edit, compile,
-// render, load or close crashes or hangs, and nothing the design made
-// outlives it.
+// render, load or close crashes or hangs, nothing the design made outlives
+// it, and nothing inside what was taken out of the design sends or
+// receives any more.
 //
 // The threads are the program's: the fuzzer's thread is the window thread
 // (marked so, with a queue of the work other threads hand it, run between
@@ -25,9 +29,11 @@
 // does. The window thread edits as the editor does, under the editor's lock
 // (kn::DesignChange) and with nothing of its own around it, so that what the
 // threads meet is what they meet in the program. Not reached: devices,
-// files, dialogs and the window itself (the schematic window's repaints, its
-// controls and pointer); the device layer of MIDI input is stood in for by
-// a receiver of device 0 and a "MIDI In" class bound to it.
+// files, dialogs and the window object itself (its repaint requests, its
+// controls and pointer; its picture is painted through its model, the
+// editor's shown module); the device layer of MIDI is stood in for by a
+// receiver of device 0, a "MIDI In" class bound to it and a "MIDI Out"
+// class bound to device 0's output.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -41,6 +47,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +84,9 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/thread_role.h"
+#include "platform/ui/manual_timers.h"
+#include "prims/data/timers.h"
+#include "prims/host/note_event.h"
 #include "schematic/schematic_modifier.h"
 #include "tests/fuzz/design_wiring_recipe.h"
 #include "tests/support/fresh_compile.h"
@@ -118,6 +128,8 @@ constexpr short kRelayTypes[] = {3, 5, 11, 29, 63, 91, 92};
 
 // "MIDI In": here the stand-in below, bound to the receiver of device 0.
 constexpr short kMidiInType = 144;
+// "MIDI Out": here the stand-in below, bound to device 0's output.
+constexpr short kMidiOutType = 330;
 // The module output ("Out", which takes the kind of what feeds it) through
 // which a channel of the offline output is fed from inside the design.
 constexpr short kDesignOutputType = 139;
@@ -127,13 +139,16 @@ constexpr int kChannels = 2;
 // The catalogue slot of the recipe's source (see InstallSourceType). Set on
 // the window thread at set-up, before any engine; only read afterwards.
 short g_sourceType = 0;
+// The catalogue slot of the recipe's tally (see InstallTallyType); set and
+// read as g_sourceType.
+short g_tallyType = 0;
 
 bool IsRelay(int type) {
   return std::find(std::begin(kRelayTypes), std::end(kRelayTypes), type) != std::end(kRelayTypes);
 }
 
 bool Creatable(int type) {
-  return type != g_sourceType &&
+  return type != g_sourceType && type != g_tallyType &&
          std::find(std::begin(kOutsideWorld), std::end(kOutsideWorld), type) == std::end(kOutsideWorld);
 }
 
@@ -205,24 +220,54 @@ class FuzzSource : public CInst {
   CString m_text;
 };
 
-// A catalogue slot that the program leaves empty holds the source: the
-// highest one below the catalogue's count. Its descriptor lives as long as
-// the process, as the catalogue's do.
-short InstallSourceType() {
+// A descriptor of the name in the highest empty catalogue slot, which it
+// keeps for the process.
+CSymbol* NewSymbolInFreeSlot(const char* name) {
   for (int type = g_symbolTypeCount - 1; type > kn::kModuleClassType; --type) {
     if (g_symbolsByType[type] != nullptr) continue;
     auto* symbol = new CSymbol;
     symbol->m_nType = static_cast<short>(type);
-    symbol->m_sName = "Recipe Source";
-    const int kinds[kSourceOutputs] = {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi};
-    symbol->SetRect(-1, 0, 4, 2.0f * kSourceOutputs + 2.0f);
-    for (int i = 0; i < kSourceOutputs; ++i) symbol->AddOutput(kinds[i], 3.0f, 2.0f * i + 1.0f, "out");
+    symbol->m_sName = name;
     g_symbolsByType[type] = symbol;
-    kn::RegisterComponentClass(static_cast<short>(type), &kn::CreateComponentOf<FuzzSource>);
-    return static_cast<short>(type);
+    return symbol;
   }
-  std::abort();  // a full catalogue: the target has no source
+  std::abort();  // a full catalogue: the target has no type of its own
 }
+
+// A catalogue slot that the program leaves empty holds the source: the
+// highest one below the catalogue's count. Its descriptor lives as long as
+// the process, as the catalogue's do.
+short InstallSourceType() {
+  CSymbol* symbol = NewSymbolInFreeSlot("Recipe Source");
+  const int kinds[kSourceOutputs] = {kKindFloat, kKindInt, kKindString, kKindBoolean, kKindTrigger, kKindMidi};
+  symbol->SetRect(-1, 0, 4, 2.0f * kSourceOutputs + 2.0f);
+  for (int i = 0; i < kSourceOutputs; ++i) symbol->AddOutput(kinds[i], 3.0f, 2.0f * i + 1.0f, "out");
+  kn::RegisterComponentClass(symbol->m_nType, &kn::CreateComponentOf<FuzzSource>);
+  return symbol->m_nType;
+}
+
+// A device selector of the target's own: out of the design, itself or
+// inside a module taken out, it lets its device go as the program's
+// selectors do (a module taken out tells what lies inside it through
+// UnregisterFromSynth), and takes it again when it is put back.
+class FuzzSelector : public CInst {
+ public:
+  using CInst::CInst;
+  void Deactivate() override {
+    UnregisterFromSynth();
+    CInst::Deactivate();
+  }
+  void Activate() override {
+    CInst::Activate();
+    RegisterWithSynth();
+  }
+  void UnregisterFromSynth() override { Choose(false); }
+  void RegisterWithSynth() override { Choose(true); }
+
+ protected:
+  // The device taken (when free) or let go (when this one holds it).
+  virtual void Choose(bool take) = 0;
+};
 
 // The "MIDI In" of device 0, as far as the engine's routing sees it: while
 // it lives in the design it is the engine's selector of device 0 (when no
@@ -230,29 +275,21 @@ short InstallSourceType() {
 // engine when it serves none; its one output sends what the device
 // delivers. As the program's selector, it lets the device go when it leaves
 // the design or goes, and an engine that closes is let go at once.
-class FuzzMidiIn : public CInst {
+class FuzzMidiIn final : public FuzzSelector {
  public:
   FuzzMidiIn(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
-      : CInst(synth, parent, symbol, x, y) {
+      : FuzzSelector(synth, parent, symbol, x, y) {
     Choose(true);
   }
   ~FuzzMidiIn() override {
     Choose(false);
     if (IsSynthClosing()) Detach(GetSynth());
   }
-  void Deactivate() override {
-    Choose(false);
-    CInst::Deactivate();
-  }
-  void Activate() override {
-    CInst::Activate();
-    Choose(true);
-  }
 
  private:
   // Device 0 taken for the engine when no selector of it holds the device,
   // or let go when this one holds it, under the design lock.
-  void Choose(bool take) {
+  void Choose(bool take) override {
     CSynth* synth = GetSynth();
     if (synth == nullptr) return;
     kn::DesignLock lock;
@@ -270,6 +307,67 @@ class FuzzMidiIn : public CInst {
     if (DeviceReceiver().m_pSynth == synth) DeviceReceiver().m_pSynth = nullptr;
   }
 };
+
+// "MIDI Out": here bound to device 0's output. While it lives in the
+// design it is the engine's registered output of device 0 (when no other
+// one is), as the program's selector registers its device, and lets the
+// registration go when it leaves the design or goes; what reaches its input
+// is what it would send to the device, counted.
+class FuzzMidiOut final : public FuzzSelector {
+ public:
+  FuzzMidiOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
+      : FuzzSelector(synth, parent, symbol, x, y) {
+    Choose(true);
+  }
+  ~FuzzMidiOut() override { Choose(false); }
+  void L2R_MidiEvent(int, MidiMessage*, int) override {
+    if (kn::CurrentThreadRole() != kn::ThreadRole::kAudio) m_sent.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Messages sent to the device so far, by the design's own threads.
+  int Sent() const { return m_sent.load(std::memory_order_relaxed); }
+
+ private:
+  // Device 0's output registered for the engine when free, or let go when
+  // this one holds it, under the design lock.
+  void Choose(bool take) override {
+    CSynth* synth = GetSynth();
+    if (synth == nullptr) return;
+    kn::DesignLock lock;
+    CInst*& holder = synth->m_midiOutInsts[0];
+    if (take && holder == nullptr) holder = this;
+    if (!take && holder == this) holder = nullptr;
+  }
+  std::atomic<int> m_sent{0};  // any thread counts, the window thread reads
+};
+
+// The recipe's tally: counts the MIDI messages (input 0) and triggers
+// (input 1) that the design's threads and the window thread deliver to it
+// (not the audio thread's: code installed before a delete plays on until
+// the next compile). A type of its own, made only by kSenders.
+class FuzzTally : public CInst {
+ public:
+  using CInst::CInst;
+  void L2R_MidiEvent(int, MidiMessage*, int) override { Count(); }
+  void L2R_TriggerId(int, int) override { Count(); }
+  int Reached() const { return m_reached.load(std::memory_order_relaxed); }
+
+ private:
+  void Count() {
+    if (kn::CurrentThreadRole() != kn::ThreadRole::kAudio) m_reached.fetch_add(1, std::memory_order_relaxed);
+  }
+  std::atomic<int> m_reached{0};  // any thread counts, the window thread reads
+};
+
+// The tally's descriptor, in the highest empty catalogue slot left (after
+// the source's).
+short InstallTallyType() {
+  CSymbol* symbol = NewSymbolInFreeSlot("Recipe Tally");
+  symbol->SetRect(-1, 0, 4, 4);
+  symbol->AddInput(kKindMidi, 0.0f, 1.0f, "midi");
+  symbol->AddInput(kKindTrigger, 0.0f, 3.0f, "trigger");
+  kn::RegisterComponentClass(symbol->m_nType, &kn::CreateComponentOf<FuzzTally>);
+  return symbol->m_nType;
+}
 
 // The window thread's queue of work handed over by other threads (the MIDI
 // input thread, a Note Event's thread), run between the recipe's steps as
@@ -408,7 +506,9 @@ class Design {
 
   void Run(Reader& in) {
     for (int step = 0; step < kMostSteps && !in.AtEnd(); ++step) {
+      const size_t outs = m_outs.size();
       Step(in);
+      CheckTakenOut(outs);
       WindowQueue().Run();
     }
   }
@@ -597,6 +697,19 @@ class Design {
         Churn(from, output, type, input, count);
         break;
       }
+      case kSenders: {
+        CInstCustom* module = Module(in.Byte());
+        const int depth = in.Byte() % 3 + 1, which = in.Byte() & 0x0F;
+        Senders(module, depth, which != 0 ? which : 0x0F);
+        break;
+      }
+      case kCut: Cut(Component(in.Word())); break;
+      case kWindow: {
+        CInstCustom* module = Module(in.Byte());
+        const int what = in.Byte() & 0x0F, ms = in.Byte() % 32;
+        if (m_windowTurns++ < kMostWindowTurns) WindowTurn(module, what != 0 ? what : 0x0F, ms);
+        break;
+      }
       default: break;
     }
   }
@@ -732,12 +845,13 @@ class Design {
     return c;
   }
   // One of the recipe's own types: its source or the MIDI In of device 0.
-  void AddOwn(CInstCustom* module, short type) {
-    if (m_made >= kMostComponents || !module->CanAddChild()) return;
-    if (CInst* c = module->CreateInst(&Synth(), module, type, 0, 0)) {
-      ++m_made;
-      Place(module, c);
-    }
+  CInst* AddOwn(CInstCustom* module, short type) {
+    if (m_made >= kMostComponents || !module->CanAddChild()) return nullptr;
+    CInst* c = module->CreateInst(&Synth(), module, type, 0, 0);
+    if (c == nullptr) return nullptr;
+    ++m_made;
+    Place(module, c);
+    return c;
   }
 
   // As the editor links: the link in the module that holds both ends, then
@@ -1223,7 +1337,7 @@ class Design {
     Synth().UpdateAfterChange(action->NeedsAudioReset(), false, true);
     m_modifier.ClearSelection(false);
     Show(m_runner->Root());
-    m_recorded.push_back({kn::AsModule(c->m_pParent), std::move(out)});
+    m_recorded.push_back({kn::AsModule(c->m_pParent), std::move(out), {}});
   }
 
   // Text typed into the component's in-place edit; its end recorded as the
@@ -1287,6 +1401,7 @@ class Design {
       m_components.push_back(c);
       if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
     }
+    UndoneChecks(step.out, step.made);
   }
 
   // The whole design saved as the program saves one (the engine's bitmaps,
@@ -1297,17 +1412,13 @@ class Design {
   // rebuilt, the engine compiled (and the playing output: the audio thread
   // plays on with the new engine), the "After Load" components triggered.
   // The recipe's components are the loaded ones at their places; a design
-  // that does not load leaves an empty one, as a new design.
+  // that does not load leaves an empty one, as a new design. As the
+  // program's load, the load and the discard of a design that does not load
+  // hold the design lock: no thread sends into the design until it is whole,
+  // or gone again.
   void LoadWhole() {
     std::vector<BYTE> bytes;
-    try {
-      bytes = Saved([this](CArchive& ar) {
-        Synth().m_bitmapStore.Save(ar);
-        m_design->SaveBin(ar);
-      });
-    } catch (const std::exception&) {
-      return;  // the design cannot be saved; it said so
-    }
+    if (!SaveWhole(bytes)) return;  // the design cannot be saved; it said so
     std::vector<std::pair<int, int>> wiring;  // the design's output, the channel it feeds
     const CInstCustomContents& top = *m_runner->Root()->m_pContents;
     for (int i = 0; i < top.GetLinkCount(); ++i) {
@@ -1327,41 +1438,49 @@ class Design {
     const int busy = synth.m_nBusy;
     const BYTE noRecompile = synth.m_bNoRecompile;
     const kn::OutOfRoomNotice notice;
-    auto* design = new CInstCustom(&synth, root, nullptr, 10, 10);
-    try {
-      CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-      CArchive ar(&file, CArchive::load);
-      ++synth.m_nBusy;
-      synth.m_bNoRecompile = 1;
-      synth.m_bitmapStore.Load(ar);
-      WORD type = 0;
-      ar >> type;
-      design->LoadBin(ar, CSynth::GetSchematicVersion());
-    } catch (const std::exception&) {
-      delete design;
-      synth.m_nBusy = busy;
-      synth.m_bNoRecompile = noRecompile;
-      synth.RelinkWireless();
-      synth.Recompile(true);
+    {
+      const kn::DesignLock lock;
+      auto* design = new CInstCustom(&synth, root, nullptr, 10, 10);
+      try {
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        ++synth.m_nBusy;
+        synth.m_bNoRecompile = 1;
+        synth.m_bitmapStore.Load(ar);
+        WORD type = 0;
+        ar >> type;
+        design->LoadBin(ar, CSynth::GetSchematicVersion());
+      } catch (const std::exception&) {
+        delete design;
+        synth.m_nBusy = busy;
+        synth.m_bNoRecompile = noRecompile;
+        synth.RelinkWireless();
+        synth.Recompile(true);
+        design = nullptr;
+      }
+      if (design != nullptr) {
+        root->m_pContents->AddChild(design);
+        m_design = design;
+        for (const auto& [output, channel] : wiring) {
+          if (output < design->GetOutputCount()) m_runner->LinkToChannel(design, output, channel);
+        }
+        synth.RelinkWireless();
+        design->InitAfterLoad();
+        synth.m_bitmapStore.PurgeUnused(true);
+        synth.RelinkWireless();
+        design->RebuildPresets();
+        synth.m_bNoRecompile = 0;
+        synth.Recompile(true);
+        if (playing) Compile();
+        synth.TriggerAfterLoad();
+        --synth.m_nBusy;
+      }
+    }
+    if (m_design == nullptr) {
       NewDesign();
       if (playing) StartAudio(m_audioFrames);
       return;
     }
-    root->m_pContents->AddChild(design);
-    m_design = design;
-    for (const auto& [output, channel] : wiring) {
-      if (output < design->GetOutputCount()) m_runner->LinkToChannel(design, output, channel);
-    }
-    synth.RelinkWireless();
-    design->InitAfterLoad();
-    synth.m_bitmapStore.PurgeUnused(true);
-    synth.RelinkWireless();
-    design->RebuildPresets();
-    synth.m_bNoRecompile = 0;
-    synth.Recompile(true);
-    if (playing) Compile();
-    synth.TriggerAfterLoad();
-    --synth.m_nBusy;
     m_modules = {m_design};
     for (const std::vector<int>& place : places) {
       CInst* c = At(m_design, place);
@@ -1385,11 +1504,277 @@ class Design {
     }
   }
 
+  // --- Senders in modules taken out, and the window thread's turns ---
+
+  // Catalogue types that kSenders makes.
+  static constexpr short kNoteEventType = 263;
+  static constexpr short kMidiMonoType = 239;
+  static constexpr short kTimerType = 327;
+
+  // A nest of depth modules in the module; in the innermost a tally and
+  // the senders of the bits, each feeding the tally (see the recipe).
+  void Senders(CInstCustom* module, int depth, int bits) {
+    // A Timer runs on the window's clock, which the window's turns move.
+    if (!m_timers) m_timers.emplace();
+    CInstCustom* inner = module;
+    for (int i = 0; i < depth; ++i) {
+      auto* m = dynamic_cast<CInstCustom*>(Add(inner, kn::kModuleClassType));
+      if (m == nullptr) return;
+      inner = m;
+    }
+    CInst* tally = AddOwn(inner, g_tallyType);
+    if (tally == nullptr) return;
+    CInst* noteEvent = nullptr;
+    CInst* midiIn = nullptr;
+    if (bits & kSendNoteEvent) {
+      noteEvent = Add(inner, kNoteEventType);
+      CInst* mono = Add(inner, kMidiMonoType);
+      auto* duration = static_cast<FuzzSource*>(AddOwn(inner, g_sourceType));
+      Link(noteEvent, 0, mono, 0);
+      Link(mono, 1, noteEvent, 4);
+      Link(duration, kSourceInt, noteEvent, 3);
+      Link(noteEvent, 0, tally, 0);
+      SendInt(duration, 0);
+    }
+    if (bits & kSendMidiIn) {
+      midiIn = AddOwn(inner, kMidiInType);
+      Link(midiIn, 0, tally, 0);
+    }
+    if (bits & kSendMidiOut) {
+      CInst* out = AddOwn(inner, kMidiOutType);
+      Link(noteEvent != nullptr ? noteEvent : midiIn, 0, out, 0);
+    }
+    if (bits & kSendTimer) {
+      CInst* timer = Add(inner, kTimerType);
+      auto* duration = static_cast<FuzzSource*>(AddOwn(inner, g_sourceType));
+      Link(duration, kSourceInt, timer, 0);
+      Link(timer, 0, tally, 1);
+      SendInt(duration, 1);
+      if (timer != nullptr) timer->L2R_TriggerId(timer->NewEventId(), 1);  // Start
+    }
+    if (noteEvent != nullptr) noteEvent->L2R_TriggerId(noteEvent->NewEventId(), 4);  // Send
+  }
+  // The source's int set and sent (a source not made: nothing).
+  static void SendInt(FuzzSource* source, int value) {
+    if (source == nullptr) return;
+    source->Set(static_cast<std::uint32_t>(value), CString());
+    source->OutputAt(kSourceInt)->L2R_TriggerId(source->NewEventId(), kSourceInt);
+  }
+
+  // The editor's Cut: the component's record kept as a copy keeps it, then
+  // the editor's Delete.
+  void Cut(CInst* c) {
+    if (c == nullptr || c->m_pParent == nullptr) return;
+    try {
+      (void)Saved([c](CArchive& ar) {
+        if (c->IsModule()) {
+          kn::AsModule(static_cast<CInstContainer*>(c))->SaveBin(ar);
+        } else {
+          c->SaveData(ar);
+        }
+      });
+    } catch (const std::exception&) {
+      return;  // it cannot be copied; it said so
+    }
+    EditDelete(c);
+  }
+
+  // The window thread's turn while the design's threads send: what it
+  // reads of the design (a paint, a save, a copy, an export), made as the
+  // window makes it, then its timers run on.
+  void WindowTurn(CInstCustom* module, int what, int ms) {
+    if (what & 1) PaintShown(module);
+    if (what & 2) {
+      std::vector<BYTE> bytes;
+      (void)SaveWhole(bytes);
+    }
+    if (what & 4) Copy(module);
+    if (what & 8) Export(module);
+    RunTimers(ms);
+  }
+
+  // The module shown and painted as the schematic window paints its
+  // picture (the components of the shown module over the backdrop), and
+  // its panel drawn, then the engine's top shown again.
+  void PaintShown(CInstCustom* module) {
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    Gdiplus::Graphics g(&image);
+    Show(module);
+    m_modifier.DrawSchematic(&g, Gdiplus::RectF(0.0f, 0.0f, kWindowWidth, kWindowHeight), false);
+    Show(m_runner->Root());
+    if (kn::PanelRoot* panel = module->FindFrontPanel()) {
+      panel->DrawPanel(0.0f, 0.0f, &g, kZoom, nullptr, nullptr, false);
+    }
+  }
+
+  // The whole design as the program saves it: the engine's bitmaps, then
+  // the design's module. False when it cannot be saved (it said so).
+  bool SaveWhole(std::vector<BYTE>& bytes) {
+    try {
+      bytes = Saved([this](CArchive& ar) {
+        Synth().m_bitmapStore.Save(ar);
+        m_design->SaveBin(ar);
+      });
+    } catch (const std::exception&) {
+      return false;
+    }
+    return true;
+  }
+
+  // The editor's Duplicate of a module inside the design (its copy made
+  // through its own record, CInstCustom::Clone), recorded as the window
+  // records a drop; the copy and what lies inside it join the recipe's
+  // components, last. Only while the components it holds are still
+  // afforded.
+  void Copy(CInstCustom* module) {
+    if (module == m_design || module->m_pParent == nullptr || m_copies >= kMostCopies) return;
+    int inside = 0;
+    ForInside(module, [&](CInst*) { ++inside; });
+    if (m_made + inside > kMostComponents || m_others + inside > kMostOtherComponents || !Edit()) return;
+    ++m_copies;
+    std::vector<CInstHandle> copies;
+    Record(module, [&] {
+      m_modifier.DuplicateSelection(0, 0);
+      copies = m_modifier.GetSelection();
+      return new ActDropItems(&m_modifier, copies);
+    });
+    for (const CInstHandle& copy : copies) {
+      ForInside(copy.Inst(), [&](CInst* c) {
+        ++m_made;
+        ++m_others;
+        m_components.push_back(c);
+        if (c->IsModule()) m_modules.push_back(kn::AsModule(static_cast<CInstContainer*>(c)));
+        m_recorded.back().made.push_back(c);
+      });
+    }
+  }
+
+  // The module exported as a standalone program, into memory: the
+  // program's header and the module's stream, as the export writes them
+  // before they go into the file.
+  static void Export(CInstCustom* module) {
+    try {
+      (void)Saved([module](CArchive& ar) { module->WriteExeStream(ar, "design", "design", CString(), 0); });
+    } catch (const std::exception&) {
+      // it cannot be exported; it said so
+    }
+  }
+
+  // The window's timers run on by ms, and the work handed to the window.
+  void RunTimers(int ms) {
+    if (m_timers) m_timers->Advance(static_cast<UINT>(ms));
+    WindowQueue().Run();
+  }
+
+  // c and everything inside it, outermost first.
+  template <class Visit>
+  static void ForInside(CInst* c, Visit visit) {
+    if (c == nullptr) return;
+    visit(c);
+    if (!c->IsModule()) return;
+    const CInstCustomContents& children = *kn::AsModule(static_cast<CInstContainer*>(c))->m_pContents;
+    for (int i = 0; i < children.GetChildCount(); ++i) ForInside(children.GetChild(i), visit);
+  }
+
+  [[noreturn]] static void Fail(const char* what) {
+    std::fprintf(stderr, "design_wiring: %s\n", what);
+    std::abort();
+  }
+
+  // What the step took out of the design (kept since `outs`) sends and
+  // receives nothing from now on.
+  void CheckTakenOut(size_t outs) {
+    for (size_t i = outs; i < m_outs.size(); ++i) {
+      if (m_outs[i].component != nullptr) {
+        CheckStopped(m_outs[i].component);
+      } else if (auto* step = dynamic_cast<ActDeleteSelected*>(m_outs[i].step)) {
+        for (const CInstHandle& h : step->m_selection) CheckStopped(h.Inst());
+      }
+    }
+  }
+
+  // Nothing inside `out`, which has just left the design, sends or
+  // receives: it holds no MIDI device, runs no timer, holds no note, and
+  // no tally inside counts anything more while the window's timers run,
+  // the MIDI input thread delivers and a moment passes.
+  void CheckStopped(CInst* out) {
+    std::vector<FuzzTally*> tallies;
+    std::vector<FuzzMidiOut*> midiOuts;
+    std::vector<CInstNoteEvent*> noteEvents;
+    ForInside(out, [&](CInst* c) {
+      if (auto* tally = dynamic_cast<FuzzTally*>(c)) tallies.push_back(tally);
+      if (auto* midiOut = dynamic_cast<FuzzMidiOut*>(c)) midiOuts.push_back(midiOut);
+      if (auto* noteEvent = dynamic_cast<CInstNoteEvent*>(c)) noteEvents.push_back(noteEvent);
+    });
+    CSynth& synth = Synth();
+    {
+      const kn::DesignLock lock;
+      for (CInst* holder : synth.m_midiInInsts) {
+        if (holder != nullptr && Within(holder, out)) Fail("a MIDI In taken out of the design still holds its device");
+      }
+      for (CInst* holder : synth.m_midiOutInsts) {
+        if (holder != nullptr && Within(holder, out)) Fail("a MIDI Out taken out of the design still holds its device");
+      }
+    }
+    for (kn::data::CInstCustomTimer* timer : kn::data::CInstCustomTimer::RunningTimers()) {
+      if (Within(timer, out)) Fail("a timer taken out of the design still runs");
+    }
+    for (CInstNoteEvent* noteEvent : noteEvents) {
+      if (noteEvent->PendingMessages() > 0) Fail("a Note Event taken out of the design still holds notes");
+    }
+    if (tallies.empty() && midiOuts.empty()) return;
+    auto reached = [&] {
+      int sum = 0;
+      for (FuzzTally* tally : tallies) sum += tally->Reached();
+      for (FuzzMidiOut* midiOut : midiOuts) sum += midiOut->Sent();
+      return sum;
+    };
+    const int before = reached();
+    RunTimers(kStillMs);
+    // A controller change: it starts no voice in code compiled before the
+    // step.
+    if (!m_sender.Running()) std::thread([] { DeliverMidi(1, 0x30, 1, 64); }).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
+    if (reached() != before) Fail("a component taken out of the design still sends or receives");
+  }
+
+  // An undone step's components are back, and what it had added is out:
+  // the recipe's lists follow, a MIDI In or MIDI Out put back holds its
+  // device again, and what went out sends and receives nothing.
+  void UndoneChecks(const std::vector<CInst*>& out, const std::vector<CInst*>& made) {
+    for (CInst* c : made) {
+      std::erase(m_components, c);
+      std::erase_if(m_modules, [c](CInstCustom* m) { return m == c; });
+    }
+    // Each copy the step made, with what lies inside it.
+    for (CInst* c : made) {
+      if (std::find(made.begin(), made.end(), c->m_pParent) == made.end()) CheckStopped(c);
+    }
+    bool midiIn = false, midiOut = false;
+    for (CInst* c : out) {
+      ForInside(c, [&](CInst* x) {
+        midiIn |= dynamic_cast<FuzzMidiIn*>(x) != nullptr;
+        midiOut |= dynamic_cast<FuzzMidiOut*>(x) != nullptr;
+      });
+    }
+    const kn::DesignLock lock;
+    if (midiIn && Synth().m_midiInInsts[0] == nullptr) Fail("a MIDI In put back by an undo holds no device");
+    if (midiOut && Synth().m_midiOutInsts[0] == nullptr) Fail("a MIDI Out put back by an undo holds no device");
+  }
+
+  static constexpr int kStillMs = 2;  // of the window's timers and of waiting, in a check
+  static constexpr int kWindowWidth = 512, kWindowHeight = 384;  // pixels of the window's picture
+
   static constexpr int kCanvas = 256;  // pixels of a drawing's image
   static constexpr float kZoom = 8.0f;
 
   // Everything here is the window thread's; the threads' own state is in
   // their objects.
+  // The window's clock of timers, from the first kSenders on (a Timer
+  // started before it would run on no clock); made first, so that it goes
+  // after the engine.
+  std::optional<kn::ui::ManualTimers> m_timers;
   // The engine, replaced by a whole-design load and by a close.
   std::unique_ptr<kn::OfflineRunner> m_runner;
   CInstCustom* m_design = nullptr;  // the design's module, a child of the engine's top container
@@ -1402,6 +1787,7 @@ class Design {
   struct Recorded {
     CInstCustom* module;
     std::vector<CInst*> out;
+    std::vector<CInst*> made;  // the recipe's components it added, which its undo takes out
   };
   std::vector<Recorded> m_recorded;
   // What is out of the design until the close, in the order it went: a
@@ -1425,6 +1811,7 @@ class Design {
   int m_blocks = 0, m_edits = 0, m_loads = 0, m_closes = 0, m_churned = 0;
   bool m_compiled = false;  // the last compile installed the output's section
   bool m_removed = false;   // a component, link or code has gone since
+  int m_windowTurns = 0, m_copies = 0;
 };
 
 }  // namespace
@@ -1438,6 +1825,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // receiver, and the recipe's source has a type of its own.
     kn::RegisterComponentClass(kMidiInType, &kn::CreateComponentOf<FuzzMidiIn>);
     g_sourceType = InstallSourceType();
+    g_tallyType = InstallTallyType();
+    kn::RegisterComponentClass(kMidiOutType, &kn::CreateComponentOf<FuzzMidiOut>);
     // Text is drawn with the toolkit's fonts, which need its application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

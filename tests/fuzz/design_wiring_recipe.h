@@ -168,6 +168,44 @@
 //                                         output linked into its input, and
 //                                         the component deleted, each as
 //                                         kAdd, kLink and kDelete do it
+//   kSenders   module, depth, which       a module nested depth % 3 + 1
+//                                         deep in the module holding, in
+//                                         its innermost module, a tally
+//                                         (inputs MIDI and trigger; a type
+//                                         of its own) and the senders that
+//                                         which's low four bits choose (none
+//                                         set: all): a Note Event of
+//                                         duration 0 whose Send is fed by
+//                                         its Midi Mono's held-note count,
+//                                         set off; a "MIDI In" as kMidiIn's;
+//                                         a "MIDI Out", here bound to device
+//                                         0's output, fed by the Note Event
+//                                         or else the MIDI In; a Timer of
+//                                         1 ms, started; each feeding the
+//                                         tally
+//   kCut       component u16              the editor's Cut: the component's
+//                                         record saved as a copy keeps it,
+//                                         then deleted as kEditDelete
+//   kWindow    module, what, ms           the window thread's turn while
+//                                         the threads send: what's bits
+//                                         (none set: all) paint the module's
+//                                         schematic as the editor shows it
+//                                         and its panel, save the whole
+//                                         design as the program saves it,
+//                                         copy the module as the editor's
+//                                         Duplicate (recorded; its undo
+//                                         takes the copy out) and export it
+//                                         as a standalone program (into
+//                                         memory); then the window's timers
+//                                         run ms % 32 ms on
+//
+// After every step that takes a module out of the design (kDelete,
+// kEditDelete, kCut, kChurn, the original of kReload, an undone copy),
+// nothing inside it sends or receives: no MIDI device of it is
+// registered, no timer of it runs, no Note Event of it holds a note, and
+// no tally inside counts a message or trigger from then on (the window's
+// timers run, the MIDI input thread delivers, a moment passes). An undone
+// delete that puts back a MIDI In leaves device 0 held.
 //
 // Every edit takes the lock the editor's edits take (kn::DesignChange) and
 // nothing of the target's own; the editor's steps (kTyped, kEditDelete,
@@ -231,6 +269,9 @@ enum RecipeOp : std::uint8_t {
   kLoad,
   kClose,
   kChurn,
+  kSenders,
+  kCut,
+  kWindow,
   kOpCount
 };
 
@@ -259,6 +300,11 @@ inline constexpr int kMostLoads = 1;          // kLoad: a fresh engine takes mil
 inline constexpr int kMostCloses = 1;         // kClose
 inline constexpr int kMostChurn = 2000;       // kChurn's rounds over the whole input
 inline constexpr int kMostText = 255;
+inline constexpr int kMostWindowTurns = 16;   // kWindow
+inline constexpr int kMostCopies = 4;         // kWindow's copies, each at most the components still afforded
+
+// The senders of kSenders, as bits of its which.
+enum SenderBits : std::uint8_t { kSendNoteEvent = 1, kSendMidiIn = 2, kSendMidiOut = 4, kSendTimer = 8 };
 
 // The panel actions of kPanel.
 enum PanelAction : std::uint8_t { kPanelDraw, kPanelPress, kPanelQuery, kPanelArea, kPanelWalk, kPanelViewArea };
@@ -317,10 +363,11 @@ class RecipeWriter {
   void SetText(int component, const std::string& text) { Op(kText).Word(component).Text(text); }
   void Channel(int component, int output, int channel) { Op(kChannel).Word(component).Byte(output).Byte(channel); }
   void Compile(int frames) { Op(kCompile).Byte(frames); }
-  // Only a component that is no module: the writer does not know children.
-  void Delete(int component) {
+  // inside: the components it takes out (itself and, for a module, what
+  // lies inside it); the writer does not know children.
+  void Delete(int component, int inside = 1) {
     Op(kDelete).Word(component);
-    --made;
+    made -= inside;
   }
   void Unlink(int component, int input, int which) { Op(kUnlink).Word(component).Byte(input).Byte(which); }
   void AfterLoad() { Op(kAfterLoad); }
@@ -355,12 +402,11 @@ class RecipeWriter {
     Op(kTyped).Word(component).Text(text);
     m_recorded.push_back(0);
   }
-  // Only a component that is no module, as Delete; its undo puts it back
-  // last.
-  void EditDelete(int component) {
+  // inside as Delete's; its undo puts them back last.
+  void EditDelete(int component, int inside = 1) {
     Op(kEditDelete).Word(component);
-    --made;
-    m_recorded.push_back(1);
+    made -= inside;
+    m_recorded.push_back(inside);
   }
   void Move(int component, int dx, int dy) {
     Op(kMove).Word(component).Byte(dx & 0xFF).Byte(dy & 0xFF);
@@ -385,6 +431,36 @@ class RecipeWriter {
   }
   void Churn(int from, int output, int type, int input, int count) {
     Op(kChurn).Word(from).Byte(output).Word(type).Byte(input).Word(count);
+  }
+  // Answers the index of the outermost module; the modules inside it
+  // follow, then the innermost module's tally, then (as chosen) the Note
+  // Event, its Midi Mono and its duration's source, the MIDI In, the MIDI
+  // Out, the Timer and its duration's source.
+  int Senders(int module, int depth, int which) {
+    Op(kSenders).Byte(module).Byte(depth).Byte(which);
+    const int first = made;
+    const int bits = (which & 0x0F) != 0 ? which & 0x0F : 0x0F;
+    made += depth % 3 + 1 + 1;
+    if (bits & kSendNoteEvent) made += 3;
+    if (bits & kSendMidiIn) made += 1;
+    if (bits & kSendMidiOut) made += 1;
+    if (bits & kSendTimer) made += 2;
+    return first;
+  }
+  // inside as Delete's; its undo puts them back last.
+  void Cut(int component, int inside = 1) {
+    Op(kCut).Word(component);
+    made -= inside;
+    m_recorded.push_back(inside);
+  }
+  // With a copy (what's bit 2 or none set), inside counts the copied
+  // module's components (itself included): the copy comes last.
+  void Window(int module, int what, int ms, int copied = 0) {
+    Op(kWindow).Byte(module).Byte(what).Byte(ms);
+    if (copied > 0 && ((what & 0x0F) == 0 || (what & 4) != 0)) {
+      made += copied;
+      m_recorded.push_back(-copied);
+    }
   }
 
  private:

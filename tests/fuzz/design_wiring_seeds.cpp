@@ -147,6 +147,122 @@ void FeedAndAsk(RecipeWriter& r, int component, int module = 0) {
   r.Request(component, 1);
 }
 
+// Modules holding senders (a Note Event sending without pause, a MIDI In
+// the MIDI input thread delivers to, a MIDI Out, a Timer), taken out of the
+// design one and three levels deep by the editor's Delete and Cut, the
+// target's own delete and a replace, and put back by undo; and the window
+// thread painting, saving, copying and exporting a MIDI monitor while the
+// threads send into it.
+void WriteSenderSeeds(const std::filesystem::path& folder) {
+  using kn::fuzz::kSendMidiIn;
+  using kn::fuzz::kSendMidiOut;
+  using kn::fuzz::kSendNoteEvent;
+  using kn::fuzz::kSendTimer;
+  constexpr int kAll = 0;  // every sender
+  constexpr int kText = 236;
+  constexpr int kTurn = 0x0F;  // paint, save, copy and export
+  constexpr int kTurnNoCopy = 0x0B;
+  // One level deep: the module, its tally and the seven senders' parts.
+  constexpr int kOneDeep = 9;
+  {  // Deleted, cut and deleted by the target, each delete but the last
+     // undone and the Note Event set off again, while the MIDI input
+     // thread sends.
+    RecipeWriter r;
+    const int m = r.Senders(0, 0, kAll);
+    const int noteEvent = m + 2;
+    r.Send(3000, 0x10, 60, 100);
+    r.Window(1, kTurnNoCopy, 5);
+    r.EditDelete(m, kOneDeep);
+    r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.Window(1, 0x01, 5);
+    r.Cut(m, kOneDeep);
+    r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.Wait(2);
+    r.Delete(m, kOneDeep);
+    r.Close();
+    Write(folder, "senders_module_deleted_cut_and_undone", r);
+  }
+  {  // Three levels deep: the outer, the middle and the innermost module
+     // taken out and put back in turn, the Note Event set off again after
+     // each.
+    RecipeWriter r;
+    const int outer = r.Senders(0, 2, kAll);
+    const int noteEvent = outer + 4;
+    r.Send(3000, 0x10, 64, 90);
+    r.Window(3, kTurnNoCopy, 5);
+    r.EditDelete(outer, kOneDeep + 2);
+    r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.EditDelete(outer + 1, kOneDeep + 1);
+    r.Undo();
+    r.Trigger(noteEvent, 4);
+    r.Wait(2);
+    r.Cut(outer + 2, kOneDeep);
+    r.Undo();
+    r.Window(3, 0x01, 5);
+    r.Close();
+    Write(folder, "senders_three_deep_deleted_and_undone", r);
+  }
+  {  // Each sender alone, two levels deep, run a while and deleted.
+    RecipeWriter r;
+    for (const auto& [which, parts] : {std::pair{kSendNoteEvent, 3}, std::pair{kSendMidiIn, 1},
+                                       std::pair{kSendMidiOut, 1}, std::pair{kSendTimer, 2}}) {
+      const int outer = r.Senders(0, 1, which);
+      if (which == kSendMidiIn) r.Send(500, 0x10, 60, 100);
+      r.Window(0, 0x02, 20);
+      r.Delete(outer, 3 + parts);
+    }
+    Write(folder, "senders_alone_two_deep_deleted", r);
+  }
+  {  // Replaced while it sends: the module saved and loaded back in its
+     // place, the original taken out.
+    RecipeWriter r;
+    r.Senders(0, 1, kAll);
+    r.Send(3000, 0x10, 60, 100);
+    r.Window(0, 0x02, 5);
+    r.Reload(1);
+    r.Window(2, kTurnNoCopy, 5);
+    r.Close();
+    Write(folder, "senders_module_replaced_while_sending", r);
+  }
+  {  // A MIDI monitor: the MIDI In's and the Note Event's messages into a
+     // Text and a String box, the held-note count into a Counter, an Int box
+     // and a Float box; painted, saved, copied and exported by the window
+     // thread while both threads send, a copy undone, the whole design
+     // loaded as the program loads one, and the monitor deleted and put
+     // back.
+    RecipeWriter r;
+    const int m = r.Senders(0, 0, kSendNoteEvent | kSendMidiIn);
+    const int noteEvent = m + 2, mono = m + 3, midiIn = m + 5;
+    const int text = r.Add(1, kText);
+    const int string = r.Add(1, kStringBox);
+    const int counter = r.Add(1, kCounter);
+    const int intBox = r.Add(1, kIntBox);
+    const int floatBox = r.Add(1, kFloatBox);
+    r.Link(noteEvent, 0, text, 0);
+    r.Link(midiIn, 0, text, 0);
+    r.Link(noteEvent, 0, string, 0);
+    r.Link(mono, 1, counter, 0);
+    r.Link(mono, 1, intBox, 0);
+    r.Link(mono, 1, floatBox, 0);
+    const int inside = r.made - m;
+    r.Send(6000, 0x10, 60, 100);
+    r.Window(1, kTurn, 3, inside);
+    r.Window(1, kTurn, 3, inside);
+    r.Window(1, kTurnNoCopy, 3);
+    r.Undo();
+    r.Load();
+    r.Trigger(noteEvent, 4);
+    r.Window(1, kTurnNoCopy, 3);
+    r.EditDelete(m, inside);
+    r.Undo();
+    r.Close();
+    Write(folder, "midi_monitor_read_by_the_window_while_threads_send", r);
+  }
+}
+
 }  // namespace
 
 void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
@@ -658,4 +774,5 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
     r.Compile(1);
     Write(folder, name, r);
   }
+  WriteSenderSeeds(folder);
 }
