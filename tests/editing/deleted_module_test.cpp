@@ -8,6 +8,7 @@
 // it.
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,20 +53,17 @@ struct DepthCase {
   int depth;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
 class DeletedModuleStops : public SendingFixture, public ::testing::WithParamInterface<DepthCase> {
  protected:
   void SetUp() override {
-    m_server = std::make_unique<JackServer>(JackServerOptions{.sync = true, .period = 1024});
-    ASSERT_TRUE(m_server->Ready());
-    m_peer = std::make_unique<JackPeer>();
-    ASSERT_TRUE(m_peer->Ok());
+    ASSERT_TRUE(m_jack.Start());
     SendingFixture::SetUp();
   }
   void TearDown() override {
     SendingFixture::TearDown();
-    MidiReopenDevices(nullptr);
-    m_peer.reset();
-    m_server.reset();
+    m_jack.Close();
   }
 
   CInstCustom* MakeModuleIn(CInstCustom* parent, int level) {
@@ -145,8 +143,8 @@ class DeletedModuleStops : public SendingFixture, public ::testing::WithParamInt
     EXPECT_EQ(m_peer->Received().size(), back) << "a message went out";
   }
 
-  std::unique_ptr<JackServer> m_server;
-  std::unique_ptr<JackPeer> m_peer;
+  MidiPeerOnJack m_jack;
+  std::unique_ptr<JackPeer>& m_peer = m_jack.peer;
 };
 
 TEST_P(DeletedModuleStops, DeletedUndoneAndDeletedAgain) {
@@ -181,6 +179,8 @@ struct CloseOrderCase {
   const char* name;
   bool engineFirst;
 };
+
+void PrintTo(const CloseOrderCase& c, std::ostream* os) { *os << c.name; }
 
 class ClosingWithADeletedModuleKept : public SendingFixture, public ::testing::WithParamInterface<CloseOrderCase> {};
 
