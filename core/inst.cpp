@@ -16,6 +16,7 @@
 #include "core/statics.h"
 #include "core/symbol.h"
 #include "core/synth.h"
+#include "core/taken_out.h"
 #include "core/inst_container.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -114,6 +115,7 @@ CInst::CInst(CSynth* /*synth*/, CInstContainer* parent, CSymbol* symbol, BYTE x,
 }
 
 CInst::~CInst() {
+  kn::ForgetTakenOut(this);
   for (CObject* in : m_inputs) delete in;
   m_inputs.RemoveAll();
   for (CObject* out : m_outputs) delete out;

@@ -5,6 +5,7 @@
 #include "core/design_lock.h"
 #include "core/link.h"
 #include "core/synth.h"
+#include "core/taken_out.h"
 #include "platform/msgbox.h"
 
 
@@ -39,6 +40,7 @@ CLink* CInstCustomContents::GetLink(int i) const {
 
 void CInstCustomContents::AddChild(CInst* child) {
   const kn::DesignLock lock;
+  kn::ForgetTakenOut(child);
   child->m_nIndexInParent = static_cast<short>(m_children.GetSize());
   m_children.Add(child);
 }
@@ -84,6 +86,7 @@ void CInstCustomContents::InsertChild(CInst* child) {
   const kn::DesignLock lock;
   const int at = std::clamp<int>(child->m_nIndexInParent, 0, m_children.GetSize());
   m_children.InsertAt(at, child);
+  kn::ForgetTakenOut(child);
   child->Activate();
   RenumberChildren();
 }
@@ -94,7 +97,12 @@ bool CInstCustomContents::RemoveChild(CInst* child) {
   auto it = std::find(v.begin(), v.end(), child);
   if (it == v.end()) return false;
   v.erase(it);
+  // A module's deactivation reaches every component inside it, at every
+  // depth: its threads, devices and timers stop with it
+  // (modules/module_local_ops.cpp). The child is kept by whoever took it
+  // out, until the engine closes (core/taken_out.h).
   child->Deactivate();
+  kn::NoteTakenOut(child->GetSynth(), child);
   RenumberChildren();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "core/inst_container.h"
+#include "core/taken_out.h"
 #include "platform/app_paths.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
@@ -85,6 +86,9 @@ CSynth::~CSynth() {
   // or finds its engine gone (core/design_lock.h).
   const kn::DesignLock design;
   m_bClosing = 1;
+  // What an undo history still keeps of the design lets go of it, so that
+  // freeing it later touches nothing of this engine.
+  kn::CutTakenOutLoose(this);
   for (CInst* inst : m_wirelessOuts) {
     if (auto* out = dynamic_cast<kn::WirelessOutput*>(inst)) out->UnlinkAll();
   }

@@ -92,6 +92,10 @@ void CInstDirectSoundOut::ClearSelection() { kn::ClearDeviceSelection(*this); }
 
 void CInstDirectSoundOut::Activate() {
   CInst::Activate();
+  RegisterWithSynth();
+}
+
+void CInstDirectSoundOut::RegisterWithSynth() {
   CSynth* synth = GetSynth();
   if (synth == nullptr) return;
   {
@@ -104,6 +108,11 @@ void CInstDirectSoundOut::Activate() {
 }
 
 void CInstDirectSoundOut::Deactivate() {
+  UnregisterFromSynth();
+  CInst::Deactivate();
+}
+
+void CInstDirectSoundOut::UnregisterFromSynth() {
   CSynth* synth = GetSynth();
   if (synth != nullptr && synth->m_pInstDirectSoundOut == this) {
     synth->StopDirectSound(false);
@@ -111,7 +120,6 @@ void CInstDirectSoundOut::Deactivate() {
     kn::ResetCpuMeter(synth);
     synth->UpdateSampleRate(false);
   }
-  CInst::Deactivate();
 }
 
 CString CInstDirectSoundOut::R2L_GetString(int /*id*/, int /*k*/, CInstReference* /*ref*/) {

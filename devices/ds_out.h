@@ -23,6 +23,10 @@ class CInstDirectSoundOut : public CInstOptionSelector, public kn::DirectSoundOu
   CString R2L_GetString(int id, int k, CInstReference* ref) override;
   void Deactivate() override;
   void Activate() override;
+  // Also inside a module taken out of the design and put back: the output
+  // stops and lets go of the engine, and starts again.
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
   CString GetName() override { return "Direct Sound Out"; }
   CString GetHelpText() override;
   void L2R_ReLink(int id, int k) override;

@@ -239,7 +239,10 @@ void CDXLMain::SetActiveSynth(CSynth* synth) {
   } else if (active) {
     active->StopDirectSound(false);
     if (synth->HasDirectSoundDevice()) synth->StartDirectSound();
-  } else {
+  } else if (!(o.running && kn::GetAudioOwner() == synth && o.device == synth->GetDirectSoundDevice())) {
+    // An output that already plays the engine's choice (its own "DS Out"
+    // opened it as the design loaded) goes on as it is: opened again, it
+    // would show the sound server new ports in place of the first.
     synth->StartDirectSound();
   }
   o.activeSynth.store(synth);

@@ -36,6 +36,8 @@ class CDXLMain {
   // told once (kn::ReportLostSoundOutput); answers true then.
   static bool CheckStream();
   static bool IsRunning();
+  // Makes the engine the one the stream plays, starting its output unless
+  // the stream already plays the engine's chosen device.
   static void SetActiveSynth(CSynth* synth);
   static void ReleaseSynth(CSynth* synth);
   static CSynth* GetActiveSynth();

@@ -168,14 +168,18 @@ void CInstXMidiIn::Unregister() {
 }
 
 void CInstXMidiIn::Deactivate() {
-  Unregister();
+  UnregisterFromSynth();
   CInst::Deactivate();
 }
 
 void CInstXMidiIn::Activate() {
   CInst::Activate();
-  ChooseSelectedAgain(*this);
+  RegisterWithSynth();
 }
+
+void CInstXMidiIn::UnregisterFromSynth() { Unregister(); }
+
+void CInstXMidiIn::RegisterWithSynth() { ChooseSelectedAgain(*this); }
 
 CString CInstXMidiIn::GetHelpText() {
   if (HostMode()) return "Allows you to receive MIDI data from Tavrin Studio or other external MIDI devices";
@@ -279,14 +283,18 @@ void CInstXMidiOut::Unregister() {
 }
 
 void CInstXMidiOut::Deactivate() {
-  Unregister();
+  UnregisterFromSynth();
   CInst::Deactivate();
 }
 
 void CInstXMidiOut::Activate() {
   CInst::Activate();
-  ChooseSelectedAgain(*this);
+  RegisterWithSynth();
 }
+
+void CInstXMidiOut::UnregisterFromSynth() { Unregister(); }
+
+void CInstXMidiOut::RegisterWithSynth() { ChooseSelectedAgain(*this); }
 
 CString CInstXMidiOut::GetHelpText() {
   if (HostMode()) return "Allows you to send MIDI data back to Tavrin Studio or an external MIDI device";
@@ -301,11 +309,15 @@ void CInstXMidiOut::L2R_MidiEvent(int /*id*/, MidiMessage* msg, int /*k*/) {
   std::vector<int> selected;
   {
     kn::DesignLock lock;
-    selected = SelectedOptions(*this);
+    CSynth* synth = GetSynth();
+    for (int option : SelectedOptions(*this)) {
+      const int d = option - FirstDeviceOption();
+      if (d < 0) continue;  // the host's own entry: no host in this program
+      if (synth != nullptr && d < CSynth::kMidiDevices && synth->m_midiOutInsts[d] == this) selected.push_back(option);
+    }
   }
   for (int option : selected) {
     const int d = option - FirstDeviceOption();
-    if (d < 0) continue;  // the host's own entry: no host in this program
     if (msg->sysExData != nullptr) {
       SendMidiOutLong(static_cast<short>(d), msg->sysExData, msg->sysExLength);
       continue;
@@ -337,15 +349,23 @@ CInstMidiExtIn::~CInstMidiExtIn() {
 }
 
 void CInstMidiExtIn::Deactivate() {
-  if (CSynth* synth = GetSynth()) {
-    kn::DesignLock lock;
-    if (synth->m_pInstPcKeyboard == this) synth->m_pInstPcKeyboard = nullptr;
-  }
+  UnregisterFromSynth();
   CInst::Deactivate();
 }
 
 void CInstMidiExtIn::Activate() {
   CInst::Activate();
+  RegisterWithSynth();
+}
+
+void CInstMidiExtIn::UnregisterFromSynth() {
+  if (CSynth* synth = GetSynth()) {
+    kn::DesignLock lock;
+    if (synth->m_pInstPcKeyboard == this) synth->m_pInstPcKeyboard = nullptr;
+  }
+}
+
+void CInstMidiExtIn::RegisterWithSynth() {
   if (CSynth* synth = GetSynth()) {
     kn::DesignLock lock;
     synth->m_pInstPcKeyboard = this;

@@ -30,6 +30,10 @@ class CInstXMidiIn : public CInstOptionSelector, public kn::MidiInSelector {
 
   void Deactivate() override;
   void Activate() override;
+  // Inside a module taken out of the design: the devices' registrations
+  // are let go, and taken again when it is put back (modules/inst_custom.h).
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
   CString GetName() override { return "MIDI In"; }
   CString GetHelpText() override;
 
@@ -70,6 +74,10 @@ class CInstXMidiOut : public CInstOptionSelector {
 
   void Deactivate() override;
   void Activate() override;
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
+  // Sends to the chosen devices registered to this selector: one out of the
+  // design sends nothing.
   void L2R_MidiEvent(int id, MidiMessage* msg, int k) override;
   CString GetName() override { return "MIDI Out"; }
   CString GetHelpText() override;
@@ -92,6 +100,8 @@ class CInstMidiExtIn : public CInst {
 
   void Deactivate() override;
   void Activate() override;
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
   CString GetName() override { return "XMIDI In"; }
   CString GetHelpText() override;
   void SendMidiMessage(int id, MidiMessage& message);

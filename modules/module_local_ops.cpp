@@ -1,11 +1,15 @@
 // The module's local operations answered from its contents or its shown
-// panel: deactivation, registration with the engine, reload, shared code,
+// panel: deactivation (which reaches every component inside, at every
+// depth), registration with the engine, reload, shared code,
 // the connector-kind category test, and the mouse, cursor and window of the
 // body.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "core/connectors.h"
 #include "core/mouse_msg.h"
 #include "core/schematic_services.h"
-#include "core/statics.h"
 #include "core/symbol.h"
 #include "core/synth.h"
 #include "modules/inst_custom.h"
@@ -63,21 +67,40 @@ void CInstCustom::FreeSharedCode() {
 }
 
 namespace {
-// Copies the list first: a component told may leave or join it.
+// Tells every child of the module (a child module tells its own in turn, so
+// the whole tree is told) and then the components of its notify list that
+// are no children (the automatic panels' parts), each once. The list is
+// made first: a component told may leave or join either.
 template <typename Fn>
-void TellNotifyList(CInstCustom* module, Fn fn) {
-  if (module->GetSynth() == nullptr || g_bExportedBuild) return;
-  const std::vector<CInst*> list = module->GetNotifyList();
-  for (CInst* inst : list) fn(inst);
+void TellComponentsInside(CInstCustom* module, Fn fn) {
+  if (module->GetSynth() == nullptr || module->m_pContents == nullptr) return;
+  std::vector<CInst*> told;
+  for (int i = 0; i < module->m_pContents->GetChildCount(); ++i) {
+    if (CInst* child = module->m_pContents->GetChild(i)) told.push_back(child);
+  }
+  const std::size_t children = told.size();
+  for (CInst* inst : module->GetNotifyList()) {
+    if (std::find(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(children), inst) ==
+        told.begin() + static_cast<std::ptrdiff_t>(children)) {
+      told.push_back(inst);
+    }
+  }
+  for (CInst* inst : told) fn(inst);
 }
 }  // namespace
 
+// Every component inside, at every depth, and the parts of the automatic
+// panels let go of what they hold of the engine (their threads, devices,
+// timers and registrations) and take it again: a module taken out of its
+// parent (Deactivate) stops all that runs inside it, as deleting each of
+// them alone would, and one put back (Activate) starts it again. The links
+// inside stay as they are: the module takes them along.
 void CInstCustom::UnregisterFromSynth() {
-  TellNotifyList(this, [](CInst* inst) { inst->UnregisterFromSynth(); });
+  TellComponentsInside(this, [](CInst* inst) { inst->UnregisterFromSynth(); });
 }
 
 void CInstCustom::RegisterWithSynth() {
-  TellNotifyList(this, [](CInst* inst) { inst->RegisterWithSynth(); });
+  TellComponentsInside(this, [](CInst* inst) { inst->RegisterWithSynth(); });
 }
 
 // ---------------------------------------------------------------------------

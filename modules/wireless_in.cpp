@@ -24,7 +24,9 @@ CInstWirelessIn::CInstWirelessIn(CSynth* synth, CInstCustom* parent, CSymbol* sy
 }
 
 CInstWirelessIn::~CInstWirelessIn() {
-  if (IsSynthClosing()) return;
+  // Without an engine (cut loose when it closed, core/taken_out.h) the
+  // outputs it knew may be gone: nothing is told.
+  if (GetSynth() == nullptr || IsSynthClosing()) return;
   UnregisterFromSynth();
   UnregisterFromParent();
 }

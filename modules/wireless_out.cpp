@@ -55,8 +55,12 @@ CInstWirelessOut::CInstWirelessOut(CSynth* synth, CInstCustom* parent, CSymbol* 
 }
 
 CInstWirelessOut::~CInstWirelessOut() {
-  if (m_pSynth && m_pSynth->m_bClosing) return;
-  if (m_pSynth) m_pSynth->m_wirelessOuts.RemoveEvery(this);
+  // Made in an engine but in none now: cut loose when the engine closed
+  // (core/taken_out.h), and there is nothing of it left to tell.
+  CSynth* synth = m_pSynth != nullptr ? GetSynth() : nullptr;
+  if (m_pSynth != nullptr && synth == nullptr) return;
+  if (synth && synth->m_bClosing) return;
+  if (synth) synth->m_wirelessOuts.RemoveEvery(this);
   UnregisterFromParent();
   UnlinkAll();
 }

@@ -39,9 +39,12 @@ int g_signalPipe[2] = {-1, -1};
 
 // How long the window's thread has to take a close request (it takes it at
 // once when it is free), and then how long the normal exit order may take,
-// before the watchdog ends the program.
-constexpr std::chrono::seconds kTakeCloseGrace{5};
-constexpr std::chrono::seconds kExitGrace{60};
+// before the watchdog ends the program. The exit order takes well under a
+// second, and under four in the thread checker's build, which runs it
+// several times slower: fifteen seconds is room enough for a loaded
+// machine and still a wait a user sees end.
+constexpr std::chrono::seconds kTakeCloseGrace{3};
+constexpr std::chrono::seconds kExitGrace{15};
 
 // Posted by the signal handler at the first request; the watchdog thread
 // waits on it. The signal number and the count of requests are written by

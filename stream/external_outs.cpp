@@ -21,13 +21,19 @@ void CInstExternalOut::Release() {
 
 void CInstExternalOut::Activate() {
   CInst::Activate();
-  if (CSynth* synth = GetSynth()) synth->*m_slot = this;
+  RegisterWithSynth();
 }
 
 void CInstExternalOut::Deactivate() {
   CInst::Deactivate();
-  Release();
+  UnregisterFromSynth();
 }
+
+void CInstExternalOut::RegisterWithSynth() {
+  if (CSynth* synth = GetSynth()) synth->*m_slot = this;
+}
+
+void CInstExternalOut::UnregisterFromSynth() { Release(); }
 
 CInstLeftOut::CInstLeftOut(CSynth* synth, CInstCustom* parent, CSymbol* symbol, BYTE x, BYTE y)
     : CInstExternalOut(synth, parent, symbol, x, y, &CSynth::m_pLeftOut) {}

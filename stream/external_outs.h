@@ -13,6 +13,10 @@ class CInstExternalOut : public CInst {
   ~CInstExternalOut() override;
   void Activate() override;
   void Deactivate() override;
+  // Also inside a module taken out of the design and put back: the
+  // engine's slot.
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
 
  private:
   void Release();

@@ -73,11 +73,19 @@ void CInstMonoToFloat::L2R_ReLink(int id, int /*k*/) { RelinkTapsOf(this, id); }
 
 void CInstMonoToFloat::Activate() {
   CInstDynBase2::Activate();
-  if (CSynth* synth = GetSynth()) synth->AddMonoToFloat(this);
+  RegisterWithSynth();
 }
 
 void CInstMonoToFloat::Deactivate() {
   CInstDynBase2::Deactivate();
+  UnregisterFromSynth();
+}
+
+void CInstMonoToFloat::RegisterWithSynth() {
+  if (CSynth* synth = GetSynth()) synth->AddMonoToFloat(this);
+}
+
+void CInstMonoToFloat::UnregisterFromSynth() {
   if (CSynth* synth = GetSynth()) synth->RemoveMonoToFloat(this);
 }
 
@@ -145,11 +153,19 @@ void CInstMonoToGraph2::InitAfterLoad() {
 
 void CInstMonoToGraph2::Activate() {
   CInstDynBase2::Activate();
-  if (CSynth* synth = GetSynth()) synth->AddMonoToGraph(this);
+  RegisterWithSynth();
 }
 
 void CInstMonoToGraph2::Deactivate() {
   CInstDynBase2::Deactivate();
+  UnregisterFromSynth();
+}
+
+void CInstMonoToGraph2::RegisterWithSynth() {
+  if (CSynth* synth = GetSynth()) synth->AddMonoToGraph(this);
+}
+
+void CInstMonoToGraph2::UnregisterFromSynth() {
   if (CSynth* synth = GetSynth()) synth->RemoveMonoToGraph(this);
 }
 

@@ -26,6 +26,10 @@ class CInstMonoToFloat : public CInstDynBase2 {
   void L2R_ReLink(int id, int k) override;
   void Activate() override;
   void Deactivate() override;
+  // Also inside a module taken out of the design and put back: the
+  // engine's list of taps.
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
 
   // Written by the section's code on the audio thread every frame (one
   // aligned float); read without a lock on the user-interface thread.
@@ -50,6 +54,10 @@ class CInstMonoToGraph2 : public CInstDynBase2 {
   void InitAfterLoad() override;
   void Activate() override;
   void Deactivate() override;
+  // Also inside a module taken out of the design and put back: the
+  // engine's list of taps.
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
 
   // The ring and its position are written by the section's code on the
   // audio thread; the user-interface thread copies the ring and changes

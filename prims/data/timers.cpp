@@ -75,6 +75,10 @@ void CInstCustomTimer::StopOwnTimer() {
 
 void CInstCustomTimer::StopTimer() { StopOwnTimer(); }
 
+void CInstCustomTimer::RegisterWithSynth() {
+  if (m_bRestart) StartTimer(m_nDuration);
+}
+
 void CInstCustomTimer::LogInactiveExpiration() {
   static std::atomic<bool> logged{false};
   if (!logged.exchange(true)) std::fprintf(stderr, "Error: Timer trigger when inactive\n");

@@ -48,6 +48,9 @@ class CInstCustomTimer : public CInstDataFlow {
   bool IsTimer() override { return true; }
   bool TriggerOnConnect(int) override { return false; }
   void UnregisterFromSynth() override { StopTimer(); }
+  // Put back (an undo of its delete or of its module's): runs again when it
+  // ran as it was taken out, with the period it had.
+  void RegisterWithSynth() override;
   void Deactivate() override;
   void Activate() override;
 

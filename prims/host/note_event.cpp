@@ -35,12 +35,18 @@ void CInstNoteEvent::StopThread() {
 }
 
 void CInstNoteEvent::Deactivate() {
-  StopThread();
+  UnregisterFromSynth();
   CInst::Deactivate();
 }
 
 void CInstNoteEvent::Activate() {
   CInst::Activate();
+  RegisterWithSynth();
+}
+
+void CInstNoteEvent::UnregisterFromSynth() { StopThread(); }
+
+void CInstNoteEvent::RegisterWithSynth() {
   std::lock_guard lock(m_mutex);
   m_bStopped = false;
 }

@@ -1,9 +1,10 @@
 // "Note Event": a trigger sends a whole note, a note on now and its note off
 // after the duration. Pending notes wait in one timer queue per component,
 // served by one thread, which sends each message under the design lock
-// (core/design_lock.h). Deleting the component (and destroying it) cancels
-// the pending notes and ends the thread, also while it waits for the lock;
-// a component put back sends again from its next note.
+// (core/design_lock.h). Deleting the component or a module that holds it
+// at any depth (and destroying it) cancels the pending notes and ends the
+// thread, also while it waits for the lock; a component put back sends
+// again from its next note.
 //
 // At most kMaxPendingMessages note ons and note offs wait or are being sent
 // at once (kn::QueueBound): a note that does not fit is dropped whole, so
@@ -30,6 +31,10 @@ class CInstNoteEvent : public CInst {
   // is taken until the component is put back.
   void Deactivate() override;
   void Activate() override;
+  // The same for a Note Event inside a module taken out of the design and
+  // put back (modules/inst_custom.h).
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
 
   // The longest note, in milliseconds; a longer or negative duration is
   // brought into 0 to this.

@@ -31,13 +31,17 @@ CInstAfterLoad::~CInstAfterLoad() { Unregister(); }
 
 void CInstAfterLoad::Activate() {
   CInst::Activate();
-  Register();
+  RegisterWithSynth();
 }
 
 void CInstAfterLoad::Deactivate() {
   CInst::Deactivate();
-  Unregister();
+  UnregisterFromSynth();
 }
+
+void CInstAfterLoad::RegisterWithSynth() { Register(); }
+
+void CInstAfterLoad::UnregisterFromSynth() { Unregister(); }
 
 void CInstAfterLoad::Register() {
   if (CSynth* synth = GetSynth()) synth->m_afterLoadInsts.AddOnce(this);

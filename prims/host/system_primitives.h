@@ -25,6 +25,9 @@ class CInstAfterLoad final : public CInst {
   ~CInstAfterLoad() override;
   void Activate() override;
   void Deactivate() override;
+  // Also inside a module taken out of the design and put back.
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
   bool TriggerOnConnect(int) override { return false; }
   CString GetName() override { return "After Load"; }
   CString GetHelpText() override { return "Sends one trigger through the output after schematic is loaded"; }

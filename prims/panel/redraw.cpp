@@ -65,13 +65,17 @@ CInstDrawRedraw::~CInstDrawRedraw() { RedrawTicker::Get().Remove(this); }
 
 void CInstDrawRedraw::Activate() {
   CInstDrawBase::Activate();
-  RedrawTicker::Get().Add(this);
+  RegisterWithSynth();
 }
 
 void CInstDrawRedraw::Deactivate() {
-  RedrawTicker::Get().Remove(this);
+  UnregisterFromSynth();
   CInstDrawBase::Deactivate();
 }
+
+void CInstDrawRedraw::RegisterWithSynth() { RedrawTicker::Get().Add(this); }
+
+void CInstDrawRedraw::UnregisterFromSynth() { RedrawTicker::Get().Remove(this); }
 
 void CInstDrawRedraw::OnTick() {
   if (!m_bPending.load()) return;

@@ -27,6 +27,10 @@ class CInstDrawRedraw : public CInstDrawBase {
 
   void Activate() override;
   void Deactivate() override;
+  // Also inside a module taken out of the design and put back: the
+  // ticker's registration.
+  void UnregisterFromSynth() override;
+  void RegisterWithSynth() override;
 
   // Every 10 ms on the user-interface thread: runs a pending redraw when the
   // engine exists and is not busy; clears the pending mark in every case.

@@ -12,11 +12,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "devices/midi_devices.h"
+#include "tests/devices/jack_server.h"
 #include "tests/support/time_limits.h"
 
 namespace kn::test {
@@ -108,6 +111,29 @@ class JackPeer {
   std::mutex m_mutex;
   std::deque<std::vector<unsigned char>> m_toSend;
   std::vector<std::vector<unsigned char>> m_received;
+};
+
+// A JACK server of the test's own, in synchronous mode with long cycles as
+// the MIDI tests want it, and a peer on it. Close closes the program's MIDI
+// devices first (they are clients of the server too), then the peer, then
+// the server.
+class MidiPeerOnJack {
+ public:
+  // Whether both are up.
+  bool Start() {
+    server = std::make_unique<JackServer>(JackServerOptions{.sync = true, .period = 1024});
+    if (!server->Ready()) return false;
+    peer = std::make_unique<JackPeer>();
+    return peer->Ok();
+  }
+  void Close() {
+    MidiReopenDevices(nullptr);
+    peer.reset();
+    server.reset();
+  }
+
+  std::unique_ptr<JackServer> server;
+  std::unique_ptr<JackPeer> peer;
 };
 
 // The device number of a port in a device list; -1 when absent.

@@ -30,20 +30,17 @@ namespace {
 class MidiJack : public MidiDesignFixture {
  protected:
   void SetUp() override {
-    m_server = std::make_unique<JackServer>(JackServerOptions{.sync = true, .period = 1024});
-    ASSERT_TRUE(m_server->Ready());
-    m_peer = std::make_unique<JackPeer>();
-    ASSERT_TRUE(m_peer->Ok());
+    ASSERT_TRUE(m_jack.Start());
     MidiDesignFixture::SetUp();
   }
   void TearDown() override {
     MidiReopenDevices(nullptr);
     MidiDesignFixture::TearDown();
-    m_peer.reset();
-    m_server.reset();
+    m_jack.Close();
   }
-  std::unique_ptr<JackServer> m_server;
-  std::unique_ptr<JackPeer> m_peer;
+  MidiPeerOnJack m_jack;
+  std::unique_ptr<JackServer>& m_server = m_jack.server;
+  std::unique_ptr<JackPeer>& m_peer = m_jack.peer;
 };
 
 // A client of the server that records the name of every other client that

@@ -21,7 +21,7 @@
 #include "editing/design_change.h"
 #include "editing/link_actions.h"
 #include "prims/host/note_event.h"
-#include "tests/editing/editor_window_fixture.h"
+#include "tests/editing/sending_fixture.h"
 #include "tests/support/time_limits.h"
 
 namespace kn::test {
@@ -36,8 +36,6 @@ constexpr short kMidiMono = 239;
 constexpr short kNoteEvent = 263;
 constexpr short kWirelessOut = 401;
 constexpr short kWirelessIn = 402;
-// A catalogue slot with no entry, for the counting sink.
-constexpr short kCounterType = 383;
 
 // How many rounds of edits a test makes. A release build run by hand takes
 // KN_TEST_EDIT_ROUNDS (100,000 edits crashed the program before every
@@ -47,66 +45,8 @@ int EditRounds(int usual) {
   return asked != nullptr ? std::max(1, std::atoi(asked)) : usual;
 }
 
-// Counts the MIDI messages that reach its input and keeps each one's two
-// data bytes, which number the messages of a burst.
-class MidiCounter : public CInst {
- public:
-  using CInst::CInst;
-  void L2R_MidiEvent(int, MidiMessage* m, int) override {
-    std::lock_guard lock(m_mutex);
-    m_numbers.push_back(m->data1 + 128 * m->data2);
-  }
-  std::vector<int> Numbers() {
-    std::lock_guard lock(m_mutex);
-    return m_numbers;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::vector<int> m_numbers;  // guarded by m_mutex
-};
-
-// A Note Event whose Send is fed by a Midi Mono's count of held notes: with
-// no duration every message it sends queues another note, until its queue
-// is full and runs dry; Keep sets it off again whenever it has.
-struct SendingNoteEvent {
-  CInstNoteEvent* event = nullptr;
-  CInst* mono = nullptr;
-  void Keep() {
-    if (event->Places().Queued() == 0 && !event->Places().Refusing()) {
-      event->L2R_TriggerId(event->NewEventId(), 4);
-    }
-  }
-};
-
-class SendingThreadsTest : public EditorWindowFixture {
+class SendingThreadsTest : public SendingFixture {
  protected:
-  void SetUp() override {
-    EditorWindowFixture::SetUp();
-    m_counterSymbol.m_nType = kCounterType;
-    m_counterSymbol.SetRect(-1, 0, 4, 4);
-    m_counterSymbol.AddInput(kKindMidi, 0, 1, "in");
-  }
-  void TearDown() override {
-    m_wnd->m_undoStack.Clear();
-    EditorWindowFixture::TearDown();
-  }
-
-  MidiCounter* AddCounter(CInstCustom* module, int x, int y) {
-    auto* counter = new MidiCounter(&m_synth, module, &m_counterSymbol, static_cast<BYTE>(x), static_cast<BYTE>(y));
-    module->m_pContents->AddChild(counter);
-    return counter;
-  }
-
-  SendingNoteEvent AddNoteEvent(CInstCustom* module, int x, int y) {
-    SendingNoteEvent s;
-    s.event = static_cast<CInstNoteEvent*>(Make(module, kNoteEvent, x, y));
-    s.mono = Make(module, kMidiMono, x + 10, y);
-    Link(s.event, 0, s.mono, 0);
-    Link(s.mono, 1, s.event, 4);
-    return s;
-  }
-
   // The editor's own steps, each recorded by the window as a user's is.
   CInst* Drop(short type, int x, int y) {
     const float zoom = m_design->GetZoom();
@@ -119,10 +59,6 @@ class SendingThreadsTest : public EditorWindowFixture {
   void LinkByEditor(CInst* from, int output, CInst* to, int input) {
     m_wnd->CommitAction(new ActCreateNewLink(&Modifier(), CInstHandle(from), output, CInstHandle(to), input,
                                              false, true));
-  }
-  void Delete(CInst* inst) {
-    SelectInWindow({inst});
-    m_wnd->CommitAction(new ActDeleteSelected(&Modifier()));
   }
   void Move(CInst* inst) {
     SelectInWindow({inst});
@@ -155,8 +91,6 @@ class SendingThreadsTest : public EditorWindowFixture {
     Delete(inst);
     UndoLast();
   }
-
-  CSymbol m_counterSymbol{&g_catalogue};
 };
 
 TEST_F(SendingThreadsTest, NoteEventSendsThroughEditsOfItsPath) {

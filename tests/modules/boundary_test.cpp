@@ -2,6 +2,7 @@
 // module input and output components, their records and their deactivation.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/conn_kinds.h"
@@ -517,19 +518,32 @@ TEST_F(Boundary, ClonesTakeTheirKindFromTheFlags) {
   EXPECT_EQ(m->GetOutputCount(), 3);
 }
 
-// Deactivating a module passes the engine registration to the components
-// that asked to be told, except in the exported runtime.
-TEST_F(Boundary, DeactivationTellsTheNotifyListOutsideTheExportedRuntime) {
+// Deactivating a module passes the engine registration to every component
+// inside it, at every depth, and to the components of its notify list that
+// are no children (the automatic panels' parts), each once, in every build;
+// activating it passes it back.
+TEST_F(Boundary, DeactivationTellsEveryComponentInsideOnce) {
   for (bool exported : {false, true}) {
     auto* m = AddModule(m_root.get(), 10, 0, "M");
-    Responder* r = MakeResponder(m);
-    m->AddToNotifyList(r);
+    Responder* child = MakeResponder(m);
+    m->AddToNotifyList(child);
+    Responder* deep = MakeResponder(AddModule(AddModule(m, 10, 0, "N"), 10, 0, "O"));
+    auto* part = static_cast<Responder*>(m->CreateInst(m->GetSynth(), m, kResponder, 0, 0));
+    std::unique_ptr<CInst> partOwner(part);  // the module's, not among its children
+    m->AddToNotifyList(part);
     g_bExportedBuild = exported;
     m_root->m_pContents->RemoveChild(m);
+    for (Responder* r : {child, deep, part}) {
+      EXPECT_EQ(r->m_nUnregistered, 1);
+      EXPECT_EQ(r->m_nRegistered, 0);
+    }
     m_root->m_pContents->InsertChild(m);
     g_bExportedBuild = false;
-    EXPECT_EQ(r->m_nUnregistered, exported ? 0 : 1);
-    EXPECT_EQ(r->m_nRegistered, exported ? 0 : 1);
+    for (Responder* r : {child, deep, part}) {
+      EXPECT_EQ(r->m_nUnregistered, 1);
+      EXPECT_EQ(r->m_nRegistered, 1);
+    }
+    m->RemoveFromNotifyList(part);
   }
 }
 

@@ -221,14 +221,25 @@ TEST(Program, CloseEndsTheProgramWhileALoadKeepsTheWindowsThreadBusy) {
                     EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "KN_TEST_STALL_LOAD=1", "TMPDIR=" + temp.path()}));
     ASSERT_TRUE(demo.Started());
     ASSERT_TRUE(demo.WaitForStderr("the load stalls")) << demo.Stderr();
+    auto asked = std::chrono::steady_clock::now();
     for (int i = 0; i < c.requests; ++i) {
       // Apart, so that the second is not merged with a first still pending.
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      asked = std::chrono::steady_clock::now();
       demo.Signal(c.signal);
     }
     // The busy thread has 3 s to take the request; the limit only catches a program that never ends.
     EXPECT_EQ(demo.Exit(std::chrono::seconds(15)), 128 + c.signal) << demo.Stderr();
     EXPECT_TRUE(demo.StderrHas(c.said)) << demo.Stderr();
+    // The watchdog waits out the 3 s and no more (ending is quick in every
+    // build); a second request ends the program at once.
+    const auto took = std::chrono::steady_clock::now() - asked;
+    if (c.requests == 1) {
+      EXPECT_GE(took, std::chrono::milliseconds(2900));
+      EXPECT_LT(took, kn::test::ScaledLimit(std::chrono::seconds(5)));
+    } else {
+      EXPECT_LT(took, kn::test::ScaledLimit(std::chrono::seconds(2)));
+    }
   }
 }
 
