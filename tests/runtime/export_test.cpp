@@ -588,6 +588,35 @@ TEST_F(ExportTest, ExportedPluginFollowsTheHostsTransport) {
   EXPECT_EQ(play(), std::pair(93.5f, 0.0f));
 }
 
+// Two instances, each with its host's transport: a field one host does not
+// mark valid keeps the instance's own value, not the other's.
+TEST_F(ExportTest, EachInstanceFollowsItsOwnHostsTransport) {
+  InstallPluginTemplate();
+  auto* design = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
+  m_synth.m_pRootModule->m_pContents->AddChild(design);
+  kn::DesignParts parts(m_synth, *design, 100);
+  parts.Feed(76, 20, 2, {parts.Add(470, 2, 2)});
+  ASSERT_EQ(kn::RunVstExport(*design, PluginChoices("Tempo")), kn::ExportResult::kWritten);
+  QuietOwner owner;
+  CVSTPlugin a(&owner, 44100.0, 4096), b(&owner, 44100.0, 4096);
+  ASSERT_EQ(a.Load((m_out / "Tempo.so").c_str()), CVSTPlugin::kLoaded);
+  ASSERT_EQ(b.Load((m_out / "Tempo.so").c_str()), CVSTPlugin::kLoaded);
+  const auto tempo = [](CVSTPlugin& plugin) {
+    std::vector<float> out(64);
+    float* outputs[1] = {out.data()};
+    plugin.m_pEffect->processReplacing(plugin.m_pEffect, nullptr, outputs, 64);
+    return out[63];
+  };
+  a.m_timeInfo.tempo = 93.5;
+  b.m_timeInfo.tempo = 140.0;
+  EXPECT_EQ(tempo(a), 93.5f);
+  EXPECT_EQ(tempo(b), 140.0f);
+  a.m_timeInfo.flags &= ~kVstTempoValid;
+  EXPECT_EQ(tempo(a), 93.5f);
+  EXPECT_EQ(tempo(b), 140.0f);
+  EXPECT_EQ(tempo(a), 93.5f) << "an instance shows another host's tempo";
+}
+
 TEST_F(ExportTest, PluginOverwriteIsAskedAndACancelledProgressWritesNothing) {
   InstallPluginTemplate();
   const std::string file = m_out / "My Plug.so";
