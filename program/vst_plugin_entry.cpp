@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "catalogue/catalogue_build.h"
@@ -56,9 +58,9 @@ class CallStay {
     m_plugin.calls.fetch_add(1);
     m_bOpen = !m_plugin.closing.load();
   }
-  ~CallStay() {
-    if (m_plugin.calls.fetch_sub(1) == 1 && m_plugin.closing.load()) m_plugin.calls.notify_all();
-  }
+  // The count out is the stay's last touch of the plug-in: the close may
+  // free it at once.
+  ~CallStay() { m_plugin.calls.fetch_sub(1); }
   CallStay(const CallStay&) = delete;
   CallStay& operator=(const CallStay&) = delete;
   explicit operator bool() const { return m_bOpen; }
@@ -72,7 +74,9 @@ class CallStay {
 // then the design and the effect go.
 void Close(Plugin* plugin) {
   plugin->closing.store(true);
-  for (int inside = plugin->calls.load(); inside != 0; inside = plugin->calls.load()) plugin->calls.wait(inside);
+  // Looked at every 100 microseconds: a call that wakes the close would
+  // touch the plug-in after its count out.
+  while (plugin->calls.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
   delete plugin;
 }
 
