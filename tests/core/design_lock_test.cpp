@@ -158,10 +158,12 @@ TEST(DesignLock, AThreadTakingItBackToBackLetsAWaiterInAfterTheHoldInHand) {
     }
     hog.request_stop();
     hog.join();
-    ASSERT_GE(marked.load(), 0);
-    // The marked hold ends at marked + 1; one more hold may slip in
+    // Unmarked, the waiter found the lock free between two holds. Marked,
+    // the marked hold ends at marked + 1, and one more hold may slip in
     // before the waiter had queued.
-    EXPECT_LE(in - marked.load(), 2) << "the waiter waited for " << in - marked.load() << " holds";
+    if (marked.load() >= 0) {
+      EXPECT_LE(in - marked.load(), 2) << "the waiter waited for " << in - marked.load() << " holds";
+    }
   }
 }
 
