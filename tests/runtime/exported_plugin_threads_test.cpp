@@ -18,19 +18,14 @@
 #include <vector>
 
 #include "app/module_export.h"
-#include "catalogue/catalogue_build.h"
-#include "components/component_classes.h"
 #include "core/synth.h"
 #include "devices/ds_out.h"
 #include "modules/inst_custom.h"
-#include "platform/app_settings.h"
-#include "platform/msgbox.h"
-#include "platform/registry_key.h"
 #include "platform/vst2.h"
 #include "prims/host/preset_manager.h"
 #include "program/design_parts.h"
+#include "tests/runtime/export_fixture.h"
 #include "tests/support/program_run.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/time_limits.h"
 
 namespace {
@@ -96,15 +91,8 @@ class TestHost {
 };
 
 void SendNote(Instance& instance, int status, int note, int velocity) {
-  VstMidiEvent event{};
-  event.type = kVstMidiType;
-  event.byteSize = sizeof event;
-  event.midiData[0] = static_cast<char>(status);
-  event.midiData[1] = static_cast<char>(note);
-  event.midiData[2] = static_cast<char>(velocity);
-  VstEventsOf<1> events;
-  events.numEvents = 1;
-  events.events[0] = reinterpret_cast<VstEvent*>(&event);
+  VstMidiEvent event = kn::test::NoteEvent(status, note, velocity, 0);
+  VstEventsOf<1> events = kn::test::EventsOf(event);
   TestHost::Call(instance, effProcessEvents, 0, events.Get());
 }
 
@@ -131,34 +119,14 @@ struct Longest {
 // An instrument exported into a folder of the test's as "Synth.so": MIDI
 // in, one saw voice a note, two mono outputs, and a Preset Manager of
 // kPrograms programs with one automated parameter.
-class ExportedPluginThreadsTest : public ::testing::Test {
+class ExportedPluginThreadsTest : public kn::test::ExportFixture {
  protected:
-  static void SetUpTestSuite() {
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) kn::RegisterComponentClasses();
-    registered = true;
-  }
   void SetUp() override {
-    m_saved = *GetSettings();
-    kn::SetRegistryFile(HKEY_LOCAL_MACHINE, CString((m_install / "machine.settings").c_str()));
-    CRegistryKey machine;
-    machine.SetRoot(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(machine.Open(CAppSettings::kKey, true, false));
-    machine.WriteString("Install Folder", m_install.path().c_str());
-    GetSettings()->m_bLaunchExeOnCompletion = false;
-    GetSettings()->m_bWarnOverwrites = false;
+    ExportFixture::SetUp();
     fs::create_symlink(KN_PLUGIN_TEMPLATE, m_install / "kestrion-vst.so");
 
-    auto* synth = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
-    m_synth.m_pRootModule->m_pContents->AddChild(synth);
+    CInstCustom* synth = kn::test::AddSawInstrument(m_synth);
     kn::DesignParts parts(m_synth, *synth, 100);
-    CInst* midi = parts.Add(73, 2, 2);
-    CInst* voices = parts.Feed(13, 10, 2, {midi});
-    CInst* saw = parts.Feed(27, 20, 2, {voices});
-    CInst* mono = parts.Feed(8, 30, 2, {saw});
-    parts.Feed(76, 40, 2, {mono});
-    parts.Feed(76, 40, 6, {mono});
     auto* manager = static_cast<CInstPresetManager*>(parts.Add(190, 2, 20));
     ASSERT_NE(manager, nullptr);
     manager->m_nPrograms = kPrograms;
@@ -174,14 +142,7 @@ class ExportedPluginThreadsTest : public ::testing::Test {
     m_host = std::make_unique<TestHost>(m_out / "Synth.so");
     ASSERT_TRUE(m_host->Loaded()) << dlerror();
   }
-  void TearDown() override {
-    *GetSettings() = m_saved;
-    kn::SetRegistryFile(HKEY_LOCAL_MACHINE, CString());
-  }
 
-  CAppSettings m_saved;
-  kn::test::TempFolder m_install, m_out;
-  kn::ScriptedMessageBoxes m_boxes;
   CSynth m_synth;
   std::unique_ptr<TestHost> m_host;
 };
