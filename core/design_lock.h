@@ -24,9 +24,19 @@
 // - Lock order: the design lock first, then the ASIO gate, then the audio
 //   lock. A thread that holds the audio lock or the gate never takes the
 //   design lock; debug builds abort when one does. The audio threads never
-//   take it, so the sound never waits for a sending thread.
+//   take it, so the sound never waits for a sending thread; but for an
+//   exported plug-in's block, which is the host's MIDI sender too: it takes
+//   the design lock before it runs its frames as an audio block, and waits
+//   in turn (program/vst_plugin_design.h).
 // - A change waiting for the lock goes before the sending threads: a thread
 //   that sends without pause lets a change (a close) in at its next message.
+// - Fair to a waiting thread: a release while threads wait hands the lock to
+//   the next in turn (changes first, each kind in the order it came), and a
+//   thread that asks while others wait joins the queue. So a thread that
+//   takes the lock back to back never takes it again ahead of one that
+//   waits: a waiter waits for the hold in hand and the changes queued ahead
+//   of it, never for a run of holds. Uncontended, a take and a release are
+//   one atomic exchange each.
 // - A sending thread waits for the lock against its stop token (DesignEntry):
 //   stopping the thread (deleting its component, closing its device or the
 //   engine) wakes it and it sends nothing more. So a change that holds the
@@ -62,26 +72,38 @@ class DesignMutex {
   bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
  private:
-  // The lock is free and now taken by the calling thread (an outermost hold).
+  // A thread waiting for the lock, in the queue of m_pFirst (the waiting
+  // thread's own, on its stack; the queue's links and grant under
+  // m_waitMutex).
+  struct Waiter;
+  // The lock is free and now taken by the calling thread.
   bool TryTake();
   // Takes the outermost hold: the lock-order check, then the owner.
   void Own();
-  // Whether the lock is held: set by the thread that takes it (the
-  // outermost hold), cleared by that thread's release. Taken and released
-  // with a sequentially consistent exchange, so that a release and a waiter's
-  // count below never miss each other.
+  // Queues the calling thread and waits until the lock is handed to it
+  // (true) or `stop` is requested (false; null: no stop).
+  bool Wait(Waiter& me, const std::stop_token* stop);
+  // Hands the taken lock to the first waiting change, else the first
+  // waiting sender; under m_waitMutex, with a waiter queued.
+  void HandOn();
+  // Whether the lock is held or handed to a waiter: set by the thread that
+  // takes it (the outermost hold) or by the release that hands it on,
+  // cleared by a release that finds no thread waiting. Taken and released
+  // with a sequentially consistent exchange, so that a release and a
+  // waiter's count below never miss each other.
   std::atomic<bool> m_bTaken{false};
   // The holding thread, or none: written by the holder only, so a thread
   // reads its own id there only while it holds the lock.
   std::atomic<std::thread::id> m_owner{};
   // Holds of the holder, the outermost included; the holder's own.
   int m_nDepth = 0;
-  // Changes waiting for the lock: a sending thread leaves the lock to them.
-  std::atomic<int> m_nChangesWaiting{0};
-  // Sending threads waiting in LockUnless.
-  std::atomic<int> m_nSendersWaiting{0};
-  // A release while changes or senders wait wakes them all through
-  // m_released, under m_waitMutex; each then tries to take the lock.
+  // Threads queued for the lock: changed under m_waitMutex with the queue,
+  // read without it by the takes and the release that wait for no one.
+  std::atomic<int> m_nWaiting{0};
+  // The queue, in the order the threads came: a release hands the lock to
+  // the first change in it, else to the first sender, and wakes them all
+  // through m_released (each looks at its own grant). Under m_waitMutex.
+  Waiter* m_pFirst = nullptr;
   std::mutex m_waitMutex;
   std::condition_variable_any m_released;
 };

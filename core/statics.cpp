@@ -7,6 +7,9 @@
 #include "core/synth.h"
 
 CCatalogue g_catalogue;
+// Every engine of the process: changed (an engine made or closed) and read
+// under the design lock, as plug-in instances open and close on their host's
+// threads while others play.
 CObArray g_synths;
 CMutex g_audioMutex;
 CMutex g_asioGateMutex;

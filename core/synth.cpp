@@ -64,7 +64,10 @@ bool TreeContains(CInstContainer* module, const CInst* inst) {
   return false;
 }
 
-bool IsLiveSynth(const CSynth* synth) { return Contains(g_synths, synth); }
+bool IsLiveSynth(const CSynth* synth) {
+  const kn::DesignLock design;
+  return Contains(g_synths, synth);
+}
 
 }  // namespace
 
@@ -77,6 +80,7 @@ CSynth::CSynth() {
   m_pCodeBuffer = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
   m_pCodeBuffer2 = std::make_unique<kn::CodeBuffer>(kCodeBufferSize);
   CreateTopContainer();
+  const kn::DesignLock design;
   g_synths.Add(this);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/audio_lock.h"
+#include "core/design_lock.h"
 #include "core/statics.h"
 #include "core/synth.h"
 #include "core/ui_services.h"
@@ -178,6 +179,7 @@ void OnSampleRateChanged(double rate) {
 // reset): the engine restarts ASIO on the user-interface thread, where its
 // devices are switched. Without a user-interface thread nothing can do it.
 bool IsLiveSynth(const CSynth* synth) {
+  const kn::DesignLock design;
   for (int i = 0; i < g_synths.GetSize(); ++i) {
     if (g_synths[i] == synth) return true;
   }

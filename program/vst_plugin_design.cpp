@@ -22,7 +22,9 @@
 #include "platform/code_buffer.h"
 #include "platform/file.h"
 #include "platform/low_arena.h"
+#include "platform/thread_role.h"
 #include "platform/thunks.h"
+#include "prims/host/host_info.h"
 #include "prims/host/preset_base.h"
 #include "prims/host/preset_manager.h"
 
@@ -48,12 +50,27 @@ class HostMidiSource : public CInst {
   void Send(MidiMessage& message) { SendMidiOut(this, NewEventId(), message); }
 };
 
-PluginDesign::PluginDesign() { m_midiQueue.reserve(kMidiQueueLength); }
+PluginDesign::PluginDesign() : m_pHostTime(new (LowAllocZeroed(sizeof(HostTimeInfo))) HostTimeInfo) {
+  m_midiQueue.reserve(kMidiQueueLength);
+}
 
 PluginDesign::~PluginDesign() {
+  CloseEngine();
+  m_pHostTime->~HostTimeInfo();
+  LowFree(m_pHostTime);
+}
+
+void PluginDesign::CloseEngine() {
   if (m_pSynth == nullptr) return;
   AudioLock lock;
+  m_pModule = nullptr;
+  m_pPresets = nullptr;
+  m_inputs.clear();
+  m_outputs.clear();
+  m_midiSources.clear();
+  const CSynth* engine = m_pSynth.get();
   m_pSynth.reset();  // the components, the host ends among them, go with it
+  SetEngineHostTime(engine, nullptr);
 }
 
 bool PluginDesign::Load(const CString& path) {
@@ -78,24 +95,22 @@ bool PluginDesign::Load(const CString& path) {
   }
   file.Close();
 
+  // No thread enters the design until it is whole, or gone again; the
+  // process-wide records (the program path, the build flags, the list of
+  // engines the new engine joins) change under the lock as other instances
+  // play.
+  const DesignLock design;
   // Relative file names of the design are taken from the plug-in's folder.
   SetProgramPath(path);
   g_bExportedBuild = true;
   g_bStandalone = false;
   m_pSynth = std::make_unique<CSynth>();
+  SetEngineHostTime(m_pSynth.get(), m_pHostTime);
   CMemFile stream(bytes.data(), static_cast<UINT>(bytes.size()));
-  // No thread sends into the design until it is whole, or gone again.
-  const DesignLock design;
   try {
     ReadDesignEntry(stream, [this](CArchive& ar) { LoadDesign(ar); });
   } catch (const std::exception&) {
-    AudioLock lock;
-    m_pModule = nullptr;
-    m_pPresets = nullptr;
-    m_inputs.clear();
-    m_outputs.clear();
-    m_midiSources.clear();
-    m_pSynth.reset();
+    CloseEngine();
     return false;
   }
   return true;
@@ -223,7 +238,11 @@ void PluginDesign::Process(const float* const* inputs, float* const* outputs, in
   }
   std::stable_sort(m_block.begin(), m_block.end(),
                    [](const QueuedMidi& a, const QueuedMidi& b) { return a.delta < b.delta; });
-  AudioLock lock;
+  // In turn with the host's other calls and the design's sending threads
+  // (the lock is fair): the block waits for the call in hand, and the
+  // changes queued ahead of it. The MIDI goes in as a sending thread's
+  // (unmarked), each piece of frames runs as an audio block.
+  const DesignLock design;
   std::size_t next = 0;
   for (int done = 0; done < frames;) {
     // Messages reach the design at their frame: the block runs in pieces
@@ -241,6 +260,10 @@ void PluginDesign::Process(const float* const* inputs, float* const* outputs, in
 }
 
 void PluginDesign::RunPiece(const float* const* inputs, float* const* outputs, int offset, int frames) {
+  // The audio lock is free: every holder but an audio thread holds the
+  // design lock too.
+  const ThreadRoleScope audio(ThreadRole::kAudio);
+  const AudioLock lock;
   CSynth& synth = *m_pSynth;
   CSoundProcess* process = synth.m_pSoundProcess;
   if (process == nullptr || synth.m_bSuspended.load()) {
@@ -279,6 +302,7 @@ void PluginDesign::RunPiece(const float* const* inputs, float* const* outputs, i
 // --- Parameters and programs ----------------------------------------------------------
 
 int PluginDesign::ParameterCount() const {
+  const DesignLock lock;
   return m_pPresets != nullptr ? static_cast<int>(m_pPresets->m_automationTable.size()) : 0;
 }
 
@@ -309,9 +333,15 @@ CString PluginDesign::ParameterText(int index, int which) {
   }
 }
 
-int PluginDesign::ProgramCount() const { return m_pPresets != nullptr ? m_pPresets->GetProgramCount() : 0; }
+int PluginDesign::ProgramCount() const {
+  const DesignLock lock;
+  return m_pPresets != nullptr ? m_pPresets->GetProgramCount() : 0;
+}
 
-int PluginDesign::CurrentProgram() const { return m_pPresets != nullptr ? m_pPresets->m_nCurrentProgram : 0; }
+int PluginDesign::CurrentProgram() const {
+  const DesignLock lock;
+  return m_pPresets != nullptr ? m_pPresets->m_nCurrentProgram : 0;
+}
 
 void PluginDesign::SetProgram(int index) {
   // Not under the audio lock: the program change pauses the audio itself.
@@ -321,7 +351,13 @@ void PluginDesign::SetProgram(int index) {
 }
 
 CString PluginDesign::ProgramName(int index) const {
+  const DesignLock lock;
   return m_pPresets != nullptr ? m_pPresets->ProgramName(index) : CString();
+}
+
+CString PluginDesign::CurrentProgramName() const {
+  const DesignLock lock;
+  return ProgramName(CurrentProgram());
 }
 
 }  // namespace kn

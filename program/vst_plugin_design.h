@@ -8,15 +8,21 @@
 // section (the Mono Outs and everything upstream of them) frame by frame.
 //
 // Threads: Load and the destructor on the host's thread that opens and
-// closes the plug-in; Process on the host's audio thread; QueueMidi on
-// whichever thread hands over events (the queue has its own mutex); the
+// closes the plug-in (the entry lets no other call of the host's in or
+// still run while it closes); Process on the host's audio thread; QueueMidi
+// on whichever thread hands over events (the queue has its own mutex); the
 // parameter, program and sample-rate requests on any host thread. These are
-// the threads that send into the design: every call into it holds the audio
-// lock, which on the host's threads brings the design lock first
-// (core/audio_lock.h), as a Note Event's thread holds it, so the design is
-// entered by one thread at a time; QueueMidi takes only the queue's mutex,
-// and a program change quiets the audio itself (it holds the design lock
-// alone).
+// the threads that enter the design, and each holds the design lock for
+// every call: the requests as changes (the audio lock, which brings the
+// design lock first, or the design lock alone where the call quiets the
+// audio itself), and the block as the host's MIDI sender and the design's
+// audio thread at once: it takes the design lock, queued in turn as a
+// change, delivers the block's MIDI at its frames, and runs each piece of
+// frames marked an audio thread under the audio lock (which is free then:
+// every other holder off the audio threads holds the design lock). The lock
+// being fair, the sound waits for the call in hand and the changes queued
+// ahead of it, never for a run of them. Only QueueMidi and the host-time
+// record stay outside the lock.
 #pragma once
 
 #include <memory>
@@ -36,6 +42,7 @@ class CSynth;
 namespace kn {
 
 class HostMidiSource;
+struct HostTimeInfo;
 
 class PluginDesign {
  public:
@@ -77,6 +84,12 @@ class PluginDesign {
   int CurrentProgram() const;
   void SetProgram(int index);
   CString ProgramName(int index) const;
+  CString CurrentProgramName() const;
+
+  // The instance's own transport record, which its design's host-information
+  // components read (in the low arena; written by the audio thread before
+  // each block, field by field, atomically).
+  HostTimeInfo& HostTimeRecord() { return *m_pHostTime; }
 
  private:
   struct QueuedMidi {
@@ -85,12 +98,15 @@ class PluginDesign {
   };
 
   void LoadDesign(CArchive& ar);
+  // The engine and everything of it gone (under the lock).
+  void CloseEngine();
   void WireHostEnds();
   CInst* AddHostComponent(short type, int x, int y);
   void DeliverMidi(const QueuedMidi& message);
   void RunPiece(const float* const* inputs, float* const* outputs, int offset, int frames);
 
   PluginHeader m_header;
+  HostTimeInfo* m_pHostTime;  // owned; for the life of the instance
   std::unique_ptr<CSynth> m_pSynth;
   CInstCustom* m_pModule = nullptr;  // a child of the engine's top module
   CInstPresetManager* m_pPresets = nullptr;

@@ -1,5 +1,6 @@
 #include "prims/host/engine_quiet.h"
 
+#include "core/design_lock.h"
 #include "core/inst_ops.h"
 #include "core/ui_services.h"
 #include "devices/asio_host.h"
@@ -29,6 +30,7 @@ void RestoreFlags(CSynth* synth) {
 }
 
 bool EngineAlive(const CSynth* synth) {
+  const DesignLock design;
   for (CObject* o : g_synths) {
     if (o == synth) return true;
   }

@@ -1,8 +1,10 @@
 #include "prims/host/host_info.h"
 
 #include <new>
+#include <vector>
 
 #include "core/audio_lock.h"
+#include "core/design_lock.h"
 #include "core/sound_process.h"
 #include "core/synth.h"
 #include "modules/module_stream.h"
@@ -13,10 +15,42 @@
 using namespace kn::hostio;
 
 namespace kn {
+
 HostTimeInfo& HostTime() {
   static HostTimeInfo* const record = new (LowAllocZeroed(sizeof(HostTimeInfo))) HostTimeInfo;
   return *record;
 }
+
+namespace {
+
+struct EngineRecord {
+  const CSynth* synth;
+  HostTimeInfo* record;
+};
+
+// The engines with a record of their own; under the design lock.
+std::vector<EngineRecord>& EngineRecords() {
+  static std::vector<EngineRecord> records;
+  return records;
+}
+
+}  // namespace
+
+HostTimeInfo& HostTimeOf(const CSynth* synth) {
+  const DesignLock lock;
+  for (const EngineRecord& e : EngineRecords()) {
+    if (e.synth == synth) return *e.record;
+  }
+  return HostTime();
+}
+
+void SetEngineHostTime(const CSynth* synth, HostTimeInfo* record) {
+  const DesignLock lock;
+  std::vector<EngineRecord>& records = EngineRecords();
+  std::erase_if(records, [synth](const EngineRecord& e) { return e.synth == synth; });
+  if (record != nullptr) records.push_back({synth, record});
+}
+
 }  // namespace kn
 
 namespace {
@@ -58,7 +92,7 @@ CInstHostValueStream::CInstHostValueStream(CSynth* synth, CInstCustom* parent, C
   if (synth == nullptr) return;
   const Field fields[] = {first, second};
   for (int output = 0; output < 2 && fields[output] != nullptr; ++output) {
-    m_sCode += LoadAddress(&(kn::HostTime().*fields[output])) + "fld [eax];\r\n" + StoreLanes(output);
+    m_sCode += LoadAddress(&(kn::HostTimeOf(synth).*fields[output])) + "fld [eax];\r\n" + StoreLanes(output);
   }
   Recompile();
 }
@@ -230,7 +264,8 @@ CString CInstIsPlayingBool::GetHelpText() {
 }
 
 float CInstTimeSignatureFloat::R2L_GetFloat(int, int k) {
-  return kn::ConnIndex(k) == 0 ? kn::HostTime().m_fTimeSigNumerator : kn::HostTime().m_fTimeSigDenominator;
+  kn::HostTimeInfo& record = kn::HostTimeOf(GetSynth());
+  return kn::ReadHostField(kn::ConnIndex(k) == 0 ? record.m_fTimeSigNumerator : record.m_fTimeSigDenominator);
 }
 
 CString CInstTimeSignatureFloat::GetHelpText() { return TimeSignatureHelp(); }

@@ -6,18 +6,21 @@
 // four lanes of its stream outputs every sample frame, and an event form,
 // which answers requests.
 //
-// The transport lives in one process-wide record, kn::HostTime(). The
-// plug-in build fills it from its host before every block, each field one
-// aligned 32-bit store; the standalone program never writes it, so there
-// the components show its initial values. Sample rate, sample position and
-// editor state come from the engine.
+// The transport lives in a record of the engine's, kn::HostTimeOf(engine):
+// each instance of an exported plug-in gives its engine one of its own and
+// fills it from its host before every block, each field one atomic 32-bit
+// store; every other engine reads the process-wide kn::HostTime(), which
+// nothing writes, so there the components show its initial values. Sample
+// rate, sample position and editor state come from the engine.
 //
-// Thread rule: the stream forms' code reads kn::HostTime() and the sample
+// Thread rule: the stream forms' code reads the record and the sample
 // position on the audio thread every frame without a lock; "Sample
 // Position"'s reference (m_pPosition) is changed on the user-interface
 // thread under the audio lock. The event forms are asked on the
-// user-interface or MIDI thread; s_fSampleRate is written on the
-// user-interface thread and read by requests from either, one atomic store.
+// user-interface or a sending thread and read the record's fields
+// atomically; s_fSampleRate is written on the user-interface thread and
+// read by requests from either, one atomic store. Which engine has which
+// record (SetEngineHostTime) is changed and read under the design lock.
 #pragma once
 
 #include <atomic>
@@ -41,6 +44,20 @@ struct HostTimeInfo {
 // The record lies in the low arena, since the code holds its fields'
 // addresses (the runtime may be loaded as a plug-in, far above 4 GiB).
 HostTimeInfo& HostTime();
+
+// The record an engine's components read: its own when it was given one,
+// else the process's.
+HostTimeInfo& HostTimeOf(const CSynth* synth);
+// Gives an engine a record of its own (in the low arena, kept by the caller
+// until it takes it back with a null record after the engine is gone);
+// before the engine's components are made.
+void SetEngineHostTime(const CSynth* synth, HostTimeInfo* record);
+
+// A field of a record read and written by different threads.
+inline float ReadHostField(float& field) { return std::atomic_ref<float>(field).load(std::memory_order_relaxed); }
+inline void StoreHostField(float& field, float value) {
+  std::atomic_ref<float>(field).store(value, std::memory_order_relaxed);
+}
 
 }  // namespace kn
 
@@ -136,7 +153,7 @@ class CInstSampleRate final : public CInst {
 class CInstOfflineMode final : public CInst {
  public:
   using CInst::CInst;
-  bool R2L_GetBoolean(int, int) override { return kn::HostTime().m_fOffline != 0.0f; }
+  bool R2L_GetBoolean(int, int) override { return kn::ReadHostField(kn::HostTimeOf(GetSynth()).m_fOffline) != 0.0f; }
   CString GetName() override { return "Offline Mode"; }
   CString GetHelpText() override;
 };
@@ -144,7 +161,7 @@ class CInstOfflineMode final : public CInst {
 class CInstTempoFloat final : public CInst {
  public:
   using CInst::CInst;
-  float R2L_GetFloat(int, int) override { return kn::HostTime().m_fTempo; }
+  float R2L_GetFloat(int, int) override { return kn::ReadHostField(kn::HostTimeOf(GetSynth()).m_fTempo); }
   CString GetName() override { return "Tempo"; }
   CString GetHelpText() override;
 };
@@ -152,7 +169,7 @@ class CInstTempoFloat final : public CInst {
 class CInstIsPlayingBool final : public CInst {
  public:
   using CInst::CInst;
-  bool R2L_GetBoolean(int, int) override { return kn::HostTime().m_fPlaying != 0.0f; }
+  bool R2L_GetBoolean(int, int) override { return kn::ReadHostField(kn::HostTimeOf(GetSynth()).m_fPlaying) != 0.0f; }
   CString GetName() override { return "Is Playing"; }
   CString GetHelpText() override;
 };

@@ -1,7 +1,7 @@
 // The design lock: a sending thread waits while a change holds it and is
 // let go by its stop; a change that waits goes before a thread that sends
-// without pause; it comes with the audio lock off the audio threads, and
-// before it.
+// without pause; a thread that takes it back to back lets a waiter in; it
+// comes with the audio lock off the audio threads, and before it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -104,6 +104,67 @@ TEST(DesignLock, AWaitingChangeGoesBeforeSendersThatNeverPause) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(1s));
   }
   for (auto& s : senders) s.request_stop();
+}
+
+// A thread that takes the lock back to back (a host changing programs one
+// after another, a Note Event sending without pause) lets a thread that
+// waits in after the hold in hand, whichever kind each is: the waiter never
+// waits for a run of holds.
+TEST(DesignLock, AThreadTakingItBackToBackLetsAWaiterInAfterTheHoldInHand) {
+  struct Case {
+    const char* name;
+    bool hogSends, waiterSends;
+  };
+  const Case cases[] = {{"change waits for changes", false, false},
+                        {"sender waits for changes", false, true},
+                        {"change waits for a sender", true, false},
+                        {"sender waits for a sender", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> asking{false};  // the waiter is about to ask
+    std::atomic<long> holds{0};       // the hog's holds, counted at their end
+    std::atomic<long> marked{-1};     // the hold the waiter surely queued behind
+    const auto hold = [&] {
+      if (asking.load() && marked.load() < 0) {
+        marked = holds.load();
+        std::this_thread::sleep_for(kn::test::ScaledLimit(50ms));
+      }
+      holds.fetch_add(1);
+    };
+    std::jthread hog([&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        if (c.hogSends) {
+          const kn::DesignEntry entry(stop);
+          if (entry) hold();
+        } else {
+          const kn::DesignLock lock;
+          hold();
+        }
+      }
+    });
+    ASSERT_TRUE(WaitScaled([&] { return holds.load() > 1000; }, 5s));
+    long in = 0;
+    {
+      asking = true;
+      const std::stop_source stop;
+      if (c.waiterSends) {
+        const kn::DesignEntry entry(stop.get_token());
+        ASSERT_TRUE(entry);
+        in = holds.load();
+      } else {
+        const kn::DesignLock lock;
+        in = holds.load();
+      }
+    }
+    hog.request_stop();
+    hog.join();
+    // Unmarked, the waiter found the lock free between two holds. Marked,
+    // the marked hold ends at marked + 1, and one more hold may slip in
+    // before the waiter had queued.
+    if (marked.load() >= 0) {
+      EXPECT_LE(in - marked.load(), 2) << "the waiter waited for " << in - marked.load() << " holds";
+    }
+  }
 }
 
 // Off the audio threads the audio lock brings the design lock, taken first

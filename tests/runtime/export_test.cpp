@@ -41,6 +41,7 @@
 #include "prims/host/vst_plugin.h"
 #include "program/demo_design.h"
 #include "program/design_parts.h"
+#include "tests/runtime/export_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -51,34 +52,14 @@ namespace fs = std::filesystem;
 // A design in an engine of the test, an install folder whose standalone
 // template is the real runtime program, an output folder, and the export
 // settings a test starts from (put back afterwards).
-class ExportTest : public ::testing::Test {
+class ExportTest : public kn::test::ExportFixture {
  protected:
-  static void SetUpTestSuite() {
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) kn::RegisterComponentClasses();
-    registered = true;
-  }
   void SetUp() override {
-    m_saved = *GetSettings();
-    kn::SetRegistryFile(HKEY_LOCAL_MACHINE, CString((m_install / "machine.settings").c_str()));
-    CRegistryKey machine;
-    machine.SetRoot(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(machine.Open(CAppSettings::kKey, true, false));
-    machine.WriteString("Install Folder", m_install.path().c_str());
-    CAppSettings* s = GetSettings();
-    s->m_sExeFolder = m_out.path().c_str();
-    s->m_bLaunchExeOnCompletion = false;
-    s->m_bWarnOverwrites = false;
-    s->m_sIconPath.Empty();
+    ExportFixture::SetUp();
     m_root = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 10, 10);
     m_synth.m_pRootModule->m_pContents->AddChild(m_root);
     kn::DesignHeader header;
     kn::BuildDemoDesign(m_synth, *m_root, header);
-  }
-  void TearDown() override {
-    *GetSettings() = m_saved;
-    kn::SetRegistryFile(HKEY_LOCAL_MACHINE, CString());
   }
 
   // The runtime program as the install folder's standalone template.
@@ -94,6 +75,17 @@ class ExportTest : public ::testing::Test {
     choices.folder = m_out.path().c_str();
     return choices;
   }
+  // The plug-in template installed, and the tempo and the playing state as
+  // streams, each to a mono output, exported as "Transport.so".
+  void ExportTransport() {
+    InstallPluginTemplate();
+    auto* design = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
+    m_synth.m_pRootModule->m_pContents->AddChild(design);
+    kn::DesignParts parts(m_synth, *design, 100);
+    parts.Feed(76, 20, 2, {parts.Add(470, 2, 2)});
+    parts.Feed(76, 20, 8, {parts.Add(471, 2, 8)});
+    ASSERT_EQ(kn::RunVstExport(*design, PluginChoices("Transport")), kn::ExportResult::kWritten);
+  }
   // Files of the output folder.
   std::vector<std::string> OutputFiles() const {
     std::vector<std::string> names;
@@ -101,9 +93,6 @@ class ExportTest : public ::testing::Test {
     return names;
   }
 
-  CAppSettings m_saved;
-  kn::test::TempFolder m_install, m_out;
-  kn::ScriptedMessageBoxes m_boxes;
   CSynth m_synth;
   CInstCustom* m_root = nullptr;
 };
@@ -349,16 +338,8 @@ class QuietOwner : public kn::VstPluginOwner {
 
 // A note for the next block, at frame `delta` of it.
 void SendNote(CVSTPlugin& plugin, int status, int note, int velocity, int delta) {
-  VstMidiEvent event{};
-  event.type = kVstMidiType;
-  event.byteSize = sizeof event;
-  event.deltaFrames = delta;
-  event.midiData[0] = static_cast<char>(status);
-  event.midiData[1] = static_cast<char>(note);
-  event.midiData[2] = static_cast<char>(velocity);
-  VstEventsOf<1> events;
-  events.numEvents = 1;
-  events.events[0] = reinterpret_cast<VstEvent*>(&event);
+  VstMidiEvent event = kn::test::NoteEvent(status, note, velocity, delta);
+  VstEventsOf<1> events = kn::test::EventsOf(event);
   plugin.Dispatch(effProcessEvents, 0, 0, events.Get(), 0.0f);
 }
 
@@ -436,15 +417,7 @@ TEST_F(ExportTest, ExportedPluginLoadsInTheHostAndPlaysWhatTheDesignPlays) {
 // Exports an instrument, MIDI in, one saw voice a note and two mono
 // outputs, as the plug-in "Synth.so" of the output folder.
 void ExportSawInstrument(CSynth& engine, kn::VstChoices choices) {
-  auto* synth = new CInstCustom(&engine, kn::AsModule(engine.m_pRootModule), nullptr, 40, 10);
-  engine.m_pRootModule->m_pContents->AddChild(synth);
-  kn::DesignParts parts(engine, *synth, 100);
-  CInst* midi = parts.Add(73, 2, 2);
-  CInst* voices = parts.Feed(13, 10, 2, {midi});
-  CInst* saw = parts.Feed(27, 20, 2, {voices});
-  CInst* mono = parts.Feed(8, 30, 2, {saw});
-  parts.Feed(76, 40, 2, {mono});
-  parts.Feed(76, 40, 6, {mono});
+  CInstCustom* synth = kn::test::AddSawInstrument(engine);
   ASSERT_TRUE(synth->IsVstInstrumentLayout());
   choices.instrument = true;
   ASSERT_EQ(kn::RunVstExport(*synth, choices), kn::ExportResult::kWritten);
@@ -560,14 +533,7 @@ TEST_F(ExportTest, ExportedEffectProcessesTheHostsInput) {
 }
 
 TEST_F(ExportTest, ExportedPluginFollowsTheHostsTransport) {
-  InstallPluginTemplate();
-  // The tempo and the playing state as streams, each to a mono output.
-  auto* design = new CInstCustom(&m_synth, kn::AsModule(m_synth.m_pRootModule), nullptr, 40, 10);
-  m_synth.m_pRootModule->m_pContents->AddChild(design);
-  kn::DesignParts parts(m_synth, *design, 100);
-  parts.Feed(76, 20, 2, {parts.Add(470, 2, 2)});
-  parts.Feed(76, 20, 8, {parts.Add(471, 2, 8)});
-  ASSERT_EQ(kn::RunVstExport(*design, PluginChoices("Transport")), kn::ExportResult::kWritten);
+  ExportTransport();
   QuietOwner owner;
   CVSTPlugin plugin(&owner, 44100.0, 4096);
   ASSERT_EQ(plugin.Load((m_out / "Transport.so").c_str()), CVSTPlugin::kLoaded);
@@ -586,6 +552,30 @@ TEST_F(ExportTest, ExportedPluginFollowsTheHostsTransport) {
   plugin.m_timeInfo.tempo = 60.0;
   plugin.m_timeInfo.flags &= ~(kVstTempoValid | kVstTransportPlaying);
   EXPECT_EQ(play(), std::pair(93.5f, 0.0f));
+}
+
+// Two instances, each with its host's transport: a field one host does not
+// mark valid keeps the instance's own value, not the other's.
+TEST_F(ExportTest, EachInstanceFollowsItsOwnHostsTransport) {
+  ExportTransport();
+  QuietOwner owner;
+  CVSTPlugin a(&owner, 44100.0, 4096), b(&owner, 44100.0, 4096);
+  ASSERT_EQ(a.Load((m_out / "Transport.so").c_str()), CVSTPlugin::kLoaded);
+  ASSERT_EQ(b.Load((m_out / "Transport.so").c_str()), CVSTPlugin::kLoaded);
+  const auto tempo = [](CVSTPlugin& plugin) {
+    std::vector<float> tempo(64), playing(64);
+    float* outputs[2] = {tempo.data(), playing.data()};
+    plugin.m_pEffect->processReplacing(plugin.m_pEffect, nullptr, outputs, 64);
+    return tempo[63];
+  };
+  a.m_timeInfo.tempo = 93.5;
+  b.m_timeInfo.tempo = 140.0;
+  EXPECT_EQ(tempo(a), 93.5f);
+  EXPECT_EQ(tempo(b), 140.0f);
+  a.m_timeInfo.flags &= ~kVstTempoValid;
+  EXPECT_EQ(tempo(a), 93.5f);
+  EXPECT_EQ(tempo(b), 140.0f);
+  EXPECT_EQ(tempo(a), 93.5f) << "an instance shows another host's tempo";
 }
 
 TEST_F(ExportTest, PluginOverwriteIsAskedAndACancelledProgressWritesNothing) {
