@@ -156,6 +156,10 @@ TEST_F(WindowThreadEntryTest, MidiMonitorIsPaintedReadCopiedSavedAndExportedWhil
   EXPECT_TRUE(WaitScaled([&] { return count() > startCount; }, 10s));
   done = true;
   device.join();
+  // The Note Event stops before the window goes (its close paints outside
+  // any event).
+  const DesignLock lock;
+  event->Deactivate();
 }
 
 // A thread sending while a modal loop of the window's thread runs: it gets
