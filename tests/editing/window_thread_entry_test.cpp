@@ -19,8 +19,8 @@
 #include "core/design_lock.h"
 #include "devices/midi_devices.h"
 #include "platform/file.h"
+#include "platform/msgbox.h"
 #include "platform/ui/frame.h"
-#include "platform/ui/ui_internal.h"
 #include "prims/host/note_event.h"
 #include "tests/editing/editor_window_fixture.h"
 #include "tests/support/time_limits.h"
@@ -172,24 +172,25 @@ struct ModalCase {
 
 class ModalLoopGate : public WindowThreadEntryTest, public ::testing::WithParamInterface<ModalCase> {};
 
-TEST_P(ModalLoopGate, SendingThreadEntersWhileTheLoopRunsUnlessHeldAround) {
+TEST_P(ModalLoopGate, SendingThreadEntersWhileABoxIsOpenUnlessHeldAround) {
   const ModalCase& c = GetParam();
   std::atomic<bool> entered{false};
   OnWindowThread([&] {
     ASSERT_TRUE(DesignLockHeld()) << "posted work holds the lock";
     std::unique_ptr<DesignLock> around(c.heldAroundTheLoop ? new DesignLock : nullptr);
-    {
-      const ui::ModalLoop loop([] {});
-      std::jthread sender([&](std::stop_token stop) {
-        const DesignEntry entry(stop);
-        if (entry) entered = true;
-      });
-      // The loop's own events, as a box's would run.
-      const auto until = std::chrono::steady_clock::now() + (c.heldAroundTheLoop ? 200ms : ScaledLimit(10s));
-      while (!entered && std::chrono::steady_clock::now() < until) ProcessPendingEvents();
-      EXPECT_EQ(entered.load(), !c.heldAroundTheLoop);
-    }
-    EXPECT_TRUE(DesignLockHeld()) << "the event holds the lock again after the loop";
+    std::jthread sender([&](std::stop_token stop) {
+      const DesignEntry entry(stop);
+      if (entry) entered = true;
+    });
+    // The box stays open until the sender got in, or for a while.
+    const auto until = std::chrono::steady_clock::now() + (c.heldAroundTheLoop ? 200ms : ScaledLimit(10s));
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, [&](UINT_PTR) {
+      if (entered || std::chrono::steady_clock::now() > until) DismissModalLoops();
+    });
+    AfxMessageBox("A box left open", MB_OK);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(entered.load(), !c.heldAroundTheLoop);
+    EXPECT_TRUE(DesignLockHeld()) << "the event holds the lock again after the box";
   });
 }
 
