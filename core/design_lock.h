@@ -1,17 +1,24 @@
 // The design lock: the one rule for every thread that enters a design.
 //
-// Threads other than the user interface's send into the components of a
-// design: each open MIDI input device's worker (devices/midi_devices.h), a
-// Note Event's thread (prims/host/note_event.h), and in an exported plug-in
-// the host's threads (program/vst_plugin_design.h). Each takes the design
-// lock once for every message or note it delivers, and walks links and
-// components only while it holds it. Everything that changes what such a
-// thread walks holds the lock for the whole change: every edit (and its
-// undo), a delete, a load, a relink or recompile, the MIDI registrations,
-// and the close of an engine. So a sending thread never meets a change half
-// done, and a change never frees what a sending thread is walking. The
-// user-interface thread's own events need no lock of their own: they never
-// overlap a change made on that thread.
+// Threads send into the components of a design: each open MIDI input
+// device's worker (devices/midi_devices.h), a Note Event's thread
+// (prims/host/note_event.h), in an exported plug-in the host's threads
+// (program/vst_plugin_design.h), and the user-interface thread. Each takes
+// the design lock once for every message, note or event it handles, and
+// reads or writes what another of them can write only while it holds it.
+// The user-interface thread holds it for each event its window layer
+// dispatches (a paint, the mouse, a key, a command, a timer, posted work,
+// a menu's update, the start-up; schematic/design_gate.h installs the
+// gate, platform/ui/event_gate.h says where it is passed), so a paint, the
+// requests it makes, a save, copy or export of a module's record, and a
+// preset stored or recalled read what a sending thread wrote whole. A
+// modal loop lets go of the event's hold while it runs (a box left open
+// keeps nobody waiting) unless the code around it holds the lock itself.
+// Everything that changes what a sending thread walks holds the lock for
+// the whole change: every edit (and its undo), a delete, a load, a relink
+// or recompile, the MIDI registrations, and the close of an engine. So a
+// sending thread never meets a change half done, and a change never frees
+// what a sending thread is walking.
 //
 // - One lock for the process, re-entrant on its thread: a delivery may lead
 //   to a change (a MIDI message that reaches a selector changes its
@@ -44,6 +51,10 @@
 //   lock without also waiting for its stop.
 // - Nothing is lost: a message that arrives during a change waits in its
 //   thread's queue and is delivered after the change, in order.
+// - A thread that holds the lock may wait for a call to run on the
+//   user-interface thread (a message sent across threads, a timer set from
+//   it): the user-interface thread runs it while it waits for the lock
+//   itself, under the caller's hold, so neither waits for the other.
 #pragma once
 
 #include <atomic>

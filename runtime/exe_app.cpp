@@ -25,6 +25,7 @@
 #include "runtime/exe_view.h"
 #include "runtime/main_frame.h"
 #include "runtime/splash.h"
+#include "schematic/design_gate.h"
 
 namespace {
 std::unique_ptr<CMemFile> g_designHolder;
@@ -40,6 +41,9 @@ void kn::SetRuntimeStepHook(RuntimeStepHook hook) { g_stepHook = hook; }
 // No application title of its own: the framework names the application, and
 // so the captions of its boxes, after the program file.
 CEXEApp::CEXEApp(void (*registerClasses)()) : CWinApp(nullptr), m_registerClasses(registerClasses) {
+  // Every event of the program's window thread, its start-up included,
+  // holds the design lock.
+  kn::InstallDesignGate();
   MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
 

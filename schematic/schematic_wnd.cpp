@@ -13,6 +13,7 @@
 #include "modules/inst_custom.h"
 #include "modules/module_stream.h"
 #include "schematic/delivery_graphics.h"
+#include "schematic/design_gate.h"
 #include "schematic/drag_image.h"
 #include "canvas/drawing_helpers.h"
 #include "schematic/focus_services.h"
@@ -43,6 +44,7 @@ CSchematicWnd::CSchematicWnd()
     : m_modifier(this), m_connectorHighlight(this), m_targetHighlight(this) {
   kn::InstallSchematicPainter();
   kn::InstallUiPoster();
+  kn::InstallDesignGate();
   kn::RegisterSchematicCursors();
   m_toolTip.m_nAutoPop = kTipDisplayMs;
 }

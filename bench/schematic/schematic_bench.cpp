@@ -1,16 +1,24 @@
 // The schematic window's repaints: the full picture of a 1000 x 600 window
 // showing a module with 500 components, the direct repaint of one
-// component that a value change asks for, and a move of the editor's
-// selection drag.
+// component that a value change asks for, a move of the editor's
+// selection drag, and how long a sending thread (a MIDI message's entry
+// into the design) waits while a 200-component window repaints without
+// pause, each paint a toolkit event under the design lock.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWidget>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench/common/spread.h"
 #include "catalogue/catalogue_build.h"
+#include "core/design_lock.h"
 #include "core/inst.h"
 #include "core/statics.h"
 #include "core/symbol.h"
@@ -69,6 +77,7 @@ struct Scene {
 
 // Made on first use, deleted by main after the benchmarks.
 Scene* g_scene = nullptr;
+Scene* g_panelScene = nullptr;
 
 Scene& GetScene() {
   if (g_scene == nullptr) g_scene = new Scene(kComponents);
@@ -133,6 +142,49 @@ void BM_SelectionDragMove(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionDragMove)->Unit(benchmark::kMillisecond);
 
+// A thread enters the design as a MIDI message does (DesignEntry), one
+// entry every 200 us, while the window's thread repaints a 200-component
+// window without pause, each paint a whole one through the toolkit's paint
+// event. Counters: the longest and the mean wait of an entry, and the mean
+// paint, in milliseconds; the longest wait stays within one paint.
+void BM_MidiWaitDuringRepaints(benchmark::State& state) {
+  if (g_panelScene == nullptr) g_panelScene = new Scene(200);
+  Scene& s = *g_panelScene;
+  QWidget* widget = s.wnd->GetQWidget();
+  using Clock = std::chrono::steady_clock;
+  std::atomic<long long> longestNs{0};
+  std::atomic<long long> totalNs{0};
+  std::atomic<long long> entries{0};
+  std::jthread sender([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const auto asked = Clock::now();
+      const kn::DesignEntry entry(stop);
+      if (!entry) break;
+      const long long waited = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - asked).count();
+      longestNs.store(std::max(longestNs.load(), waited));
+      totalNs.fetch_add(waited);
+      entries.fetch_add(1);
+    }
+  });
+  long long paints = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    s.wnd->m_frontBuffer.Free();
+    widget->repaint();
+    ++paints;
+  }
+  const double paintMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - start).count() / static_cast<double>(std::max(paints, 1LL));
+  sender.request_stop();
+  sender.join();
+  state.counters["longest_wait_ms"] = static_cast<double>(longestNs.load()) / 1e6;
+  state.counters["mean_wait_ms"] = static_cast<double>(totalNs.load()) / 1e6 / static_cast<double>(std::max(entries.load(), 1LL));
+  state.counters["paint_ms"] = paintMs;
+  state.counters["entries"] = static_cast<double>(entries.load());
+}
+BENCHMARK(BM_MidiWaitDuringRepaints)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,5 +196,6 @@ int main(int argc, char** argv) {
   kn::bench::RunSpecified();
   benchmark::Shutdown();
   delete g_scene;
+  delete g_panelScene;
   return 0;
 }

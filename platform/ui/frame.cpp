@@ -189,6 +189,7 @@ int CWinApp::Run() {
   QMetaObject::Connection idle;
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
     idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this] {
+      const kn::GatedEvent gate;
       for (LONG n = 0; n < 16 && OnIdle(n); ++n) {
       }
     });
@@ -227,7 +228,14 @@ int RunApplication(CWinApp& app, int argc, char** argv) {
   }
   app.m_args.clear();
   for (int i = 1; i < argc; ++i) app.m_args.emplace_back(argv[i]);
-  if (!app.InitInstance()) {
+  bool started = false;
+  {
+    // The start-up (the document's load, the first paint) runs as one
+    // event: other threads may send into what it makes.
+    const GatedEvent gate;
+    started = app.InitInstance() != FALSE;
+  }
+  if (!started) {
     if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
     const int result = app.ExitInstance();
     return result != 0 ? result : 1;
@@ -408,6 +416,7 @@ void CFrameWnd::BuildMenuBar() {
       QMenu* sub = m_menuBar->addMenu(kn::ui::ToQt(item.text));
       CMenu* popup = item.popup.get();
       QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup, chosen] {
+        const kn::GatedEvent gate;
         popup->UpdateItems(this);
         kn::ui::FillQMenu(sub, popup, this, chosen);
       });

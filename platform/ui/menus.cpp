@@ -224,6 +224,7 @@ void FillQMenu(QMenu* qmenu, CMenu* menu, CCmdTarget* updater, const std::functi
       QMenu* sub = qmenu->addMenu(MenuText(item.text));
       CMenu* popup = item.popup.get();
       QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, updater, chosen] {
+        const GatedEvent gate;
         if (updater) popup->UpdateItems(updater);
         FillQMenu(sub, popup, nullptr, chosen);
       });

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,8 +29,26 @@ class MessageEvent : public QEvent {
   MSG msg;
 };
 
-// The end of a call made by CallAndWait.
-struct CallEnd {
+// A call made by CallAndWait: run once, by the loop or, when its caller
+// holds the event gate, by the user-interface thread's wait for the gate;
+// its caller waits for its end.
+struct WaitedCall {
+  WaitedCall(const std::function<void()>& f, bool held) : fn(f), callerHoldsGate(held) {}
+  // Runs the call unless it ran already.
+  void Run() {
+    if (!taken.exchange(true)) fn();
+    End();
+  }
+  // Tells the caller: the call ran, or never will (the toolkit dropped it).
+  void End() {
+    std::lock_guard lock(mutex);
+    done = true;
+    ended.notify_all();
+  }
+  const std::function<void()>& fn;  // the caller's; read only before End
+  // The caller holds the gate and waits: the call runs under its hold.
+  const bool callerHoldsGate;
+  std::atomic<bool> taken{false};
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;  // guarded by mutex
@@ -37,24 +56,30 @@ struct CallEnd {
 
 const QEvent::Type kFunctionEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// A function posted to the user-interface thread. The event is made by the
-// sender and deleted on the user-interface thread after the call, or
-// unrun when the toolkit drops it; a waiting caller is told either way.
+// A function posted to the user-interface thread, or a waited call. The
+// event is made by the sender and deleted on the user-interface thread
+// after the call, or unrun when the toolkit drops it; a waiting caller is
+// told either way.
 class FunctionEvent : public QEvent {
  public:
-  FunctionEvent(std::function<void()> fn, std::shared_ptr<CallEnd> end)
-      : QEvent(kFunctionEvent), m_fn(std::move(fn)), m_end(std::move(end)) {}
+  explicit FunctionEvent(std::function<void()> fn) : QEvent(kFunctionEvent), m_fn(std::move(fn)) {}
+  explicit FunctionEvent(std::shared_ptr<WaitedCall> call) : QEvent(kFunctionEvent), m_call(std::move(call)) {}
   ~FunctionEvent() override {
-    if (!m_end) return;
-    std::lock_guard lock(m_end->mutex);
-    m_end->done = true;
-    m_end->ended.notify_all();
+    if (m_call) m_call->End();
   }
-  void Run() { m_fn(); }
+  void Run() {
+    if (m_call && m_call->callerHoldsGate) {
+      m_call->Run();
+      return;
+    }
+    const GatedEvent gate;
+    if (m_call) m_call->Run();
+    else m_fn();
+  }
 
  private:
   std::function<void()> m_fn;
-  std::shared_ptr<CallEnd> m_end;
+  std::shared_ptr<WaitedCall> m_call;
 };
 
 // Posts the event to the dispatcher, ordered for the thread checker before
@@ -87,6 +112,7 @@ void Dispatcher::customEvent(QEvent* event) {
   // made it on its own thread.
   TakeOver(event);
   if (event->type() == kMessageEvent) {
+    const GatedEvent gate;
     DispatchQueued(static_cast<MessageEvent*>(event)->msg);
   } else if (event->type() == kFunctionEvent) {
     static_cast<FunctionEvent*>(event)->Run();
@@ -116,13 +142,16 @@ void LeaveMainLoop() { g_mainLoopRunning = false; }
 bool MainLoopRunning() { return g_mainLoopRunning; }
 
 void CallAndWait(const std::function<void()>& fn) {
-  auto end = std::make_shared<CallEnd>();
-  if (!Post(new FunctionEvent([&fn] { fn(); }, end))) return;
-  std::unique_lock lock(end->mutex);
-  end->ended.wait(lock, [&] { return end->done; });
+  auto call = std::make_shared<WaitedCall>(fn, CallerHoldsGate());
+  if (!Post(new FunctionEvent(call))) return;
+  // The user-interface thread may be waiting for the gate this thread
+  // holds: it runs the call from there.
+  if (call->callerHoldsGate) QueueGateHolderCall([call] { call->Run(); });
+  std::unique_lock lock(call->mutex);
+  call->ended.wait(lock, [&] { return call->done; });
 }
 
-void PostFunction(std::function<void()> fn) { Post(new FunctionEvent(std::move(fn), nullptr)); }
+void PostFunction(std::function<void()> fn) { Post(new FunctionEvent(std::move(fn))); }
 
 }  // namespace kn::ui
 

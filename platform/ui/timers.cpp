@@ -53,6 +53,7 @@ void TimerHost::timerEvent(QTimerEvent* event) {
   auto it = timers_.find(event->timerId());
   if (it == timers_.end()) return;
   TimerEntry entry = it->second;  // the callback may kill or replace it
+  const GatedEvent gate;
   if (entry.proc) {
     entry.proc(entry.hwnd, WM_TIMER, entry.id, GetTickCount());
   } else if (entry.callback) {

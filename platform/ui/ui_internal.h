@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/ui/event_gate.h"
 #include "platform/ui/wnd.h"
 
 namespace kn {
@@ -35,7 +36,9 @@ class HostBase {
   virtual bool CallBase(QEvent* event) = 0;
 };
 
-// A widget of class Base whose events become the window's messages.
+// A widget of class Base whose events become the window's messages. Each
+// event passes through the event gate, the widget's own handling of it
+// included (a control's signals reach its parent's handlers from there).
 template <class Base>
 class Host : public Base, public HostBase {
  public:
@@ -50,6 +53,7 @@ class Host : public Base, public HostBase {
 
  protected:
   bool event(QEvent* event) override {
+    const GatedEvent gate;
     if (wnd && wnd->HandleQtEvent(event)) return true;
     return Base::event(event);
   }
@@ -69,11 +73,32 @@ inline CString FromQt(const QString& text) { return CString(Utf16ToCp1252(text.t
 // The window that holds the mouse capture, else null.
 CWnd* CaptureWindow();
 void InstallMessageBoxPresenter();
+// The event gate's holds of the events in hand let go of for a modal loop's
+// run, when nothing else holds the gate on this thread, and taken again
+// after it (platform/ui/event_gate.h).
+class GateSuspension {
+ public:
+  GateSuspension();
+  ~GateSuspension();
+  GateSuspension(const GateSuspension&) = delete;
+  GateSuspension& operator=(const GateSuspension&) = delete;
+
+ private:
+  EventGate* m_pGate = nullptr;
+  int m_nHolds = 0;
+};
+// Whether the calling thread holds the event gate.
+bool CallerHoldsGate();
+// Queues a call of a thread that holds the gate and waits for the call:
+// the user-interface thread runs it while it waits for the gate (it may
+// also run from the loop: the call runs once, whichever comes first).
+void QueueGateHolderCall(std::function<void()> call);
 // A modal loop of the user-interface thread (a message box, a modal
 // dialog, a chooser, a context menu) registers itself for its life with the
 // way to end it with its default answer (a box its default button, a
 // dialog or chooser Cancel, a menu no choice); kn::ModalLoopOpen and
-// kn::DismissModalLoops (platform/ui/frame.h) read the registry.
+// kn::DismissModalLoops (platform/ui/frame.h) read the registry. For its
+// life the event gate's own holds are let go of (GateSuspension).
 class ModalLoop {
  public:
   explicit ModalLoop(std::function<void()> dismiss);
@@ -84,6 +109,7 @@ class ModalLoop {
 
  private:
   std::function<void()> m_dismiss;
+  GateSuspension m_suspension;
 };
 // Runs fn on the user-interface thread and waits until it has run, or
 // until the toolkit dropped the call. An event of ours posted to the

@@ -668,6 +668,9 @@ void CWnd::ResizeSurface() {
 }
 
 bool CWnd::PaintInvalid() {
+  // Also a paint asked for outside the loop (UpdateWindow) reads the
+  // window's content under the event gate.
+  const kn::GatedEvent gate;
   QImage* surface = GetSurface();
   CRect client(0, 0, surface->width(), surface->height());
   if (!m_everPainted) m_invalid = client;
