@@ -374,6 +374,87 @@ TEST_F(RepaintTest, OtherThreadsGoThroughTheUserInterfaceThread) {
   EXPECT_EQ(boxes.Asked()[0].text, CString("CSynth::AllSampleRateChanged> sampleRate=48000.000000"));
 }
 
+namespace {
+
+// The requests one sending thread makes, in order, before the
+// user-interface thread runs what it was handed.
+struct Asked {
+  enum Kind { kComponent, kRect, kWindow, kIfShown } kind;
+  int right = 0;  // of the rectangle (0, 0, right, 10)
+  bool navigator = false;
+};
+
+struct MergeCase {
+  const char* name;
+  std::vector<Asked> asked;
+  std::vector<std::string> painted;
+};
+
+}  // namespace
+
+// However many requests another thread makes, each component (or the
+// window) has one repaint waiting, and the loop is handed one task: what
+// waits is joined (rectangles into their union, a whole repaint covers its
+// areas, the navigator flag kept, a conditional request made unconditional
+// by an unconditional one).
+TEST_F(RepaintTest, RequestsOfOtherThreadsWaitMergedAsOneTask) {
+  kn::SetUiThread();
+  std::mutex mutex;
+  std::deque<kn::UiTask> queue;
+  kn::SetUiPoster([&](kn::UiTask task) {
+    std::lock_guard lock(mutex);
+    queue.push_back(std::move(task));
+  });
+  // Shown only while its parent module is the current one; the top
+  // container is not made current here, so a conditional request alone
+  // paints nothing.
+  m_synth.m_pCurrentModule = nullptr;
+  const MergeCase cases[] = {
+      {"OneComponent", {{Asked::kComponent}, {Asked::kComponent}}, {"component"}},
+      {"AreasJoined", {{Asked::kRect, 5}, {Asked::kRect, 9}, {Asked::kRect, 7}}, {"rect 9"}},
+      {"WholeComponentCoversItsAreas", {{Asked::kRect, 5}, {Asked::kComponent}, {Asked::kRect, 7}}, {"component"}},
+      {"NavigatorKept", {{Asked::kComponent, 0, true}, {Asked::kComponent}}, {"component", "nav full"}},
+      {"WindowCoversComponents", {{Asked::kComponent, 0, true}, {Asked::kWindow}, {Asked::kRect, 5}}, {"refresh", "nav full"}},
+      {"ConditionalAloneNotShown", {{Asked::kIfShown}, {Asked::kIfShown}}, {}},
+      {"ConditionalJoinedToPlain", {{Asked::kIfShown}, {Asked::kComponent}}, {"component"}},
+  };
+  for (const MergeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_view.log.clear();
+    std::thread([&] {
+      for (int round = 0; round < 1000; ++round) {
+        for (const Asked& a : c.asked) {
+          switch (a.kind) {
+            case Asked::kComponent: m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, a.navigator); break;
+            case Asked::kRect: m_synth.InvalidateInst(m_inst, true, 0, 0, a.right, 10, a.navigator); break;
+            case Asked::kWindow: m_synth.InvalidateInst(nullptr, false, 0, 0, 0, 0, a.navigator); break;
+            case Asked::kIfShown: m_synth.RepaintIfShown(m_inst); break;
+          }
+        }
+      }
+    }).join();
+    EXPECT_TRUE(m_view.log.empty());
+    ASSERT_EQ(queue.size(), 1u);
+    const kn::UiTask task = std::move(queue.front());
+    queue.clear();
+    task();
+    EXPECT_EQ(m_view.log, c.painted);
+    EXPECT_TRUE(queue.empty());
+  }
+  // The engine's requests go with it: a task already handed over paints
+  // nothing of an engine closed meanwhile.
+  {
+    auto closing = std::make_unique<CSynth>();
+    closing->m_pSchematicWnd = &m_view;
+    m_view.log.clear();
+    std::thread([&] { closing->InvalidateInst(nullptr, false, 0, 0, 0, 0, false); }).join();
+    closing.reset();
+    for (auto& task : queue) task();
+    EXPECT_TRUE(m_view.log.empty());
+  }
+  kn::SetUiPoster(nullptr);
+}
+
 // --- After Load ----------------------------------------------------------------------
 
 namespace {
