@@ -14,12 +14,14 @@
 #include "core/tables.h"
 #include "core/engine_components.h"
 #include "core/module_view.h"
+#include "core/repaint_merge.h"
 #include "modules/inst_custom.h"
 #include "modules/module_view_hooks.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/ui_task_queue.h"
 
 namespace {
 
@@ -398,13 +400,8 @@ struct MergeCase {
 // areas, the navigator flag kept, a conditional request made unconditional
 // by an unconditional one).
 TEST_F(RepaintTest, RequestsOfOtherThreadsWaitMergedAsOneTask) {
-  kn::SetUiThread();
-  std::mutex mutex;
-  std::deque<kn::UiTask> queue;
-  kn::SetUiPoster([&](kn::UiTask task) {
-    std::lock_guard lock(mutex);
-    queue.push_back(std::move(task));
-  });
+  kn::test::UiTaskQueue queue;
+  kn::RepaintMerge& merge = kn::OtherThreadRepaints();
   // Shown only while its parent module is the current one; the top
   // container is not made current here, so a conditional request alone
   // paints nothing.
@@ -421,6 +418,7 @@ TEST_F(RepaintTest, RequestsOfOtherThreadsWaitMergedAsOneTask) {
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.name);
     m_view.log.clear();
+    const long long handed = merge.TasksHandedOver();
     std::thread([&] {
       for (int round = 0; round < 1000; ++round) {
         for (const Asked& a : c.asked) {
@@ -434,12 +432,10 @@ TEST_F(RepaintTest, RequestsOfOtherThreadsWaitMergedAsOneTask) {
       }
     }).join();
     EXPECT_TRUE(m_view.log.empty());
-    ASSERT_EQ(queue.size(), 1u);
-    const kn::UiTask task = std::move(queue.front());
-    queue.clear();
-    task();
+    EXPECT_EQ(merge.TasksHandedOver(), handed + 1);
+    queue.Run();
     EXPECT_EQ(m_view.log, c.painted);
-    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(merge.Waiting(), 0u);
   }
   // The engine's requests go with it: a task already handed over paints
   // nothing of an engine closed meanwhile.
@@ -449,10 +445,9 @@ TEST_F(RepaintTest, RequestsOfOtherThreadsWaitMergedAsOneTask) {
     m_view.log.clear();
     std::thread([&] { closing->InvalidateInst(nullptr, false, 0, 0, 0, 0, false); }).join();
     closing.reset();
-    for (auto& task : queue) task();
+    queue.Run();
     EXPECT_TRUE(m_view.log.empty());
   }
-  kn::SetUiPoster(nullptr);
 }
 
 // --- After Load ----------------------------------------------------------------------
