@@ -14,6 +14,7 @@
 #include "core/sound_process.h"
 #include "core/tables.h"
 #include "core/inst_container.h"
+#include "core/repaint_merge.h"
 #include "core/taken_out.h"
 #include "platform/app_paths.h"
 #include "platform/code_buffer.h"
@@ -69,7 +70,25 @@ bool IsLiveSynth(const CSynth* synth) {
   return Contains(g_synths, synth);
 }
 
+// A merged repaint, on the user-interface thread: through the engine's own
+// requests, which paint at once there.
+void PaintMerged(const kn::RepaintRequest& r) {
+  if (!IsLiveSynth(r.engine) || (r.inst != nullptr && !TreeContains(r.engine->m_pRootModule, r.inst))) return;
+  if (r.again) {
+    r.inst->R2L_Invalidate(r.inst->NewEventId(), 0);
+  } else if (r.ifShown) {
+    r.engine->RepaintIfShown(r.inst);
+  } else {
+    r.engine->InvalidateInst(r.inst, r.hasRect, r.rect.left, r.rect.top, r.rect.right, r.rect.bottom, r.navigator);
+  }
+}
+
 }  // namespace
+
+kn::RepaintMerge& kn::OtherThreadRepaints() {
+  static RepaintMerge& merge = *new RepaintMerge(&PaintMerged);
+  return merge;
+}
 
 // --- Construction and destruction ----------------------------------------------
 
@@ -99,6 +118,7 @@ CSynth::~CSynth() {
   m_bSuspended = 1;
   KillAllVoices();
   RemoveEvery(g_synths, this);
+  kn::OtherThreadRepaints().Forget(this);
   // A driver serving this engine is stopped before the lock is taken: its
   // stop waits for the callback in progress, which needs the lock.
   if (kn::GetAudioOwner() == this) {
@@ -151,28 +171,21 @@ void CSynth::InvalidateInst(CInst* inst, bool hasRect, int left, int top, int ri
     InvalidateOnUiThread(inst, hasRect, rect, navigator);
     return;
   }
-  // Raised on another thread: the request runs on the user-interface thread,
-  // and only when the engine and the component still exist there.
-  kn::RunOnUiThread([this, inst, hasRect, rect, navigator] {
-    if (!IsLiveSynth(this) || (inst && !TreeContains(m_pRootModule, inst))) return;
-    InvalidateOnUiThread(inst, hasRect, rect, navigator);
-  });
+  // Raised on another thread: merged with the others that wait, and
+  // painted on the user-interface thread while the engine and the
+  // component still exist there.
+  kn::OtherThreadRepaints().Ask(kn::RepaintRequest{this, inst, hasRect, rect, navigator, false});
 }
 
 void CSynth::RepaintIfShown(CInst* inst) {
   if (inst == nullptr) return;
-  const auto repaint = [this, inst] {
+  if (kn::OnUiThreadOrNone()) {
     if (inst->m_pParent != nullptr && m_pCurrentModule == inst->m_pParent) {
       InvalidateOnUiThread(inst, false, CRect(0, 0, 0, 0), false);
     }
-  };
-  if (kn::OnUiThreadOrNone()) {
-    repaint();
     return;
   }
-  kn::RunOnUiThread([this, inst, repaint] {
-    if (IsLiveSynth(this) && TreeContains(m_pRootModule, inst)) repaint();
-  });
+  kn::OtherThreadRepaints().Ask(kn::RepaintRequest{this, inst, false, CRect(), false, true});
 }
 
 void CSynth::InvalidateOnUiThread(CInst* inst, bool hasRect, const CRect& rect, bool navigator) {

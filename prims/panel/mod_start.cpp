@@ -6,7 +6,9 @@
 #include "core/connectors.h"
 #include "core/link.h"
 #include "core/mouse_msg.h"
+#include "core/repaint_merge.h"
 #include "core/synth.h"
+#include "core/ui_services.h"
 #include "core/walk_cut.h"
 #include "modules/inst_custom.h"
 #include "modules/wireless_in.h"
@@ -226,6 +228,14 @@ void CInstModStart::R2L_InvalidateRegion(int id, Gdiplus::Region* region, int k)
   KN_WALK_ONCE_SAID(kn::walks::kRepaint, void(), id);
   CSynth* synth = GetSynth();
   if (region == nullptr || synth == nullptr) return;
+  if (!kn::OnUiThreadOrNone()) {
+    // Asked on a sending thread (a Redraw that draws on demand): the panel
+    // is neither rendered nor measured here, while the window's thread may
+    // be drawing its picture. The whole panel is asked for again there,
+    // merged with what waits.
+    kn::OtherThreadRepaints().Ask(kn::RepaintRequest{synth, this, false, CRect(), false, false, true});
+    return;
+  }
   {
     std::unique_ptr<Gdiplus::Region> up(region->Clone());
     CInstGuiObject::R2L_InvalidateRegion(id, up.get(), k);

@@ -6,8 +6,10 @@
 #include "core/connectors.h"
 #include "core/midi_message.h"
 #include "core/synth.h"
+#include "core/ui_services.h"
 #include "modules/inst_custom.h"
 #include "platform/draw/gdiplus.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/wnd.h"
 
 namespace {
@@ -15,8 +17,9 @@ namespace {
 // The shared 10 ms redraw ticker: one window-less timer on the
 // user-interface thread, started by the first deferred redraw and stopped
 // when the last listed component goes. The list is changed and walked on
-// the user-interface thread only; m_timerLock guards the timer id, since a
-// deferral on the MIDI thread may start the timer.
+// the user-interface thread only; m_timerLock guards the timer id and the
+// mark of a start handed to that thread, since a deferral on a sending
+// thread asks for the start.
 class RedrawTicker {
  public:
   static RedrawTicker& Get() {
@@ -35,13 +38,40 @@ class RedrawTicker {
       m_nTimer = 0;
     }
   }
-  // Makes sure the timer runs.
+  // Makes sure the timer runs. On another thread the start is handed to the
+  // user-interface thread, and the caller does not wait for it: a sending
+  // thread holds the design lock, which that thread may be waiting for.
   void Arm() {
-    std::lock_guard<std::mutex> hold(m_timerLock);
-    if (m_nTimer == 0) m_nTimer = SetTimer(nullptr, 0, 10, [this](UINT_PTR) { Tick(); });
+    if (kn::OnUiThreadOrNone()) {
+      Start();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> hold(m_timerLock);
+      if (m_nTimer != 0 || m_bStartHandedOver) return;
+      m_bStartHandedOver = true;
+    }
+    if (!kn::WindowsAvailable()) {
+      std::lock_guard<std::mutex> hold(m_timerLock);
+      m_bStartHandedOver = false;
+      return;
+    }
+    kn::PostToUiLoop([this] {
+      {
+        std::lock_guard<std::mutex> hold(m_timerLock);
+        m_bStartHandedOver = false;
+      }
+      // Not for a list emptied meanwhile: nothing would stop the timer.
+      if (!m_list.empty()) Start();
+    });
   }
 
  private:
+  // User-interface thread.
+  void Start() {
+    std::lock_guard<std::mutex> hold(m_timerLock);
+    if (m_nTimer == 0) m_nTimer = SetTimer(nullptr, 0, 10, [this](UINT_PTR) { Tick(); });
+  }
   void Tick() {
     // A redraw may add or remove components: walk by position.
     for (size_t i = 0; i < m_list.size(); ++i) m_list[i]->OnTick();
@@ -49,7 +79,13 @@ class RedrawTicker {
   std::vector<CInstDrawRedraw*> m_list;
   std::mutex m_timerLock;
   UINT_PTR m_nTimer = 0;
+  bool m_bStartHandedOver = false;
 };
+
+// A request waits for the next tick while MIDI input or a preset change is
+// routed, and whenever it comes on a thread other than the user-interface
+// thread: a sending thread's redraw is painted there, at most once a tick.
+bool DefersRedraws() { return g_bMidiInActive.load() != 0 || !kn::OnUiThreadOrNone(); }
 
 }  // namespace
 
@@ -92,7 +128,7 @@ void CInstDrawRedraw::RequestRedraw() {
     m_bPending = false;
     return;
   }
-  if (g_bMidiInActive.load()) {
+  if (DefersRedraws()) {
     m_bPending = true;
     RedrawTicker::Get().Arm();
     return;
@@ -166,7 +202,7 @@ void CInstDrawInvalidateArea::L2R_TriggerId(int id, int k) {
         Redraw();
         break;
       }
-      const bool deferring = g_bMidiInActive.load();
+      const bool deferring = DefersRedraws();
       if (deferring) {
         // Every deferred area joins the pending one, so none is lost when
         // several requests come before the tick.

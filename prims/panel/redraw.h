@@ -4,10 +4,11 @@
 // per value of a counter.
 //
 // A request made while MIDI input or a preset parameter change is being
-// routed (g_bMidiInActive) is deferred to the next tick of the shared 10 ms
-// redraw ticker, so automation repaints at most 100 times a second. The
-// ticker runs on the user-interface thread; deferring requests come from
-// the MIDI thread.
+// routed (g_bMidiInActive), or on any thread other than the user-interface
+// thread (a MIDI input's worker, a Note Event's thread), is deferred to the
+// next tick of the shared 10 ms redraw ticker, so automation and sending
+// threads repaint at most 100 times a second, and the repaint runs on the
+// user-interface thread, where the ticker runs.
 #pragma once
 
 #include <atomic>
@@ -36,8 +37,9 @@ class CInstDrawRedraw : public CInstDrawBase {
   // engine exists and is not busy; clears the pending mark in every case.
   void OnTick();
   virtual void Redraw() {}
-  // Redraws now, or marks the redraw pending while MIDI input is routed; a
-  // request without an engine or while it is busy is dropped.
+  // Redraws now, or marks the redraw pending while MIDI input is routed or
+  // on a thread other than the user-interface thread; a request without an
+  // engine or while it is busy is dropped.
   virtual void RequestRedraw();
 
   bool IsPending() const { return m_bPending.load(); }
@@ -83,8 +85,8 @@ class CInstDrawInvalidateArea final : public CInstDrawRedraw {
   // the thread of a trigger outside MIDI routing).
   std::unique_ptr<Gdiplus::Region> m_pRegion;
   // The union of the areas of the requests deferred since the last redraw.
-  // Guarded by m_pendingLock: deferred triggers write it on the MIDI thread,
-  // the tick reads it on the user-interface thread.
+  // Guarded by m_pendingLock: deferred triggers write it on a sending
+  // thread, the tick reads it on the user-interface thread.
   CAreaValue m_pendingArea;
   bool m_bAreaPending = false;
   std::mutex m_pendingLock;

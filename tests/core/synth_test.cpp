@@ -14,12 +14,14 @@
 #include "core/tables.h"
 #include "core/engine_components.h"
 #include "core/module_view.h"
+#include "core/repaint_merge.h"
 #include "modules/inst_custom.h"
 #include "modules/module_view_hooks.h"
 #include "platform/draw/gdiplus.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/ui_task_queue.h"
 
 namespace {
 
@@ -372,6 +374,80 @@ TEST_F(RepaintTest, OtherThreadsGoThroughTheUserInterfaceThread) {
   EXPECT_EQ(m_synth.m_nSampleRate, 44100);  // applied on the user-interface thread
   ASSERT_EQ(boxes.Asked().size(), 1u);
   EXPECT_EQ(boxes.Asked()[0].text, CString("CSynth::AllSampleRateChanged> sampleRate=48000.000000"));
+}
+
+namespace {
+
+// The requests one sending thread makes, in order, before the
+// user-interface thread runs what it was handed.
+struct Asked {
+  enum Kind { kComponent, kRect, kWindow, kIfShown } kind;
+  int right = 0;  // of the rectangle (0, 0, right, 10)
+  bool navigator = false;
+};
+
+struct MergeCase {
+  const char* name;
+  std::vector<Asked> asked;
+  std::vector<std::string> painted;
+};
+
+}  // namespace
+
+// However many requests another thread makes, each component (or the
+// window) has one repaint waiting, and the loop is handed one task: what
+// waits is joined (rectangles into their union, a whole repaint covers its
+// areas, the navigator flag kept, a conditional request made unconditional
+// by an unconditional one).
+TEST_F(RepaintTest, RequestsOfOtherThreadsWaitMergedAsOneTask) {
+  kn::test::UiTaskQueue queue;
+  kn::RepaintMerge& merge = kn::OtherThreadRepaints();
+  // Shown only while its parent module is the current one; the top
+  // container is not made current here, so a conditional request alone
+  // paints nothing.
+  m_synth.m_pCurrentModule = nullptr;
+  const MergeCase cases[] = {
+      {"OneComponent", {{Asked::kComponent}, {Asked::kComponent}}, {"component"}},
+      {"AreasJoined", {{Asked::kRect, 5}, {Asked::kRect, 9}, {Asked::kRect, 7}}, {"rect 9"}},
+      {"WholeComponentCoversItsAreas", {{Asked::kRect, 5}, {Asked::kComponent}, {Asked::kRect, 7}}, {"component"}},
+      {"NavigatorKept", {{Asked::kComponent, 0, true}, {Asked::kComponent}}, {"component", "nav full"}},
+      {"WindowCoversComponents", {{Asked::kComponent, 0, true}, {Asked::kWindow}, {Asked::kRect, 5}}, {"refresh", "nav full"}},
+      {"ConditionalAloneNotShown", {{Asked::kIfShown}, {Asked::kIfShown}}, {}},
+      {"ConditionalJoinedToPlain", {{Asked::kIfShown}, {Asked::kComponent}}, {"component"}},
+  };
+  for (const MergeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_view.log.clear();
+    const long long handed = merge.TasksHandedOver();
+    std::thread([&] {
+      for (int round = 0; round < 1000; ++round) {
+        for (const Asked& a : c.asked) {
+          switch (a.kind) {
+            case Asked::kComponent: m_synth.InvalidateInst(m_inst, false, 0, 0, 0, 0, a.navigator); break;
+            case Asked::kRect: m_synth.InvalidateInst(m_inst, true, 0, 0, a.right, 10, a.navigator); break;
+            case Asked::kWindow: m_synth.InvalidateInst(nullptr, false, 0, 0, 0, 0, a.navigator); break;
+            case Asked::kIfShown: m_synth.RepaintIfShown(m_inst); break;
+          }
+        }
+      }
+    }).join();
+    EXPECT_TRUE(m_view.log.empty());
+    EXPECT_EQ(merge.TasksHandedOver(), handed + 1);
+    queue.Run();
+    EXPECT_EQ(m_view.log, c.painted);
+    EXPECT_EQ(merge.Waiting(), 0u);
+  }
+  // The engine's requests go with it: a task already handed over paints
+  // nothing of an engine closed meanwhile.
+  {
+    auto closing = std::make_unique<CSynth>();
+    closing->m_pSchematicWnd = &m_view;
+    m_view.log.clear();
+    std::thread([&] { closing->InvalidateInst(nullptr, false, 0, 0, 0, 0, false); }).join();
+    closing.reset();
+    queue.Run();
+    EXPECT_TRUE(m_view.log.empty());
+  }
 }
 
 // --- After Load ----------------------------------------------------------------------

@@ -4,22 +4,37 @@
 // held notes feeds its Send, so its thread sends without pause. Closed by
 // its close box (the frame's close, in this process) and, as the real
 // program, by SIGTERM and by Ctrl+C (SIGINT).
+//
+// The same sender in a design of its own whose notes also play a voice
+// section and drive its front panel (a Redraw, a Text showing the note, an
+// Int box showing the held notes): the panel shows the latest value, and
+// the real program, started off-screen and on a virtual display, plays for
+// five seconds without a crash and ends on SIGTERM, Ctrl+C and its close box
+// with status 0 within a second.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/self_extractor.h"
 #include "platform/thread_sanitizer.h"
+#include "prims/host/note_event.h"
+#include "prims/panel/colour_values.h"
 #include "program/design_parts.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/runtime/x_display.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_limits.h"
@@ -30,16 +45,26 @@ using namespace std::chrono_literals;
 
 // Catalogue types of the designs.
 constexpr short kModule = 1;
+constexpr short kPolyToMono = 8;
+constexpr short kMidiToPoly = 13;
+constexpr short kPanel = 16;
+constexpr short kMult = 20;
 constexpr short kIntBox = 29;
 constexpr short kSaw = 27;
 constexpr short kModuleMidiIn = 73;
 constexpr short kMonoOut = 76;
+constexpr short kText = 96;
+constexpr short kRedraw = 132;
 constexpr short kMidiMono = 239;
 constexpr short kAfterLoad = 258;
 constexpr short kNoteEvent = 263;
+constexpr short kIntAdd = 292;
+constexpr short kCounter = 326;
 constexpr short kTimer = 327;
 constexpr short kWirelessOut = 401;
 constexpr short kWirelessIn = 402;
+constexpr short kColour = 403;
+constexpr short kIntAnd = 507;
 
 // A Note Event that sends without pause, its output linked to what `into`
 // makes of it.
@@ -111,6 +136,71 @@ std::vector<BYTE> Write(const SendingDesign& design) {
 // checker's build runs the whole close several times slower.
 constexpr std::chrono::milliseconds kProgramClose = KN_TSAN_BUILD ? 4s : 1s;
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The runtime with the design appended, as the program `name` in the folder.
+std::string WriteProgram(const kn::test::TempFolder& folder, const std::string& name, std::vector<BYTE> bytes) {
+  const std::string program = folder / name;
+  CMemFile entry(bytes.data(), static_cast<UINT>(bytes.size()));
+  CSelfExtractor extractor;
+  if (!extractor.AddEntry(&entry, "design.kqe") || extractor.Create(KN_RUNTIME_PROGRAM, program.c_str()) != 1002) {
+    return "";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  return program;
+}
+
+// How a run of the real program is ended: as the user closes it (its close
+// box, on a display) or by a signal.
+enum class Closer { kSigterm, kCtrlC, kCloseBox };
+
+const char* CloserName(Closer closer) {
+  switch (closer) {
+    case Closer::kSigterm: return "SIGTERM";
+    case Closer::kCtrlC: return "CtrlC";
+    case Closer::kCloseBox: return "CloseBox";
+  }
+  return "";
+}
+
+// One run of the real program: started, played until it plays and then
+// for `play` more, and ended by the closer.
+struct ProgramRunResult {
+  bool playing = false;      // it said where it plays
+  bool outlivedPlay = true;  // it had not ended by itself when asked to
+  int closeBoxes = 0;        // the windows whose close box was clicked
+  int status = -1;
+  std::chrono::steady_clock::duration close{};
+  std::string errors;
+};
+
+ProgramRunResult RunAndClose(const std::string& program, const std::vector<std::string>& env,
+                             const std::string& errors, std::chrono::milliseconds play, Closer closer,
+                             const std::string& display = {}) {
+  ProgramRunResult run;
+  const pid_t pid = kn::test::StartProgram(program, env, errors);
+  if (pid <= 0) return run;
+  run.playing = kn::test::WaitScaled([&] { return ReadText(errors).find("Sound output:") != std::string::npos; }, 20s);
+  if (run.playing) std::this_thread::sleep_for(play);
+  run.outlivedPlay = waitpid(pid, nullptr, WNOHANG) == 0;
+  const auto start = std::chrono::steady_clock::now();
+  if (closer == Closer::kCloseBox) {
+    run.closeBoxes = kn::test::ClickCloseBoxes(display, pid);
+    // Without a window to close, the run ends as the others do.
+    if (run.closeBoxes == 0) kill(pid, SIGTERM);
+  } else {
+    kill(pid, closer == Closer::kSigterm ? SIGTERM : SIGINT);
+  }
+  run.status = kn::test::WaitForExit(
+      pid, std::chrono::duration_cast<std::chrono::seconds>(kn::test::ScaledLimit(std::chrono::seconds(10))));
+  run.close = std::chrono::steady_clock::now() - start;
+  run.errors = ReadText(errors);
+  return run;
+}
+
 class SendingDesignProgram : public kn::test::RuntimeProgramTest,
                              public ::testing::WithParamInterface<SendingDesign> {};
 
@@ -126,41 +216,215 @@ TEST_P(SendingDesignProgram, CloseBoxEndsWithinASecond) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(kProgramClose));
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The real program, ended by SIGTERM and by Ctrl+C once it plays.
 TEST_P(SendingDesignProgram, SignalsEndTheProgramWithinASecond) {
   kn::test::TempFolder folder;
-  std::vector<BYTE> bytes = Write(GetParam());
-  const std::string program = folder / "sending";
-  CMemFile entry(bytes.data(), static_cast<UINT>(bytes.size()));
-  CSelfExtractor extractor;
-  ASSERT_TRUE(extractor.AddEntry(&entry, "design.kqe"));
-  ASSERT_EQ(extractor.Create(KN_RUNTIME_PROGRAM, program.c_str()), 1002);
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-    const std::string errors = folder / "stderr";
-    const pid_t pid = kn::test::StartProgram(
-        program, kn::test::EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "JACK_NO_START_SERVER=1"}), errors);
-    ASSERT_GT(pid, 0);
-    const bool playing =
-        kn::test::WaitScaled([&] { return ReadText(errors).find("Sound output:") != std::string::npos; }, 20s);
-    EXPECT_TRUE(playing) << ReadText(errors);
-    if (playing) std::this_thread::sleep_for(200ms);  // the notes flow
-    const auto start = std::chrono::steady_clock::now();
-    kill(pid, signal);
-    const int status = kn::test::WaitForExit(pid, std::chrono::duration_cast<std::chrono::seconds>(
-                                                      kn::test::ScaledLimit(std::chrono::seconds(10))));
-    EXPECT_EQ(status, 0) << ReadText(errors);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(kProgramClose)) << ReadText(errors);
+  const std::string program = WriteProgram(folder, "sending", Write(GetParam()));
+  ASSERT_FALSE(program.empty());
+  for (const Closer closer : {Closer::kSigterm, Closer::kCtrlC}) {
+    SCOPED_TRACE(CloserName(closer));
+    const ProgramRunResult run = RunAndClose(
+        program, kn::test::EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "JACK_NO_START_SERVER=1"}),
+        folder / "stderr", 200ms, closer);
+    EXPECT_TRUE(run.playing) << run.errors;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_LT(run.close, kn::test::ScaledLimit(kProgramClose)) << run.errors;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SendingDesignProgram, ::testing::ValuesIn(kDesigns),
                          [](const ::testing::TestParamInfo<SendingDesign>& info) { return info.param.name; });
+
+// --- A Note Event that sends without pause into its front panel -------------------
+
+// What the panel design shows of the notes besides its Redraw.
+struct PanelDesign {
+  const char* name;
+  bool text;    // a Text drawn on the panel, showing the note
+  bool intBox;  // an Int box showing the count of held notes
+};
+
+void PrintTo(const PanelDesign& design, std::ostream* os) { *os << design.name; }
+
+// After Load starts a Timer (every millisecond); the Timer sets the Note
+// Event off and counts in a Counter, whose count picks the note (48 + the
+// count's low five bits), velocity 100, duration 0. The notes go through a
+// Wireless Out to a voice section (MIDI to Poly, Saw times the gate, Poly To
+// Mono, two Mono outputs) and into a Midi Mono, whose count of held notes
+// feeds the Note Event's Send (so its thread sends without pause) and the
+// Int box, and whose note triggers the panel's Redraw and is the Text's.
+void BuildNotesIntoThePanel(CSynth& synth, CInstCustom& root, kn::DesignHeader& header, const PanelDesign& design) {
+  root.m_sLabel = "Notes";
+  kn::DesignParts parts(synth, root, 200);
+  CInst* timer = parts.Add(kTimer, 2, 2);
+  parts.Link(parts.Number(1), 0, timer, 0);
+  parts.Link(parts.Add(kAfterLoad, 2, 10), 0, timer, 1);
+  CInst* counter = parts.Add(kCounter, 12, 10);
+  parts.Link(timer, 0, counter, 0);
+  CInst* low = parts.Feed(kIntAnd, 22, 10, {counter, parts.Number(31)});
+  CInst* note = parts.Feed(kIntAdd, 32, 10, {low, parts.Number(48)});
+  CInst* event = parts.Add(kNoteEvent, 42, 2);
+  parts.Link(note, 0, event, 1);
+  parts.Link(parts.Number(100), 0, event, 2);
+  parts.Link(timer, 0, event, 4);
+
+  CInst* out = parts.Feed(kWirelessOut, 52, 2, {event});
+  CInst* in = parts.Add(kWirelessIn, 2, 20);
+  out->m_sLabel = in->m_sLabel = "notes";
+  CInst* voices = parts.Feed(kMidiToPoly, 12, 20, {in});
+  CInst* gated = parts.Feed(kMult, 32, 20, {parts.Feed(kSaw, 22, 20, {voices})});
+  parts.Link(voices, 3, gated, 1);
+  CInst* mono = parts.Feed(kPolyToMono, 42, 20, {gated});
+  parts.Feed(kMonoOut, 52, 20, {mono});
+  parts.Feed(kMonoOut, 52, 24, {mono});
+
+  CInst* held = parts.Feed(kMidiMono, 52, 10, {event});
+  parts.Link(held, 1, event, 4);
+  if (design.intBox) parts.Link(held, 1, parts.Add(kIntBox, 62, 10), 0);
+  CInst* panel = parts.Add(kPanel, 2, 40);
+  CInst* redraw = parts.Feed(kRedraw, 12, 40, {panel});
+  parts.Link(held, 0, redraw, 1);
+  if (design.text) {
+    CInst* colour = parts.Add(kColour, 22, 50);
+    if (auto* c = dynamic_cast<CInstColour*>(colour)) c->m_nColour = 0xFFE0E040;
+    CInst* area = parts.Area(22, 30, parts.Number(4), parts.Number(4), parts.Number(40), parts.Number(8));
+    CInst* text = parts.Feed(kText, 22, 40, {redraw, area, colour});
+    parts.Link(held, 0, text, 3);
+  }
+  if (auto* front = dynamic_cast<kn::PanelRoot*>(panel)) {
+    front->SetAreaWidth(50 + 4);
+    front->SetAreaHeight(30 + 2);
+  }
+  root.SetPanelClientArea(1.0f, 1.0f, 50, 30);
+  header.panelWidth = 400;
+  header.panelHeight = 240;
+  header.designZoom = 8.0f;
+  header.editorZoom = 8.0f;
+}
+
+std::vector<BYTE> Write(const PanelDesign& design) {
+  return kn::test::WriteDesign({}, [&](CSynth& synth, CInstCustom& root, kn::DesignHeader& header) {
+    BuildNotesIntoThePanel(synth, root, header, design);
+  });
+}
+
+const PanelDesign kPanelDesigns[] = {
+    {"TextAndIntBox", true, true},
+    {"Text", true, false},
+    {"IntBox", false, true},
+    {"RedrawOnly", false, false},
+};
+
+class NotesIntoThePanel : public kn::test::RuntimeProgramTest,
+                          public ::testing::WithParamInterface<PanelDesign> {
+ protected:
+  QImage Shown() const { return m_view->m_wndSchematic.GetQWidget()->grab().toImage(); }
+  void PlayFor(std::chrono::milliseconds play) {
+    const auto end = std::chrono::steady_clock::now() + play;
+    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  // The design's Note Event.
+  CInstNoteEvent* NoteEvent() {
+    CInstContainer* top = m_doc->m_synth.m_pRootModule;
+    std::vector<CInstContainer*> modules{top};
+    while (!modules.empty()) {
+      CInstContainer* m = modules.back();
+      modules.pop_back();
+      for (int i = 0; i < m->m_pContents->GetChildCount(); ++i) {
+        CInst* child = m->m_pContents->GetChild(i);
+        if (auto* event = dynamic_cast<CInstNoteEvent*>(child)) return event;
+        if (child != nullptr && child->IsModule()) modules.push_back(static_cast<CInstContainer*>(child));
+      }
+    }
+    return nullptr;
+  }
+};
+
+// While the notes come the window keeps up: once its Note Event stops, the
+// panel on the screen is the one a fresh paint makes within a few frames.
+TEST_P(NotesIntoThePanel, ThePanelShowsTheLatestValue) {
+  Open(Write(GetParam()));
+  PlayFor(1s);
+  CInstNoteEvent* event = NoteEvent();
+  ASSERT_NE(event, nullptr);
+  EXPECT_GT(event->Places().Peak(), 0) << "no note was sent";
+  event->Deactivate();
+  PlayFor(300ms);
+  const QImage shown = Shown();
+  m_view->m_wndSchematic.Refresh();
+  EXPECT_EQ(shown, Shown());
+}
+
+// The close box, in this process, while the notes come.
+TEST_P(NotesIntoThePanel, CloseBoxEndsWithinASecond) {
+  Open(Write(GetParam()));
+  PlayFor(1s);
+  const auto start = std::chrono::steady_clock::now();
+  m_app.m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kn::test::ScaledLimit(kProgramClose));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, NotesIntoThePanel, ::testing::ValuesIn(kPanelDesigns),
+                         [](const ::testing::TestParamInfo<PanelDesign>& info) { return info.param.name; });
+
+// The real program with the whole design (Text and Int box): started off
+// the screen and on a virtual display, 20 starts in all over the cases
+// below, each playing for five seconds without a crash before it is ended.
+struct ProgramStarts {
+  const char* name;
+  bool onDisplay;  // a virtual X display, else the off-screen platform
+  Closer closer;
+  int starts;
+};
+
+void PrintTo(const ProgramStarts& starts, std::ostream* os) { *os << starts.name; }
+
+const ProgramStarts kProgramStarts[] = {
+    {"OffScreenSigterm", false, Closer::kSigterm, 4},
+    {"OffScreenCtrlC", false, Closer::kCtrlC, 4},
+    {"OnADisplaySigterm", true, Closer::kSigterm, 4},
+    {"OnADisplayCtrlC", true, Closer::kCtrlC, 4},
+    {"OnADisplayCloseBox", true, Closer::kCloseBox, 4},
+};
+
+// The design is written by the program's own writers, which this fixture
+// registers.
+class NotesIntoThePanelProgram : public kn::test::RuntimeProgramTest,
+                                 public ::testing::WithParamInterface<ProgramStarts> {};
+
+TEST_P(NotesIntoThePanelProgram, PlaysFiveSecondsAndEndsWithStatusZeroWithinASecond) {
+  const ProgramStarts& param = GetParam();
+  kn::test::TempFolder folder;
+  const std::string program = WriteProgram(folder, "notes", Write(kPanelDesigns[0]));
+  ASSERT_FALSE(program.empty());
+  std::optional<kn::test::XServer> x;
+  std::vector<std::string> env;
+  if (param.onDisplay) {
+    x.emplace();
+    ASSERT_FALSE(x->Display().empty()) << "Xvfb did not start";
+    env = kn::test::EnvironmentWith(
+        {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY=" + x->Display(), "JACK_NO_START_SERVER=1"});
+  } else {
+    env = kn::test::EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "JACK_NO_START_SERVER=1"});
+  }
+  for (int start = 0; start < param.starts; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start + 1));
+    const ProgramRunResult run =
+        RunAndClose(program, env, folder / "stderr", 5s, param.closer, x ? x->Display() : std::string());
+    ASSERT_TRUE(run.playing) << run.errors;
+    EXPECT_TRUE(run.outlivedPlay) << "ended by itself: " << run.errors;
+    if (param.closer == Closer::kCloseBox) {
+      EXPECT_GE(run.closeBoxes, 1);
+    }
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_LT(run.close, kn::test::ScaledLimit(kProgramClose)) << run.errors;
+    RecordProperty("close_ms_" + std::to_string(start + 1),
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(run.close).count()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, NotesIntoThePanelProgram, ::testing::ValuesIn(kProgramStarts),
+                         [](const ::testing::TestParamInfo<ProgramStarts>& info) { return info.param.name; });
 
 }  // namespace

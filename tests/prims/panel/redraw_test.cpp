@@ -1,9 +1,13 @@
 // Redraw, Redraw Area, Suspend Redraws and the Draw Loop: repaints now or at
-// the next tick while MIDI input is routed, pending areas, and the loop's
-// bounded passes.
+// the next tick while MIDI input is routed or a sending thread asks, pending
+// areas, and the loop's bounded passes.
 #include "prims/panel/redraw.h"
 
 #include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/midi_message.h"
 #include "platform/ui/wnd.h"
@@ -62,6 +66,37 @@ TEST_F(RedrawTest, TheSharedTickerRunsADeferredRedraw) {
   }
   EXPECT_EQ(root->m_nInvalidates, 1);
   EXPECT_FALSE(r->IsPending());
+}
+
+// A sending thread (a Note Event's) asks without pause: its requests wait
+// for the ticker, which repaints once on this thread; the sending thread
+// never waits for this one, which runs no events meanwhile.
+TEST_F(RedrawTest, RequestsOfAnotherThreadWaitForTheTickOnThisThread) {
+  for (const short type : {kRedraw, kRedrawArea}) {
+    SCOPED_TRACE(type);
+    CInstDrawRedraw* r = type == kRedraw ? static_cast<CInstDrawRedraw*>(Make<CInstDrawInvalidate>(type))
+                                         : Make<CInstDrawInvalidateArea>(type);
+    ViewProbe* root = Above(r);
+    if (type == kRedrawArea) AreaInto(r, 1, CAreaValue(1.0f, 2.0f, 3.0f, 4.0f));
+    const int doIt = type == kRedraw ? 1 : 2;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+      for (int i = 0; i < 1000; ++i) r->L2R_TriggerId(NewId(), doIt);
+      sent = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!sent.load() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(sent.load()) << "the sending thread waits for this one";
+    sender.join();
+    EXPECT_EQ(root->m_nInvalidates + root->m_regions.size(), 0u);
+    EXPECT_TRUE(r->IsPending());
+    for (int i = 0; i < 2500 && r->IsPending(); ++i) {
+      kn::ProcessPendingEvents();
+      QThread::msleep(2);
+    }
+    EXPECT_FALSE(r->IsPending());
+    EXPECT_EQ(root->m_nInvalidates + root->m_regions.size(), 1u);
+  }
 }
 
 TEST_F(RedrawTest, BusyEngineDropsRequestsAndSuspendRedrawsTellsIt) {
