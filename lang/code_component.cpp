@@ -163,8 +163,10 @@ bool CInstCodeEdit::CompileCode(bool recompile) {
       m_sCompileError = DeclaredCountError(scratch);
       if (!m_sCompileError.IsEmpty()) return false;
       {
-        std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+        // The audio lock (and the design lock it brings) before the grammar
+        // lock, as a recompile takes them.
         kn::AudioLock lock;
+        std::lock_guard<CMutex> grammar(kn::GrammarMutex());
         BuildEventCode(m_pCode);
       }
       TriggerCodeOutput();
@@ -175,9 +177,10 @@ bool CInstCodeEdit::CompileCode(bool recompile) {
   if (code == nullptr) return false;
   m_sCompileError.Empty();
   {
-    // Handler runs hold the grammar lock while they use the code object.
-    std::lock_guard<CMutex> grammar(kn::GrammarMutex());
+    // Handler runs hold the grammar lock while they use the code object;
+    // the audio lock comes first, as a recompile takes them.
     kn::AudioLock lock;
+    std::lock_guard<CMutex> grammar(kn::GrammarMutex());
     delete m_pCode;
     m_pCode = code;
     m_bPrecompiled = 0;
@@ -395,8 +398,8 @@ void CInstCodeEdit::InitAfterLoad() {
 
 void CInstCodeEdit::DropStoredCode() {
   if (!m_bPrecompiled) return;
-  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
   kn::AudioLock lock;
+  std::lock_guard<CMutex> grammar(kn::GrammarMutex());
   delete m_pCode;
   m_pCode = nullptr;
   m_bPrecompiled = 0;
