@@ -12,6 +12,7 @@
 
 #include "engine_fixture.h"
 #include "jack_server.h"
+#include "tests/runtime/jack_port_watch.h"
 #include "tests/support/alsa_config.h"
 
 namespace {
@@ -217,6 +218,26 @@ TEST_P(DsOutputOnJack, TheStreamPlaysAtTheServersRateAndTheEngineFollows) {
   m_synth.StopDirectSound(false);
   EXPECT_EQ(m_synth.UpdateSampleRate(false), rate != 44100);
   EXPECT_EQ(m_synth.GetSampleRate(), 44100);
+}
+
+// An engine whose output already plays its chosen device (a design's own
+// "DS Out" opens it as the design loads) keeps that output when its window
+// takes the focus and makes it the active engine: the sound server sees the
+// same two ports from the start, and the output plays the engine's blocks.
+TEST_P(DsOutputOnJack, TheEngineMadeActiveKeepsTheOutputThatPlaysItsChoice) {
+  kn::test::PortWatch watch;  // sees every port from the first opening on
+  ASSERT_TRUE(watch.Ok());
+  m_dsOut.m_selected = 0;
+  ASSERT_EQ(m_synth.StartDirectSound(), 1);
+  ASSERT_TRUE(WaitFor([&] { return watch.Events().size() >= 2; }, 10000));
+  CDXLMain::SetActiveSynth(&m_synth);
+  ASSERT_TRUE(CDXLMain::IsRunning());
+  ASSERT_TRUE(WaitFor([&] { return m_dsOut.m_blocks.load() >= 20; }, 10000));
+  const std::vector<std::string> events = watch.Events();
+  EXPECT_EQ(events.size(), 2u);
+  for (const std::string& event : events) EXPECT_EQ(event[0], '+') << event;
+  EXPECT_TRUE(m_boxes.Asked().empty());
+  watch.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, DsOutputOnJack, ::testing::Values(44100, 48000),
