@@ -84,9 +84,11 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/thread_role.h"
+#include "platform/ui/event_gate.h"
 #include "platform/ui/manual_timers.h"
 #include "prims/data/timers.h"
 #include "prims/host/note_event.h"
+#include "schematic/design_gate.h"
 #include "schematic/schematic_modifier.h"
 #include "tests/fuzz/design_wiring_recipe.h"
 #include "tests/support/fresh_compile.h"
@@ -509,13 +511,28 @@ class Design {
       const size_t outs = m_outs.size();
       Step(in);
       CheckTakenOut(outs);
+      const kn::GatedEvent posted;
       WindowQueue().Run();
     }
   }
 
  private:
+  // The steps that stand for events of the window's thread: each holds
+  // the window layer's event gate as the window's own events do, so the
+  // sending threads meet them as they meet a paint or a click.
+  static bool WindowEvent(int op) {
+    switch (op) {
+      case kValue: case kTrigger: case kRequest: case kText: case kAfterLoad: case kPanel:
+      case kPresets: case kTyped: case kWindow: return true;
+      default: return false;
+    }
+  }
+
   void Step(Reader& in) {
-    switch (in.Byte() % kOpCount) {
+    const int op = in.Byte() % kOpCount;
+    std::optional<kn::GatedEvent> event;
+    if (WindowEvent(op)) event.emplace();
+    switch (op) {
       case kAdd: {
         CInstCustom* module = Module(in.Byte());
         Add(module, static_cast<short>(in.Word()));
@@ -1834,6 +1851,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char* argv[] = {name, nullptr};
     static auto* app = new QGuiApplication(argc, argv);
     (void)app;
+    // The window thread's events hold the design lock, as the program's do.
+    kn::InstallDesignGate();
     WindowQueue();
     return true;
   }();
