@@ -16,9 +16,8 @@ packages=(
   zlib1g-dev libminizip-dev libboost-dev
   # windows and drawing
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
-  # an X server for the tests that run the program on a real display, and
-  # the X client library through which they click its close box
-  xvfb libxcb1-dev
+  # an X server for the test that runs the program on a real display
+  xvfb
   # audio and MIDI: JACK server and client library, PortAudio, RtMidi
   jackd2 libjack-jackd2-dev portaudio19-dev librtmidi-dev
   # ALSA's error handler (PortAudio's ALSA devices report through it)

@@ -10,7 +10,8 @@
 // Int box showing the held notes): the panel shows the latest value, and
 // the real program, started off-screen and on a virtual display, plays for
 // five seconds without a crash and ends on SIGTERM, Ctrl+C and its close box
-// with status 0 within a second.
+// with status 0 within a second (the close box in the program's own
+// process).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -153,33 +154,23 @@ std::string WriteProgram(const kn::test::TempFolder& folder, const std::string& 
   return program;
 }
 
-// How a run of the real program is ended: as the user closes it (its close
-// box, on a display) or by a signal.
-enum class Closer { kSigterm, kCtrlC, kCloseBox };
+// How a run of the real program is ended.
+enum class Closer { kSigterm, kCtrlC };
 
-const char* CloserName(Closer closer) {
-  switch (closer) {
-    case Closer::kSigterm: return "SIGTERM";
-    case Closer::kCtrlC: return "CtrlC";
-    case Closer::kCloseBox: return "CloseBox";
-  }
-  return "";
-}
+const char* CloserName(Closer closer) { return closer == Closer::kSigterm ? "SIGTERM" : "CtrlC"; }
 
 // One run of the real program: started, played until it plays and then
 // for `play` more, and ended by the closer.
 struct ProgramRunResult {
   bool playing = false;      // it said where it plays
   bool outlivedPlay = true;  // it had not ended by itself when asked to
-  int closeBoxes = 0;        // the windows whose close box was clicked
   int status = -1;
   std::chrono::steady_clock::duration close{};
   std::string errors;
 };
 
 ProgramRunResult RunAndClose(const std::string& program, const std::vector<std::string>& env,
-                             const std::string& errors, std::chrono::milliseconds play, Closer closer,
-                             const std::string& display = {}) {
+                             const std::string& errors, std::chrono::milliseconds play, Closer closer) {
   ProgramRunResult run;
   const pid_t pid = kn::test::StartProgram(program, env, errors);
   if (pid <= 0) return run;
@@ -187,13 +178,7 @@ ProgramRunResult RunAndClose(const std::string& program, const std::vector<std::
   if (run.playing) std::this_thread::sleep_for(play);
   run.outlivedPlay = waitpid(pid, nullptr, WNOHANG) == 0;
   const auto start = std::chrono::steady_clock::now();
-  if (closer == Closer::kCloseBox) {
-    run.closeBoxes = kn::test::ClickCloseBoxes(display, pid);
-    // Without a window to close, the run ends as the others do.
-    if (run.closeBoxes == 0) kill(pid, SIGTERM);
-  } else {
-    kill(pid, closer == Closer::kSigterm ? SIGTERM : SIGINT);
-  }
+  kill(pid, closer == Closer::kSigterm ? SIGTERM : SIGINT);
   run.status = kn::test::WaitForExit(
       pid, std::chrono::duration_cast<std::chrono::seconds>(kn::test::ScaledLimit(std::chrono::seconds(10))));
   run.close = std::chrono::steady_clock::now() - start;
@@ -381,11 +366,10 @@ struct ProgramStarts {
 void PrintTo(const ProgramStarts& starts, std::ostream* os) { *os << starts.name; }
 
 const ProgramStarts kProgramStarts[] = {
-    {"OffScreenSigterm", false, Closer::kSigterm, 4},
-    {"OffScreenCtrlC", false, Closer::kCtrlC, 4},
-    {"OnADisplaySigterm", true, Closer::kSigterm, 4},
-    {"OnADisplayCtrlC", true, Closer::kCtrlC, 4},
-    {"OnADisplayCloseBox", true, Closer::kCloseBox, 4},
+    {"OffScreenSigterm", false, Closer::kSigterm, 5},
+    {"OffScreenCtrlC", false, Closer::kCtrlC, 5},
+    {"OnADisplaySigterm", true, Closer::kSigterm, 5},
+    {"OnADisplayCtrlC", true, Closer::kCtrlC, 5},
 };
 
 // The design is written by the program's own writers, which this fixture
@@ -411,12 +395,9 @@ TEST_P(NotesIntoThePanelProgram, PlaysFiveSecondsAndEndsWithStatusZeroWithinASec
   for (int start = 0; start < param.starts; ++start) {
     SCOPED_TRACE("start " + std::to_string(start + 1));
     const ProgramRunResult run =
-        RunAndClose(program, env, folder / "stderr", 5s, param.closer, x ? x->Display() : std::string());
+        RunAndClose(program, env, folder / "stderr", 5s, param.closer);
     ASSERT_TRUE(run.playing) << run.errors;
     EXPECT_TRUE(run.outlivedPlay) << "ended by itself: " << run.errors;
-    if (param.closer == Closer::kCloseBox) {
-      EXPECT_GE(run.closeBoxes, 1);
-    }
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_LT(run.close, kn::test::ScaledLimit(kProgramClose)) << run.errors;
     RecordProperty("close_ms_" + std::to_string(start + 1),
