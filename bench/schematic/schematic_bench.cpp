@@ -3,7 +3,7 @@
 // component that a value change asks for, a move of the editor's
 // selection drag, and how long a sending thread (a MIDI message's entry
 // into the design) waits while a 200-component window repaints without
-// pause, each paint a toolkit event under the design lock.
+// pause, each paint an event under the design lock.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include "core/synth.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/wnd.h"
 #include "schematic/schematic_wnd.h"
 
@@ -144,13 +145,14 @@ BENCHMARK(BM_SelectionDragMove)->Unit(benchmark::kMillisecond);
 
 // A thread enters the design as a MIDI message does (DesignEntry), one
 // entry every 200 us, while the window's thread repaints a 200-component
-// window without pause, each paint a whole one through the toolkit's paint
-// event. Counters: the longest and the mean wait of an entry, and the mean
-// paint, in milliseconds; the longest wait stays within one paint.
+// window without pause, each paint a whole one posted to the loop as a
+// repaint request is (an event under the design lock). Counters: the
+// longest and the mean wait of an entry, and the mean paint, in
+// milliseconds; with a lock that hands itself to the thread that waits,
+// the longest wait stays within one paint.
 void BM_MidiWaitDuringRepaints(benchmark::State& state) {
   if (g_panelScene == nullptr) g_panelScene = new Scene(200);
   Scene& s = *g_panelScene;
-  QWidget* widget = s.wnd->GetQWidget();
   using Clock = std::chrono::steady_clock;
   std::atomic<long long> longestNs{0};
   std::atomic<long long> totalNs{0};
@@ -170,8 +172,13 @@ void BM_MidiWaitDuringRepaints(benchmark::State& state) {
   long long paints = 0;
   const auto start = Clock::now();
   for (auto _ : state) {
-    s.wnd->m_frontBuffer.Free();
-    widget->repaint();
+    // A whole repaint as a posted event, run by the loop under the gate.
+    bool painted = false;
+    kn::PostToUiLoop([&] {
+      s.wnd->RedrawAll();
+      painted = true;
+    });
+    while (!painted) kn::ProcessPendingEvents();
     ++paints;
   }
   const double paintMs =

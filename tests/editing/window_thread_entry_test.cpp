@@ -123,6 +123,7 @@ TEST_F(WindowThreadEntryTest, MidiMonitorIsPaintedReadCopiedSavedAndExportedWhil
     keepSending();
     // A whole paint as the toolkit asks for one.
     m_wnd->m_frontBuffer.Free();
+    m_wnd->Invalidate(FALSE);
     widget->repaint();
     OnWindowThread([&] {
       // What a paint's and an edit's requests read.
