@@ -133,9 +133,15 @@ std::vector<BYTE> Write(const SendingDesign& design) {
   });
 }
 
-// A second, for the program as it is built beside the test; the thread
-// checker's build runs the whole close several times slower.
-constexpr std::chrono::milliseconds kProgramClose = KN_TSAN_BUILD ? 4s : 1s;
+// A second for the program as it is built for playing. The test runs the
+// program built beside it: the address checker's build closes slower (its
+// exit scans the whole heap), the thread checker's several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressCheckerBuild = true;
+#else
+constexpr bool kAddressCheckerBuild = false;
+#endif
+constexpr std::chrono::milliseconds kProgramClose = KN_TSAN_BUILD ? 4s : kAddressCheckerBuild ? 2s : 1s;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
