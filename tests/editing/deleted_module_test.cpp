@@ -58,11 +58,13 @@ void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 class DeletedModuleStops : public SendingFixture, public ::testing::WithParamInterface<DepthCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_jack.Start());
+    m_bServer = m_jack.Start();
+    ASSERT_TRUE(m_bServer);
     SendingFixture::SetUp();
   }
   void TearDown() override {
-    SendingFixture::TearDown();
+    // A server that did not start left the editor unmade.
+    if (m_bServer) SendingFixture::TearDown();
     m_jack.Close();
   }
 
@@ -144,6 +146,7 @@ class DeletedModuleStops : public SendingFixture, public ::testing::WithParamInt
   }
 
   MidiPeerOnJack m_jack;
+  bool m_bServer = false;  // the server started in SetUp
   std::unique_ptr<JackPeer>& m_peer = m_jack.peer;
 };
 

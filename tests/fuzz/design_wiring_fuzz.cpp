@@ -1169,12 +1169,15 @@ class Design {
 
   // The MIDI input thread delivers count messages of device 0 while this
   // thread, the window's, sends count triggers into the component's input:
-  // both pass events through the same design, the one under the delivery
-  // lock, the other under none, as in the program.
+  // both pass events through the same design, each trigger a window event
+  // under the event gate, as in the program.
   static void Together(CInst* c, int input, int count, int status, int data1, int data2) {
     std::thread midi([&] { DeliverMidi(count, status, data1, data2); });
     if (c && c->GetInputCount() > 0) {
-      for (int i = 0; i < count; ++i) c->L2R_TriggerId(c->NewEventId(), input % c->GetInputCount());
+      for (int i = 0; i < count; ++i) {
+        const kn::GatedEvent event;
+        c->L2R_TriggerId(c->NewEventId(), input % c->GetInputCount());
+      }
     }
     midi.join();
   }
@@ -1435,7 +1438,13 @@ class Design {
   // or gone again.
   void LoadWhole() {
     std::vector<BYTE> bytes;
-    if (!SaveWhole(bytes)) return;  // the design cannot be saved; it said so
+    bool saved = false;
+    {
+      // The save is a command of the window's, as in the program.
+      const kn::GatedEvent command;
+      saved = SaveWhole(bytes);
+    }
+    if (!saved) return;  // the design cannot be saved; it said so
     std::vector<std::pair<int, int>> wiring;  // the design's output, the channel it feeds
     const CInstCustomContents& top = *m_runner->Root()->m_pContents;
     for (int i = 0; i < top.GetLinkCount(); ++i) {
