@@ -36,6 +36,7 @@
 namespace {
 
 constexpr short kModule = 1, kPolyToMono = 8, kFloatBox = 11, kMonoOut = 76, kMax = 232;
+constexpr short kStreamAdd = 15, kRead = 342, kFloatOutput = 5;
 constexpr short kMidiIn = 73, kMidiToVoices = 365, kVoicesToPoly = 366, kLayer = 488;
 // The module output through which a channel is fed from inside the design.
 constexpr short kDesignOutput = 139;
@@ -86,6 +87,7 @@ class RecompileLayout : public ::testing::Test {
     link->m_pEnd->OnLinksChanged();
     link->m_pStart->OnLinksChanged();
   }
+
   CInstCustom* Module(CInstCustom* parent) { return kn::AsModule(static_cast<CInstContainer*>(Make(parent, kModule))); }
 
   // The compile after an edit: the section's routines stay inside its
@@ -245,5 +247,24 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VoiceSectionEdits,
                          ::testing::Values(VoiceCase{"Straight", false, false}, VoiceCase{"Layer", true, false},
                                            VoiceCase{"Max", false, true}, VoiceCase{"LayerAndMax", true, true}),
                          [](const ::testing::TestParamInfo<VoiceCase>& info) { return info.param.name; });
+
+// A design whose outputs stand in the order they were made, not in the
+// order of their components' places that a load gives them: an Add fed by
+// itself on channel 0 through a module output, then a Float module output
+// element made left of that one's component, then a Read on channel 0. The
+// fresh compile wires each channel to the output of the same component.
+TEST_F(RecompileLayout, ChannelsKeepTheirOutputsWhereALoadReordersThem) {
+  CInst* add = Make(m_design, kStreamAdd);
+  CInst* read = Make(m_design, kRead);
+  ASSERT_TRUE(add && read);
+  Link(add, 0, add, 1);
+  Link(add, 0, add, 0);
+  Channel(add, 0, 0);
+  CInst* element = m_design->CreateInst(&m_runner.Synth(), m_design, kFloatOutput, 0, 0);
+  ASSERT_NE(element, nullptr);
+  m_design->m_pContents->AddChild(element);
+  Channel(read, 0, 0);
+  CompileAndCompare("an output element made left of the first channel's");
+}
 
 }  // namespace
