@@ -28,6 +28,8 @@
 #include "devices/section_driver.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "tests/support/fresh_compile.h"
@@ -36,7 +38,7 @@
 namespace {
 
 constexpr short kModule = 1, kPolyToMono = 8, kFloatBox = 11, kMonoOut = 76, kMax = 232;
-constexpr short kStreamAdd = 15, kRead = 342, kFloatOutput = 5;
+constexpr short kStreamAdd = 15, kRead = 342, kFloatOutput = 5, kMonoIn = 75;
 constexpr short kMidiIn = 73, kMidiToVoices = 365, kVoicesToPoly = 366, kLayer = 488;
 // The module output through which a channel is fed from inside the design.
 constexpr short kDesignOutput = 139;
@@ -265,6 +267,37 @@ TEST_F(RecompileLayout, ChannelsKeepTheirOutputsWhereALoadReordersThem) {
   m_design->m_pContents->AddChild(element);
   Channel(read, 0, 0);
   CompileAndCompare("an output element made left of the first channel's");
+}
+
+// A module whose Mono output sums its Mono input and a wireless input; the
+// module's output feeds the matching wireless output beside it and channel
+// 0; compiled; the wireless output deleted as the editor deletes it (taken
+// out of its module, then the wireless ends of the links it had relinked,
+// itself among them); compiled. The wireless input reads nothing since.
+TEST_F(RecompileLayout, DeletedWirelessOutputFeedsNoInput) {
+  CInstCustom* m = Module(m_design);
+  CInst* in = Make(m, kMonoIn);
+  CInst* out = Make(m, kMonoOut);
+  ASSERT_TRUE(in && out);
+  Link(in, 0, out, 0);
+  CInst* sender = Make(m_design, CInstWirelessOut::kType);
+  CInst* receiver = Make(m, CInstWirelessIn::kType);
+  ASSERT_TRUE(sender && receiver);
+  sender->m_sLabel = receiver->m_sLabel = "w9";
+  m_runner.Synth().RelinkWireless();
+  Link(receiver, 0, out, 0);
+  Link(m, 0, sender, 0);
+  Channel(m, 0, 0);
+  CompileAndCompare("a loop through the wireless pair");
+  {
+    const kn::AudioLock lock;
+    ASSERT_TRUE(m_design->m_pContents->RemoveChild(sender));
+    m_design->ArrangeConnectors();
+  }
+  m_removed.emplace_back(sender);
+  m_design->RelinkWirelessOf(sender, -1, sender->m_sLabel);
+  EXPECT_EQ(static_cast<CInstWirelessIn*>(receiver)->FirstSource(), nullptr);
+  CompileAndCompare("the wireless output deleted");
 }
 
 }  // namespace
