@@ -300,4 +300,5 @@ TEST_F(RecompileLayout, DeletedWirelessOutputFeedsNoInput) {
   CompileAndCompare("the wireless output deleted");
 }
 
+
 }  // namespace
