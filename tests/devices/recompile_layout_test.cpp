@@ -6,7 +6,9 @@
 // Poly to Mono fed by its own output and by a Float box (or a Max) in a
 // module whose output feeds one channel twice, and voice sections (MIDI to
 // Voices, a Layer or a Max, Voices to Poly, Poly to Mono) played, relinked
-// and reloaded.
+// and reloaded; a wireless output deleted by the editor out of a loop
+// through its pair; and channels fed through design outputs made out of the
+// order of their places, which a load changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -299,6 +301,5 @@ TEST_F(RecompileLayout, DeletedWirelessOutputFeedsNoInput) {
   EXPECT_EQ(static_cast<CInstWirelessIn*>(receiver)->FirstSource(), nullptr);
   CompileAndCompare("the wireless output deleted");
 }
-
 
 }  // namespace
