@@ -96,6 +96,11 @@ void CInstWirelessOut::UnlinkAll() {
 
 void CInstWirelessOut::Relink() {
   UnlinkAll();
+  // Taken out of the design (deactivated, kept for an undo), it reaches no
+  // input: the editor's delete relinks the wireless ends that its links
+  // touched, this one among them, after taking it out; matched again, its
+  // inputs would go on reading what feeds it.
+  if (m_pSynth == nullptr || !m_pSynth->m_wirelessOuts.Contains(this)) return;
   CInstCustom* root = ScopeRoot();
   if (root == nullptr) return;
   root->FindWirelessInputs(this);

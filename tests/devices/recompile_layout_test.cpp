@@ -6,7 +6,9 @@
 // Poly to Mono fed by its own output and by a Float box (or a Max) in a
 // module whose output feeds one channel twice, and voice sections (MIDI to
 // Voices, a Layer or a Max, Voices to Poly, Poly to Mono) played, relinked
-// and reloaded.
+// and reloaded; a wireless output deleted by the editor out of a loop
+// through its pair; and channels fed through design outputs made out of the
+// order of their places, which a load changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,6 +30,8 @@
 #include "devices/section_driver.h"
 #include "modules/inst_custom.h"
 #include "modules/module_io.h"
+#include "modules/wireless_in.h"
+#include "modules/wireless_out.h"
 #include "platform/code_buffer.h"
 #include "platform/msgbox.h"
 #include "tests/support/fresh_compile.h"
@@ -36,6 +40,7 @@
 namespace {
 
 constexpr short kModule = 1, kPolyToMono = 8, kFloatBox = 11, kMonoOut = 76, kMax = 232;
+constexpr short kStreamAdd = 15, kRead = 342, kFloatOutput = 5, kMonoIn = 75;
 constexpr short kMidiIn = 73, kMidiToVoices = 365, kVoicesToPoly = 366, kLayer = 488;
 // The module output through which a channel is fed from inside the design.
 constexpr short kDesignOutput = 139;
@@ -86,6 +91,7 @@ class RecompileLayout : public ::testing::Test {
     link->m_pEnd->OnLinksChanged();
     link->m_pStart->OnLinksChanged();
   }
+
   CInstCustom* Module(CInstCustom* parent) { return kn::AsModule(static_cast<CInstContainer*>(Make(parent, kModule))); }
 
   // The compile after an edit: the section's routines stay inside its
@@ -245,5 +251,55 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VoiceSectionEdits,
                          ::testing::Values(VoiceCase{"Straight", false, false}, VoiceCase{"Layer", true, false},
                                            VoiceCase{"Max", false, true}, VoiceCase{"LayerAndMax", true, true}),
                          [](const ::testing::TestParamInfo<VoiceCase>& info) { return info.param.name; });
+
+// A design whose outputs stand in the order they were made, not in the
+// order of their components' places that a load gives them: an Add fed by
+// itself on channel 0 through a module output, then a Float module output
+// element made left of that one's component, then a Read on channel 0. The
+// fresh compile wires each channel to the output of the same component.
+TEST_F(RecompileLayout, ChannelsKeepTheirOutputsWhereALoadReordersThem) {
+  CInst* add = Make(m_design, kStreamAdd);
+  CInst* read = Make(m_design, kRead);
+  ASSERT_TRUE(add && read);
+  Link(add, 0, add, 1);
+  Link(add, 0, add, 0);
+  Channel(add, 0, 0);
+  CInst* element = m_design->CreateInst(&m_runner.Synth(), m_design, kFloatOutput, 0, 0);
+  ASSERT_NE(element, nullptr);
+  m_design->m_pContents->AddChild(element);
+  Channel(read, 0, 0);
+  CompileAndCompare("an output element made left of the first channel's");
+}
+
+// A module whose Mono output sums its Mono input and a wireless input; the
+// module's output feeds the matching wireless output beside it and channel
+// 0; compiled; the wireless output deleted as the editor deletes it (taken
+// out of its module, then the wireless ends of the links it had relinked,
+// itself among them); compiled. The wireless input reads nothing since.
+TEST_F(RecompileLayout, DeletedWirelessOutputFeedsNoInput) {
+  CInstCustom* m = Module(m_design);
+  CInst* in = Make(m, kMonoIn);
+  CInst* out = Make(m, kMonoOut);
+  ASSERT_TRUE(in && out);
+  Link(in, 0, out, 0);
+  CInst* sender = Make(m_design, CInstWirelessOut::kType);
+  CInst* receiver = Make(m, CInstWirelessIn::kType);
+  ASSERT_TRUE(sender && receiver);
+  sender->m_sLabel = receiver->m_sLabel = "w9";
+  m_runner.Synth().RelinkWireless();
+  Link(receiver, 0, out, 0);
+  Link(m, 0, sender, 0);
+  Channel(m, 0, 0);
+  CompileAndCompare("a loop through the wireless pair");
+  {
+    const kn::AudioLock lock;
+    ASSERT_TRUE(m_design->m_pContents->RemoveChild(sender));
+    m_design->ArrangeConnectors();
+  }
+  m_removed.emplace_back(sender);
+  m_design->RelinkWirelessOf(sender, -1, sender->m_sLabel);
+  EXPECT_EQ(static_cast<CInstWirelessIn*>(receiver)->FirstSource(), nullptr);
+  CompileAndCompare("the wireless output deleted");
+}
 
 }  // namespace

@@ -47,6 +47,7 @@ constexpr int kLayer = 488;
 constexpr int kFloatIn = 3, kFloatOut = 5;
 constexpr int kMidiIn = 73;
 constexpr int kMonoIn = 75, kMonoOut = 76;
+constexpr int kRead = 342;
 constexpr int kTriggerIn = 112, kTriggerOut = 113;
 
 // The types with a View input and a View output (both connector 0), with
@@ -397,6 +398,37 @@ void WriteDesignWiringSeeds(const std::filesystem::path& seeds) {
       r.Trigger(m, 0);
     }
     Write(folder, name, r);
+  }
+  {  // The mono module through its wireless pair, compiled; the wireless
+     // output cut by the editor, and compiled again: the wireless input
+     // reads nothing since.
+    RecipeWriter r;
+    const int m = r.Add(0, kModule);
+    const int in = r.Add(1, kMonoIn);
+    const int out = r.Add(1, kMonoOut);
+    r.Link(in, 0, out, 0);
+    const int wireless = r.Wireless(0, 1, 9);
+    r.Link(wireless + 1, 0, out, 0);
+    r.Link(m, 0, wireless, 0);
+    r.Channel(m, 0, 0);
+    r.Compile(1);
+    r.Cut(wireless);
+    r.Compile(1);
+    Write(folder, "mono_module_through_wireless_pair_output_cut", r);
+  }
+  {  // An Add fed by itself on channel 0, a Float module output made left
+     // of that channel's own output (the design's outputs stand in the
+     // order made, a load orders them by place), a Read on channel 0.
+    RecipeWriter r;
+    const int add = r.Add(0, kAdd);
+    const int read = r.Add(0, kRead);
+    r.Link(add, 0, add, 1);
+    r.Link(add, 0, add, 0);
+    r.Channel(add, 0, 0);
+    r.Add(0, kFloatOut);
+    r.Channel(read, 0, 0);
+    r.Compile(1);
+    Write(folder, "channel_outputs_made_out_of_place_order", r);
   }
   {  // A module with a mono input wired to its output, the output fed back
      // into the input and to the section's output; compiled and played.

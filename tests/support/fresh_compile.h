@@ -130,14 +130,24 @@ inline std::string FreshCompileDifference(OfflineRunner& runner, CInstCustom* de
   } catch (const std::exception&) {
     return {};
   }
-  // The design's outputs that feed the channels, in the order linked.
+  // The design's outputs that feed the channels, in the order linked, each
+  // named by the place among the design's children of the module output
+  // component behind it: a load orders a module's outputs by their
+  // components' places, where an edit that adds one without arranging the
+  // module's connectors leaves them in the order made, so the same index
+  // may name another output of the copy.
   std::vector<std::pair<int, int>> wiring;
   const CInstCustomContents& top = *runner.Root()->m_pContents;
   for (int i = 0; i < top.GetLinkCount(); ++i) {
     const CLink* link = top.GetLink(i);
     if (link->m_pStart && link->m_pEnd && link->m_pStart->m_pOwner == design &&
         link->m_pEnd->m_pOwner == runner.Output()) {
-      wiring.emplace_back(link->m_pStart->m_outIndex, link->m_pEnd->m_inIndex);
+      const int output = link->m_pStart->m_outIndex;
+      if (output < 0 || output >= static_cast<int>(design->m_outComps.size())) continue;
+      const CInst* behind = design->m_outComps[static_cast<std::size_t>(output)];
+      for (int child = 0; child < design->m_pContents->GetChildCount(); ++child) {
+        if (design->m_pContents->GetChild(child) == behind) wiring.emplace_back(child, link->m_pEnd->m_inIndex);
+      }
     }
   }
 
@@ -159,8 +169,11 @@ inline std::string FreshCompileDifference(OfflineRunner& runner, CInstCustom* de
     return {};
   }
   fresh.Root()->m_pContents->AddChild(copy);
-  for (const auto& [output, channel] : wiring) {
-    if (output < copy->GetOutputCount()) fresh.LinkToChannel(copy, output, channel);
+  for (const auto& [child, channel] : wiring) {
+    if (child >= copy->m_pContents->GetChildCount()) continue;
+    if (CInstOutput* output = copy->FindOuterOutput(copy->m_pContents->GetChild(child))) {
+      fresh.LinkToChannel(copy, output->m_outIndex, channel);
+    }
   }
   synth.RelinkWireless();
   copy->InitAfterLoad();
