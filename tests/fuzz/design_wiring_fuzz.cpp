@@ -523,7 +523,8 @@ class Design {
   static bool WindowEvent(int op) {
     switch (op) {
       case kValue: case kTrigger: case kRequest: case kText: case kAfterLoad: case kPanel:
-      case kPresets: case kTyped: case kWindow: return true;
+      case kPresets: case kTyped: case kWindow: case kSenders: case kCut: case kEditDelete: case kUndo:
+      case kMove: return true;
       default: return false;
     }
   }
