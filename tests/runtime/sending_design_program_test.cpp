@@ -10,8 +10,8 @@
 // Int box showing the held notes): the panel shows the latest value, and
 // the real program, started off-screen and on a virtual display, plays for
 // five seconds without a crash and ends on SIGTERM, Ctrl+C and its close box
-// with status 0 within a second (the close box in the program's own
-// process).
+// with status 0 within a second (the close box pressed on the virtual
+// display as a window manager sends it, and in the program's own process).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -160,31 +160,81 @@ std::string WriteProgram(const kn::test::TempFolder& folder, const std::string& 
   return program;
 }
 
-// How a run of the real program is ended.
-enum class Closer { kSigterm, kCtrlC };
+// How a run of the real program is ended: a signal, or the main window's
+// close box on the program's display.
+enum class Closer { kSigterm, kCtrlC, kCloseBox };
 
-const char* CloserName(Closer closer) { return closer == Closer::kSigterm ? "SIGTERM" : "CtrlC"; }
+const char* CloserName(Closer closer) {
+  switch (closer) {
+    case Closer::kSigterm: return "SIGTERM";
+    case Closer::kCtrlC: return "CtrlC";
+    case Closer::kCloseBox: return "CloseBox";
+  }
+  return "";
+}
 
 // One run of the real program: started, played until it plays and then
 // for `play` more, and ended by the closer.
 struct ProgramRunResult {
   bool playing = false;      // it said where it plays
   bool outlivedPlay = true;  // it had not ended by itself when asked to
+  // The close box only: a message box of the program was open when the
+  // main window's close box was pressed, the press left the program
+  // running (the box blocks the main window), and the box's own close box
+  // answered it.
+  bool boxWasOpen = false;
+  bool blockedByTheBox = true;
+  bool boxAnswered = true;
   int status = -1;
   std::chrono::steady_clock::duration close{};
   std::string errors;
 };
 
+bool Running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// The program's shown message box, if one is open (a window that belongs
+// to another), and its main window.
+std::optional<kn::test::XWindow> ShownWindow(kn::test::XClient& x, pid_t pid, bool box) {
+  for (const kn::test::XWindow& window : x.ShownWindows(pid))
+    if (window.transient == box) return window;
+  return std::nullopt;
+}
+
+// As a user at a desktop: a message box that is open blocks the main
+// window, so its close box does nothing; the box is answered by its own
+// close box (its one button), and then the main window's close box ends
+// the program. Answers the moment of the last press.
+std::chrono::steady_clock::time_point PressCloseBox(kn::test::XClient& x, pid_t pid, ProgramRunResult& run) {
+  const std::optional<kn::test::XWindow> main = ShownWindow(x, pid, false);
+  if (const std::optional<kn::test::XWindow> box = ShownWindow(x, pid, true)) {
+    run.boxWasOpen = true;
+    if (main) x.PressCloseBox(main->id);
+    std::this_thread::sleep_for(kn::test::ScaledLimit(500ms));
+    run.blockedByTheBox = Running(pid) && ShownWindow(x, pid, true).has_value();
+    x.PressCloseBox(box->id);
+    run.boxAnswered = kn::test::WaitScaled([&] { return !ShownWindow(x, pid, true).has_value(); }, 5s);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (main) x.PressCloseBox(main->id);
+  return start;
+}
+
 ProgramRunResult RunAndClose(const std::string& program, const std::vector<std::string>& env,
-                             const std::string& errors, std::chrono::milliseconds play, Closer closer) {
+                             const std::string& errors, std::chrono::milliseconds play, Closer closer,
+                             const std::string& display = "") {
   ProgramRunResult run;
   const pid_t pid = kn::test::StartProgram(program, env, errors);
   if (pid <= 0) return run;
   run.playing = kn::test::WaitScaled([&] { return ReadText(errors).find("Sound output:") != std::string::npos; }, 20s);
   if (run.playing) std::this_thread::sleep_for(play);
-  run.outlivedPlay = waitpid(pid, nullptr, WNOHANG) == 0;
-  const auto start = std::chrono::steady_clock::now();
-  kill(pid, closer == Closer::kSigterm ? SIGTERM : SIGINT);
+  run.outlivedPlay = Running(pid);
+  auto start = std::chrono::steady_clock::now();
+  if (closer == Closer::kCloseBox) {
+    kn::test::XClient x(display);
+    start = PressCloseBox(x, pid, run);
+  } else {
+    kill(pid, closer == Closer::kSigterm ? SIGTERM : SIGINT);
+  }
   run.status = kn::test::WaitForExit(
       pid, std::chrono::duration_cast<std::chrono::seconds>(kn::test::ScaledLimit(std::chrono::seconds(10))));
   run.close = std::chrono::steady_clock::now() - start;
@@ -376,6 +426,10 @@ const ProgramStarts kProgramStarts[] = {
     {"OffScreenCtrlC", false, Closer::kCtrlC, 5},
     {"OnADisplaySigterm", true, Closer::kSigterm, 5},
     {"OnADisplayCtrlC", true, Closer::kCtrlC, 5},
+    // The design's message that its note queue was full opens as a real
+    // box on a display: pressed while it is open, the close box waits for
+    // its answer.
+    {"OnADisplayCloseBox", true, Closer::kCloseBox, 5},
 };
 
 // The design is written by the program's own writers, which this fixture
@@ -401,9 +455,12 @@ TEST_P(NotesIntoThePanelProgram, PlaysFiveSecondsAndEndsWithStatusZeroWithinASec
   for (int start = 0; start < param.starts; ++start) {
     SCOPED_TRACE("start " + std::to_string(start + 1));
     const ProgramRunResult run =
-        RunAndClose(program, env, folder / "stderr", 5s, param.closer);
+        RunAndClose(program, env, folder / "stderr", 5s, param.closer, x ? x->Display() : "");
     ASSERT_TRUE(run.playing) << run.errors;
     EXPECT_TRUE(run.outlivedPlay) << "ended by itself: " << run.errors;
+    EXPECT_TRUE(run.blockedByTheBox) << "the main window closed under its open box: " << run.errors;
+    EXPECT_TRUE(run.boxAnswered) << "the box's close box did not answer it: " << run.errors;
+    if (param.closer == Closer::kCloseBox) RecordProperty("box_open_" + std::to_string(start + 1), run.boxWasOpen);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_LT(run.close, kn::test::ScaledLimit(kProgramClose)) << run.errors;
     RecordProperty("close_ms_" + std::to_string(start + 1),

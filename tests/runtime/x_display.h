@@ -1,4 +1,6 @@
-// A virtual X display of a test's own (Xvfb, on a display number it chose).
+// A virtual X display of a test's own (Xvfb, on a display number it chose),
+// and what a window manager does for a user there: find a program's shown
+// windows and press a window's close box (the WM_DELETE_WINDOW request).
 // Used on the test's thread only.
 #pragma once
 
@@ -7,14 +9,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/desktop_access.h"
 #include "tests/support/child_line.h"
@@ -24,6 +30,93 @@
 extern char** environ;
 
 namespace kn::test {
+
+// A shown top-level window of a program.
+struct XWindow {
+  std::uint32_t id = 0;
+  bool transient = false;  // a box or dialog that belongs to another window
+};
+
+// A connection to a display, as a window manager's to its screen.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {
+    if (xcb_connection_has_error(m_connection)) return;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    m_pid = Intern("_NET_WM_PID");
+    m_protocols = Intern("WM_PROTOCOLS");
+    m_delete = Intern("WM_DELETE_WINDOW");
+  }
+  ~XClient() { xcb_disconnect(m_connection); }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  bool Connected() const { return m_root != 0; }
+
+  // The top-level windows the process `pid` shows now (no window manager
+  // runs: they are the root window's children).
+  std::vector<XWindow> ShownWindows(pid_t pid) {
+    std::vector<XWindow> shown;
+    if (!Connected()) return shown;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    if (tree == nullptr) return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      const xcb_window_t window = children[i];
+      const std::vector<std::uint32_t> owner = Property(window, m_pid, XCB_ATOM_CARDINAL);
+      if (owner.empty() || static_cast<pid_t>(owner[0]) != pid) continue;
+      xcb_get_window_attributes_reply_t* attributes =
+          xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+      const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (viewable) shown.push_back({window, !Property(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).empty()});
+    }
+    std::free(tree);
+    return shown;
+  }
+
+  // Presses the window's close box: the WM_DELETE_WINDOW request, sent to
+  // the window's own program as a window manager sends it.
+  bool PressCloseBox(std::uint32_t window) {
+    if (!Connected()) return false;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = m_protocols;
+    request.data.data32[0] = m_delete;
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    return xcb_flush(m_connection) > 0;
+  }
+
+ private:
+  xcb_atom_t Intern(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+  }
+  // A property of 32-bit values (empty when the window has none).
+  std::vector<std::uint32_t> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 16), nullptr);
+    if (reply != nullptr && reply->format == 32) {
+      const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+      values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+  }
+
+  xcb_connection_t* m_connection;
+  xcb_window_t m_root = 0;
+  xcb_atom_t m_pid = XCB_ATOM_NONE;
+  xcb_atom_t m_protocols = XCB_ATOM_NONE;
+  xcb_atom_t m_delete = XCB_ATOM_NONE;
+};
 
 class XServer {
  public:
