@@ -190,7 +190,11 @@ struct ProgramRunResult {
   std::string errors;
 };
 
-bool Running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+// Whether the child still runs; an ended child is left to be waited for.
+bool Running(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
 
 // The program's shown message box, if one is open (a window that belongs
 // to another), and its main window.
@@ -203,19 +207,30 @@ std::optional<kn::test::XWindow> ShownWindow(kn::test::XClient& x, pid_t pid, bo
 // As a user at a desktop: a message box that is open blocks the main
 // window, so its close box does nothing; the box is answered by its own
 // close box (its one button), and then the main window's close box ends
-// the program. Answers the moment of the last press.
+// the program. A box may open just after a press (the note queue fills
+// while the design plays): the user answers it and presses once more.
+// Answers the moment of the last press.
 std::chrono::steady_clock::time_point PressCloseBox(kn::test::XClient& x, pid_t pid, ProgramRunResult& run) {
   const std::optional<kn::test::XWindow> main = ShownWindow(x, pid, false);
-  if (const std::optional<kn::test::XWindow> box = ShownWindow(x, pid, true)) {
-    run.boxWasOpen = true;
+  auto start = std::chrono::steady_clock::now();
+  for (int press = 0; press < 3 && Running(pid); ++press) {
+    if (const std::optional<kn::test::XWindow> box = ShownWindow(x, pid, true)) {
+      run.boxWasOpen = true;
+      if (main) x.PressCloseBox(main->id);
+      std::this_thread::sleep_for(kn::test::ScaledLimit(500ms));
+      run.blockedByTheBox = run.blockedByTheBox && Running(pid) && ShownWindow(x, pid, true).has_value();
+      x.PressCloseBox(box->id);
+      run.boxAnswered =
+          run.boxAnswered && kn::test::WaitScaled([&] { return !ShownWindow(x, pid, true).has_value(); }, 5s);
+    }
+    start = std::chrono::steady_clock::now();
     if (main) x.PressCloseBox(main->id);
-    std::this_thread::sleep_for(kn::test::ScaledLimit(500ms));
-    run.blockedByTheBox = Running(pid) && ShownWindow(x, pid, true).has_value();
-    x.PressCloseBox(box->id);
-    run.boxAnswered = kn::test::WaitScaled([&] { return !ShownWindow(x, pid, true).has_value(); }, 5s);
+    // Still running with no box to answer: the wait for its end tells.
+    if (!kn::test::WaitScaled([&] { return !Running(pid) || ShownWindow(x, pid, true).has_value(); },
+                              kProgramClose)) {
+      break;
+    }
   }
-  const auto start = std::chrono::steady_clock::now();
-  if (main) x.PressCloseBox(main->id);
   return start;
 }
 

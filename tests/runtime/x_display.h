@@ -87,7 +87,10 @@ class XClient {
     request.data.data32[0] = m_delete;
     request.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
-    return xcb_flush(m_connection) > 0;
+    // A round trip: the server has taken the press before this connection
+    // may close (it can drop what a client that disconnects at once sent).
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return xcb_connection_has_error(m_connection) == 0;
   }
 
  private:
