@@ -829,9 +829,33 @@ class Design {
     return true;
   }
 
-  CInstCustom* Module(int n) { return m_modules[static_cast<size_t>(n) % m_modules.size()]; }
+  // The recipe's picks, among what the editor reaches: a component inside
+  // a module that a step took out (deleted, cut, or a copy undone and kept
+  // for redo) is not in the design, and no step of the editor reaches it.
+  // A module out of the design stands for the design's own; a component out
+  // of it for none.
+  CInstCustom* Module(int n) {
+    CInstCustom* module = m_modules[static_cast<size_t>(n) % m_modules.size()];
+    return InDesign(module) ? module : m_design;
+  }
   CInst* Component(int n) {
-    return m_components.empty() ? nullptr : m_components[static_cast<size_t>(n) % m_components.size()];
+    CInst* c = m_components.empty() ? nullptr : m_components[static_cast<size_t>(n) % m_components.size()];
+    return InDesign(c) ? c : nullptr;
+  }
+  // A component taken out keeps its parent (an undo puts it back there):
+  // each step up must be among its parent's children.
+  bool InDesign(const CInst* c) const {
+    for (const CInst* x = c; x != nullptr; x = x->m_pParent) {
+      if (x == m_design) return true;
+      const CInstCustom* parent = x->m_pParent ? kn::AsModule(x->m_pParent) : nullptr;
+      if (parent == nullptr) return false;
+      bool held = false;
+      for (int i = 0; i < parent->m_pContents->GetChildCount() && !held; ++i) {
+        held = parent->m_pContents->GetChild(i) == x;
+      }
+      if (!held) return false;
+    }
+    return false;
   }
   bool Event() { return m_events++ < kMostEvents; }
   bool Linkable() { return m_links++ < kMostLinks; }
