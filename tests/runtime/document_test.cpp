@@ -38,12 +38,7 @@ void Add(CSynth& synth, CInstCustom& module, short type, int x, int y) {
 
 class Document : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) kn::RegisterComponentClasses();
-    registered = true;
-  }
+  static void SetUpTestSuite() { kn::test::BuildCatalogueWithClasses(); }
   void SetUp() override {
     g_sAboutCaption = "About This Application";
     g_sAboutText = "default";

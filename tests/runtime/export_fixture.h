@@ -15,18 +15,14 @@
 #include "platform/registry_key.h"
 #include "platform/vst2.h"
 #include "program/design_parts.h"
+#include "tests/runtime/runtime_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace kn::test {
 
 class ExportFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) kn::RegisterComponentClasses();
-    registered = true;
-  }
+  static void SetUpTestSuite() { BuildCatalogueWithClasses(); }
   void SetUp() override {
     m_saved = *GetSettings();
     kn::SetRegistryFile(HKEY_LOCAL_MACHINE, CString((m_install / "machine.settings").c_str()));

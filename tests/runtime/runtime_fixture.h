@@ -24,6 +24,14 @@
 
 namespace kn::test {
 
+// The built catalogue, and every component class registered once for the
+// test binary (a suite's set-up; the test's thread).
+inline void BuildCatalogueWithClasses() {
+  BuildCatalogue();
+  static const bool registered = (RegisterComponentClasses(), true);
+  (void)registered;
+}
+
 // Fills a design's root module and may change its header.
 using DesignBuilder = std::function<void(CSynth&, CInstCustom&, DesignHeader&)>;
 
@@ -49,13 +57,9 @@ inline std::vector<BYTE> WriteDesign(DesignHeader header, const DesignBuilder& b
 class RuntimeProgramTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    BuildCatalogue();
-    static bool registered = false;
-    if (!registered) {
-      RegisterComponentClasses();
-      RegisterRuntimeResources();
-    }
-    registered = true;
+    BuildCatalogueWithClasses();
+    static const bool registered = (RegisterRuntimeResources(), true);
+    (void)registered;
   }
   void SetUp() override {
     m_saved = {g_bExportedBuild, g_bStandalone, g_nPanelWidth, g_nPanelHeight};
