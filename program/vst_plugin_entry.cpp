@@ -239,6 +239,8 @@ void ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs, 
     return;
   }
   const int inCount = inputs != nullptr ? plugin->design->InputCount() : 0;
+  // The inputs lie after the outputs: taken first, they size the scratch
+  // for both, and the outputs' call moves nothing.
   float** ins = ScratchBuffers(*plugin, plugin->scratchInputs, outCount, inCount, frames);
   float** outs = ScratchBuffers(*plugin, plugin->scratchOutputs, 0, outCount, frames);
   for (int i = 0; i < inCount; ++i) {

@@ -46,15 +46,11 @@ class RedrawTicker {
       Start();
       return;
     }
+    if (!kn::WindowsAvailable()) return;
     {
       std::lock_guard<std::mutex> hold(m_timerLock);
       if (m_nTimer != 0 || m_bStartHandedOver) return;
       m_bStartHandedOver = true;
-    }
-    if (!kn::WindowsAvailable()) {
-      std::lock_guard<std::mutex> hold(m_timerLock);
-      m_bStartHandedOver = false;
-      return;
     }
     kn::PostToUiLoop([this] {
       {
